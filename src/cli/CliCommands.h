@@ -1,0 +1,49 @@
+#pragma once
+// halvane-cli is built from command groups, one file each; main() adds them all.
+
+#include "core/app/AppContext.h"
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace halvane::cli {
+
+// Options given before the command, shared by every group.
+struct CliGlobals {
+    std::optional<std::filesystem::path> home; // --home DIR
+    std::optional<std::string> port;           // --port DEV (serial commands)
+    std::string argv0;
+    int exitCode = 0;
+
+    // Opens the program folder and the program-wide records (on first use).
+    AppContext& context();
+
+private:
+    std::unique_ptr<SystemClock> clock_;
+    std::unique_ptr<AppContext> context_;
+};
+
+// Thrown by a command for bad input: main() prints the one-line message and exits with 2.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+// Thrown when a command ran but did not succeed: message on stderr, exit code 1.
+struct CommandFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void addFoundationCommands(CLI::App& app, CliGlobals& globals);
+void addLinkCommands(CLI::App& app, CliGlobals& globals);
+void addRenderCommands(CLI::App& app, CliGlobals& globals);
+void addProgramCommands(CLI::App& app, CliGlobals& globals);
+void addScheduleCommands(CLI::App& app, CliGlobals& globals);
+void addSendCommands(CLI::App& app, CliGlobals& globals);
+void addUpgradeCommands(CLI::App& app, CliGlobals& globals);
+
+} // namespace halvane::cli

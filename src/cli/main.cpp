@@ -1,0 +1,66 @@
+// halvane-cli: automation and diagnostics on top of the core library.
+
+#include "CliCommands.h"
+
+#include <iostream>
+
+namespace halvane::cli {
+
+AppContext& CliGlobals::context() {
+    if (!context_) {
+        const ProgramFolder folder =
+            openProgramFolder(home, currentExecutableFolder(argv0.c_str()));
+        clock_ = std::make_unique<SystemClock>();
+        context_ = std::make_unique<AppContext>(folder.path, *clock_);
+    }
+    return *context_;
+}
+
+} // namespace halvane::cli
+
+int main(int argc, char** argv) {
+    using namespace halvane::cli;
+    CliGlobals globals;
+    globals.argv0 = argc > 0 ? argv[0] : "halvane-cli";
+
+    CLI::App app{"halvane-cli: program LED cross signs from the command line"};
+    app.require_subcommand(1);
+    app.fallthrough(false);
+    std::string home;
+    std::string port;
+    app.add_option("--home", home, "program folder to use");
+    app.add_option("--port", port, "serial device to use for this run (no detection)");
+    app.parse_complete_callback([&] {
+        if (!home.empty())
+            globals.home = home;
+        if (!port.empty())
+            globals.port = port;
+    });
+
+    addFoundationCommands(app, globals);
+    addLinkCommands(app, globals);
+    addRenderCommands(app, globals);
+    addProgramCommands(app, globals);
+    addScheduleCommands(app, globals);
+    addSendCommands(app, globals);
+    addUpgradeCommands(app, globals);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "halvane-cli: " << e.what() << "\n";
+        return 2;
+    } catch (const UsageError& e) {
+        std::cerr << "halvane-cli: " << e.what() << "\n";
+        return 2;
+    } catch (const CommandFailed& e) {
+        std::cerr << "halvane-cli: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << "halvane-cli: " << e.what() << "\n";
+        return 1;
+    }
+    return globals.exitCode;
+}

@@ -1,0 +1,7 @@
+#include "CliCommands.h"
+
+namespace halvane::cli {
+
+void addUpgradeCommands(CLI::App& /*app*/, CliGlobals& /*globals*/) {}
+
+} // namespace halvane::cli

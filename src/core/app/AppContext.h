@@ -1,0 +1,27 @@
+#pragma once
+// The program-wide records live here, in one object created by main() (the CLI or the
+// application) and passed by reference, instead of in hidden globals.
+
+#include "core/app/Clock.h"
+#include "core/app/ProgramFolder.h"
+#include "core/app/Settings.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace halvane {
+
+struct AppContext {
+    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+        : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
+
+    std::filesystem::path programFolder;
+    Settings settings;
+    Clock& clock;
+
+    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
+        return programFolder / relative;
+    }
+};
+
+} // namespace halvane

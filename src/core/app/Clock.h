@@ -1,0 +1,65 @@
+#pragma once
+// Every piece of core code that reads the time or pauses goes through a Clock, so tests can
+// run the serial waits and the preview engine on a virtual clock without real waiting.
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+
+namespace halvane {
+
+// Broken-down local time as the sign and the schedules understand it.
+struct LocalTime {
+    int year = 2000;   // e.g. 2024
+    int month = 1;     // 1..12
+    int day = 1;       // 1..31
+    int hour = 0;      // 0..23
+    int minute = 0;    // 0..59
+    int second = 0;    // 0..59
+    int dayOfWeek = 6; // 1 = Monday .. 7 = Sunday
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Wall-clock local time (clock command, date windows, previews).
+    virtual LocalTime localNow() const = 0;
+    // Monotonic milliseconds for measuring waits.
+    virtual std::int64_t steadyMs() const = 0;
+    // Pauses the calling thread (a real sleep on the system clock; an instant advance on a
+    // virtual one).
+    virtual void sleepMs(std::int64_t ms) = 0;
+};
+
+// Day of week (1 = Monday .. 7 = Sunday) of a Gregorian date.
+int dayOfWeekOf(int year, int month, int day);
+
+class SystemClock final : public Clock {
+public:
+    LocalTime localNow() const override;
+    std::int64_t steadyMs() const override;
+    void sleepMs(std::int64_t ms) override;
+};
+
+// A clock that only moves when told to. sleepMs advances it at once, so code that waits for
+// a sign runs in microseconds under test. An optional hook runs on every sleep, letting a
+// scripted peer react to the passage of time.
+class VirtualClock final : public Clock {
+public:
+    explicit VirtualClock(LocalTime start = LocalTime{2024, 3, 5, 14, 30, 0, 2})
+        : local_(start) {}
+    LocalTime localNow() const override { return local_; }
+    std::int64_t steadyMs() const override { return steady_; }
+    void sleepMs(std::int64_t ms) override {
+        if (ms > 0)
+            steady_ += ms;
+    }
+    void advance(std::int64_t ms) { steady_ += ms; }
+    void setLocal(const LocalTime& t) { local_ = t; }
+
+private:
+    LocalTime local_;
+    std::int64_t steady_ = 0;
+};
+
+} // namespace halvane

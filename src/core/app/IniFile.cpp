@@ -1,0 +1,288 @@
+#include "core/app/IniFile.h"
+
+#include "core/app/AtomicFile.h"
+
+#include <charconv>
+#include <system_error>
+#include <tuple>
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
+namespace halvane {
+
+std::optional<int> parseIniInteger(std::string_view text) {
+    const std::string t = trim(text);
+    if (t.empty())
+        return std::nullopt;
+    std::string_view digits = t;
+    if (digits.front() == '+')
+        digits.remove_prefix(1);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    if (value > 2147483647LL || value < -2147483648LL)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+IniDocument IniDocument::parse(std::string_view bytes) {
+    IniDocument doc;
+    const DecodedText decoded = decodeText(bytes);
+    doc.encoding_ = decoded.encoding;
+    doc.damaged_ = decoded.damaged || decoded.utf8.find('\0') != std::string::npos;
+    const std::string& text = decoded.utf8;
+    if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos)
+        doc.newline_ = "\n";
+
+    std::string current;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string raw = text.substr(pos, end - pos);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.pop_back();
+        pos = end + 1;
+
+        Line line;
+        line.text = raw;
+        const std::string t = trim(raw);
+        if (!t.empty() && t.front() == '[') {
+            const auto close = t.find(']');
+            if (close != std::string::npos) {
+                current = trim(std::string_view(t).substr(1, close - 1));
+                line.isHeader = true;
+            }
+        } else if (!t.empty() && t.front() != ';') {
+            const auto eq = t.find('=');
+            if (eq != std::string::npos) {
+                line.isEntry = true;
+                line.key = trim(std::string_view(t).substr(0, eq));
+                line.value = trim(std::string_view(t).substr(eq + 1));
+                if (line.value.size() >= 2 &&
+                    ((line.value.front() == '"' && line.value.back() == '"') ||
+                     (line.value.front() == '\'' && line.value.back() == '\'')))
+                    line.value = line.value.substr(1, line.value.size() - 2);
+            }
+        }
+        line.section = current;
+        doc.lines_.push_back(std::move(line));
+    }
+    return doc;
+}
+
+std::optional<std::string> IniDocument::value(std::string_view section,
+                                              std::string_view key) const {
+    for (const Line& line : lines_)
+        if (line.isEntry && equalsIgnoreCase(line.section, section) &&
+            equalsIgnoreCase(line.key, key))
+            return line.value;
+    return std::nullopt;
+}
+
+IniEntries IniDocument::section(std::string_view section) const {
+    IniEntries entries;
+    for (const Line& line : lines_)
+        if (line.isEntry && equalsIgnoreCase(line.section, section))
+            entries.emplace_back(line.key, line.value);
+    return entries;
+}
+
+std::vector<std::string> IniDocument::sectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& line : lines_) {
+        if (!line.isHeader)
+            continue;
+        bool seen = false;
+        for (const auto& n : names)
+            seen = seen || equalsIgnoreCase(n, line.section);
+        if (!seen)
+            names.push_back(line.section);
+    }
+    return names;
+}
+
+bool IniDocument::hasSection(std::string_view section) const {
+    for (const Line& line : lines_)
+        if (line.isHeader && equalsIgnoreCase(line.section, section))
+            return true;
+    return false;
+}
+
+void IniDocument::setValue(std::string_view section, std::string_view key,
+                           std::string_view value) {
+    for (Line& line : lines_) {
+        if (line.isEntry && equalsIgnoreCase(line.section, section) &&
+            equalsIgnoreCase(line.key, key)) {
+            line.value = std::string(value);
+            line.text = line.key + "=" + line.value;
+            return;
+        }
+    }
+    Line entry;
+    entry.isEntry = true;
+    entry.section = std::string(section);
+    entry.key = std::string(key);
+    entry.value = std::string(value);
+    entry.text = entry.key + "=" + entry.value;
+
+    // Insert after the last non-blank line of the section (so trailing blank lines stay
+    // between sections), or append a new section at the end.
+    std::optional<std::size_t> lastOfSection;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (equalsIgnoreCase(lines_[i].section, section) &&
+            (lines_[i].isHeader || !trim(lines_[i].text).empty()))
+            lastOfSection = i;
+    if (lastOfSection && !section.empty()) {
+        entry.section = lines_[*lastOfSection].section;
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(*lastOfSection + 1),
+                      std::move(entry));
+        return;
+    }
+    if (section.empty()) {
+        lines_.insert(lines_.begin(), std::move(entry));
+        return;
+    }
+    if (!lines_.empty() && !trim(lines_.back().text).empty()) {
+        Line blank;
+        blank.section = lines_.back().section;
+        lines_.push_back(blank);
+    }
+    Line header;
+    header.isHeader = true;
+    header.section = std::string(section);
+    header.text = "[" + header.section + "]";
+    lines_.push_back(std::move(header));
+    lines_.push_back(std::move(entry));
+}
+
+bool IniDocument::removeKey(std::string_view section, std::string_view key) {
+    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
+        if (it->isEntry && equalsIgnoreCase(it->section, section) &&
+            equalsIgnoreCase(it->key, key)) {
+            lines_.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string IniDocument::serialize() const {
+    std::string text;
+    for (const Line& line : lines_) {
+        text += line.text;
+        text += newline_;
+    }
+    return encodeText(text, encoding_);
+}
+
+IniDocument IniFile::load() const {
+    const auto bytes = readWholeFile(path_);
+    return IniDocument::parse(bytes ? *bytes : std::string());
+}
+
+std::optional<std::string> IniFile::readValue(std::string_view section,
+                                              std::string_view key) const {
+    return load().value(section, key);
+}
+
+std::string IniFile::readString(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    const auto v = readValue(section, key);
+    return v ? *v : std::string(fallback);
+}
+
+int IniFile::readInteger(std::string_view section, std::string_view key, int fallback) const {
+    const auto v = readValue(section, key);
+    if (!v)
+        return fallback;
+    const auto n = parseIniInteger(*v);
+    return n ? *n : fallback;
+}
+
+bool IniFile::readBool(std::string_view section, std::string_view key, bool fallback) const {
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+IniEntries IniFile::readSection(std::string_view section) const {
+    return load().section(section);
+}
+
+std::vector<std::string> IniFile::sectionNames() const { return load().sectionNames(); }
+
+std::optional<std::string> IniFile::writeMany(
+    const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
+    std::error_code ec;
+    IniDocument doc;
+    if (std::filesystem::exists(path_, ec)) {
+        const auto bytes = readWholeFile(path_);
+        if (!bytes)
+            return "cannot read " + path_.string() + " to update it";
+        doc = IniDocument::parse(*bytes);
+    }
+    for (const auto& [section, key, value] : values)
+        doc.setValue(section, key, value);
+#if !defined(_WIN32)
+    // A read-only settings file stays unchanged, as it would on Windows: renaming over it
+    // would otherwise succeed whenever the folder is writable.
+    if (std::filesystem::exists(path_, ec) && ::access(path_.c_str(), W_OK) != 0)
+        return path_.string() + " is read-only";
+#endif
+    return writeFileAtomically(path_, doc.serialize());
+}
+
+std::optional<std::string> IniFile::writeString(std::string_view section, std::string_view key,
+                                                std::string_view value) {
+    return writeMany({{std::string(section), std::string(key), std::string(value)}});
+}
+
+std::optional<std::string> IniFile::writeInteger(std::string_view section,
+                                                 std::string_view key, int value) {
+    return writeString(section, key, std::to_string(value));
+}
+
+std::optional<std::string> IniFile::writeBool(std::string_view section, std::string_view key,
+                                              bool value) {
+    return writeString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::makeWritable() const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path_, ec)) {
+#if !defined(_WIN32)
+        const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
+        return ::access(folder.c_str(), W_OK) == 0;
+#else
+        return true;
+#endif
+    }
+#if !defined(_WIN32)
+    if (::access(path_.c_str(), W_OK) == 0)
+        return true;
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add, ec);
+    return !ec && ::access(path_.c_str(), W_OK) == 0;
+#else
+    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add, ec);
+    return !ec;
+#endif
+}
+
+std::optional<std::string> IniFile::readProblem() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec))
+        return "cannot read " + path_.string() + ": the file does not exist";
+    const auto bytes = readWholeFile(path_);
+    if (!bytes)
+        return "cannot read " + path_.string() + ": permission denied or not a file";
+    const IniDocument doc = IniDocument::parse(*bytes);
+    if (doc.damaged())
+        return "cannot read " + path_.string() + ": the file is damaged (not text)";
+    return std::nullopt;
+}
+
+} // namespace halvane

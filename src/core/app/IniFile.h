@@ -1,0 +1,108 @@
+#pragma once
+// Windows-profile style INI files: the settings file, language files, device profiles and the
+// INI files inside upgrade packages all go through here.
+//
+// Semantics follow the Windows profile functions the files were made for: section and key
+// names compare without regard to ASCII case, values are text, a missing key gives the
+// caller's default, a number that does not parse gives the default, a boolean is any integer
+// (non-zero = true). Writing keeps every other line, comment and the order, creating the
+// section or key when missing, and keeps the file's encoding.
+
+#include "core/app/TextEncoding.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace halvane {
+
+using IniEntries = std::vector<std::pair<std::string, std::string>>;
+
+// An INI file held in memory, line by line.
+class IniDocument {
+public:
+    // Parses bytes in any supported encoding. Never fails: lines that are neither a section
+    // header nor key=value are kept and ignored.
+    static IniDocument parse(std::string_view bytes);
+
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+    IniEntries section(std::string_view section) const;
+    std::vector<std::string> sectionNames() const;
+    bool hasSection(std::string_view section) const;
+
+    void setValue(std::string_view section, std::string_view key, std::string_view value);
+    bool removeKey(std::string_view section, std::string_view key);
+
+    // Serialises in the document's encoding with its original line ending.
+    std::string serialize() const;
+
+    TextEncoding encoding() const { return encoding_; }
+    void setEncoding(TextEncoding e) { encoding_ = e; }
+    // True when the bytes could not be decoded cleanly (truncated UTF-16, NUL bytes ...).
+    bool damaged() const { return damaged_; }
+
+private:
+    struct Line {
+        std::string text;     // the line as it stands (UTF-8, without line ending)
+        std::string section;  // section this line belongs to ("" before the first header)
+        bool isHeader = false;
+        bool isEntry = false;
+        std::string key;      // trimmed key of an entry
+        std::string value;    // trimmed value of an entry
+    };
+    std::vector<Line> lines_;
+    TextEncoding encoding_ = TextEncoding::Utf8;
+    std::string newline_ = "\r\n";
+    bool damaged_ = false;
+};
+
+// One INI file on disk. Every call opens the file, nothing is cached, so a value written by
+// one part of the program is seen by the next reader at once.
+class IniFile {
+public:
+    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view fallback) const;
+    int readInteger(std::string_view section, std::string_view key, int fallback) const;
+    bool readBool(std::string_view section, std::string_view key, bool fallback) const;
+    std::optional<std::string> readValue(std::string_view section, std::string_view key) const;
+    IniEntries readSection(std::string_view section) const;
+    std::vector<std::string> sectionNames() const;
+
+    // Writes return an error text, or nothing on success.
+    std::optional<std::string> writeString(std::string_view section, std::string_view key,
+                                           std::string_view value);
+    std::optional<std::string> writeInteger(std::string_view section, std::string_view key,
+                                            int value);
+    std::optional<std::string> writeBool(std::string_view section, std::string_view key,
+                                         bool value);
+    // Several keys in one read-modify-write.
+    std::optional<std::string> writeMany(
+        const std::vector<std::tuple<std::string, std::string, std::string>>& values);
+
+    // "Clear the read-only attribute": when the file is not writable, try to give the owner
+    // write permission. True when the file can be written afterwards (or does not exist yet
+    // and its folder is writable).
+    bool makeWritable() const;
+
+    // Nothing when the file reads cleanly; otherwise why it could not be read (missing,
+    // unreadable, damaged encoding, binary content), naming the file.
+    std::optional<std::string> readProblem() const;
+
+    IniDocument load() const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// Integer parsing as the profile readers do it: optional sign and decimal digits, surrounding
+// blanks allowed; anything else gives nothing.
+std::optional<int> parseIniInteger(std::string_view text);
+
+} // namespace halvane

@@ -1,0 +1,85 @@
+#pragma once
+// Typed access to the settings file tiaoping.ini. Every key the program knows is listed once,
+// with its reader's default, in settingsInventory(); the typed accessors take their defaults
+// from there so no default is repeated across the code.
+
+#include "core/app/IniFile.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvane {
+
+struct SettingKey {
+    std::string section;
+    std::string key;
+    std::string defaultValue;
+};
+
+// The whole inventory of the settings file, in a stable order.
+const std::vector<SettingKey>& settingsInventory();
+
+// The default of a known key; nothing for a key that is not in the inventory.
+std::optional<std::string> settingDefault(std::string_view section, std::string_view key);
+
+class Settings {
+public:
+    static constexpr const char* kFileName = "tiaoping.ini";
+
+    explicit Settings(const std::filesystem::path& programFolder)
+        : file_(programFolder / kFileName) {}
+
+    IniFile& file() { return file_; }
+    const IniFile& file() const { return file_; }
+    const std::filesystem::path& path() const { return file_.path(); }
+
+    // Reads with the inventory default. A key missing from the inventory is a programming
+    // error and throws std::logic_error.
+    std::string getString(std::string_view section, std::string_view key) const;
+    int getInt(std::string_view section, std::string_view key) const;
+    bool getBool(std::string_view section, std::string_view key) const;
+
+    // Reads with a default of the caller's (for readers whose default differs by design).
+    std::string getString(std::string_view section, std::string_view key,
+                          std::string_view fallback) const {
+        return file_.readString(section, key, fallback);
+    }
+    int getInt(std::string_view section, std::string_view key, int fallback) const {
+        return file_.readInteger(section, key, fallback);
+    }
+    bool getBool(std::string_view section, std::string_view key, bool fallback) const {
+        return file_.readBool(section, key, fallback);
+    }
+
+    // Writes return an error text or nothing. Callers that the design lets ignore failures
+    // simply drop the result.
+    std::optional<std::string> set(std::string_view section, std::string_view key,
+                                   std::string_view value) {
+        return file_.writeString(section, key, value);
+    }
+    std::optional<std::string> setInt(std::string_view section, std::string_view key,
+                                      int value) {
+        return file_.writeInteger(section, key, value);
+    }
+    std::optional<std::string> setBool(std::string_view section, std::string_view key,
+                                       bool value) {
+        return file_.writeBool(section, key, value);
+    }
+
+    // The writers that must skip when the file stays read-only (port dialog, detection).
+    std::optional<std::string> setIfWritable(std::string_view section, std::string_view key,
+                                             std::string_view value);
+
+    IniEntries section(std::string_view section) const { return file_.readSection(section); }
+
+    // Interface language ("FRANCAIS", "ENGLISH", "ITALIANO", "NEDERLANDS", or another name).
+    std::string language() const { return getString("Language", "Language"); }
+
+private:
+    IniFile file_;
+};
+
+} // namespace halvane

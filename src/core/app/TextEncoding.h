@@ -1,0 +1,34 @@
+#pragma once
+// Conversions between the encodings our INI and language files come in and the UTF-8 used
+// everywhere inside core.
+
+#include <string>
+#include <string_view>
+
+namespace halvane {
+
+enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+
+struct DecodedText {
+    std::string utf8;
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool damaged = false; // e.g. an odd byte count in UTF-16, or an unpaired surrogate
+};
+
+// Detects the encoding (BOM, else valid UTF-8, else Windows-1252) and decodes to UTF-8.
+DecodedText decodeText(std::string_view bytes);
+
+// Encodes UTF-8 text into the given encoding (with its BOM where it has one). Characters that
+// Windows-1252 cannot hold become '?'.
+std::string encodeText(std::string_view utf8, TextEncoding encoding);
+
+bool isValidUtf8(std::string_view bytes);
+std::string windows1252ToUtf8(std::string_view bytes);
+std::string utf8ToWindows1252(std::string_view utf8);
+
+// Lower-cases ASCII letters only (section and key names compare this way, as on Windows).
+std::string asciiLower(std::string_view text);
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+std::string trim(std::string_view text);
+
+} // namespace halvane
