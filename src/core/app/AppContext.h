@@ -2,9 +2,11 @@
 // The program-wide records live here, in one object created by main() (the CLI or the
 // application) and passed by reference, instead of in hidden globals.
 
+#include "core/animations/AnimationCatalogue.h"
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/program/DisplayProgram.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -22,6 +24,21 @@ struct AppContext {
 
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
+
+    // The two display programs (0 normal, 1 special) and which one is being edited (-1 until
+    // a program is chosen).
+    DisplayProgram normalProgram{kNormalProgram};
+    DisplayProgram specialProgram{kSpecialProgram};
+    int ActiveProgram = -1;
+    DisplayProgram &displayProgram(int index) {
+        return index == kSpecialProgram ? specialProgram : normalProgram;
+    }
+    // Numbers the bitmap base files of text rows; -1 until the first text row.
+    int TextBitmapCounter = -1;
+    // Animations offered for the signs in use.
+    AnimationCatalogue animationCatalogue;
+    // Random play of the random group: 0 not asked, 1 accepted, 2 refused.
+    int RandomAnswer = 0;
 
     std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
