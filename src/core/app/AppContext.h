@@ -5,6 +5,7 @@
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/i18n/MessageTexts.h"
 
 #include <filesystem>
 #include <memory>
@@ -12,14 +13,17 @@
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock& clock;
+    Clock &clock;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
+    // Message texts of the language applied last (empty until a language is applied).
+    MessageTexts messageTexts;
+
+    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
     }
 };
