@@ -6,6 +6,7 @@
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +20,9 @@ struct AppContext {
     std::filesystem::path programFolder;
     Settings settings;
     Clock &clock;
+
+    // Per-row date windows shared by both display programs.
+    TheDateAndTime theDateAndTime;
 
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
