@@ -7,6 +7,7 @@
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
 #include "core/program/DisplayProgram.h"
+#include "core/i18n/MessageTexts.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -15,12 +16,12 @@
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock &clock;
+    Clock& clock;
 
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
@@ -30,7 +31,7 @@ struct AppContext {
     DisplayProgram normalProgram{kNormalProgram};
     DisplayProgram specialProgram{kSpecialProgram};
     int ActiveProgram = -1;
-    DisplayProgram &displayProgram(int index) {
+    DisplayProgram& displayProgram(int index) {
         return index == kSpecialProgram ? specialProgram : normalProgram;
     }
     // Numbers the bitmap base files of text rows; -1 until the first text row.
@@ -39,8 +40,10 @@ struct AppContext {
     AnimationCatalogue animationCatalogue;
     // Random play of the random group: 0 not asked, 1 accepted, 2 refused.
     int RandomAnswer = 0;
+    // Message texts of the language applied last (empty until a language is applied).
+    MessageTexts messageTexts;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
+    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
     }
 };
