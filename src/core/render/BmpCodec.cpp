@@ -231,10 +231,15 @@ const std::vector<Rgb>& standardPalette16() {
 
 namespace {
 
+// Nearest entry among those that keep the pixel lit or unlit as it was, so a lit pixel of an
+// unusual red never turns dark on the sign (and the other way round).
 std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb>& palette) {
     std::uint8_t best = 0;
     int bestDistance = std::numeric_limits<int>::max();
+    const bool lit = colour.r >= kLitRedThreshold;
     for (std::size_t i = 0; i < palette.size(); ++i) {
+        if ((palette[i].r >= kLitRedThreshold) != lit)
+            continue;
         const int dr = colour.r - palette[i].r;
         const int dg = colour.g - palette[i].g;
         const int db = colour.b - palette[i].b;
