@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace halvane {
 
@@ -18,6 +19,13 @@ struct AppContext {
     std::filesystem::path programFolder;
     Settings settings;
     Clock& clock;
+
+    // Schedule text of the opening-hours or special-periods dialog shown or validated last
+    // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
+    std::string shownStateText;
+    // Whether changing the all-days non-stop box still shows its warning (cleared for the rest
+    // of the run once the user answers "OK").
+    bool nonStopWarningEnabled = true;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
