@@ -5,6 +5,7 @@
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
 #include <memory>
@@ -13,12 +14,12 @@
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock& clock;
+    Clock &clock;
 
     // Schedule text of the opening-hours or special-periods dialog shown or validated last
     // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
@@ -27,7 +28,10 @@ struct AppContext {
     // of the run once the user answers "OK").
     bool nonStopWarningEnabled = true;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
+    // Per-row date windows shared by both display programs.
+    TheDateAndTime theDateAndTime;
+
+    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
     }
 };
