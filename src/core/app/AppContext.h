@@ -5,6 +5,7 @@
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/i18n/MessageTexts.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -30,6 +31,9 @@ struct AppContext {
 
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
+
+    // Message texts of the language applied last (empty until a language is applied).
+    MessageTexts messageTexts;
 
     std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
