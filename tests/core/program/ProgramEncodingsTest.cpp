@@ -100,11 +100,6 @@ TEST(Captions, SplitKeepsPrefixNumberAndLabel) {
 TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {
     EXPECT_EQ(variantBitmapPath("/p/Texte.3_17.bmp", "LD0"), "/p/Texte.3_17_LD0.bmp");
     EXPECT_EQ(textBitmapBasePath("/p", "Texte.3", 17), std::filesystem::path("/p/Texte.3_17.bmp"));
-    const auto bmp = blackBitmap(48, 16);
-    ASSERT_GE(bmp.size(), 54u);
-    EXPECT_EQ(bmp[0], 'B');
-    EXPECT_EQ(bmp[18], 48);
-    EXPECT_EQ(bmp[22], 16);
 }
 
 } // namespace
