@@ -177,8 +177,8 @@ void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, in
         throw ProjectFileError(*error);
 }
 
-OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
-    DisplayProgram &program = activeProgram(context);
+ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
+                           const std::filesystem::path &tableFile) {
     ProjectTableReadResult read = readProjectTable(tableFile);
     if (!read.ok())
         throw ProjectFileError(read.error);
@@ -188,22 +188,14 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
                                " rows; a program holds at most " +
                                std::to_string(kProgramRowSlots));
 
-    // Everything is read into copies first; the program, the date windows, the settings and
-    // the bitmaps change only once the whole table has been understood.
-    DisplayProgram staged = program;
-    TheDateAndTime windows = context.theDateAndTime;
+    ProjectReading reading{target, {}, context.theDateAndTime, context.TextBitmapCounter, -1, {}};
+    DisplayProgram &staged = reading.program;
+    TheDateAndTime &windows = reading.windows;
     std::vector<ProgramListItem> items(read.rows.size());
-    int counter = context.TextBitmapCounter;
-    int bright = -1;
-    struct PendingFile {
-        std::filesystem::path path;
-        Bytes bytes;
-    };
-    std::vector<PendingFile> files;
-    const Bytes placeholder = placeholderBitmap(context);
+    reading.pictures.resize(read.rows.size());
 
     for (int r = static_cast<int>(read.rows.size()) - 1; r >= 0; --r) {
-        const ProjectRecord &record = read.rows[static_cast<std::size_t>(r)];
+        ProjectRecord &record = read.rows[static_cast<std::size_t>(r)];
         const std::string where = fileName + ", row " + std::to_string(r) + ": ";
         DisplayItem &row = staged.rows[static_cast<std::size_t>(r)];
         items[static_cast<std::size_t>(r)].caption = record.caption;
@@ -222,7 +214,7 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
         row.Font5x7 = record.Font5x7;
         row.GBHDarray = record.GB_HDID;
         staged.values.TimeSect = record.TimeSect;
-        bright = record.Bright;
+        reading.bright = record.Bright;
         windows.Ctimeflag = lowByte(record.Ctimeflag);
         staged.values.isyesorno = record.isyesorno;
 
@@ -254,26 +246,36 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
                 if (record.pictures[v].empty())
                     continue;
-                files.push_back({variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
-                                 record.pictures[v]});
+                reading.files.push_back({variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
+                                         record.pictures[v]});
             }
-            files.push_back({row.dirstr, placeholder});
-            counter = record.outmode;
+            reading.files.push_back({row.dirstr, {}});
+            reading.counter = record.outmode;
             row.showlab_1 = textSizeCodeFromFontsizeOnOpen(row.fontsize, row.showlab_1);
         }
-    }
-
-    for (const PendingFile &file : files)
-        writeBytes(file.path, file.bytes);
-    if (bright >= 0) {
-        const bool special = program.isSpecial();
-        context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto", bright / 16);
-        context.settings.setInt("bright", special ? "Sbright" : "bright", bright % 16);
+        reading.pictures[static_cast<std::size_t>(r)] = std::move(record.pictures);
     }
     staged.setItems(std::move(items));
-    program = std::move(staged);
-    context.theDateAndTime = windows;
-    context.TextBitmapCounter = counter;
+    return reading;
+}
+
+OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
+    DisplayProgram &program = activeProgram(context);
+    // Everything is read into copies first; the program, the date windows, the settings and
+    // the bitmaps change only once the whole table has been understood.
+    ProjectReading reading = readProject(context, program, tableFile);
+    const Bytes placeholder = placeholderBitmap(context);
+    for (const ProjectReading::File &file : reading.files)
+        writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
+    if (reading.bright >= 0) {
+        const bool special = program.isSpecial();
+        context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
+                                reading.bright / 16);
+        context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
+    }
+    program = std::move(reading.program);
+    context.theDateAndTime = reading.windows;
+    context.TextBitmapCounter = reading.counter;
     return {program.committedCount(), program.values.TimeSect};
 }
 

@@ -9,10 +9,15 @@
 // the file and changes nothing: rows, lists, date windows, settings and bitmaps stay as they
 // were.
 
+#include "core/program/DisplayProgram.h"
+
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace halvane {
 
@@ -32,6 +37,26 @@ struct OpenedProject {
     int rows = 0;         // rows read into the program
     std::string TimeSect; // for the schedule dialog of the program
 };
+
+// A table read and mapped onto a program without touching anything: the rows, list items,
+// date windows and values as opening would set them, the files opening would write, and each
+// row's ten pictures as stored.
+struct ProjectReading {
+    DisplayProgram program;
+    std::vector<std::array<std::vector<std::uint8_t>, 10>> pictures; // by row
+    TheDateAndTime windows;
+    int counter = -1; // TextBitmapCounter after opening
+    int bright = -1;  // brightness byte, -1 when the table has no rows
+    struct File {
+        std::filesystem::path path;
+        std::vector<std::uint8_t> bytes; // empty: the placeholder bitmap (a row's base file)
+    };
+    std::vector<File> files; // variant bitmaps and base files of the text rows
+};
+// `target` gives the program (normal or special) and the columns rows do not set. Throws
+// ProjectFileError.
+ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
+                           const std::filesystem::path &tableFile);
 
 // Reads `tableFile` into the active program. Throws ProjectFileError.
 OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile);
