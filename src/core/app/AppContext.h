@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace halvane {
 
@@ -18,6 +20,9 @@ struct AppContext {
     std::filesystem::path programFolder;
     Settings settings;
     Clock& clock;
+    // Set when an upgrade package asks for the external upgrader: the package name it is
+    // started with when the program ends.
+    std::optional<std::string> upgraderPackage;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
