@@ -51,6 +51,8 @@ std::vector<std::string> installAnimationExtras(const fs::path& programFolder, S
                                                 const std::string& upgradeText) {
     std::vector<std::string> problems;
     const fs::path languageFolder = programFolder / "language";
+    std::error_code ec;
+    fs::create_directories(languageFolder, ec);
     for (const auto& language : animationNameLanguages()) {
         const fs::path file = findIgnoringCase(languageFolder, language + ".ini")
                                   .value_or(languageFolder / (language + ".ini"));
