@@ -5,6 +5,8 @@
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/i18n/MessageTexts.h"
+#include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
 #include <memory>
@@ -14,17 +16,23 @@
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock& clock;
+    Clock &clock;
     // Set when an upgrade package asks for the external upgrader: the package name it is
     // started with when the program ends.
     std::optional<std::string> upgraderPackage;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
+    // Per-row date windows shared by both display programs.
+    TheDateAndTime theDateAndTime;
+
+    // Message texts of the language applied last (empty until a language is applied).
+    MessageTexts messageTexts;
+
+    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
     }
 };
