@@ -73,7 +73,7 @@ public:
     std::size_t monitorLines = 0;
     void progress(int percent) override { progressValues.push_back(percent); }
     void message(const std::string& text) override { messages.push_back(text); }
-    void monitorLine(const std::string&) override { ++monitorLines; }
+    void monitorLine(std::string_view) override { ++monitorLines; }
 };
 
 Bytes firmwareImage(std::size_t size, std::uint8_t b4, std::uint8_t b5, std::uint8_t b6) {
@@ -270,8 +270,8 @@ public:
     std::string last;
     int clears = 0;
     std::vector<std::string> messages;
-    void monitorLine(const std::string& line) override {
-        lines.push_back(line);
+    void monitorLine(std::string_view line) override {
+        lines.emplace_back(line);
         last = line;
     }
     void monitorClear() override {

@@ -3,6 +3,8 @@
 // offset (command 0xE2), animations in blocks of 980 bytes behind an 18-byte header (0xE7), so
 // that every escaped frame stays within what the sign's receive buffer holds.
 
+#include "core/link/Bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,7 +14,7 @@
 
 namespace halvane::upgrade {
 
-using Bytes = std::vector<std::uint8_t>;
+using link::Bytes;
 
 inline constexpr std::size_t kFirmwareBlockSize = 1020;
 inline constexpr std::size_t kAnimationBlockSize = 980;

@@ -3,6 +3,7 @@
 // small interface so its order of commands, retries, pauses and outcomes can be tested without
 // a port; TransportUpgradeLink carries it over the real transport.
 
+#include "core/link/EscapedFrame.h"
 #include "core/link/upgrade/UpgradeBlocks.h"
 
 #include <array>
@@ -13,10 +14,10 @@
 
 namespace halvane::upgrade {
 
-inline constexpr std::uint8_t kBeginTransfer = 0xE1;
-inline constexpr std::uint8_t kFirmwareBlock = 0xE2;
-inline constexpr std::uint8_t kEndTransfer = 0xE3;
-inline constexpr std::uint8_t kAnimationBlock = 0xE7;
+using link::kAnimationBlock;
+using link::kBeginTransfer;
+using link::kEndTransfer;
+inline constexpr std::uint8_t kFirmwareBlock = link::kDataBlock;
 
 class UpgradeLink {
 public:

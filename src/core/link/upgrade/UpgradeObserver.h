@@ -2,18 +2,20 @@
 // What the upgrade tells the user while it runs: the progress bar, the message boxes and the
 // data monitor's text area. The window implements it; the CLI prints.
 
+#include "core/link/JobObserver.h"
+
+#include <cstddef>
 #include <string>
 
 namespace halvane::upgrade {
 
 struct UpgradeRow;
 
-class UpgradeObserver {
+// Progress and the data monitor's lines come through the link's observer; the upgrade adds
+// its message boxes, the clearing of the monitor and the rows of the window's list.
+class UpgradeObserver : public link::JobObserver {
 public:
-    virtual ~UpgradeObserver() = default;
-    virtual void progress(int /*percent*/) {}
     virtual void message(const std::string& /*text*/) {}
-    virtual void monitorLine(const std::string& /*line*/) {}
     virtual void monitorClear() {}
     virtual void rowChanged(std::size_t /*index*/, const UpgradeRow& /*row*/) {}
 };
