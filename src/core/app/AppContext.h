@@ -26,6 +26,13 @@ struct AppContext {
     // started with when the program ends.
     std::optional<std::string> upgraderPackage;
 
+    // Schedule text of the opening-hours or special-periods dialog shown or validated last
+    // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
+    std::string shownStateText;
+    // Whether changing the all-days non-stop box still shows its warning (cleared for the rest
+    // of the run once the user answers "OK").
+    bool nonStopWarningEnabled = true;
+
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
 
