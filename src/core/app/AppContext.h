@@ -3,9 +3,11 @@
 // application) and passed by reference, instead of in hidden globals.
 
 #include "core/app/Clock.h"
+#include "core/app/DeviceSelection.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -26,6 +28,13 @@ struct AppContext {
 
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+
+    // The send job record and its kind (targets filled by the device selection).
+    SendDatabase sendDatabase;
+    SendJobKind sendJobKind = SendJobKind::Full;
+
+    // Results of the last confirmed device selection (family, flags, synchronisation).
+    DeviceSelectionResults deviceSelection;
 
     std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
