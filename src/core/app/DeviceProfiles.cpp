@@ -13,7 +13,7 @@ bool isAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isProfileFile(const fs::directory_entry& entry) {
+bool isProfileFile(const fs::directory_entry &entry) {
     std::error_code ec;
     return entry.is_regular_file(ec) && equalsIgnoreCase(entry.path().extension().string(), ".ini");
 }
@@ -24,7 +24,7 @@ bool isPlainName(std::string_view name) {
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::vector<fs::path> profileFiles(const fs::path& folder) {
+std::vector<fs::path> profileFiles(const fs::path &folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
@@ -32,7 +32,7 @@ std::vector<fs::path> profileFiles(const fs::path& folder) {
         if (isProfileFile(*it))
             files.push_back(it->path());
     std::sort(files.begin(), files.end(),
-              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+              [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
     return files;
 }
 
@@ -55,7 +55,7 @@ std::optional<std::string> checkSignAddress(std::string_view serial) {
 
 std::vector<std::string> DeviceProfiles::list() const {
     std::vector<std::string> serials;
-    for (const fs::path& file : profileFiles(folder_))
+    for (const fs::path &file : profileFiles(folder_))
         serials.push_back(file.stem().string().substr(0, 10));
     return serials;
 }
@@ -63,7 +63,7 @@ std::vector<std::string> DeviceProfiles::list() const {
 std::optional<fs::path> DeviceProfiles::profilePath(std::string_view serial) const {
     if (!isPlainName(serial))
         return std::nullopt;
-    for (const fs::path& file : profileFiles(folder_))
+    for (const fs::path &file : profileFiles(folder_))
         if (file.stem().string().substr(0, 10) == serial)
             return file;
     return folder_ / (std::string(serial) + ".ini");
@@ -107,7 +107,7 @@ std::optional<std::string> DeviceProfiles::add(std::string_view serial) {
 bool DeviceProfiles::anyFPProfile() const {
     const auto serials = list();
     return std::any_of(serials.begin(), serials.end(),
-                       [](const std::string& s) { return s.rfind("FP", 0) == 0; });
+                       [](const std::string &s) { return s.rfind("FP", 0) == 0; });
 }
 
 } // namespace halvane

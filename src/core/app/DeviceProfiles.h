@@ -11,19 +11,21 @@
 
 namespace halvane {
 
-inline constexpr const char* kProfileFolderName = "Regedit";
+inline constexpr const char *kProfileFolderName = "Regedit";
 
 // Nothing when serial is a valid sign address: exactly 10 characters, five ASCII letters or
 // digits, "-", four ASCII letters or digits; otherwise a message saying what is wrong.
 std::optional<std::string> checkSignAddress(std::string_view serial);
-inline bool isValidSignAddress(std::string_view serial) { return !checkSignAddress(serial); }
+inline bool isValidSignAddress(std::string_view serial) {
+    return !checkSignAddress(serial);
+}
 
 class DeviceProfiles {
-public:
-    explicit DeviceProfiles(const std::filesystem::path& programFolder)
+  public:
+    explicit DeviceProfiles(const std::filesystem::path &programFolder)
         : folder_(programFolder / kProfileFolderName) {}
 
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path &folder() const { return folder_; }
 
     // The serials: first 10 characters of each "*.ini" file name (any case of the extension),
     // sorted by file name. Folders are skipped; a missing folder gives an empty list.
@@ -48,7 +50,7 @@ public:
     // True when some listed profile begins with "FP" (the settings key `style`).
     bool anyFPProfile() const;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

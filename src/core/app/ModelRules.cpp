@@ -30,24 +30,24 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 } // namespace
 
 std::string applyLetterTRule(std::string_view serial) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kPairs = {{
-        {"RT", "LD"}, {"FT", "FP"}, {"GT", "LD"}, {"LT", "LD"}, {"HT", "HD"}}};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kPairs = {
+        {{"RT", "LD"}, {"FT", "FP"}, {"GT", "LD"}, {"LT", "LD"}, {"HT", "HD"}}};
     if (serial.find('T') == std::string_view::npos)
         return std::string(serial);
-    for (const auto& [from, to] : kPairs)
+    for (const auto &[from, to] : kPairs)
         if (serial.find(from) != std::string_view::npos)
             return replaceAll(serial, from, to);
     return std::string(serial);
 }
 
 std::string applyLetterPairRule(std::string_view serial) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kLists = {{
-        {"AF BF CF DF EF FF GF HF JF KF", "FP"},
-        {"AG BG CG DG EG FG GG HG JG KG SL", "GB"},
-        {"AH BH CH DH EH FH GH HH JH KH", "HD"},
-        {"AL BL CL DL EL FL GL HL JL KL", "LD"}}};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kLists = {
+        {{"AF BF CF DF EF FF GF HF JF KF", "FP"},
+         {"AG BG CG DG EG FG GG HG JG KG SL", "GB"},
+         {"AH BH CH DH EH FH GH HH JH KH", "HD"},
+         {"AL BL CL DL EL FL GL HL JL KL", "LD"}}};
     const std::string_view pair = serial.substr(0, 2);
-    for (const auto& [list, replacement] : kLists)
+    for (const auto &[list, replacement] : kLists)
         if (occursIn(pair, list))
             return replaceAll(serial, pair, replacement);
     return std::string(serial);
@@ -57,7 +57,9 @@ std::string modelString(std::string_view serial) {
     return applyLetterPairRule(applyLetterTRule(serial));
 }
 
-std::string modelCode(std::string_view serial) { return modelString(serial).substr(0, 3); }
+std::string modelCode(std::string_view serial) {
+    return modelString(serial).substr(0, 3);
+}
 
 ModelFamily modelFamily(std::string_view serial) {
     const std::string code = applyLetterPairRule(serial).substr(0, 3);

@@ -18,7 +18,9 @@ enum class ModelFamily : int {
 
 using SignTypeId = int;
 
-inline SignTypeId signTypeIdOf(ModelFamily family) { return static_cast<SignTypeId>(family); }
+inline SignTypeId signTypeIdOf(ModelFamily family) {
+    return static_cast<SignTypeId>(family);
+}
 
 // Letter-T rule: the first of RT, FT, GT, LT, HT found in the serial has every occurrence
 // replaced (RT, GT, LT by LD; FT by FP; HT by HD).
@@ -37,6 +39,8 @@ std::string modelCode(std::string_view serial);
 // Family from the model code after the letter-pair rule alone (so "RT0..." stays RT0: family 2).
 ModelFamily modelFamily(std::string_view serial);
 
-inline SignTypeId familyIndex(std::string_view serial) { return signTypeIdOf(modelFamily(serial)); }
+inline SignTypeId familyIndex(std::string_view serial) {
+    return signTypeIdOf(modelFamily(serial));
+}
 
 } // namespace halvane

@@ -41,9 +41,9 @@ TEST(DeviceProfiles, UsingFlagRoundTripsAndRemoveDeletes) {
 TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());
-    for (const char* bad : {"LD010-001", "LD010-00011", "LD010_0001", "LD010 0001", "LD0/0-0001",
-                            "../..-0001", "..010-0001", "LD01--0001", "LD010-00\xC3\xA9",
-                            "LD010-000\\", ""}) {
+    for (const char *bad :
+         {"LD010-001", "LD010-00011", "LD010_0001", "LD010 0001", "LD0/0-0001", "../..-0001",
+          "..010-0001", "LD01--0001", "LD010-00\xC3\xA9", "LD010-000\\", ""}) {
         const auto problem = profiles.add(bad);
         ASSERT_TRUE(problem) << bad;
         EXPECT_NE(problem->find("LD010-0001"), std::string::npos) << *problem;

@@ -9,9 +9,9 @@ namespace {
 
 using test::TempDir;
 
-std::vector<std::string> checkedSigns(const DeviceSelection& s) {
+std::vector<std::string> checkedSigns(const DeviceSelection &s) {
     std::vector<std::string> out;
-    for (const auto& e : s.entries())
+    for (const auto &e : s.entries())
         if (e.checked)
             out.push_back(e.serial);
     return out;
@@ -20,16 +20,16 @@ std::vector<std::string> checkedSigns(const DeviceSelection& s) {
 struct Folder {
     TempDir dir;
     DeviceProfiles profiles{dir.path()};
-    explicit Folder(const std::vector<std::pair<std::string, bool>>& signs) {
-        for (const auto& [serial, isUsing] : signs)
+    explicit Folder(const std::vector<std::pair<std::string, bool>> &signs) {
+        for (const auto &[serial, isUsing] : signs)
             dir.write("Regedit/" + serial + ".ini",
                       std::string("[system]\r\nusing=") + (isUsing ? "1" : "0") + "\r\n");
     }
 };
 
 TEST(DeviceSelection, CheckingAnotherFamilyChecksThatWholeFamilyOnly) {
-    Folder f({{"GB010-0001", false}, {"GB011-0001", false}, {"LD010-0001", true},
-              {"LD011-0001", true}});
+    Folder f(
+        {{"GB010-0001", false}, {"GB011-0001", false}, {"LD010-0001", true}, {"LD011-0001", true}});
     DeviceSelection s = DeviceSelection::fromProfiles(f.profiles);
     EXPECT_EQ(checkedSigns(s), (std::vector<std::string>{"LD010-0001", "LD011-0001"}));
     EXPECT_TRUE(s.synchronisationPossible());
@@ -55,9 +55,9 @@ TEST(DeviceSelection, SynchronisationNeedsTheSameFirstThreeCharacters) {
         {{"LD010-0001", "LD110-0001"}, false},
         {{"LD010-0001"}, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::vector<std::pair<std::string, bool>> signs;
-        for (const auto& s : c.signs)
+        for (const auto &s : c.signs)
             signs.emplace_back(s, true);
         Folder f(signs);
         DeviceSelection s = DeviceSelection::fromProfiles(f.profiles);
@@ -105,7 +105,7 @@ TEST(DeviceSelection, OkFillsTheSendJobAndTheResultsAndStoresUsing) {
 
 TEST(DeviceSelection, FamiliesSetTheRestrictedAndFpFlags) {
     const struct {
-        const char* sign;
+        const char *sign;
         int signTypeId;
         bool fp;
         bool restricted;
@@ -115,7 +115,7 @@ TEST(DeviceSelection, FamiliesSetTheRestrictedAndFpFlags) {
         {"LD010-0001", 2, false, false},
         {"ZZ010-0001", 3, false, true},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Folder f({{c.sign, true}});
         DeviceSelectionResults results;
         SendDatabase db;
@@ -170,7 +170,7 @@ TEST(MasterSlave, SetGivesTheMasterToSignsOfTheSameModelOnly) {
 
     EXPECT_TRUE(setMaster(settings, signs, "").empty());
 
-    for (const auto& a : unsetMaster(settings, signs))
+    for (const auto &a : unsetMaster(settings, signs))
         EXPECT_EQ(a.masterAddress, kNoMasterAddress);
     EXPECT_EQ(settings.getString("mainled", "master"), kNoMasterAddress);
     state = masterSlaveStateOnShow(settings, signs);

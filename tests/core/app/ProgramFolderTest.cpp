@@ -20,30 +20,45 @@ TEST(ProgramFolder, ChoiceFollowsTheOrderOfPrecedence) {
     fs::create_directories(plain);
 
     const struct {
-        const char* name;
+        const char *name;
         ProgramFolderInputs in;
         fs::path expected;
         ProgramFolderOrigin origin;
     } cases[] = {
-        {"home option wins", {fs::path("/h"), "/env", portable, "/xdg", "/home/u"}, "/h",
+        {"home option wins",
+         {fs::path("/h"), "/env", portable, "/xdg", "/home/u"},
+         "/h",
          ProgramFolderOrigin::HomeOption},
-        {"environment next", {std::nullopt, "/env", portable, "/xdg", "/home/u"}, "/env",
+        {"environment next",
+         {std::nullopt, "/env", portable, "/xdg", "/home/u"},
+         "/env",
          ProgramFolderOrigin::Environment},
-        {"empty values are ignored", {fs::path(), "", portable, "", "/home/u"}, portable,
+        {"empty values are ignored",
+         {fs::path(), "", portable, "", "/home/u"},
+         portable,
          ProgramFolderOrigin::Portable},
-        {"portable install", {std::nullopt, std::nullopt, portable, "/xdg", "/home/u"}, portable,
+        {"portable install",
+         {std::nullopt, std::nullopt, portable, "/xdg", "/home/u"},
+         portable,
          ProgramFolderOrigin::Portable},
         {"read-only settings are not portable",
-         {std::nullopt, std::nullopt, dir / "readonly", "/xdg", "/home/u"}, "/xdg/halvane",
+         {std::nullopt, std::nullopt, dir / "readonly", "/xdg", "/home/u"},
+         "/xdg/halvane",
          ProgramFolderOrigin::UserData},
-        {"xdg data home", {std::nullopt, std::nullopt, plain, "/xdg", "/home/u"}, "/xdg/halvane",
+        {"xdg data home",
+         {std::nullopt, std::nullopt, plain, "/xdg", "/home/u"},
+         "/xdg/halvane",
          ProgramFolderOrigin::UserData},
-        {"relative xdg is ignored", {std::nullopt, std::nullopt, plain, "rel", "/home/u"},
-         "/home/u/.local/share/halvane", ProgramFolderOrigin::UserData},
-        {"home fallback", {std::nullopt, std::nullopt, plain, std::nullopt, "/home/u"},
-         "/home/u/.local/share/halvane", ProgramFolderOrigin::UserData},
+        {"relative xdg is ignored",
+         {std::nullopt, std::nullopt, plain, "rel", "/home/u"},
+         "/home/u/.local/share/halvane",
+         ProgramFolderOrigin::UserData},
+        {"home fallback",
+         {std::nullopt, std::nullopt, plain, std::nullopt, "/home/u"},
+         "/home/u/.local/share/halvane",
+         ProgramFolderOrigin::UserData},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const ProgramFolder chosen = chooseProgramFolder(c.in);
         EXPECT_EQ(chosen.path, c.expected) << c.name;
         EXPECT_EQ(chosen.origin, c.origin) << c.name;
@@ -63,7 +78,7 @@ TEST(ProgramFolder, SeedingCopiesMissingFilesAndNeverOverwrites) {
     EXPECT_EQ(home.read("tiaoping.ini"), "[system]\r\ncommport=7\r\n");
     EXPECT_EQ(home.read("language/FRANCAIS.ini"), "mine");
     EXPECT_EQ(home.read("language/ENGLISH.ini"), "[Message]\r\nSending=Sending\r\n");
-    for (const std::string& sub : programSubfolders())
+    for (const std::string &sub : programSubfolders())
         EXPECT_TRUE(fs::is_directory(home / sub)) << sub;
 }
 
@@ -86,7 +101,7 @@ TEST(ProgramFolder, AHomeThatIsAFileIsAClearError) {
     try {
         openProgramFolder(dir / "file", fs::path());
         FAIL() << "expected an error";
-    } catch (const std::runtime_error& e) {
+    } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("file"), std::string::npos) << e.what();
     }
 }

@@ -10,7 +10,7 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-void makeReadOnly(const fs::path& p) {
+void makeReadOnly(const fs::path &p) {
     fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
@@ -60,29 +60,31 @@ TEST(Settings, ValuesStayOnOneLine) {
 
 TEST(Settings, TypedAccessorsUseTheInventoryDefaults) {
     TempDir dir;
-    dir.write("tiaoping.ini", "[system]\r\nAniTotal=abc\r\ncommport= 3 \r\n[mode]\r\nmode2=Blink\r\n");
+    dir.write("tiaoping.ini",
+              "[system]\r\nAniTotal=abc\r\ncommport= 3 \r\n[mode]\r\nmode2=Blink\r\n");
     Settings settings(dir.path());
     EXPECT_EQ(settings.aniTotal(), 15); // not a number: the default
     EXPECT_EQ(settings.speAniTotal(), 2);
     EXPECT_EQ(settings.commPort(), 3);
     EXPECT_EQ(settings.effectCount(), 18);
     EXPECT_EQ(settings.effectName(2, EffectList::Entry), "Blink");
-    EXPECT_EQ(settings.effectName(3, EffectList::Entry), "Arriv\xC3\xA9" "e 3");
+    EXPECT_EQ(settings.effectName(3, EffectList::Entry), "Arriv\xC3\xA9"
+                                                         "e 3");
     EXPECT_EQ(settings.effectName(3, EffectList::Exit), "D\xC3\xA9part 3");
     EXPECT_EQ(settings.noExitEffectName(), "Non");
     EXPECT_EQ(settings.caption(), settingDefault("system", "Caption"));
     const Settings fresh(dir / "fresh");
-    for (const SettingKey& key : settingsInventory())
+    for (const SettingKey &key : settingsInventory())
         EXPECT_EQ(fresh.getString(key.section, key.key), key.defaultValue) << key.key;
 }
 
 TEST(Settings, InstalledFileHoldsOnlyKnownKeysOfKnownSections) {
     const IniFile installed(fs::path(HALVANE_SOURCE_DATA_DIR) / "tiaoping.ini");
     ASSERT_FALSE(installed.readProblem());
-    for (const std::string& section : installed.sectionNames()) {
-        for (const auto& [key, value] : installed.readSection(section)) {
-            const bool family = equalsIgnoreCase(section, "mode") ||
-                                equalsIgnoreCase(section, "Animination");
+    for (const std::string &section : installed.sectionNames()) {
+        for (const auto &[key, value] : installed.readSection(section)) {
+            const bool family =
+                equalsIgnoreCase(section, "mode") || equalsIgnoreCase(section, "Animination");
             if (!family) {
                 EXPECT_TRUE(settingDefault(section, key)) << "[" << section << "] " << key;
             }
