@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace halvane {
 
@@ -22,6 +23,13 @@ struct AppContext {
     std::filesystem::path programFolder;
     Settings settings;
     Clock &clock;
+
+    // Schedule text of the opening-hours or special-periods dialog shown or validated last
+    // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
+    std::string shownStateText;
+    // Whether changing the all-days non-stop box still shows its warning (cleared for the rest
+    // of the run once the user answers "OK").
+    bool nonStopWarningEnabled = true;
 
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
