@@ -5,21 +5,37 @@
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/i18n/MessageTexts.h"
+#include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock& clock;
+    Clock &clock;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
+    // Schedule text of the opening-hours or special-periods dialog shown or validated last
+    // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
+    std::string shownStateText;
+    // Whether changing the all-days non-stop box still shows its warning (cleared for the rest
+    // of the run once the user answers "OK").
+    bool nonStopWarningEnabled = true;
+
+    // Per-row date windows shared by both display programs.
+    TheDateAndTime theDateAndTime;
+
+    // Message texts of the language applied last (empty until a language is applied).
+    MessageTexts messageTexts;
+
+    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
         return programFolder / relative;
     }
 };

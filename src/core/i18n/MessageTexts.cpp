@@ -1,0 +1,120 @@
+#include "core/i18n/MessageTexts.h"
+
+namespace halvane {
+
+const std::vector<MessageKey> &knownMessageKeys() {
+    static const std::vector<MessageKey> keys = {
+        {"Message", "nofile"},
+        {"Message", "Sending"},
+        {"Message", "NoAnswer"},
+        {"Message", "AnswerError"},
+        {"Message", "SetError"},
+        {"Message", "SendingOk"},
+        {"Message", "Inoperative"},
+        {"Message", "portSetError"},
+        {"Message", "portopenError"},
+        {"Message", "strlenError"},
+        {"Message", "settimeok"},
+        {"Message", "ReadFAQ"},
+        {"Message", "DeleteALL"},
+        {"Message", "SystemMSG"},
+        {"Message", "Typetext"},
+        {"Message", "checkserial"},
+        {"Message", "selectAfun"},
+        {"Message", "Title_a"},
+        {"Message", "Title_b"},
+        {"Message", "Title_c"},
+        {"Message", "Title_d"},
+        {"Message", "Savehint"},
+        {"Message", "Sendhint"},
+        {"Message", "YES_NO"},
+        {"Message", "StartPreview"},
+        {"Message", "StopPreview"},
+        // The random-play question of the send job and of the animation dialog.
+        {"Message", "RandomEnable_Tip"},
+        {"Message", "RandomEnable_C1"},
+        {"Message", "RandomEnable_C2"},
+        {"Message", "RandomEnable_C3"},
+        {"Message", "RandomEnable_C4"},
+        {"NewMessage", "ProgramName"},
+        {"NewMessage", "ProgramCName"},
+        {"NewMessage", "AskSavetext"},
+        {"NewMessage", "HISTORYTIME"},
+        {"NewMessage", "HISTORYNAME"},
+        {"NewMessage", "AskTimeClose"},
+    };
+    return keys;
+}
+
+const std::vector<std::string> &templateMessageKeys() {
+    static const std::vector<std::string> keys = {
+        "nofile",    "Sending",     "NoAnswer",     "AnswerError",   "SetError",
+        "SendingOk", "Inoperative", "portSetError", "portopenError", "strlenError"};
+    return keys;
+}
+
+namespace {
+
+// Byte offsets where each UTF-8 character starts (continuation bytes 10xxxxxx are skipped).
+std::vector<std::size_t> characterStarts(std::string_view text) {
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    return starts;
+}
+
+} // namespace
+
+YesNoCaptions parseYesNo(std::string_view text) {
+    const std::vector<std::size_t> starts = characterStarts(text);
+    YesNoCaptions captions;
+    const std::size_t yesEnd = starts.size() > 3 ? starts[3] : text.size();
+    captions.yes = std::string(text.substr(0, yesEnd));
+    if (starts.size() > 4)
+        captions.no = std::string(text.substr(starts[4]));
+    return captions;
+}
+
+MessageTexts::MessageTexts() {
+    for (const MessageKey &k : knownMessageKeys())
+        entries_.emplace_back(k.key, std::string());
+}
+
+void MessageTexts::apply(const LanguageFile &file) {
+    apply(file.document());
+}
+
+void MessageTexts::apply(const IniDocument &document) {
+    for (const char *section : {"Message", "NewMessage"})
+        for (const auto &[key, value] : document.section(section))
+            // The first occurrence of a key wins, as with the profile readers.
+            if (document.value(section, key) == value)
+                setText(key, value);
+}
+
+std::string MessageTexts::text(std::string_view key) const {
+    for (const auto &[k, v] : entries_)
+        if (equalsIgnoreCase(k, key))
+            return v;
+    return {};
+}
+
+bool MessageTexts::contains(std::string_view key) const {
+    for (const auto &entry : entries_)
+        if (equalsIgnoreCase(entry.first, key))
+            return true;
+    return false;
+}
+
+void MessageTexts::setText(std::string_view key, std::string_view text) {
+    for (auto &[k, v] : entries_) {
+        if (equalsIgnoreCase(k, key)) {
+            v = std::string(text);
+            return;
+        }
+    }
+    entries_.emplace_back(std::string(key), std::string(text));
+}
+
+} // namespace halvane

@@ -1,0 +1,59 @@
+#pragma once
+// The message texts of the current language: status texts of the progress window, titles and
+// texts of question boxes, column headings. They exist only in the language files, start empty,
+// and keep the text of the language applied before when a newer file lacks a key.
+
+#include "core/i18n/LanguageFiles.h"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace halvane {
+
+struct MessageKey {
+    const char *section; // "Message" or "NewMessage"
+    const char *key;
+};
+
+// The message keys the program uses, in reading order.
+const std::vector<MessageKey> &knownMessageKeys();
+
+// The ten keys the translation template writes into section "Message".
+const std::vector<std::string> &templateMessageKeys();
+
+// The "yes" and "no" captions packed in YES_NO: characters 1..3 are "yes", character 4 is a
+// separator, characters 5.. are "no" (characters, not bytes: "Sì/No" has an accented "ì").
+struct YesNoCaptions {
+    std::string yes;
+    std::string no;
+};
+YesNoCaptions parseYesNo(std::string_view text);
+
+class MessageTexts {
+  public:
+    // Every known key, empty.
+    MessageTexts();
+
+    // Reads every key of sections "Message" and "NewMessage" (the known ones and any other the
+    // file holds), each with the current text as default.
+    void apply(const LanguageFile &file);
+    void apply(const IniDocument &document);
+
+    // The text of a key (compared without regard to case); empty when unknown.
+    std::string text(std::string_view key) const;
+    void setText(std::string_view key, std::string_view text);
+    bool contains(std::string_view key) const;
+
+    // The captions from YES_NO.
+    YesNoCaptions yesNo() const { return parseYesNo(text("YES_NO")); }
+
+    // Key and text in reading order (known keys first, then others as the files gave them).
+    const std::vector<std::pair<std::string, std::string>> &entries() const { return entries_; }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
+} // namespace halvane

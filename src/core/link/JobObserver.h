@@ -1,0 +1,66 @@
+#pragma once
+// How a link job (an exchange, a send job, an upgrade) reports to whoever shows it: the CLI
+// prints, the progress window paints. Core owns this interface so it never calls a window.
+//
+// Calls come from the link worker thread; an implementation that touches widgets must hand
+// them over to its own thread.
+
+#include <string>
+#include <string_view>
+
+namespace halvane::link {
+
+// The outcome texts of the progress window, by message key of the language file.
+enum class StatusKey { Sending, SendingOk, AnswerError };
+
+enum class StatusColour { Green, Red };
+
+// The message key ("Sending", "SendingOk", "AnswerError").
+std::string_view statusKeyName(StatusKey key);
+// The colour the design gives the key: green for Sending and SendingOk, red for AnswerError.
+StatusColour statusColourOf(StatusKey key);
+
+class JobObserver {
+  public:
+    virtual ~JobObserver() = default;
+
+    // An outcome text by key, in its colour. AnswerError comes with showHelpPanel(true).
+    virtual void status(StatusKey key, StatusColour colour) {
+        (void)key;
+        (void)colour;
+    }
+    // A literal status text (such as "patientez svp..." at the start of a send job).
+    virtual void statusText(std::string_view text, StatusColour colour) {
+        (void)text;
+        (void)colour;
+    }
+    // Progress bar position, 0..100.
+    virtual void progress(int percent) { (void)percent; }
+    // The progress window's help panel (shown after a failure).
+    virtual void showHelpPanel(bool shown) { (void)shown; }
+    // One line for a data monitor (the upgrade's "Send===>> ..." lines).
+    virtual void monitorLine(std::string_view line) { (void)line; }
+    // A yes/no question in the middle of a job (caption and text already translated). The
+    // job waits for the answer; the default answers with defaultAnswer.
+    virtual bool askYesNo(std::string_view caption, std::string_view text, bool defaultAnswer) {
+        (void)caption;
+        (void)text;
+        return defaultAnswer;
+    }
+
+    // The two outcomes every acknowledged sender reports.
+    void reportSuccess() {
+        progress(100);
+        status(StatusKey::SendingOk, StatusColour::Green);
+    }
+    void reportFailure() {
+        progress(100);
+        status(StatusKey::AnswerError, StatusColour::Red);
+        showHelpPanel(true);
+    }
+};
+
+// An observer that shows nothing.
+class SilentObserver final : public JobObserver {};
+
+} // namespace halvane::link

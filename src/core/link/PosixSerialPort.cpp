@@ -1,0 +1,191 @@
+#include "core/link/PosixSerialPort.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace halvane::link {
+
+std::string owningGroupOf(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    std::vector<char> buffer(4096);
+    struct group grp {};
+    struct group *found = nullptr;
+    if (::getgrgid_r(st.st_gid, &grp, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return std::to_string(st.st_gid);
+    return found->gr_name;
+}
+
+namespace {
+
+PortError openError(const std::string &path, int err) {
+    PortError e;
+    switch (err) {
+    case EACCES:
+    case EPERM: {
+        e.kind = PortError::Kind::PermissionDenied;
+        std::string group = owningGroupOf(path);
+        if (group.empty())
+            group = "dialout";
+        e.message = "Permission denied on " + path + ". Add your user to the group '" + group +
+                    "' (sudo usermod -aG " + group + " $USER), then log out and in again.";
+        break;
+    }
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        e.kind = PortError::Kind::NoSuchDevice;
+        e.message = "No such device: " + path +
+                    ". Check that the transmitter is plugged in, or choose another port.";
+        break;
+    case EBUSY:
+    case EWOULDBLOCK:
+        e.kind = PortError::Kind::Busy;
+        e.message = "Device " + path +
+                    " is busy: another program is using it. Close that program and try again.";
+        break;
+    default:
+        e.kind = PortError::Kind::Other;
+        e.message = "Cannot open " + path + ": " + std::strerror(err) + ".";
+        break;
+    }
+    return e;
+}
+
+bool configureLine(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0)
+        return false;
+    // Raw bytes both ways: the frames are binary, and a terminal line discipline would eat
+    // or translate some of them (0x11/0x13 as XON/XOFF, CR/LF mapping, echo).
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B9600) != 0 || ::cfsetospeed(&tio, B9600) != 0)
+        return false;
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+} // namespace
+
+PosixSerialPort::~PosixSerialPort() {
+    close();
+}
+
+std::optional<PortError> PosixSerialPort::open(const std::string &path) {
+    close();
+    if (path.empty())
+        return PortError{PortError::Kind::NoSuchDevice,
+                         "No serial port is chosen. Choose the port in the port settings."};
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return openError(path, errno);
+    // Exclusive: TIOCEXCL stops later opens by other programs; the advisory lock also keeps
+    // out a second Halvane process run by root, which TIOCEXCL does not.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return openError(path, err == EWOULDBLOCK ? EBUSY : err);
+    }
+    if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+        const int err = errno;
+        ::close(fd);
+        return openError(path, err);
+    }
+    if (!configureLine(fd)) {
+        const int err = errno;
+        ::close(fd);
+        return PortError{PortError::Kind::ConfigureFailed, "Cannot set 9600 baud 8N1 on " + path +
+                                                               " (" + std::strerror(err) +
+                                                               "). Is it a serial port?"};
+    }
+    fd_ = fd;
+    path_ = path;
+    return std::nullopt;
+}
+
+std::size_t PosixSerialPort::bytesWaiting() {
+    if (fd_ < 0)
+        return 0;
+    // On a pseudo-terminal the count lags a write on the other side until the line discipline
+    // has taken the bytes in; polling first makes the kernel do that.
+    pollfd p{fd_, POLLIN, 0};
+    (void)::poll(&p, 1, 0);
+    int count = 0;
+    if (::ioctl(fd_, FIONREAD, &count) != 0 || count < 0)
+        return 0;
+    return static_cast<std::size_t>(count);
+}
+
+Bytes PosixSerialPort::read(std::size_t n) {
+    Bytes out;
+    if (fd_ < 0 || n == 0)
+        return out;
+    out.resize(n);
+    std::size_t got = 0;
+    int idleTurns = 0;
+    while (got < n && idleTurns < 20) {
+        const ssize_t r = ::read(fd_, out.data() + got, n - got);
+        if (r > 0) {
+            got += static_cast<std::size_t>(r);
+            idleTurns = 0;
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR)
+            break;
+        // Counted bytes not yet readable: give the driver a moment (bounded).
+        pollfd p{fd_, POLLIN, 0};
+        (void)::poll(&p, 1, 5);
+        ++idleTurns;
+    }
+    out.resize(got);
+    return out;
+}
+
+bool PosixSerialPort::writeByte(std::uint8_t byte) {
+    if (fd_ < 0)
+        return false;
+    for (int turn = 0; turn < 200; ++turn) {
+        const ssize_t w = ::write(fd_, &byte, 1);
+        if (w == 1)
+            return true;
+        if (w < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd p{fd_, POLLOUT, 0};
+        (void)::poll(&p, 1, 10);
+    }
+    return false;
+}
+
+void PosixSerialPort::purgeReceive(bool /*abortPending*/) {
+    // Reads never block here, so there is nothing to abort.
+    if (fd_ >= 0)
+        ::tcflush(fd_, TCIFLUSH);
+}
+
+void PosixSerialPort::close() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+SerialPortFactory PosixSerialPort::factory() {
+    return [] { return std::make_unique<PosixSerialPort>(); };
+}
+
+} // namespace halvane::link

@@ -1,0 +1,48 @@
+#pragma once
+// One serial port, as the transport uses it: opened for one exchange, configured for the
+// sign's line (9600 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control), polled
+// for waiting bytes, written one byte at a time, closed again.
+//
+// Implementations: PosixSerialPort (devices and pseudo-terminals), and in tests an in-memory
+// port with a scripted sign. A port object may be opened and closed many times.
+
+#include "core/link/Bytes.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace halvane::link {
+
+struct PortError {
+    enum class Kind { NoSuchDevice, PermissionDenied, Busy, ConfigureFailed, NotOpen, Io, Other };
+    Kind kind = Kind::Other;
+    std::string message; // a whole sentence that says what to do
+};
+
+class SerialPort {
+  public:
+    virtual ~SerialPort() = default;
+
+    // Opens the device exclusively and configures the line. Nothing on success.
+    virtual std::optional<PortError> open(const std::string &path) = 0;
+    virtual bool isOpen() const = 0;
+    // Bytes received and not yet read.
+    virtual std::size_t bytesWaiting() = 0;
+    // Reads up to n bytes that are waiting (never blocks for long).
+    virtual Bytes read(std::size_t n) = 0;
+    // Writes one byte; false when the line refused it.
+    virtual bool writeByte(std::uint8_t byte) = 0;
+    // Throws away received bytes; abortPending also ends reads in progress (no effect where
+    // reads never block).
+    virtual void purgeReceive(bool abortPending = false) = 0;
+    // Safe to call when not open.
+    virtual void close() = 0;
+};
+
+// Creates a fresh, closed port. Exchanges create one per opening; detection one per probe
+// thread, so a factory must be callable from several threads at once.
+using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
+
+} // namespace halvane::link
