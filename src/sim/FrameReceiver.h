@@ -1,8 +1,10 @@
 #pragma once
-// The sign's receiver: collects the bytes as they arrive and cuts them into frames. Bytes that
-// fit no frame are dropped one at a time until a preamble, a frame start or 0x7E lines up again.
+// The sign's receiver: collects the bytes as they arrive and cuts them into frames with the
+// link layer's stream parser. Bytes that fit no frame are dropped until a preamble, a frame
+// start or 0x7E lines up again.
 
-#include "sim/FrameParser.h"
+#include "core/link/CommandFrame.h"
+#include "sim/ReceivedFrame.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,20 +15,23 @@ namespace halvane::sim {
 class FrameReceiver {
 public:
     void feed(ByteView bytes, std::int64_t nowMs);
-    // Frames complete so far, in order; consecutive skipped bytes come as one Skipped entry.
-    // With final, an incomplete tail is given up instead of awaited.
+    // Frames complete so far, in order. With final (the line has been quiet), whatever is
+    // still held is given up: an incomplete frame comes out as skipped bytes.
     std::vector<ReceivedFrame> take(bool final = false);
-    // The application closed the line: the next frames need a fresh preamble.
-    void lineClosed() { inSession_ = false; }
 
-    bool hasPendingBytes() const { return !buffer_.empty(); }
+    bool hasPendingBytes() const { return !pending_.empty(); }
     std::int64_t lastByteMs() const { return lastByteMs_; }
 
 private:
-    Bytes buffer_;
+    bool pendingEndsInStartDisplay() const;
+    void consume(const link::CommandStreamEvent& event, std::vector<ReceivedFrame>& frames);
+
+    link::CommandFrameParser parser_;
+    // The bytes the parser holds, with their arrival times, so each frame knows when its
+    // first byte came.
+    Bytes pending_;
     std::deque<std::int64_t> arrivalMs_;
     std::int64_t lastByteMs_ = 0;
-    bool inSession_ = false;
 };
 
 } // namespace halvane::sim

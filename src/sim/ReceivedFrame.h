@@ -1,7 +1,7 @@
 #pragma once
 // What the sign's receiver recognises in the byte stream.
 
-#include "sim/SignFrameCodec.h"
+#include "core/link/EscapedFrame.h"
 #include "sim/SimBytes.h"
 
 #include <cstdint>
@@ -13,9 +13,9 @@ namespace halvane::sim {
 // One program item frame: a display item or one bitmap frame of a text item.
 struct ItemFrame {
     std::uint8_t sequence = 0;
-    Bytes dateWindow;  // 15 bytes
+    Bytes dateWindow; // 15 bytes
     std::uint8_t nonStop = 0;
-    Bytes reserved;    // 4 bytes
+    Bytes reserved; // 4 bytes
     std::uint8_t outsideHours = 0;
     std::uint8_t entry = 0;
     std::uint8_t exit = 0;
@@ -36,21 +36,22 @@ enum class ReceivedKind {
     Item,         // a program item frame whose checksum is right
     Escaped,      // an escaped frame whose CRC is right
     StartDisplay, // the raw text "Startdisplay"
-    UploadEnd,    // the lone trailer FF 28 that closes an upload
-    BadCheck,     // a whole frame whose checksum or CRC is wrong: never answered
+    UploadEnd,    // a lone trailer (FF 28) that closes an upload
+    BadCheck,     // a whole frame that is damaged (checksum, CRC, length): never answered
     Skipped,      // bytes that fit no frame
 };
 
 struct ReceivedFrame {
     ReceivedKind kind = ReceivedKind::Skipped;
-    Bytes raw;                  // the bytes as they came, for the log
+    Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
-    std::string address;        // Command, Item, Escaped and BadCheck of an addressed frame
-    std::uint8_t command = 0;   // Command and Escaped
-    Bytes body;                 // Command: the body without its checksum
-    std::optional<std::uint8_t> checksum; // Command: the checksum byte where the command has one
-    ItemFrame item;             // Item
-    EscapedFrameFields escaped; // Escaped
+    std::string address;                  // Command, Item, Escaped; BadCheck when known
+    std::uint8_t command = 0;             // Command and Escaped
+    Bytes body;                           // Command: the body without its checksum
+    std::optional<std::uint8_t> checksum; // Command: the checksum byte where it has one
+    ItemFrame item;                       // Item
+    link::EscapedFrame escaped;           // Escaped
+    std::string problem;                  // BadCheck: what is wrong
 };
 
 const char* kindName(ReceivedKind kind);

@@ -68,7 +68,7 @@ std::string sha256Hex(ByteView bytes) {
     for (std::uint32_t word : h)
         for (int i = 3; i >= 0; --i)
             digest.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-    return toHex(digest);
+    return toCompactHex(digest);
 }
 
 } // namespace halvane::sim

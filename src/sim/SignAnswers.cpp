@@ -1,10 +1,26 @@
 #include "sim/SignAnswers.h"
 
+#include "core/link/EscapeTable.h"
+
 namespace halvane::sim {
 
 namespace {
 
 constexpr std::uint8_t kDone = 0xAA;
+
+// The sign's answer: 7E 02 address command length data CRC 7E, stuffed. With corruptCrc the
+// CRC is deliberately wrong (fault injection).
+Bytes signAnswer(const std::string& address, std::uint8_t command, Bytes data, bool corruptCrc) {
+    link::EscapedFrame frame{link::kFromSign, address, command, std::move(data)};
+    if (!corruptCrc)
+        return link::buildEscapedFrame(frame);
+    Bytes inner = link::escapedInnerPart(frame);
+    inner.back() ^= 0x5A;
+    Bytes wire{link::kFrameDelimiter};
+    link::append(wire, link::escapeBytes(inner));
+    wire.push_back(link::kFrameDelimiter);
+    return wire;
+}
 
 std::optional<Bytes> commandAnswer(const SignState& sign, const ReceivedFrame& frame) {
     const Bytes& body = frame.body;
@@ -32,14 +48,14 @@ std::optional<Bytes> commandAnswer(const SignState& sign, const ReceivedFrame& f
 
 std::optional<Bytes> escapedAnswer(const SignState& sign, const ReceivedFrame& frame,
                                    const EscapedAnswerFaults& faults) {
-    if (frame.escaped.direction != kFromApplication)
+    if (frame.escaped.direction != link::kFromApplication)
         return std::nullopt;
-    if (frame.command == 0xE4) {
+    if (frame.command == link::kVersionQuery) {
         const auto& v = sign.config().version;
-        return buildSignAnswer(sign.address(), 0xE4, Bytes(v.begin(), v.end()), faults.badCrc);
+        return signAnswer(sign.address(), frame.command, Bytes(v.begin(), v.end()), faults.badCrc);
     }
-    Bytes status{faults.status.value_or(0)};
-    return buildSignAnswer(sign.address(), frame.command, status, faults.badCrc);
+    return signAnswer(sign.address(), frame.command, Bytes{faults.status.value_or(0)},
+                      faults.badCrc);
 }
 
 } // namespace

@@ -70,7 +70,7 @@ public:
 private:
     void applyCommand(const ReceivedFrame& frame);
     void applyItem(const ItemFrame& item);
-    void applyEscaped(const EscapedFrameFields& fields);
+    void applyEscaped(const link::EscapedFrame& fields);
 
     SignConfig config_;
     bool uploadStarting_ = false;

@@ -23,7 +23,7 @@ struct SimOptions {
     bool instant = false;
     // A frame left incomplete this long is given up, so a sender that stopped halfway does not
     // hide the frames that follow.
-    int incompleteFrameMs = 500;
+    int incompleteFrameMs = 200;
     FaultSettings faults;
 };
 

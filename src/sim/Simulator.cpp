@@ -4,12 +4,15 @@
 #include "sim/SignAnswers.h"
 #include "sim/SimOutputs.h"
 
+#include "core/link/CommandFrame.h"
+
 #include <algorithm>
 
 namespace halvane::sim {
 
+
 namespace {
-const std::string kBroadcastAddress = "FFFFFFFFFF";
+constexpr std::int64_t kHangupGraceMs = 200;
 }
 
 std::int64_t wireTimeMs(std::size_t bytes) {
@@ -35,7 +38,6 @@ void Simulator::processReceived(std::int64_t nowMs, bool final) {
 }
 
 void Simulator::lineClosed(std::int64_t nowMs) {
-    receiver_.lineClosed();
     log_.note("line closed by the application", nowMs);
 }
 
@@ -63,11 +65,13 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         break;
     }
     ++framesCounted_;
+    if (hangupAtMs_ || (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
+        return; // the line is going down: nothing more is taken in
     // Every sign addressed takes the frame in; on a broadcast only the first one answers, as
     // the radio link carries one answer at a time.
     bool answered = false;
     for (SignState& sign : signs_) {
-        if (sign.address() != frame.address && frame.address != kBroadcastAddress)
+        if (sign.address() != frame.address && frame.address != link::kBroadcastAddress)
             continue;
         sign.apply(frame);
         if (answered)
@@ -110,9 +114,8 @@ std::optional<std::int64_t> Simulator::nextAnswerDueMs() const {
     return pending_.front().dueMs;
 }
 
-bool Simulator::hangUpDue() const {
-    return options_.faults.hangupAfter > 0 && framesCounted_ >= options_.faults.hangupAfter &&
-           pending_.empty();
+bool Simulator::hangUpDue(std::int64_t nowMs, bool lineClosedNow) const {
+    return hangupAtMs_ && pending_.empty() && (lineClosedNow || nowMs >= *hangupAtMs_);
 }
 
 void Simulator::writeOutputs() {
@@ -142,6 +145,8 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
             limitTo(*due);
         if (receiver_.hasPendingBytes())
             limitTo(receiver_.lastByteMs() + options_.incompleteFrameMs);
+        if (hangupAtMs_ && line.isOpen())
+            limitTo(*hangupAtMs_);
         if (!line.isOpen())
             timeout = -1;
 
@@ -162,7 +167,10 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
             bool delivered = line.write(answer.bytes);
             log_.sent(answer.address, answer.bytes, now, delivered ? "" : "line not open, lost");
         }
-        if (line.isOpen() && hangUpDue()) {
+        if (!hangupAtMs_ && options_.faults.hangupAfter > 0 &&
+            framesCounted_ >= options_.faults.hangupAfter && pending_.empty())
+            hangupAtMs_ = now + kHangupGraceMs;
+        if (line.isOpen() && hangUpDue(now, read == PseudoTerminal::Read::Closed)) {
             line.hangUp();
             log_.note("line hung up by fault hangup-after", now);
         }

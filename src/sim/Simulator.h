@@ -46,7 +46,7 @@ private:
     void handleFrame(const ReceivedFrame& frame, std::int64_t nowMs);
     void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
                      std::int64_t nowMs);
-    bool hangUpDue() const;
+    bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
 
     SimOptions options_;
     Clock& clock_;
@@ -59,6 +59,9 @@ private:
     std::deque<Answer> pending_;
     int startDisplay_ = 0;
     int framesCounted_ = 0;
+    // hangup-after: when the line goes down (the last answer needs a moment to be read, since
+    // closing our end throws away what the application has not read yet).
+    std::optional<std::int64_t> hangupAtMs_;
 };
 
 // Time a frame takes on the wire: 10 bits per byte at 9600 baud, rounded up.

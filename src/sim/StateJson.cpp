@@ -41,9 +41,9 @@ nlohmann::json itemsToJson(const std::vector<ItemFrame>& items) {
 
 nlohmann::json itemToJson(const ItemFrame& item) {
     return {{"sequence", item.sequence},
-            {"date_window", toHex(item.dateWindow)},
+            {"date_window", toCompactHex(item.dateWindow)},
             {"non_stop", item.nonStop},
-            {"reserved", toHex(item.reserved)},
+            {"reserved", toCompactHex(item.reserved)},
             {"outside_hours", item.outsideHours},
             {"entry", item.entry},
             {"exit", item.exit},
@@ -52,13 +52,13 @@ nlohmann::json itemToJson(const ItemFrame& item) {
             {"label", item.label},
             {"kind", item.kind},
             {"part", item.part},
-            {"content", toHex(item.content)}};
+            {"content", toCompactHex(item.content)}};
 }
 
 nlohmann::json signToJson(const SignState& sign) {
     nlohmann::json j;
-    j["version"] = toHex(Bytes(sign.config().version.begin(), sign.config().version.end()));
-    j["clock"] = sign.clock ? nlohmann::json(toHex(*sign.clock)) : nlohmann::json(nullptr);
+    j["version"] = toCompactHex(Bytes(sign.config().version.begin(), sign.config().version.end()));
+    j["clock"] = sign.clock ? nlohmann::json(toCompactHex(*sign.clock)) : nlohmann::json(nullptr);
     j["clock_text"] = sign.clock ? nlohmann::json(textOf(ByteView(*sign.clock).subspan(1)))
                                  : nlohmann::json(nullptr);
     j["brightness"] = {{"normal", orNull(sign.brightnessNormal)},

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                    "slow=MS, bad-crc, status=N (repeatable)");
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,
                    "give up a frame that stays incomplete this long")
-        ->default_val(500)
+        ->default_val(200)
         ->check(CLI::Range(1, 600000));
 
     try {

@@ -17,6 +17,22 @@ namespace {
 
 const std::string kSign = "12345-6789";
 
+// The week form: seven days of 16 digits.
+std::string weekSchedule() {
+    std::string digits = "0000235923590000";
+    for (int day = 2; day <= 7; ++day)
+        digits += "0900120014001800";
+    return digits;
+}
+
+// The special form: six points of 12 digits.
+std::string specialSchedule() {
+    std::string digits;
+    for (int point = 1; point <= 6; ++point)
+        digits += "20241224" + std::string(point % 2 ? "0800" : "2000");
+    return digits;
+}
+
 struct CommandCase {
     const char* name;
     std::uint8_t command;
@@ -27,8 +43,8 @@ struct CommandCase {
 };
 
 std::vector<CommandCase> commandCases() {
-    const Bytes schedule = digitsWithSumBody("0800120014001900");
-    const Bytes special = digitsWithSumBody("00002400");
+    const Bytes schedule = digitsWithSumBody(weekSchedule());
+    const Bytes special = digitsWithSumBody(specialSchedule());
     const Bytes switchOff = digitsWithSumBody("2230");
     const Bytes switchOn = digitsWithSumBody("0700");
     const Bytes randomList = randomListBody(Bytes{3, 7, 12});
@@ -41,9 +57,9 @@ std::vector<CommandCase> commandCases() {
         {"random switch on", kRandomSwitch, randomSwitchBody(true), {0x01}, "/random_switch", 1},
         {"clock", kSetClock, clock, {kAckOk}, "/clock", "07303234303331303730393035"},
         {"normal schedule", kNormalSchedule, schedule, {schedule.back()}, "/schedule/normal",
-         "0800120014001900"},
+         weekSchedule()},
         {"special schedule", kSpecialSchedule, special, {special.back()}, "/schedule/special",
-         "00002400"},
+         specialSchedule()},
         {"normal brightness", kNormalBrightness, brightnessBody(2), {kAckOk},
          "/brightness/normal", "2"},
         {"special brightness", kSpecialBrightness, brightnessBody(0), {kAckOk},
@@ -118,8 +134,10 @@ TEST(SimCommands, WrongChecksumGetsNoAnswerAndChangesNothing) {
 }
 
 TEST(SimCommands, ScheduleWhoseChecksumIsFFIsReadToItsTrailer) {
-    // Digits that sum to 0xFF put a checksum 0xFF right before the FF 28 trailer.
-    const std::string digits = "96000";
+    // A week schedule whose digits sum to 0xFF puts that checksum right before the FF 28
+    // trailer: 112 zeros sum to 0x00 (mod 256), 28 nines and a three add 0xFF.
+    std::string digits = std::string(28, '9') + "3" + std::string(83, '0');
+    ASSERT_EQ(digits.size(), 112u);
     ASSERT_EQ(byteSum(bytesOf(digits)), 0xFF);
 
     test::TempDir dir;

@@ -66,8 +66,11 @@ TEST(SimLink, BytesThatFitNoFrameAreSkippedUntilTheNextFrame) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes stream = c.before;
-        if (c.before == truncated || c.before == halfEscaped) {
+        // An incomplete frame is given up once the line has been quiet for a while; other
+        // bytes are skipped as soon as a frame start follows.
+        const bool incomplete = c.before == truncated || c.before == halfEscaped;
+        Bytes stream = incomplete ? Bytes{} : c.before;
+        if (incomplete) {
             exchange(sim.linkPath(), c.before, 0);
             ::usleep(120000); // longer than the incomplete-frame limit
         }
@@ -104,8 +107,9 @@ TEST(SimLink, AnswerFaultsBehaveAsNamed) {
         for (int i = 0; i < c.frames; ++i) {
             Bytes answer = exchange(sim.linkPath(), brightness(kSignA), 30, 250);
             EXPECT_EQ(answer.size(), c.answerSizes[i]) << "frame " << i;
-            if (!answer.empty() && nonEmpty < c.firstByteIsAck.size())
+            if (!answer.empty() && nonEmpty < c.firstByteIsAck.size()) {
                 EXPECT_EQ(answer[0] == kAckOk, c.firstByteIsAck[nonEmpty++]) << "frame " << i;
+            }
         }
         if (std::string(c.fault) == "noise=3") {
             Bytes answer = exchange(sim.linkPath(), brightness(kSignA), 4);
