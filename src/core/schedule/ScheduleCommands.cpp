@@ -1,0 +1,15 @@
+#include "core/schedule/ScheduleCommands.h"
+
+namespace halvane {
+
+std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::string &timeness,
+                                              const std::string &timeStop,
+                                              const std::string &timeStart) {
+    if (activeProgram == kSpecialProgram)
+        return {{kSpecialScheduleCommand, timeness}};
+    return {{kNormalScheduleCommand, timeness},
+            {kSwitchOffTimeCommand, timeStop},
+            {kSwitchOnTimeCommand, timeStart}};
+}
+
+} // namespace halvane
