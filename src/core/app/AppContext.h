@@ -9,6 +9,7 @@
 #include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/program/TheDateAndTime.h"
+#include "core/program/HistoryRecords.h"
 
 #include <filesystem>
 #include <memory>
@@ -50,6 +51,10 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+    // What the dialogs collected for the next history entry, and what the last replayed
+    // history entry restored.
+    SaveHistory saveHistory;
+    openHistory SysopenHistory;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
