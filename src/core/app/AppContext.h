@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -55,6 +56,10 @@ struct AppContext {
     // history entry restored.
     SaveHistory saveHistory;
     openHistory SysopenHistory;
+
+    // Set when an upgrade package asks for the external upgrader: the package name it is
+    // started with when the program ends.
+    std::optional<std::string> upgraderPackage;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
