@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -59,6 +60,10 @@ struct AppContext {
 
     // Results of the last confirmed device selection (family, flags, synchronisation).
     DeviceSelectionResults deviceSelection;
+
+    // Set when an upgrade package asks for the external upgrader: the package name it is
+    // started with when the program ends.
+    std::optional<std::string> upgraderPackage;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
