@@ -16,6 +16,7 @@
 // thread; questions reach the window through SendJobDialogs, progress through JobObserver.
 
 #include "core/i18n/MessageTexts.h"
+#include "core/link/CommandFrame.h"
 #include "core/link/CommandSenders.h"
 #include "core/link/ItemFrames.h"
 #include "core/link/ProgramUpload.h"
