@@ -2,9 +2,11 @@
 // The program-wide records live here, in one object created by main() (the CLI or the
 // application) and passed by reference, instead of in hidden globals.
 
+#include "core/animations/AnimationCatalogue.h"
 #include "core/app/Clock.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
+#include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/program/TheDateAndTime.h"
 
@@ -15,12 +17,12 @@
 namespace halvane {
 
 struct AppContext {
-    explicit AppContext(std::filesystem::path folder, Clock &clockRef)
+    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
     Settings settings;
-    Clock &clock;
+    Clock& clock;
 
     // Schedule text of the opening-hours or special-periods dialog shown or validated last
     // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
@@ -32,10 +34,24 @@ struct AppContext {
     // Per-row date windows shared by both display programs.
     TheDateAndTime theDateAndTime;
 
+    // The two display programs (0 normal, 1 special) and which one is being edited (-1 until
+    // a program is chosen).
+    DisplayProgram normalProgram{kNormalProgram};
+    DisplayProgram specialProgram{kSpecialProgram};
+    int ActiveProgram = -1;
+    DisplayProgram& displayProgram(int index) {
+        return index == kSpecialProgram ? specialProgram : normalProgram;
+    }
+    // Numbers the bitmap base files of text rows; -1 until the first text row.
+    int TextBitmapCounter = -1;
+    // Animations offered for the signs in use.
+    AnimationCatalogue animationCatalogue;
+    // Random play of the random group: 0 not asked, 1 accepted, 2 refused.
+    int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
 
-    std::filesystem::path pathInFolder(const std::filesystem::path &relative) const {
+    std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
     }
 };

@@ -1,0 +1,196 @@
+#include "core/animations/AnimationCatalogue.h"
+
+#include "core/animations/AnimationLanguageTexts.h"
+#include "core/app/Settings.h"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace halvane {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+std::vector<std::string> splitListPieces(std::string_view text) {
+    std::vector<std::string> pieces;
+    std::string current;
+    bool quoted = false;
+    bool any = false;
+    auto flush = [&] {
+        if (any)
+            pieces.push_back(current);
+        current.clear();
+        any = false;
+    };
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ',' || isBlank(c))) {
+            flush();
+        } else {
+            current.push_back(c);
+            any = true;
+        }
+    }
+    flush();
+    return pieces;
+}
+
+std::vector<int> parseListKey(const Settings &settings, std::string_view key) {
+    const std::string text = settings.getString("AnimationList", key);
+    try {
+        return parseAnimationNumberList(text);
+    } catch (const std::invalid_argument &e) {
+        throw std::invalid_argument("tiaoping.ini, section [AnimationList], key " +
+                                    std::string(key) + ": " + e.what());
+    }
+}
+
+} // namespace
+
+std::optional<int> AnimationCatalogue::numberAt(int position) const {
+    if (position < 1 || position > size())
+        return std::nullopt;
+    return numbers[static_cast<std::size_t>(position - 1)];
+}
+
+std::string AnimationCatalogue::nameAt(int position) const {
+    if (position < 1 || position > static_cast<int>(names.size()))
+        return {};
+    return names[static_cast<std::size_t>(position - 1)];
+}
+
+std::optional<int> AnimationCatalogue::positionOf(int number) const {
+    for (int i = 0; i < size(); ++i)
+        if (numbers[static_cast<std::size_t>(i)] == number)
+            return i + 1;
+    return std::nullopt;
+}
+
+std::string zeroPadded(int number, int digits) {
+    const bool negative = number < 0;
+    std::string text = std::to_string(negative ? -static_cast<long long>(number) : number);
+    if (static_cast<int>(text.size()) < digits)
+        text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+    return negative ? "-" + text : text;
+}
+
+bool AnimationCatalogue::isRandom(int number) const {
+    return randomGroup.find(zeroPadded(number, 3)) != std::string::npos;
+}
+
+bool AnimationCatalogue::isRandomTwoDigit(int number) const {
+    return randomGroup.find(zeroPadded(number, 2)) != std::string::npos;
+}
+
+bool AnimationCatalogue::isLanguageSpecific(int number) const {
+    return languageAnimations.find(zeroPadded(number, 3)) != std::string::npos;
+}
+
+std::vector<int> parseAnimationNumberList(std::string_view text) {
+    std::vector<int> numbers;
+    for (const std::string &piece : splitListPieces(text)) {
+        if (piece.empty())
+            continue;
+        int value = 0;
+        const char *begin = piece.data();
+        const char *end = piece.data() + piece.size();
+        if (*begin == '+')
+            ++begin;
+        const auto [ptr, ec] = std::from_chars(begin, end, value);
+        if (ec != std::errc() || ptr != end)
+            throw std::invalid_argument("'" + piece + "' is not a valid integer value");
+        numbers.push_back(value);
+    }
+    return numbers;
+}
+
+AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
+    AnimationCatalogue catalogue;
+    bool first = true;
+    for (const auto &[key, value] : animinationSection) {
+        if (first) {
+            first = false;
+            continue;
+        }
+        const std::string line = key + "=" + value;
+        if (line.back() != '1')
+            continue;
+        // The number sits between the line's 10th character and "=" ("Animation12=1").
+        if (key.size() <= 9)
+            continue;
+        int number = 0;
+        const std::string digits = key.substr(9);
+        const auto [ptr, ec] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), number);
+        if (ec != std::errc() || ptr != digits.data() + digits.size())
+            continue;
+        catalogue.numbers.push_back(number);
+        catalogue.names.push_back("Animination " + std::to_string(catalogue.numbers.size()));
+    }
+    return catalogue;
+}
+
+void GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
+                      const std::filesystem::path &programFolder, int lgb_hdid, bool lFPIsExist) {
+    AnimationCatalogue rebuilt;
+    std::vector<int> mainList;
+    std::vector<int> extraList;
+    if (lgb_hdid > 1) {
+        mainList = parseListKey(settings, "LDList");
+        extraList = parseListKey(settings, "SpecilList");
+        rebuilt.randomGroup = settings.getString("AnimationList", "RandomList");
+    } else if (lFPIsExist) {
+        mainList = parseListKey(settings, "GBList");
+        rebuilt.randomGroup = settings.getString("AnimationList", "RandomList_GB");
+        rebuilt.randomGroupFP = settings.getString("AnimationList", "RandomList_FP");
+    } else {
+        mainList = parseListKey(settings, "GBList");
+        extraList = parseListKey(settings, "SpecilList");
+        rebuilt.randomGroup = settings.getString("AnimationList", "RandomList_GB");
+    }
+    rebuilt.numbers = extraList;
+    rebuilt.numbers.insert(rebuilt.numbers.end(), mainList.begin(), mainList.end());
+    if (rebuilt.size() > kMaxCatalogueEntries)
+        rebuilt.numbers.resize(kMaxCatalogueEntries);
+    rebuilt.languageAnimations = settings.getString("GBAnimination", "LanguageAni");
+
+    const std::string language = settings.language();
+    const AnimationLanguageTexts texts(programFolder, language);
+    const bool byNumber = language == "FRANCAIS";
+    for (int i = 0; i < rebuilt.size(); ++i) {
+        const int k = byNumber ? rebuilt.numbers[static_cast<std::size_t>(i)] - 1 : i;
+        rebuilt.names.push_back(texts.animationName(k));
+    }
+    catalogue = std::move(rebuilt);
+}
+
+std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue &catalogue,
+                                                          int position, bool isStatic,
+                                                          std::string_view language,
+                                                          std::string_view extension) {
+    const std::optional<int> number = catalogue.numberAt(position);
+    if (!number)
+        return std::nullopt;
+    const std::string file = std::to_string(*number) + "." + std::string(extension);
+    const std::filesystem::path video = "video";
+    if (!catalogue.isLanguageSpecific(*number) || language == "FRANCAIS")
+        return isStatic ? video / "Ani_Static" / file : video / file;
+    const char *folder = nullptr;
+    if (language == "ENGLISH")
+        folder = "English";
+    else if (language == "NEDERLANDS")
+        folder = "Belgium";
+    else if (language == "ITALIANO")
+        folder = "Italian";
+    if (folder == nullptr)
+        return std::nullopt;
+    const std::filesystem::path base = video / "SAnimination" / folder;
+    return isStatic ? base / "S" / file : base / file;
+}
+
+} // namespace halvane

@@ -1,0 +1,196 @@
+#include "core/animations/AnimationSelection.h"
+
+#include "core/app/AppContext.h"
+#include "core/program/Captions.h"
+#include "core/program/KindCodes.h"
+#include "core/program/ProgramEditor.h"
+#include "core/program/SpeedTable.h"
+
+#include <algorithm>
+
+namespace halvane {
+
+AnimationSelection::AnimationSelection(AppContext &context, int program)
+    : context_(context), program_(program),
+      limit_(program == kSpecialProgram ? context.settings.getInt("system", "SpeAniTotal")
+                                        : context.settings.getInt("system", "AniTotal")) {
+    const AnimationCatalogue &catalogue = context_.animationCatalogue;
+    const int count = std::min(catalogue.size(), kMaxSelectionEntries);
+    for (int i = 0; i < count; ++i) {
+        AnimationEntry entry;
+        entry.number = catalogue.numbers[static_cast<std::size_t>(i)];
+        entry.name = catalogue.nameAt(i + 1);
+        entry.classic = catalogue.isRandom(entry.number);
+        entry.data.inspeed = 3;
+        entry.data.stoptime = 5;
+        entry.data.Check_BB = 0;
+        entry.data.nameint = static_cast<std::uint8_t>(i + 1);
+        entry.data.datastring = entry.name;
+        entries_.push_back(std::move(entry));
+    }
+    const DisplayProgram &rows = context_.displayProgram(program_);
+    for (int r = 0; r < rows.committedCount(); ++r) {
+        const DisplayItem &row = rows.rows[static_cast<std::size_t>(r)];
+        if (!isAnimationCode(row.nameint))
+            continue;
+        const int index = row.nameint - 1;
+        // A row made from an older, longer catalogue has no entry to show it.
+        if (index < 0 || index >= count)
+            continue;
+        entries_[static_cast<std::size_t>(index)].checked = true;
+        entries_[static_cast<std::size_t>(index)].data = row;
+        ++total_;
+    }
+    if (!entries_.empty())
+        SelectList(0);
+    if (GetCheckedCount() == 0)
+        context_.RandomAnswer = 0;
+}
+
+int AnimationSelection::GetCheckedCount() const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [](const AnimationEntry &e) { return e.checked; }));
+}
+
+bool AnimationSelection::CheckAnimationIsRandom(int index) const {
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return false;
+    return context_.animationCatalogue.isRandomTwoDigit(
+        entries_[static_cast<std::size_t>(index)].number);
+}
+
+int AnimationSelection::GetGifSpeed(int inspeed) {
+    switch (inspeed) {
+    case 1:
+        return 305;
+    case 2:
+        return 203;
+    case 3:
+        return 153;
+    case 5:
+        return 101;
+    case 7:
+        return 70;
+    default:
+        return 100;
+    }
+}
+
+bool AnimationSelection::SelectList(int index) {
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return false;
+    selected_ = index;
+    return true;
+}
+
+bool AnimationSelection::setSpeedPosition(int position) {
+    if (selected_ < 0 || !isSliderPosition(position))
+        return false;
+    entries_[static_cast<std::size_t>(selected_)].data.inspeed = inspeedForSlider(position);
+    return true;
+}
+
+bool AnimationSelection::setStopPosition(int position) {
+    if (selected_ < 0 || !isSliderPosition(position))
+        return false;
+    entries_[static_cast<std::size_t>(selected_)].data.stoptime = stoptimeForSlider(position);
+    return true;
+}
+
+bool AnimationSelection::setStatic(bool on) {
+    if (selected_ < 0)
+        return false;
+    entries_[static_cast<std::size_t>(selected_)].data.Check_BB = on ? 1 : 0;
+    return true;
+}
+
+int AnimationSelection::speedPosition() const {
+    return selected_ < 0
+               ? 3
+               : Speedchange(0, entries_[static_cast<std::size_t>(selected_)].data.inspeed);
+}
+
+int AnimationSelection::stopPosition() const {
+    return selected_ < 0
+               ? 3
+               : Speedchange(1, entries_[static_cast<std::size_t>(selected_)].data.stoptime);
+}
+
+bool AnimationSelection::speedEnabled() const {
+    return selected_ >= 0 && entries_[static_cast<std::size_t>(selected_)].data.Check_BB != 1;
+}
+
+CheckOutcome AnimationSelection::setChecked(int index, bool checked) {
+    if (index < 0 || index >= static_cast<int>(entries_.size()))
+        return CheckOutcome::Done;
+    AnimationEntry &entry = entries_[static_cast<std::size_t>(index)];
+    entry.checked = checked;
+    if (GetCheckedCount() > limit_) {
+        entry.checked = false;
+        return CheckOutcome::RefusedAtLimit;
+    }
+    selected_ = index;
+    bool anyRandom = false;
+    for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
+        if (entries_[static_cast<std::size_t>(i)].checked && CheckAnimationIsRandom(i))
+            anyRandom = true;
+    if (!anyRandom)
+        context_.RandomAnswer = 0;
+    if (program_ == kNormalProgram && checked && context_.RandomAnswer == 0 &&
+        CheckAnimationIsRandom(index))
+        return CheckOutcome::AskRandomPlay;
+    return CheckOutcome::Done;
+}
+
+void AnimationSelection::answerRandomQuestion(bool yes) {
+    context_.RandomAnswer = yes ? 1 : 2;
+}
+
+std::string AnimationSelection::limitText(const std::string &labelText) const {
+    if (program_ != kSpecialProgram)
+        return labelText;
+    const std::string replacement = std::to_string(limit_);
+    std::string text;
+    for (std::size_t i = 0; i < labelText.size();) {
+        if (labelText.compare(i, 2, "15") == 0) {
+            text += replacement;
+            i += 2;
+        } else {
+            text += labelText[i++];
+        }
+    }
+    return text;
+}
+
+int AnimationSelection::applyOk(ProgramEditor &editor) {
+    editor.selectProgram(program_);
+    DisplayProgram &program = context_.displayProgram(program_);
+    program.dropPending();
+    for (int r = program.committedCount() - 1; r >= 0; --r) {
+        if (!isAnimationCode(program.rows[static_cast<std::size_t>(r)].nameint))
+            continue;
+        editor.selectRow(r);
+        editor.deleteCurrentRow();
+    }
+    const int room = program.maxRows() - program.committedCount();
+    int taken = 0;
+    for (const AnimationEntry &entry : entries_) {
+        if (taken >= room)
+            break;
+        if (!entry.checked)
+            continue;
+        const int row = program.committedCount();
+        DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
+        const std::int32_t family = editor.signTypeId();
+        item = entry.data;
+        item.GBHDarray = family;
+        program.appendPending({newRowCaption(row + 1, entry.name), true});
+        program.commitPending();
+        ++taken;
+    }
+    if (program.committedCount() > 0)
+        editor.selectRow(0);
+    return taken;
+}
+
+} // namespace halvane

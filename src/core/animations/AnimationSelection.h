@@ -1,0 +1,85 @@
+#pragma once
+// The model behind the animation selection dialog: one entry per catalogue position with the
+// settings of a display row, the checked entries within the program's limit, the random-play
+// question, and OK replacing the program's animation rows by the checked entries.
+
+#include "core/animations/AnimationCatalogue.h"
+#include "core/program/DisplayItem.h"
+
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+struct AppContext;
+class ProgramEditor;
+
+inline constexpr int kMaxSelectionEntries = 101;
+
+struct AnimationEntry {
+    DisplayItem data;     // the fields a row takes over (TheAnimationData layout)
+    std::string name;     // catalogue name, the list caption
+    int number = 0;       // sign animation number
+    bool classic = false; // random group ("Classic" list) or not ("Specific")
+    bool checked = false;
+};
+
+enum class CheckOutcome {
+    Done,           // the entry's check state changed (or stayed) without a question
+    RefusedAtLimit, // more than the limit: the entry stays unchecked, show limitText()
+    AskRandomPlay,  // checked; ask the random-play question, then answerRandomQuestion()
+};
+
+class AnimationSelection {
+  public:
+    // FormShow: entries from the catalogue of `context`, checked and filled from the animation
+    // rows of `program` (0 normal, 1 special).
+    AnimationSelection(AppContext &context, int program);
+
+    const std::vector<AnimationEntry> &entries() const { return entries_; }
+    int total() const { return total_; } // entries taken over from the program
+    int limit() const { return limit_; }
+
+    int GetCheckedCount() const;
+    bool IsCanAppend() const { return GetCheckedCount() <= limit_; }
+    bool IsLockList() const { return GetCheckedCount() < limit_; }
+    bool IsNeedUpdate() const {
+        const int n = GetCheckedCount();
+        return n == limit_ || n + 1 == limit_;
+    }
+    // The random prompt's membership test ("%.2d" in the random group text).
+    bool CheckAnimationIsRandom(int index) const;
+    // GIF playback speed in percent for an inspeed code.
+    static int GetGifSpeed(int inspeed);
+
+    // Shows an entry: the settings below act on it.
+    bool SelectList(int index);
+    int selected() const { return selected_; }
+    bool setSpeedPosition(int position);
+    bool setStopPosition(int position);
+    bool setStatic(bool on);
+    int speedPosition() const;
+    int stopPosition() const;
+    bool speedEnabled() const;
+
+    // Checking or unchecking an entry (visible and master list in one).
+    CheckOutcome setChecked(int index, bool checked);
+    void answerRandomQuestion(bool yes);
+    // The limit message: for the special program every "15" becomes SpeAniTotal.
+    std::string limitText(const std::string &labelText) const;
+
+    // OK: deletes the program's animation rows through the editor, then appends the checked
+    // entries in catalogue order within the room left (44 or 6 minus the remaining rows).
+    // Returns the number of rows appended.
+    int applyOk(ProgramEditor &editor);
+
+  private:
+    AppContext &context_;
+    int program_;
+    int limit_;
+    int total_ = 0;
+    int selected_ = -1;
+    std::vector<AnimationEntry> entries_;
+};
+
+} // namespace halvane

@@ -1,0 +1,42 @@
+#pragma once
+// The type chooser's row factory: appends one row of a kind to a program with that kind's
+// defaults, its caption and, for text rows, a fresh bitmap base file.
+
+#include "core/program/DisplayProgram.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace halvane {
+
+struct AppContext;
+
+struct NewRowRequest {
+    int chooserPosition = 0;           // 0 text, 1 five-by-seven, 2 animation, 3 date, 4 time,
+                                       // 5 temperature, 6 picture file
+    int animationIndex = 0;            // 0-based entry of the animation chooser (kind 2)
+    std::filesystem::path pictureFile; // kind 6
+};
+
+class RowFactory {
+  public:
+    RowFactory(AppContext &context, int signTypeId) : context_(context), signTypeId_(signTypeId) {}
+
+    // Append a pending row to the normal / special program. Nothing (and no change) when the
+    // normal program already has 44 items, when the animation index is outside the catalogue,
+    // or for the picture kind when the language file does not offer it. A pending row is
+    // replaced. Returns the new row's index.
+    std::optional<int> AddListview1(const NewRowRequest &request);
+    std::optional<int> addlistview3(const NewRowRequest &request);
+
+  private:
+    std::optional<int> appendRow(DisplayProgram &program, const NewRowRequest &request);
+    AppContext &context_;
+    int signTypeId_;
+};
+
+// The date sample of a new date row: today as DD/MM/YYYY.
+std::string todayDateSample(int year, int month, int day);
+
+} // namespace halvane

@@ -1,0 +1,489 @@
+#include "core/program/ProgramEditor.h"
+
+#include "core/animations/RowFactory.h"
+#include "core/app/AppContext.h"
+#include "core/program/Captions.h"
+#include "core/program/SpeedTable.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace halvane {
+
+namespace {
+
+constexpr int kTextEffectEntries = 4;
+constexpr int kFiveBySevenEffectEntries = 2;
+constexpr int kSpecialClearedDateWindows = 7;
+
+bool isStaticTextMode(std::uint8_t mode) {
+    return mode == 1 || mode == 2;
+}
+
+void dropLastCharacter(std::string &text) {
+    if (text.empty())
+        return;
+    std::size_t end = text.size() - 1;
+    // Step back over UTF-8 continuation bytes so a whole character goes.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    text.erase(end);
+}
+
+} // namespace
+
+bool isFiveBySevenCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+}
+
+std::string filterFiveBySevenLine(std::string_view typed) {
+    std::string kept;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (c >= 0x80) {
+            // A multi-byte character is one key press: drop all of its bytes.
+            while (i + 1 < typed.size() &&
+                   (static_cast<unsigned char>(typed[i + 1]) & 0xC0) == 0x80)
+                ++i;
+            continue;
+        }
+        if (isFiveBySevenCharacter(static_cast<char>(c)) &&
+            static_cast<int>(kept.size()) < kFiveBySevenLineLength)
+            kept.push_back(static_cast<char>(c));
+    }
+    return kept;
+}
+
+ProgramEditor::ProgramEditor(AppContext &context, TextRowRenderer &renderer)
+    : context_(context), renderer_(renderer) {}
+
+void ProgramEditor::selectProgram(int programIndex) {
+    if (programIndex != kNormalProgram && programIndex != kSpecialProgram)
+        throw std::invalid_argument("program must be 0 (normal) or 1 (special)");
+    if (context_.ActiveProgram != programIndex)
+        currentRow_ = -1;
+    context_.ActiveProgram = programIndex;
+}
+
+int ProgramEditor::activeProgram() const {
+    return context_.ActiveProgram;
+}
+
+DisplayProgram &ProgramEditor::program() {
+    if (context_.ActiveProgram < 0)
+        throw std::logic_error("no program is being edited");
+    return context_.displayProgram(context_.ActiveProgram);
+}
+
+const DisplayProgram &ProgramEditor::program() const {
+    return const_cast<ProgramEditor *>(this)->program();
+}
+
+bool ProgramEditor::programHasRows(int programIndex) const {
+    return !context_.displayProgram(programIndex).empty();
+}
+
+bool ProgramEditor::mustClearWithoutAsking(int programIndex) const {
+    const DisplayProgram &p = context_.displayProgram(programIndex);
+    return !p.empty() && p.rows[0].GBHDarray != signTypeId_;
+}
+
+void ProgramEditor::clearProgram(int programIndex, int dateWindowRows) {
+    context_.displayProgram(programIndex).clearItems();
+    context_.theDateAndTime.clearWindows(0, dateWindowRows);
+    context_.RandomAnswer = 0;
+    if (programIndex == context_.ActiveProgram)
+        currentRow_ = -1;
+}
+
+void ProgramEditor::startProgram(int programIndex, bool clear) {
+    selectProgram(programIndex);
+    if (clear)
+        clearProgram(programIndex);
+    createRow(TLedProgram::mbtext);
+}
+
+int ProgramEditor::effectEntriesFor(TLedProgram kind) const {
+    switch (kind) {
+    case TLedProgram::mbtext:
+        return kTextEffectEntries;
+    case TLedProgram::mbtext2:
+        return kFiveBySevenEffectEntries;
+    case TLedProgram::mbdate:
+    case TLedProgram::mbtime:
+    case TLedProgram::mbtemp:
+        return std::max(0, context_.settings.getInt("mode", "count"));
+    case TLedProgram::mbAnimination:
+        return 0;
+    }
+    return 0;
+}
+
+int ProgramEditor::animationLimit() const {
+    return program().isSpecial() ? context_.settings.getInt("system", "SpeAniTotal")
+                                 : context_.settings.getInt("system", "AniTotal");
+}
+
+bool ProgramEditor::createRow(TLedProgram kind) {
+    if (context_.ActiveProgram < 0)
+        return false;
+    if (kind == TLedProgram::mbAnimination)
+        return createAnimationRow(0);
+    if (kind == TLedProgram::mbtext2 && !fiveBySevenOffered())
+        return false;
+
+    RowFactory factory(context_, signTypeId_);
+    const NewRowRequest request{chooserPositionOf(kind), 0, {}};
+    const std::optional<int> created =
+        program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
+    if (!created)
+        return false;
+    currentRow_ = *created;
+    currentKind_ = kind;
+    style_ = {};
+    DisplayItem &item = current();
+    switch (kind) {
+    case TLedProgram::mbdate:
+    case TLedProgram::mbtime:
+    case TLedProgram::mbtemp: {
+        const ClockSizeValues medium = clockSizeValues(ClockSize::Medium);
+        item.showlab = static_cast<std::uint8_t>((medium.sizeClass << 4) | (item.showlab & 0x0F));
+        item.showlab_1 = medium.sizeCode;
+        item.fontsize = medium.fontsize;
+        item.fontbold = (item.fontbold & 0x0F) | 0x10;
+        break;
+    }
+    default:
+        item.fontbold &= 0x0F;
+        break;
+    }
+    return true;
+}
+
+bool ProgramEditor::createAnimationRow(int catalogueIndex) {
+    if (context_.ActiveProgram < 0)
+        return false;
+    if (program().committedAnimationCount() >= animationLimit())
+        return false;
+    RowFactory factory(context_, signTypeId_);
+    const NewRowRequest request{chooser_position::kAnimation, catalogueIndex, {}};
+    const std::optional<int> created =
+        program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
+    if (!created)
+        return false;
+    currentRow_ = *created;
+    currentKind_ = TLedProgram::mbAnimination;
+    style_ = {};
+    current().fontbold &= 0x0F;
+    return true;
+}
+
+bool ProgramEditor::hasPending() const {
+    return context_.ActiveProgram >= 0 && program().hasPending();
+}
+
+bool ProgramEditor::commit() {
+    if (context_.ActiveProgram < 0)
+        return false;
+    DisplayProgram &p = program();
+    if (p.committedCount() >= p.maxRows())
+        return false;
+    if (!p.commitPending())
+        return false;
+    currentRow_ = p.committedCount() - 1;
+    return true;
+}
+
+bool ProgramEditor::selectRow(int index) {
+    if (context_.ActiveProgram < 0)
+        return false;
+    DisplayProgram &p = program();
+    if (index < 0 || index >= p.committedCount())
+        return false;
+    p.dropPending();
+    currentRow_ = index;
+    const DisplayItem &item = row(index);
+    currentKind_ = ledProgramOfCode(item.nameint).value_or(TLedProgram::mbAnimination);
+    style_ = {(item.fontbold & 0x0F) == 1, item.fontItalic == 1, item.fontunderline == 1};
+    return true;
+}
+
+DisplayItem &ProgramEditor::row(int index) {
+    return program().rows.at(static_cast<std::size_t>(index));
+}
+
+bool ProgramEditor::hasCurrent() const {
+    return context_.ActiveProgram >= 0 && currentRow_ >= 0 &&
+           currentRow_ < program().workingCount();
+}
+
+DisplayItem &ProgramEditor::current() {
+    if (!hasCurrent())
+        throw std::logic_error("no row is selected");
+    return row(currentRow_);
+}
+
+const DisplayItem &ProgramEditor::currentItem() const {
+    return const_cast<ProgramEditor *>(this)->current();
+}
+
+PropertyPanel ProgramEditor::panel() const {
+    PropertyPanel panel;
+    if (!hasCurrent())
+        return panel;
+    const DisplayItem &item = currentItem();
+    panel.kind = currentKind_;
+    panel.speedPosition = Speedchange(0, item.inspeed);
+    panel.pausePosition = Speedchange(1, item.stoptime);
+    panel.isStatic = item.Check_BB == 1;
+    panel.cross = (item.showlab & 0x0F) == 1;
+    panel.inverse = (item.fontbold & 0x10) != 0;
+    panel.text = item.datastring;
+    panel.effectEntries = effectEntriesFor(currentKind_);
+    panel.effectPosition = panel.effectEntries > 0 ? entryListPositionForCode(item.inmodeint) : -1;
+    const bool large = item.showlab_1 == 0x40;
+    switch (currentKind_) {
+    case TLedProgram::mbAnimination:
+        panel.staticOffered = true;
+        panel.speedEnabled = !panel.isStatic;
+        panel.pauseEnabled = true;
+        break;
+    case TLedProgram::mbdate:
+        panel.staticOffered = panel.crossOffered = panel.inverseOffered = true;
+        panel.sizeButtons = true;
+        panel.clockSize = clockSizeOfCode(item.showlab_1);
+        panel.effectEnabled = false;
+        panel.speedEnabled = !panel.isStatic;
+        panel.pauseEnabled = panel.isStatic;
+        break;
+    case TLedProgram::mbtime:
+    case TLedProgram::mbtemp:
+        panel.crossOffered = panel.inverseOffered = true;
+        panel.sizeButtons = true;
+        panel.clockSize = clockSizeOfCode(item.showlab_1);
+        panel.effectEnabled = !large;
+        panel.pauseEnabled = !large;
+        panel.speedEnabled = item.inmodeint != 1;
+        break;
+    case TLedProgram::mbtext:
+        panel.crossOffered = panel.inverseOffered = true;
+        panel.textSizeList = true;
+        panel.textSizeEntry = textSizeEntryOfCode(item.showlab_1);
+        panel.styleButtons = true;
+        panel.effectEnabled = item.fontsize != 16;
+        panel.speedEnabled = !isStaticTextMode(item.inmodeint);
+        panel.pauseEnabled = true;
+        break;
+    case TLedProgram::mbtext2:
+        panel.crossOffered = panel.inverseOffered = true;
+        panel.lineEditors = true;
+        panel.effectEnabled = true;
+        panel.speedEnabled = item.inmodeint != 1;
+        panel.pauseEnabled = true;
+        break;
+    }
+    return panel;
+}
+
+bool ProgramEditor::setEntryEffect(int listPosition) {
+    if (!hasCurrent())
+        return false;
+    const PropertyPanel p = panel();
+    if (!p.effectEnabled || listPosition < 0 || listPosition >= p.effectEntries)
+        return false;
+    DisplayItem &item = current();
+    item.inmodeint = item.outmodeint = entryModeCodeForPosition(listPosition);
+    if (currentKind_ == TLedProgram::mbtext && !isStaticTextMode(item.inmodeint))
+        renderCurrentText();
+    return true;
+}
+
+bool ProgramEditor::setSpeedPosition(int position) {
+    if (!hasCurrent() || !isSliderPosition(position) || !panel().speedEnabled)
+        return false;
+    current().inspeed = inspeedForSlider(position);
+    return true;
+}
+
+bool ProgramEditor::setPausePosition(int position) {
+    if (!hasCurrent() || !isSliderPosition(position) || !panel().pauseEnabled)
+        return false;
+    current().stoptime = stoptimeForSlider(position);
+    return true;
+}
+
+bool ProgramEditor::setStatic(bool on) {
+    if (!hasCurrent() || !panel().staticOffered)
+        return false;
+    DisplayItem &item = current();
+    item.Check_BB = on ? 1 : 0;
+    if (currentKind_ == TLedProgram::mbdate) {
+        item.inmodeint = on ? 1 : 3;
+        if (item.showlab_1 == 0x40)
+            setClockSize(ClockSize::Medium);
+    }
+    return true;
+}
+
+bool ProgramEditor::setCross(bool on) {
+    if (!hasCurrent() || !panel().crossOffered)
+        return false;
+    DisplayItem &item = current();
+    item.showlab = static_cast<std::uint8_t>((item.showlab & 0xF0) | (on ? 1 : 0));
+    return true;
+}
+
+bool ProgramEditor::setInverse(bool on) {
+    if (!hasCurrent() || !panel().inverseOffered)
+        return false;
+    DisplayItem &item = current();
+    item.fontbold = on ? ((item.fontbold & 0x0F) | 0x10) : (item.fontbold & 0x0F);
+    return true;
+}
+
+bool ProgramEditor::setClockSize(ClockSize size) {
+    if (!hasCurrent() || !panel().sizeButtons)
+        return false;
+    DisplayItem &item = current();
+    const ClockSizeValues v = clockSizeValues(size);
+    item.showlab = static_cast<std::uint8_t>((v.sizeClass << 4) | (item.showlab & 0x0F));
+    item.showlab_1 = v.sizeCode;
+    item.fontsize = v.fontsize;
+    return true;
+}
+
+bool ProgramEditor::setTextSizeEntry(int entry) {
+    if (!hasCurrent() || !panel().textSizeList || entry < -1 || entry >= kTextSizeEntries)
+        return false;
+    DisplayItem &item = current();
+    const TextSizeValues v = textSizeValues(entry);
+    item.showlab_1 = v.sizeCode;
+    item.fontsize = v.fontsize;
+    renderCurrentText();
+    return true;
+}
+
+bool ProgramEditor::setStyle(const TextEditorStyle &style) {
+    if (!hasCurrent() || !panel().styleButtons)
+        return false;
+    style_ = style;
+    renderCurrentText();
+    return true;
+}
+
+bool ProgramEditor::setText(std::string text) {
+    if (!hasCurrent() || currentKind_ != TLedProgram::mbtext)
+        return false;
+    current().datastring = std::move(text);
+    renderCurrentText();
+    return true;
+}
+
+bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view line2) {
+    if (!hasCurrent() || currentKind_ != TLedProgram::mbtext2)
+        return false;
+    current().datastring = filterFiveBySevenLine(line1) + "\r\n" + filterFiveBySevenLine(line2);
+    renderCurrentText();
+    return true;
+}
+
+void ProgramEditor::renderCurrentText() {
+    DisplayItem &item = current();
+    if (!isTextCode(item.nameint))
+        return;
+    // The outline size draws with a bold font.
+    if (item.showlab_1 == 0xA0)
+        style_.bold = true;
+    while (renderer_.renderTextRow(item, style_) == TextRenderOutcome::MustLoseLastCharacter) {
+        if (item.datastring.empty())
+            break;
+        dropLastCharacter(item.datastring);
+    }
+}
+
+void ProgramEditor::setCaptionAt(int index, std::string caption) {
+    program().item(index).caption = std::move(caption);
+}
+
+bool ProgramEditor::moveCurrentRow(int direction) {
+    if (context_.ActiveProgram < 0 || (direction != -1 && direction != 1))
+        return false;
+    DisplayProgram &p = program();
+    p.dropPending();
+    const int from = currentRow_;
+    const int to = from + direction;
+    if (from < 0 || from >= p.committedCount() || to < 0 || to >= p.committedCount())
+        return false;
+
+    swapAllButFamily(row(from), row(to));
+    context_.theDateAndTime.swapEntries(from, to);
+    ProgramListItem &a = p.item(from);
+    ProgramListItem &b = p.item(to);
+    std::swap(a.checked, b.checked);
+    // Position numbers stay in place; labels and date prefixes travel with their rows, as the
+    // date windows do.
+    const CaptionParts partsA = splitCaption(a.caption);
+    const CaptionParts partsB = splitCaption(b.caption);
+    a.caption = partsB.prefix + partsA.number + partsB.rest;
+    b.caption = partsA.prefix + partsB.number + partsA.rest;
+    currentRow_ = to;
+    return true;
+}
+
+bool ProgramEditor::deleteCurrentRow() {
+    if (context_.ActiveProgram < 0)
+        return false;
+    DisplayProgram &p = program();
+    if (p.committedCount() == 0)
+        return false;
+    p.dropPending();
+    const int i = currentRow_;
+    if (i < 0 || i >= p.committedCount())
+        return false;
+    p.removeCommitted(i);
+    const int count = p.committedCount();
+    for (int j = i; j < count; ++j) {
+        copyAllButFamily(row(j + 1), row(j));
+        context_.theDateAndTime.copyEntry(j + 1, j);
+        setCaptionAt(j, renumberCaption(p.item(j).caption, j + 1));
+    }
+    currentRow_ = count == 0 ? -1 : std::min(i, count - 1);
+    if (currentRow_ >= 0)
+        selectRow(currentRow_);
+    return true;
+}
+
+void ProgramEditor::deleteAll() {
+    if (context_.ActiveProgram < 0)
+        return;
+    clearProgram(context_.ActiveProgram,
+                 program().isSpecial() ? kSpecialClearedDateWindows : kProgramRowSlots);
+    createRow(TLedProgram::mbAnimination);
+}
+
+bool ProgramEditor::toggleOpeningHoursFlag(int index) {
+    if (context_.ActiveProgram < 0)
+        return false;
+    DisplayProgram &p = program();
+    if (index < 0 || index >= p.committedCount())
+        return false;
+    if (p.isSpecial()) {
+        p.item(index).checked = true;
+        return false;
+    }
+    p.item(index).checked = !p.item(index).checked;
+    return warningPending_;
+}
+
+bool ProgramEditor::copyDateWindow(int source, int target) {
+    DisplayProgram &normal = context_.normalProgram;
+    if (source == target || source < 0 || target < 0 || source >= normal.committedCount() ||
+        target >= normal.committedCount())
+        return false;
+    context_.theDateAndTime.copyEntry(source, target);
+    const std::string prefix = splitCaption(normal.item(source).caption).prefix;
+    normal.item(target).caption = withDatePrefix(normal.item(target).caption, prefix);
+    return true;
+}
+
+} // namespace halvane

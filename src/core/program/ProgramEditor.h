@@ -1,0 +1,148 @@
+#pragma once
+// The editing rules of the main window's program lists, without widgets: the window (and the
+// command line) turn user actions into these calls and read the panel state back. Limits are
+// silent: a refused action returns false and changes nothing.
+
+#include "core/program/DisplayProgram.h"
+#include "core/program/KindCodes.h"
+#include "core/program/SizeCodes.h"
+#include "core/program/TextRowRenderer.h"
+
+#include <optional>
+#include <string>
+
+namespace halvane {
+
+struct AppContext;
+
+// What the property area shows for the current row and which controls are enabled.
+struct PropertyPanel {
+    TLedProgram kind = TLedProgram::mbtext;
+    int effectEntries = 0;   // entries offered in the entry-effect list (0 = none)
+    int effectPosition = -1; // selected entry
+    bool effectEnabled = false;
+    int speedPosition = 3; // Speedchange(0, inspeed)
+    bool speedEnabled = false;
+    int pausePosition = 3; // Speedchange(1, stoptime)
+    bool pauseEnabled = false;
+    bool staticOffered = false;
+    bool isStatic = false;
+    bool crossOffered = false;
+    bool cross = false;
+    bool inverseOffered = false;
+    bool inverse = false;
+    bool sizeButtons = false; // date, time, temperature
+    std::optional<ClockSize> clockSize;
+    bool textSizeList = false; // text rows
+    int textSizeEntry = -1;
+    bool styleButtons = false; // bold, italic, underline
+    bool lineEditors = false;  // five-by-seven rows
+    std::string text;
+};
+
+// Five-by-seven lines accept digits, A-Z, a-z and space, at most 8 characters.
+inline constexpr int kFiveBySevenLineLength = 8;
+bool isFiveBySevenCharacter(char c);
+// The line as the line editor would keep it: other characters dropped, cut at 8.
+std::string filterFiveBySevenLine(std::string_view typed);
+
+class ProgramEditor {
+  public:
+    ProgramEditor(AppContext &context, TextRowRenderer &renderer);
+
+    // The sign family of the signs in use (SignTypeId); new rows record it.
+    void setSignTypeId(int signTypeId) { signTypeId_ = signTypeId; }
+    int signTypeId() const { return signTypeId_; }
+    // The five-by-seven kind button is offered only for families above 1.
+    bool fiveBySevenOffered() const { return signTypeId_ > 1; }
+
+    // Sets ActiveProgram (0 normal, 1 special).
+    void selectProgram(int program);
+    int activeProgram() const;
+    DisplayProgram &program();
+    const DisplayProgram &program() const;
+
+    // Starting a program: whether it holds rows (the window then offers to save and clear),
+    // and whether it must be cleared without asking (row 0 made for another sign family).
+    bool programHasRows(int program) const;
+    bool mustClearWithoutAsking(int program) const;
+    // Empties both lists of the program and clears the date windows of rows
+    // [0, dateWindowRows), resets the random-play answer.
+    void clearProgram(int program, int dateWindowRows = kProgramRowSlots);
+    // Start (after the questions): select the program, clear it when asked, create a text row.
+    void startProgram(int program, bool clear);
+
+    // Kind buttons: replaces a pending row and creates one of the kind; an animation is
+    // created from catalogue entry 0. False when refused (full, no catalogue, limit, or the
+    // five-by-seven kind for a family that does not offer it).
+    bool createRow(TLedProgram kind);
+    // The animation list: creates an animation row for a 0-based catalogue entry, while the
+    // committed animation rows are below the program's limit.
+    bool createAnimationRow(int catalogueIndex);
+    bool hasPending() const;
+    // OK: commits the pending row. False when none is pending or the program is full.
+    bool commit();
+
+    // Selects a committed row of the active program (discarding a pending row).
+    bool selectRow(int index);
+    int currentRow() const { return currentRow_; }
+    TLedProgram currentKind() const { return currentKind_; }
+    const DisplayItem &currentItem() const;
+    PropertyPanel panel() const;
+
+    // Property edits of the current row. False when the control is not offered for the row's
+    // kind or the value is out of range; nothing changes then.
+    bool setEntryEffect(int listPosition);
+    bool setSpeedPosition(int position);
+    bool setPausePosition(int position);
+    bool setStatic(bool on);
+    bool setCross(bool on);
+    bool setInverse(bool on);
+    bool setClockSize(ClockSize size);
+    bool setTextSizeEntry(int entry);
+    bool setStyle(const TextEditorStyle &style);
+    // Text of a text row; rendered at once and shortened while the renderer asks for it.
+    bool setText(std::string text);
+    // Lines of a five-by-seven row, filtered as the line editors do.
+    bool setFiveBySevenLines(std::string_view line1, std::string_view line2);
+    const TextEditorStyle &style() const { return style_; }
+
+    // Moves the current committed row up (-1) or down (+1). False at either end.
+    bool moveCurrentRow(int direction);
+    // Deletes the current row; false when nothing is selected (the window shows selectAfun).
+    bool deleteCurrentRow();
+    // Clears the active program (special: date windows of rows 0..6) and creates an animation
+    // row, as "delete all" does after its question.
+    void deleteAll();
+
+    // Opening-hours flag of row `index`: toggles it (always checked in the special program).
+    // Returns true when the warning window must be shown for this click.
+    bool toggleOpeningHoursFlag(int index);
+    bool warningPending() const { return warningPending_; }
+    void acknowledgeWarning() { warningPending_ = false; }
+
+    // Ctrl-click in the normal list: copies row `source`'s date window to row `target` and
+    // gives the target's caption the source's date prefix.
+    bool copyDateWindow(int source, int target);
+
+    // The entry-effect list length offered for a kind.
+    int effectEntriesFor(TLedProgram kind) const;
+
+  private:
+    DisplayItem &row(int index);
+    DisplayItem &current();
+    bool hasCurrent() const;
+    int animationLimit() const;
+    void renderCurrentText();
+    void setCaptionAt(int index, std::string caption);
+
+    AppContext &context_;
+    TextRowRenderer &renderer_;
+    int signTypeId_ = -1;
+    int currentRow_ = -1;
+    TLedProgram currentKind_ = TLedProgram::mbtext;
+    TextEditorStyle style_;
+    bool warningPending_ = true;
+};
+
+} // namespace halvane

@@ -1,0 +1,38 @@
+#pragma once
+// What the editor needs from the text renderer: turn the current text of a text row into its
+// ten variant bitmaps. The editor owns the text; when the limiting variants cannot hold it,
+// the renderer asks for it to lose its last character and the editor renders again.
+
+#include "core/program/DisplayItem.h"
+
+namespace halvane {
+
+struct TextEditorStyle {
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+enum class TextRenderOutcome { Rendered, MustLoseLastCharacter };
+
+class TextRowRenderer {
+  public:
+    virtual ~TextRowRenderer() = default;
+    // row.datastring holds the text to render and row.dirstr the base path; the renderer
+    // records the style in fontbold (low nibble), fontItalic and fontunderline and writes the
+    // ten variant files. Throws std::runtime_error when a file cannot be written.
+    virtual TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) = 0;
+};
+
+// A renderer that only records the style, for callers that need no bitmaps.
+class StyleOnlyRenderer final : public TextRowRenderer {
+  public:
+    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+        row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
+        row.fontItalic = style.italic ? 1 : 0;
+        row.fontunderline = style.underline ? 1 : 0;
+        return TextRenderOutcome::Rendered;
+    }
+};
+
+} // namespace halvane

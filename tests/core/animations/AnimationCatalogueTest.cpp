@@ -1,0 +1,144 @@
+#include "core/animations/AnimationCatalogue.h"
+#include "core/app/Settings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane {
+namespace {
+
+class CatalogueFolder {
+  public:
+    CatalogueFolder(const std::string &language, const std::string &lists) {
+        folder.write("tiaoping.ini",
+                     "[Language]\r\nLanguage=" + language + "\r\n[AnimationList]\r\n" + lists);
+        std::string names = "[Translations]\r\n";
+        for (int k = 0; k < 30; ++k)
+            names += "filetypeForm.ComboBox2Items." + std::to_string(k) + "=name" +
+                     std::to_string(k) + "\r\n";
+        folder.write("language/" + language + ".ini", names);
+    }
+    AnimationCatalogue build(int family, bool fpInUse) {
+        Settings settings(folder.path());
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, folder.path(), family, fpInUse);
+        return catalogue;
+    }
+    test::TempDir folder;
+};
+
+TEST(AnimationCatalogue, ListsByFamily) {
+    CatalogueFolder f("ENGLISH", "LDList=3,7\r\nSpecilList=20\r\nGBList=1 2 \"4\"\r\n"
+                                 "RandomList=007\r\nRandomList_GB=001\r\nRandomList_FP=002\r\n");
+    struct Case {
+        int family;
+        bool fp;
+        std::vector<int> numbers;
+        const char *random;
+        const char *randomFp;
+    } cases[] = {
+        {2, false, {20, 3, 7}, "007", ""},
+        {3, true, {20, 3, 7}, "007", ""},
+        {1, false, {20, 1, 2, 4}, "001", ""},
+        {0, true, {1, 2, 4}, "001", "002"},
+    };
+    for (const Case &c : cases) {
+        const AnimationCatalogue catalogue = f.build(c.family, c.fp);
+        EXPECT_EQ(catalogue.numbers, c.numbers) << c.family;
+        EXPECT_EQ(catalogue.randomGroup, c.random) << c.family;
+        EXPECT_EQ(catalogue.randomGroupFP, c.randomFp) << c.family;
+    }
+    const AnimationCatalogue ld = f.build(2, false);
+    EXPECT_EQ(ld.positionOf(7), 3) << "animation 7 is stored as position 3";
+    EXPECT_TRUE(ld.isRandom(7));
+    EXPECT_FALSE(ld.isRandom(20));
+}
+
+TEST(AnimationCatalogue, NamesByNumberInFrenchAndByPositionOtherwise) {
+    const char *lists = "LDList=3,7\r\nSpecilList=20\r\n";
+    CatalogueFolder french("FRANCAIS", lists);
+    EXPECT_EQ(french.build(2, false).names, (std::vector<std::string>{"name19", "name2", "name6"}));
+    CatalogueFolder english("ENGLISH", lists);
+    EXPECT_EQ(english.build(2, false).names, (std::vector<std::string>{"name0", "name1", "name2"}));
+}
+
+TEST(AnimationCatalogue, EmptyExtraListGivesTheMainList) {
+    CatalogueFolder f("ENGLISH", "LDList=5,6\r\n");
+    EXPECT_EQ(f.build(2, false).numbers, (std::vector<int>{5, 6}));
+    CatalogueFolder none("ENGLISH", "");
+    EXPECT_EQ(none.build(2, false).size(), 0);
+}
+
+TEST(AnimationCatalogue, BadPieceNamesTheKeyAndKeepsThePreviousCatalogue) {
+    CatalogueFolder f("ENGLISH", "LDList=3,x7\r\n");
+    Settings settings(f.folder.path());
+    AnimationCatalogue catalogue;
+    catalogue.numbers = {9};
+    try {
+        GetAnimationList(catalogue, settings, f.folder.path(), 2, false);
+        FAIL() << "a list piece that is not a number must fail";
+    } catch (const std::invalid_argument &e) {
+        EXPECT_NE(std::string(e.what()).find("LDList"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("x7"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(catalogue.numbers, (std::vector<int>{9}));
+}
+
+TEST(AnimationCatalogue, RandomTestsUseThreeAndTwoDigits) {
+    AnimationCatalogue catalogue;
+    catalogue.randomGroup = "05,014";
+    EXPECT_TRUE(catalogue.isRandom(14));
+    EXPECT_FALSE(catalogue.isRandom(5)) << "005 does not occur";
+    EXPECT_TRUE(catalogue.isRandomTwoDigit(5));
+    EXPECT_TRUE(catalogue.isRandomTwoDigit(14));
+    EXPECT_TRUE(catalogue.isRandomTwoDigit(1)) << "01 occurs inside 014";
+}
+
+TEST(AnimationCatalogue, PreviewPathsByLanguage) {
+    AnimationCatalogue catalogue;
+    catalogue.numbers = {14, 3};
+    catalogue.languageAnimations = "14,15";
+    EXPECT_FALSE(catalogue.isLanguageSpecific(14)) << "the default writes two digits";
+    catalogue.languageAnimations = "014,015";
+    EXPECT_TRUE(catalogue.isLanguageSpecific(14));
+    struct Case {
+        int position;
+        bool isStatic;
+        const char *language;
+        const char *path;
+    } cases[] = {
+        {1, true, "ENGLISH", "video/SAnimination/English/S/14.gif"},
+        {1, false, "NEDERLANDS", "video/SAnimination/Belgium/14.gif"},
+        {1, false, "ITALIANO", "video/SAnimination/Italian/14.gif"},
+        {1, true, "FRANCAIS", "video/Ani_Static/14.gif"},
+        {2, false, "ENGLISH", "video/3.gif"},
+        {2, true, "Chinese", "video/Ani_Static/3.gif"},
+    };
+    for (const Case &c : cases) {
+        const auto path = animationPreviewPath(catalogue, c.position, c.isStatic, c.language);
+        ASSERT_TRUE(path) << c.language;
+        EXPECT_EQ(path->generic_string(), c.path);
+    }
+    EXPECT_FALSE(animationPreviewPath(catalogue, 1, false, "Chinese"));
+    EXPECT_FALSE(animationPreviewPath(catalogue, 3, false, "ENGLISH"));
+    EXPECT_EQ(animationPreviewPath(catalogue, 2, false, "ENGLISH", "swf")->generic_string(),
+              "video/3.swf");
+}
+
+TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
+    const IniEntries section = {{"total", "50"},      {"Animation1", "1"}, {"Animation2", "0"},
+                                {"Animation12", "1"}, {"Animation7", "1"}, {"Other", "1"}};
+    const AnimationCatalogue catalogue = initialCatalogue(section);
+    EXPECT_EQ(catalogue.numbers, (std::vector<int>{1, 12, 7}));
+    EXPECT_EQ(catalogue.names,
+              (std::vector<std::string>{"Animination 1", "Animination 2", "Animination 3"}));
+}
+
+TEST(AnimationCatalogue, NumberListParsing) {
+    EXPECT_EQ(parseAnimationNumberList(" 1, 2,,3 \"4\""), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(parseAnimationNumberList(""), std::vector<int>{});
+    EXPECT_THROW(parseAnimationNumberList("1,2a"), std::invalid_argument);
+}
+
+} // namespace
+} // namespace halvane

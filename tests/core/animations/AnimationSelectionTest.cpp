@@ -1,0 +1,133 @@
+#include "core/animations/AnimationSelection.h"
+#include "core/animations/RowFactory.h"
+#include "core/program/ProgramFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane {
+namespace {
+
+using test::ProgramFixture;
+
+TEST(RowFactory, AnimationAtCataloguePositionFourGetsNameintFive) {
+    ProgramFixture f;
+    RowFactory factory(*f.context, 2);
+    const auto row = factory.AddListview1({chooser_position::kAnimation, 4, {}});
+    ASSERT_TRUE(row);
+    EXPECT_EQ(f.context->normalProgram.rows[*row].nameint, 5);
+    EXPECT_FALSE(factory.AddListview1({chooser_position::kAnimation, 99, {}}))
+        << "outside the catalogue";
+}
+
+TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
+    ProgramFixture f;
+    RowFactory factory(*f.context, 2);
+    EXPECT_FALSE(factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}));
+    f.folder.write("language/ENGLISH.ini",
+                   "[Translations]\r\nfiletypeForm.ComboBox1Items.6=Picture\r\n");
+    const auto row = factory.addlistview3({chooser_position::kPicture, 0, f.folder / "logo.bmp"});
+    ASSERT_TRUE(row);
+    const DisplayItem &item = f.context->specialProgram.rows[*row];
+    EXPECT_EQ(item.nameint, 42);
+    EXPECT_EQ(item.inspeed, 5);
+    EXPECT_EQ(item.dirstr, (f.folder / "logo.bmp").string());
+    EXPECT_EQ(f.context->specialProgram.item(*row).caption, "1:Picture");
+}
+
+// A program with animation rows at catalogue positions 5 and 9 (entries 4 and 8).
+void twoAnimations(ProgramFixture &f, int program) {
+    f.editor->selectProgram(program);
+    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());
+    ASSERT_TRUE(f.editor->setSpeedPosition(4));
+    ASSERT_TRUE(f.editor->setStatic(true));
+    ASSERT_TRUE(f.editor->createAnimationRow(8) && f.editor->commit());
+}
+
+TEST(AnimationSelection, OpeningChecksTheProgramsAnimations) {
+    ProgramFixture f;
+    twoAnimations(f, kNormalProgram);
+    AnimationSelection selection(*f.context, kNormalProgram);
+    EXPECT_EQ(selection.GetCheckedCount(), 2);
+    EXPECT_EQ(selection.total(), 2);
+    EXPECT_TRUE(selection.entries()[4].checked);
+    EXPECT_TRUE(selection.entries()[8].checked);
+    ASSERT_TRUE(selection.SelectList(4));
+    EXPECT_EQ(selection.speedPosition(), 4);
+    EXPECT_FALSE(selection.speedEnabled()) << "a static entry has no speed";
+    ASSERT_TRUE(selection.SelectList(0));
+    EXPECT_EQ(selection.speedPosition(), 3);
+    EXPECT_EQ(selection.stopPosition(), 3);
+}
+
+TEST(AnimationSelection, SpecialProgramLimitAndItsText) {
+    ProgramFixture f;
+    twoAnimations(f, kSpecialProgram);
+    AnimationSelection selection(*f.context, kSpecialProgram);
+    EXPECT_FALSE(selection.IsLockList());
+    EXPECT_TRUE(selection.IsNeedUpdate());
+    EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::RefusedAtLimit);
+    EXPECT_FALSE(selection.entries()[0].checked);
+    EXPECT_TRUE(selection.IsCanAppend());
+    EXPECT_EQ(selection.limitText("At most 15 animations (15)"), "At most 2 animations (2)");
+}
+
+TEST(AnimationSelection, SlidersStoreTheTableValues) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    AnimationSelection selection(*f.context, kNormalProgram);
+    ASSERT_TRUE(selection.SelectList(2));
+    ASSERT_TRUE(selection.setSpeedPosition(4));
+    ASSERT_TRUE(selection.setStopPosition(2));
+    EXPECT_EQ(selection.entries()[2].data.inspeed, 2);
+    EXPECT_EQ(selection.entries()[2].data.stoptime, 3);
+    EXPECT_EQ(AnimationSelection::GetGifSpeed(1), 305);
+    EXPECT_EQ(AnimationSelection::GetGifSpeed(7), 70);
+}
+
+TEST(AnimationSelection, RandomQuestionIsAskedOnceAndNeverForTheSpecialProgram) {
+    // Catalogue numbers 3, 7, 9 ...; the random group holds 07 and 09.
+    ProgramFixture f("RandomList=007,009\r\n");
+    f.editor->selectProgram(kNormalProgram);
+    AnimationSelection selection(*f.context, kNormalProgram);
+    EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::Done) << "3 is not in the group";
+    EXPECT_EQ(selection.setChecked(1, true), CheckOutcome::AskRandomPlay);
+    selection.answerRandomQuestion(false);
+    EXPECT_EQ(f.context->RandomAnswer, 2);
+    EXPECT_EQ(selection.setChecked(2, true), CheckOutcome::Done) << "already answered";
+    // Unchecking every random entry forgets the answer.
+    selection.setChecked(1, false);
+    selection.setChecked(2, false);
+    EXPECT_EQ(f.context->RandomAnswer, 0);
+
+    f.editor->selectProgram(kSpecialProgram);
+    AnimationSelection special(*f.context, kSpecialProgram);
+    EXPECT_EQ(special.setChecked(1, true), CheckOutcome::Done);
+}
+
+TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
+    ProgramFixture f("AniTotal=15\r\n");
+    f.editor->selectProgram(kNormalProgram);
+    for (int i = 0; i < 38; ++i)
+        ASSERT_TRUE(f.addRow(TLedProgram::mbtime)) << i;
+    ASSERT_TRUE(f.editor->createAnimationRow(0) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
+    ASSERT_EQ(f.context->normalProgram.committedCount(), 40);
+
+    AnimationSelection selection(*f.context, kNormalProgram);
+    for (int i = 2; i < 10; ++i)
+        ASSERT_NE(selection.setChecked(i, true), CheckOutcome::RefusedAtLimit);
+    const int appended = selection.applyOk(*f.editor);
+    const DisplayProgram &p = f.context->normalProgram;
+    EXPECT_EQ(appended, 6);
+    ASSERT_EQ(p.committedCount(), 44);
+    EXPECT_EQ(p.rows[38].nameint, 1 + 0) << "entry 0 stays checked";
+    EXPECT_EQ(p.rows[39].nameint, 2);
+    EXPECT_EQ(p.rows[40].nameint, 3) << "then the checked entries in catalogue order";
+    EXPECT_EQ(p.rows[43].nameint, 6);
+    EXPECT_EQ(p.item(40).caption, "41:" + f.context->animationCatalogue.nameAt(3));
+    EXPECT_EQ(p.rows[43].GBHDarray, 2);
+    EXPECT_EQ(f.editor->currentRow(), 0);
+}
+
+} // namespace
+} // namespace halvane

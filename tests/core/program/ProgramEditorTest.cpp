@@ -1,0 +1,367 @@
+#include "ProgramFixture.h"
+
+#include "core/program/Captions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace halvane {
+namespace {
+
+using test::ProgramFixture;
+
+TEST(ProgramEditor, NormalProgramCommitsFortyFourRowsAndNoMore) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    for (int i = 0; i < 44; ++i)
+        ASSERT_TRUE(f.addRow(TLedProgram::mbtime)) << i;
+    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtime));
+    EXPECT_FALSE(f.editor->commit());
+    EXPECT_EQ(f.context->normalProgram.committedCount(), 44);
+    EXPECT_EQ(f.context->normalProgram.workingCount(), 44);
+}
+
+TEST(ProgramEditor, SpecialProgramRefusesTheSeventhCommit) {
+    ProgramFixture f;
+    f.editor->selectProgram(kSpecialProgram);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(f.addRow(TLedProgram::mbdate)) << i;
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbdate)) << "the factory does not limit it";
+    EXPECT_FALSE(f.editor->commit());
+    EXPECT_EQ(f.context->specialProgram.committedCount(), 6);
+}
+
+TEST(ProgramEditor, AnimationLimitsCountOnlyTheActiveProgram) {
+    ProgramFixture f;
+    f.editor->selectProgram(kSpecialProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbAnimination));
+    ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
+    EXPECT_FALSE(f.editor->createAnimationRow(2)) << "SpeAniTotal = 2";
+    EXPECT_FALSE(f.editor->hasPending());
+    EXPECT_EQ(f.context->normalProgram.committedCount(), 0);
+
+    f.editor->selectProgram(kNormalProgram);
+    for (int i = 0; i < 15; ++i)
+        ASSERT_TRUE(f.editor->createAnimationRow(i % 3) && f.editor->commit());
+    EXPECT_FALSE(f.editor->createAnimationRow(0)) << "AniTotal = 15";
+}
+
+TEST(ProgramEditor, PressingAKindTwiceLeavesOnePendingRow) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
+    const DisplayProgram &p = f.context->normalProgram;
+    EXPECT_EQ(p.workingCount(), 2);
+    EXPECT_EQ(p.committedCount(), 1);
+    EXPECT_EQ(p.item(1).caption, "2:Time");
+
+    // Selecting a committed row discards the pending one; OK then has nothing to commit.
+    ASSERT_TRUE(f.editor->selectRow(0));
+    EXPECT_FALSE(f.editor->hasPending());
+    EXPECT_EQ(p.workingCount(), 1);
+    EXPECT_FALSE(f.editor->commit());
+}
+
+TEST(ProgramEditor, NewRowsGetTheDefaultsOfTheirKind) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    struct Case {
+        TLedProgram kind;
+        int nameint, inmode, outmode, inspeed, stoptime, outspeed, showlab, showlab_1, fontbold,
+            fontsize;
+        const char *text;
+    } cases[] = {
+        {TLedProgram::mbtext, 241, 3, 3, 3, 5, 5, 1, 0x60, 0, 9, ""},
+        {TLedProgram::mbtext2, 246, 1, 1, 3, 5, 5, 1, -1, 0, -1, " "},
+        {TLedProgram::mbAnimination, 1, 0, 0, 3, 5, 5, 0, -1, 0, -1, "Heart"},
+        {TLedProgram::mbdate, 238, 3, 0, 3, 5, 1, 0x31, 0x30, 0x10, 12, "16/12/2026"},
+        {TLedProgram::mbtime, 239, 1, 1, 3, 5, 5, 0x31, 0x30, 0x10, 12, "12:30"},
+        {TLedProgram::mbtemp, 240, 1, 1, 3, 5, 5, 0x31, 0x30, 0x10, 12, "25°C "},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(f.addRow(c.kind)) << kindName(c.kind);
+        const DisplayItem &row = f.editor->currentItem();
+        SCOPED_TRACE(std::string(kindName(c.kind)));
+        EXPECT_EQ(row.nameint, c.nameint);
+        EXPECT_EQ(row.inmodeint, c.inmode);
+        EXPECT_EQ(row.outmodeint, c.outmode);
+        EXPECT_EQ(row.inspeed, c.inspeed);
+        EXPECT_EQ(row.stoptime, c.stoptime);
+        EXPECT_EQ(row.outspeed, c.outspeed);
+        EXPECT_EQ(row.showlab, c.showlab);
+        if (c.showlab_1 >= 0)
+            EXPECT_EQ(row.showlab_1, c.showlab_1);
+        if (c.fontsize >= 0)
+            EXPECT_EQ(row.fontsize, c.fontsize);
+        EXPECT_EQ(row.fontbold, c.fontbold);
+        EXPECT_EQ(row.Check_BB, 0);
+        EXPECT_EQ(row.GBHDarray, 2);
+        EXPECT_EQ(row.datastring, c.text);
+        EXPECT_TRUE(f.context->normalProgram.item(f.editor->currentRow()).checked);
+    }
+}
+
+TEST(ProgramEditor, TextRowsGetNumberedBaseFilesAndLabels) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
+    const DisplayProgram &p = f.context->normalProgram;
+    EXPECT_EQ(p.item(2).caption, "3:Texte.2");
+    EXPECT_EQ(f.context->TextBitmapCounter, 0) << "the counter goes from -1 to 0";
+    const std::filesystem::path base = f.folder / "Texte.2_0.bmp";
+    EXPECT_EQ(p.rows[2].dirstr, base.string());
+    std::ifstream in(base, std::ios::binary);
+    ASSERT_TRUE(in) << "the black base bitmap exists before the first rendering";
+
+    f.editor->selectProgram(kSpecialProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtext2));
+    EXPECT_EQ(f.context->specialProgram.item(0).caption, "1:Text2_0");
+    EXPECT_EQ(f.context->TextBitmapCounter, 1) << "one counter for the whole application";
+}
+
+TEST(ProgramEditor, FiveBySevenIsOfferedOnlyAboveFamilyOne) {
+    ProgramFixture f;
+    f.editor->setSignTypeId(1);
+    f.editor->selectProgram(kNormalProgram);
+    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtext2));
+    f.editor->setSignTypeId(3);
+    EXPECT_TRUE(f.editor->createRow(TLedProgram::mbtext2));
+}
+
+TEST(ProgramEditor, PropertyEditsFollowTheEncodings) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    ASSERT_TRUE(f.editor->setEntryEffect(16));
+    EXPECT_EQ(f.editor->currentItem().inmodeint, 18);
+    EXPECT_EQ(f.editor->currentItem().outmodeint, 18);
+    EXPECT_EQ(f.editor->panel().effectPosition, 16);
+    ASSERT_TRUE(f.editor->setSpeedPosition(1));
+    EXPECT_EQ(f.editor->currentItem().inspeed, 7);
+    ASSERT_TRUE(f.editor->setSpeedPosition(5));
+    EXPECT_EQ(f.editor->currentItem().inspeed, 1);
+    ASSERT_TRUE(f.editor->setCross(false));
+    EXPECT_EQ(f.editor->currentItem().showlab, 0x30) << "the size class is kept";
+    ASSERT_TRUE(f.editor->setClockSize(ClockSize::Large));
+    EXPECT_EQ(f.editor->currentItem().showlab, 0x40);
+    EXPECT_EQ(f.editor->currentItem().fontsize, 16);
+    EXPECT_FALSE(f.editor->panel().effectEnabled) << "large size disables the effect list";
+    EXPECT_FALSE(f.editor->setPausePosition(2)) << "and the pause";
+    EXPECT_FALSE(f.editor->setStatic(true)) << "time rows have no static option";
+    EXPECT_FALSE(f.editor->setSpeedPosition(6));
+}
+
+TEST(ProgramEditor, InverseKeepsTheBoldNibble) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
+    ASSERT_TRUE(f.editor->setStyle({true, false, false}));
+    EXPECT_EQ(f.editor->currentItem().fontbold, 1);
+    ASSERT_TRUE(f.editor->setInverse(true));
+    EXPECT_EQ(f.editor->currentItem().fontbold, 0x11);
+    ASSERT_TRUE(f.editor->setInverse(false));
+    EXPECT_EQ(f.editor->currentItem().fontbold, 1);
+}
+
+TEST(ProgramEditor, DateStaticOptionFixesTheEntryModeAndLeavesLargeSize) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
+    EXPECT_FALSE(f.editor->setEntryEffect(1)) << "the date's effect list is disabled";
+    EXPECT_FALSE(f.editor->panel().pauseEnabled);
+    ASSERT_TRUE(f.editor->setClockSize(ClockSize::Large));
+    ASSERT_TRUE(f.editor->setStatic(true));
+    const DisplayItem &row = f.editor->currentItem();
+    EXPECT_EQ(row.Check_BB, 1);
+    EXPECT_EQ(row.inmodeint, 1);
+    EXPECT_EQ(row.showlab_1, 0x30);
+    EXPECT_TRUE(f.editor->panel().pauseEnabled);
+    EXPECT_FALSE(f.editor->panel().speedEnabled);
+    ASSERT_TRUE(f.editor->setStatic(false));
+    EXPECT_EQ(f.editor->currentItem().inmodeint, 3);
+}
+
+TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
+    ASSERT_TRUE(f.editor->setEntryEffect(0));
+    EXPECT_FALSE(f.editor->setSpeedPosition(2));
+    EXPECT_TRUE(f.editor->setPausePosition(2));
+    ASSERT_TRUE(f.editor->setEntryEffect(2));
+    EXPECT_TRUE(f.editor->setSpeedPosition(2));
+    EXPECT_FALSE(f.editor->setEntryEffect(4)) << "text rows offer four effects";
+
+    f.renderer.maxLength = 6;
+    ASSERT_TRUE(f.editor->setText("Pharmacié!"));
+    EXPECT_EQ(f.editor->currentItem().datastring, "Pharma");
+    ASSERT_TRUE(f.editor->setText("Pharmé"));
+    EXPECT_EQ(f.editor->currentItem().datastring, "Pharm") << "a whole UTF-8 character goes";
+}
+
+TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
+    struct Case {
+        const char *typed;
+        const char *kept;
+    } cases[] = {{"OUVERT", "OUVERT"},     {"ouvert 7", "ouvert 7"},   {"24/24", "2424"},
+                 {"Fermé-ici", "Fermici"}, {"ABCDEFGHIJ", "ABCDEFGH"}, {"", ""}};
+    for (const Case &c : cases)
+        EXPECT_EQ(filterFiveBySevenLine(c.typed), c.kept) << c.typed;
+
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtext2));
+    ASSERT_TRUE(f.editor->setFiveBySevenLines("OUVERT", "24/24"));
+    EXPECT_EQ(f.editor->currentItem().datastring, "OUVERT\r\n2424");
+    EXPECT_EQ(f.editor->currentItem().Font5x7, 1);
+}
+
+// Five rows with distinct columns, date windows and flags, to watch them move.
+void fillFiveRows(ProgramFixture &f) {
+    f.editor->selectProgram(kNormalProgram);
+    const TLedProgram kinds[] = {TLedProgram::mbtime, TLedProgram::mbdate, TLedProgram::mbtemp,
+                                 TLedProgram::mbAnimination, TLedProgram::mbtext};
+    for (TLedProgram kind : kinds)
+        ASSERT_TRUE(f.addRow(kind));
+}
+
+TEST(ProgramEditor, MovingSwapsEverythingButTheFamilyAndPositionNumbers) {
+    ProgramFixture f;
+    fillFiveRows(f);
+    DisplayProgram &p = f.context->normalProgram;
+    p.rows[1].GBHDarray = 0;
+    f.context->theDateAndTime.setWindow(1, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
+    p.item(1).caption = withDatePrefix(p.item(1).caption, "14/3 To 2/4  ");
+    ASSERT_TRUE(f.editor->toggleOpeningHoursFlag(1));
+
+    ASSERT_TRUE(f.editor->selectRow(1));
+    ASSERT_TRUE(f.editor->moveCurrentRow(+1));
+    EXPECT_EQ(f.editor->currentRow(), 2);
+    EXPECT_EQ(p.rows[2].nameint, 238);
+    EXPECT_EQ(p.rows[1].nameint, 240);
+    EXPECT_EQ(p.rows[1].GBHDarray, 0) << "the family stays with the index";
+    EXPECT_EQ(p.rows[2].GBHDarray, 2);
+    EXPECT_EQ(p.item(1).caption, "2:Temperature");
+    EXPECT_EQ(p.item(2).caption, "14/3 To 2/4  3:Date");
+    EXPECT_TRUE(p.item(1).checked);
+    EXPECT_FALSE(p.item(2).checked);
+    EXPECT_EQ(f.context->theDateAndTime.flag[2], 1);
+    EXPECT_EQ(f.context->theDateAndTime.flag[1], 0);
+
+    ASSERT_TRUE(f.editor->selectRow(0));
+    EXPECT_FALSE(f.editor->moveCurrentRow(-1));
+    ASSERT_TRUE(f.editor->selectRow(4));
+    EXPECT_FALSE(f.editor->moveCurrentRow(+1));
+    EXPECT_EQ(p.item(4).caption, "5:Texte.4");
+}
+
+TEST(ProgramEditor, DeletingRenumbersFollowingCaptionsAndMovesColumnsUp) {
+    ProgramFixture f;
+    fillFiveRows(f);
+    DisplayProgram &p = f.context->normalProgram;
+    f.context->theDateAndTime.setWindow(3, 2025, 1, 5, 2025, 1, 9, 0, 0, 23, 59);
+    p.item(3).caption = withDatePrefix(p.item(3).caption, "5/1 To 9/1  ");
+
+    ASSERT_TRUE(f.editor->selectRow(1));
+    ASSERT_TRUE(f.editor->deleteCurrentRow());
+    ASSERT_EQ(p.committedCount(), 4);
+    EXPECT_EQ(p.item(1).caption, "2:Temperature");
+    EXPECT_EQ(p.item(2).caption, "5/1 To 9/1  3:Heart");
+    EXPECT_EQ(p.item(3).caption, "4:Texte.4");
+    EXPECT_EQ(p.rows[2].nameint, 1);
+    EXPECT_EQ(f.context->theDateAndTime.flag[2], 1);
+    EXPECT_EQ(f.editor->currentRow(), 1);
+
+    ASSERT_TRUE(f.editor->selectRow(3));
+    ASSERT_TRUE(f.editor->deleteCurrentRow());
+    EXPECT_EQ(f.editor->currentRow(), 2) << "after the last row, the one before is selected";
+}
+
+TEST(ProgramEditor, DeletingRowElevenOfTheNormalProgram) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    for (int i = 0; i < 14; ++i)
+        ASSERT_TRUE(f.addRow(TLedProgram::mbtemp));
+    ASSERT_TRUE(f.editor->selectRow(10));
+    ASSERT_TRUE(f.editor->deleteCurrentRow());
+    EXPECT_EQ(f.context->normalProgram.item(10).caption, "11:Temperature");
+    EXPECT_EQ(f.context->normalProgram.item(12).caption, "13:Temperature");
+}
+
+TEST(ProgramEditor, DeletingWithoutSelectionChangesNothing) {
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    EXPECT_FALSE(f.editor->deleteCurrentRow());
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    f.editor->selectProgram(kSpecialProgram);
+    f.editor->selectProgram(kNormalProgram);
+    EXPECT_FALSE(f.editor->deleteCurrentRow()) << "no row selected";
+    EXPECT_EQ(f.context->normalProgram.committedCount(), 1);
+}
+
+TEST(ProgramEditor, SpecialRowsStayCheckedAndTheWarningEndsOnOk) {
+    ProgramFixture f;
+    f.editor->selectProgram(kSpecialProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    EXPECT_FALSE(f.editor->toggleOpeningHoursFlag(0));
+    EXPECT_TRUE(f.context->specialProgram.item(0).checked);
+
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    EXPECT_TRUE(f.editor->toggleOpeningHoursFlag(0));
+    EXPECT_FALSE(f.context->normalProgram.item(0).checked);
+    EXPECT_TRUE(f.editor->toggleOpeningHoursFlag(0)) << "shown on every click until OK";
+    f.editor->acknowledgeWarning();
+    EXPECT_FALSE(f.editor->toggleOpeningHoursFlag(0));
+    EXPECT_FALSE(f.context->normalProgram.item(0).checked);
+}
+
+TEST(ProgramEditor, DateWindowsAreSharedAndCopied) {
+    ProgramFixture f;
+    fillFiveRows(f);
+    TheDateAndTime &windows = f.context->theDateAndTime;
+    DisplayProgram &p = f.context->normalProgram;
+    windows.setWindow(0, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
+    windows.dates[0] = "14/03/2025";
+    p.item(0).caption = withDatePrefix(p.item(0).caption, windows.captionPrefix(0));
+    p.item(3).caption = withDatePrefix(p.item(3).caption, "1/1 To 2/1  ");
+    ASSERT_TRUE(f.editor->copyDateWindow(0, 3));
+    EXPECT_EQ(p.item(3).caption, "14/3 To 2/4  4:Heart");
+    EXPECT_EQ(windows.Tanswer[3], windows.Tanswer[0]);
+    EXPECT_EQ(windows.dates[3], "14/03/2025");
+
+    f.editor->selectProgram(kSpecialProgram);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    EXPECT_EQ(windows.flag[3], 1) << "row 3 of both programs uses one window";
+}
+
+TEST(ProgramEditor, ClearingAndDeleteAll) {
+    ProgramFixture f;
+    fillFiveRows(f);
+    f.context->theDateAndTime.setWindow(10, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
+    f.context->RandomAnswer = 1;
+    EXPECT_FALSE(f.editor->mustClearWithoutAsking(kNormalProgram));
+    f.editor->setSignTypeId(0);
+    EXPECT_TRUE(f.editor->mustClearWithoutAsking(kNormalProgram));
+    f.editor->deleteAll();
+    const DisplayProgram &p = f.context->normalProgram;
+    EXPECT_EQ(p.committedCount(), 0);
+    EXPECT_TRUE(p.hasPending()) << "delete all creates an animation row";
+    EXPECT_EQ(p.rows[0].nameint, 1);
+    EXPECT_EQ(f.context->theDateAndTime.flag[10], 0);
+    EXPECT_EQ(f.context->RandomAnswer, 0);
+
+    f.context->theDateAndTime.setWindow(10, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
+    f.editor->selectProgram(kSpecialProgram);
+    f.editor->deleteAll();
+    EXPECT_EQ(f.context->theDateAndTime.flag[10], 1) << "the special program clears rows 0..6";
+}
+
+} // namespace
+} // namespace halvane

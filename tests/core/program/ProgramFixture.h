@@ -1,0 +1,61 @@
+#pragma once
+// A program folder with a settings file and a language file, and an editor over it.
+
+#include "core/app/AppContext.h"
+#include "core/program/ProgramEditor.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+
+namespace halvane::test {
+
+// Records every rendering; asks for the text to be shortened while it is longer than
+// maxLength characters.
+class RecordingRenderer final : public TextRowRenderer {
+  public:
+    std::size_t maxLength = 1000;
+    int passes = 0;
+    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+        ++passes;
+        if (row.datastring.size() > maxLength)
+            return TextRenderOutcome::MustLoseLastCharacter;
+        row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
+        row.fontItalic = style.italic ? 1 : 0;
+        row.fontunderline = style.underline ? 1 : 0;
+        return TextRenderOutcome::Rendered;
+    }
+};
+
+class ProgramFixture {
+  public:
+    explicit ProgramFixture(const std::string &extraSettings = "") {
+        folder.write("tiaoping.ini", "[system]\r\nAniTotal=15\r\nSpeAniTotal=2\r\n"
+                                     "[Language]\r\nLanguage=ENGLISH\r\n"
+                                     "[AnimationList]\r\nLDList=3,7,9,11,12,13,14,15,16,17,18,"
+                                     "19,20,21,22,23,24\r\nSpecilList=\r\n" +
+                                         extraSettings);
+        folder.write("language/ENGLISH.ini",
+                     "[Translations]\r\nfiletypeForm.ComboBox1Items.3=Date\r\n"
+                     "filetypeForm.ComboBox1Items.4=Time\r\n"
+                     "filetypeForm.ComboBox1Items.5=Temperature\r\n"
+                     "filetypeForm.ComboBox2Items.0=Heart\r\n"
+                     "filetypeForm.ComboBox2Items.1=Cross\r\n");
+        clock.setLocal(LocalTime{2026, 12, 16, 22, 0, 0, 3});
+        context = std::make_unique<AppContext>(folder.path(), clock);
+        GetAnimationList(context->animationCatalogue, context->settings, folder.path(), 2, false);
+        editor = std::make_unique<ProgramEditor>(*context, renderer);
+        editor->setSignTypeId(2);
+    }
+
+    // Creates and commits one row of a kind in the active program.
+    bool addRow(TLedProgram kind) { return editor->createRow(kind) && editor->commit(); }
+
+    TempDir folder;
+    VirtualClock clock;
+    RecordingRenderer renderer;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ProgramEditor> editor;
+};
+
+} // namespace halvane::test
