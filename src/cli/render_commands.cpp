@@ -6,6 +6,7 @@
 #include "core/render/BmpCodec.h"
 #include "core/render/FiveBySeven.h"
 #include "core/render/FontLocator.h"
+#include "core/render/PreviewEngine.h"
 #include "core/render/TextRendering.h"
 #include "core/render/VariantFiles.h"
 
@@ -146,12 +147,99 @@ void addPack(CLI::App& app) {
     });
 }
 
+struct PreviewOptions {
+    std::string kind = "text";
+    std::string bmp;
+    int effect = 1;
+    int size = 32;
+    int speed = 1;
+    int pause = 1;
+    bool staticForm = false;
+    bool inverse = false;
+    bool cross = false;
+    std::string at;
+    int ticks = 0;
+};
+
+LocalTime parseAt(const std::string& text) {
+    LocalTime t;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                    &t.minute, &extra) != 5 ||
+        t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
+        t.minute < 0 || t.minute > 59)
+        throw UsageError("--at must be YYYY-MM-DDTHH:MM, e.g. 2024-03-05T09:05");
+    t.dayOfWeek = dayOfWeekOf(t.year, t.month, t.day);
+    return t;
+}
+
+void runPreview(const PreviewOptions& o) {
+    if (o.ticks < 0)
+        throw UsageError("--ticks must not be negative");
+    if (o.effect < 0 || o.effect > 18)
+        throw UsageError("--effect must be 0 to 18");
+    if (o.speed < 1 || o.pause < 0)
+        throw UsageError("--speed must be at least 1 and --pause not negative");
+    if (o.size != 32 && o.size != 48 && o.size != 64)
+        throw UsageError("--size must be 32, 48 or 64");
+    SystemClock system;
+    VirtualClock clock(o.at.empty() ? system.localNow() : parseAt(o.at));
+    CrossPicture picture;
+    PreviewEngine engine(picture, clock);
+    engine.setInverse(o.inverse);
+    engine.setCrossOption(o.cross);
+    if (o.kind == "text") {
+        if (o.bmp.empty())
+            throw UsageError("--kind text needs --bmp FILE");
+        try {
+            engine.startTextRowPreview(readBmpFile(o.bmp), o.effect, o.speed, o.pause);
+        } catch (const BmpError& e) {
+            throw CommandFailed(e.what());
+        }
+    } else if (o.kind == "time" || o.kind == "date" || o.kind == "temperature") {
+        const ClockFrameKind kind = o.kind == "time"   ? ClockFrameKind::Time
+                                    : o.kind == "date" ? ClockFrameKind::Date
+                                                       : ClockFrameKind::Temperature;
+        engine.startClockFramePreview(kind, o.size, o.effect, o.speed, o.pause, o.staticForm,
+                                      localeDateSeparator());
+    } else {
+        throw UsageError("--kind must be text, time, date or temperature");
+    }
+    for (int i = 0; i < o.ticks; ++i) {
+        const auto interval = engine.nextIntervalMs();
+        if (!interval)
+            break; // nothing runs: the picture no longer changes
+        clock.advance(*interval);
+        engine.tick();
+    }
+    std::cout << picture.toText();
+}
+
+void addPreview(CLI::App& app) {
+    auto o = std::make_shared<PreviewOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "preview", "play a row on the preview cross for N ticks and print the cross");
+    cmd->add_option("--kind", o->kind, "text, time, date or temperature");
+    cmd->add_option("--bmp", o->bmp, "the text row's LD0 bitmap (kind text)");
+    cmd->add_option("--effect", o->effect, "in-effect 0-18 (default 1)");
+    cmd->add_option("--size", o->size, "size code of time/date/temperature: 32, 48, 64");
+    cmd->add_option("--speed", o->speed, "speed (interval factor, default 1)");
+    cmd->add_option("--pause", o->pause, "pause (hold of 2 s per unit, default 1)");
+    cmd->add_flag("--static", o->staticForm, "the row's static flag (short date)");
+    cmd->add_flag("--inverse", o->inverse, "the row's \"Inverser\" flag");
+    cmd->add_flag("--cross", o->cross, "the cross option");
+    cmd->add_option("--at", o->at, "local time YYYY-MM-DDTHH:MM (default now)");
+    cmd->add_option("--ticks", o->ticks, "number of ticks to run")->required();
+    cmd->callback([o] { runPreview(*o); });
+}
+
 } // namespace
 
 void addRenderCommands(CLI::App& app, CliGlobals& globals) {
     addRender(app, globals);
     addRender5x7(app);
     addPack(app);
+    addPreview(app);
 }
 
 } // namespace halvane::cli
