@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -50,6 +51,10 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+
+    // Set when an upgrade package asks for the external upgrader: the package name it is
+    // started with when the program ends.
+    std::optional<std::string> upgraderPackage;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;

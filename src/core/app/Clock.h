@@ -2,9 +2,11 @@
 // Every piece of core code that reads the time or pauses goes through a Clock, so tests can
 // run the serial waits and the preview engine on a virtual clock without real waiting.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <mutex>
 
 namespace halvane {
 
@@ -42,24 +44,31 @@ public:
 };
 
 // A clock that only moves when told to. sleepMs advances it at once, so code that waits for
-// a sign runs in microseconds under test. An optional hook runs on every sleep, letting a
-// scripted peer react to the passage of time.
+// a sign runs in microseconds under test. Safe to share between threads (the port detection
+// runs one probe per thread on the same clock); every sleeping thread moves the shared time.
 class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(LocalTime start = LocalTime{2024, 3, 5, 14, 30, 0, 2})
         : local_(start) {}
-    LocalTime localNow() const override { return local_; }
-    std::int64_t steadyMs() const override { return steady_; }
+    LocalTime localNow() const override {
+        std::lock_guard<std::mutex> lock(localMutex_);
+        return local_;
+    }
+    std::int64_t steadyMs() const override { return steady_.load(); }
     void sleepMs(std::int64_t ms) override {
         if (ms > 0)
             steady_ += ms;
     }
     void advance(std::int64_t ms) { steady_ += ms; }
-    void setLocal(const LocalTime& t) { local_ = t; }
+    void setLocal(const LocalTime& t) {
+        std::lock_guard<std::mutex> lock(localMutex_);
+        local_ = t;
+    }
 
 private:
+    mutable std::mutex localMutex_;
     LocalTime local_;
-    std::int64_t steady_ = 0;
+    std::atomic<std::int64_t> steady_{0};
 };
 
 } // namespace halvane

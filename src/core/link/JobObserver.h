@@ -5,6 +5,8 @@
 // Calls come from the link worker thread; an implementation that touches widgets must hand
 // them over to its own thread.
 
+#include "core/link/SerialPort.h"
+
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,10 @@ class JobObserver {
         (void)text;
         (void)colour;
     }
+    // The port could not be opened or configured: the progress window closes and the port
+    // error window shows this (the message says what to do). The exchange fails without any
+    // further outcome text.
+    virtual void portError(const PortError &error) { (void)error; }
     // Progress bar position, 0..100.
     virtual void progress(int percent) { (void)percent; }
     // The progress window's help panel (shown after a failure).

@@ -1,0 +1,143 @@
+#include "core/link/Transport.h"
+
+namespace halvane::link {
+
+SignTransport::SignTransport(Clock &clock, SerialPortFactory factory, JobObserver &observer,
+                             TransportTiming timing)
+    : clock_(clock), factory_(std::move(factory)), observer_(&observer), timing_(timing) {}
+
+SignTransport::~SignTransport() {
+    closePort();
+}
+
+void SignTransport::PumpDelay(std::int64_t ms) {
+    const std::int64_t start = clock_.steadyMs();
+    while (clock_.steadyMs() - start < ms)
+        clock_.sleepMs(ms - (clock_.steadyMs() - start));
+}
+
+bool SignTransport::OpenSignPort() {
+    closePort();
+    port_ = factory_();
+    if (!port_) {
+        observer_->portError({PortError::Kind::Other, "No serial port layer is available."});
+        return false;
+    }
+    if (auto error = port_->open(portPath_)) {
+        port_.reset();
+        observer_->portError(*error);
+        return false;
+    }
+    return true;
+}
+
+bool SignTransport::isOpen() const {
+    return port_ && port_->isOpen();
+}
+
+void SignTransport::closePort() {
+    if (port_) {
+        port_->close();
+        port_.reset();
+    }
+}
+
+void SignTransport::purge(bool abortPending) {
+    if (isOpen())
+        port_->purgeReceive(abortPending);
+}
+
+bool SignTransport::writeFrame(ByteView frame) {
+    if (!isOpen())
+        return false;
+    for (std::uint8_t b : frame) {
+        if (b == 0xF0)
+            PumpDelay(timing_.pauseBeforeF0Ms);
+        if (!port_->writeByte(b))
+            return false;
+    }
+    return true;
+}
+
+bool SignTransport::timeLeft(std::int64_t start, std::int64_t limitMs) const {
+    return clock_.steadyMs() - start < limitMs;
+}
+
+bool SignTransport::WaitAck(std::uint8_t expected) {
+    if (!isOpen())
+        return false;
+    const std::int64_t start = clock_.steadyMs();
+    while (timeLeft(start, timing_.ackLimitMs)) {
+        const std::size_t n = port_->bytesWaiting();
+        if (n > timing_.ackOverflowBytes) {
+            port_->purgeReceive(false);
+            closePort();
+            return false;
+        }
+        if (n >= 1) {
+            const Bytes got = port_->read(n);
+            return !got.empty() && got.front() == expected;
+        }
+        clock_.sleepMs(timing_.pollMs);
+    }
+    return false;
+}
+
+std::optional<Bytes> SignTransport::waitEscapedAnswer(std::size_t length, EscapedWaitMode mode,
+                                                      std::optional<std::int64_t> limitMs) {
+    if (!isOpen())
+        return std::nullopt;
+    const bool strict = mode == EscapedWaitMode::Strict;
+    // EV waits "while no more than 4999 ms have passed", E "while less than 8000".
+    const std::int64_t limit =
+        limitMs.value_or(strict ? timing_.answerLimitMs : timing_.versionPollLimitMs + 1);
+    const std::int64_t start = clock_.steadyMs();
+    while (timeLeft(start, limit)) {
+        if (port_->bytesWaiting() >= length) {
+            Bytes answer = port_->read(length);
+            if (answer.size() == length && answer.front() == 0x7E)
+                return answer;
+            if (strict)
+                return std::nullopt;
+            continue;
+        }
+        clock_.sleepMs(timing_.pollMs);
+    }
+    return std::nullopt;
+}
+
+bool SignTransport::waitEcho(ByteView expected) {
+    if (!isOpen())
+        return false;
+    const std::int64_t start = clock_.steadyMs();
+    while (timeLeft(start, timing_.answerLimitMs)) {
+        if (port_->bytesWaiting() >= expected.size()) {
+            const Bytes got = port_->read(expected.size());
+            if (std::equal(got.begin(), got.end(), expected.begin(), expected.end()))
+                return true;
+            continue;
+        }
+        clock_.sleepMs(timing_.pollMs);
+    }
+    return false;
+}
+
+std::optional<Bytes> SignTransport::shortStepExchange(ByteView frame, std::size_t answerLength) {
+    for (int attempt = 0; attempt < timing_.shortStepAttempts && isOpen(); ++attempt) {
+        port_->purgeReceive(true);
+        if (!writeFrame(frame))
+            return std::nullopt;
+        const std::int64_t start = clock_.steadyMs();
+        while (clock_.steadyMs() - start <= timing_.shortStepLimitMs) {
+            if (port_->bytesWaiting() >= answerLength) {
+                Bytes answer = port_->read(answerLength);
+                if (answer.size() == answerLength)
+                    return answer;
+            }
+            clock_.sleepMs(timing_.pollMs);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace halvane::link

@@ -1,0 +1,111 @@
+#pragma once
+// The steps of one exchange with the sign, on the calling (link worker) thread: the pauses,
+// opening the port, writing a frame, and the waits for the sign's answer. Every pause and
+// every time limit goes through the injected Clock, so tests run on a VirtualClock.
+//
+// The port is opened for each exchange and closed after it; nothing of the line survives an
+// exchange except the port path. Command senders (CommandSenders.h) put the steps together:
+//
+//   PumpDelay(200) -> OpenSignPort() -> purge -> writeFrame -> one wait -> closePort()
+
+#include "core/app/Clock.h"
+#include "core/link/JobObserver.h"
+#include "core/link/SerialPort.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace halvane::link {
+
+// Time limits and pauses of the waits (milliseconds), named as the sign needs them.
+struct TransportTiming {
+    std::int64_t exchangeDelayMs = 200;     // before opening the port
+    std::int64_t settingDelayMs = 2000;     // before the acknowledged setting commands (S2)
+    std::int64_t pauseBeforeF0Ms = 5;       // before every 0xF0 byte written
+    std::int64_t ackLimitMs = 5000;         // WaitAck
+    std::size_t ackOverflowBytes = 11;      // more than this where one byte is awaited: fail
+    std::int64_t answerLimitMs = 8000;      // escaped answers and the echo wait
+    std::int64_t versionPollLimitMs = 4999; // the upgrade window's version query (EV)
+    std::int64_t shortStepLimitMs = 499;    // one attempt of the summer-time exchange
+    int shortStepAttempts = 3;
+    std::int64_t pollMs = 1; // between two looks at the waiting bytes
+};
+
+// How the escaped-answer wait treats an answer whose first byte is not 0x7E.
+enum class EscapedWaitMode {
+    Strict,       // sender E: the exchange fails
+    SkipBadStart, // sender EV: the answer is dropped and the wait goes on
+};
+
+class SignTransport {
+  public:
+    SignTransport(Clock &clock, SerialPortFactory factory, JobObserver &observer,
+                  TransportTiming timing = {});
+    ~SignTransport();
+    SignTransport(const SignTransport &) = delete;
+    SignTransport &operator=(const SignTransport &) = delete;
+
+    // The device the next OpenSignPort opens (chosen by PortSelection / detection).
+    void setPortPath(std::string path) { portPath_ = std::move(path); }
+    const std::string &portPath() const { return portPath_; }
+
+    Clock &clock() { return clock_; }
+    JobObserver &observer() { return *observer_; }
+    void setObserver(JobObserver &observer) { observer_ = &observer; }
+    const TransportTiming &timing() const { return timing_; }
+
+    // Returns after at least ms milliseconds. On the worker thread this is a plain sleep:
+    // the window it once kept alive now runs on its own thread.
+    void PumpDelay(std::int64_t ms);
+
+    // Opens and configures the port at portPath(). On failure the observer gets portError
+    // (the port error window) and false comes back.
+    bool OpenSignPort();
+    bool isOpen() const;
+    // Safe when nothing is open.
+    void closePort();
+    // Throws away received bytes (and, with abortPending, reads in progress).
+    void purge(bool abortPending = false);
+
+    // Writes the bytes one by one, pausing before every 0xF0 byte (the sign needs the time to
+    // tell a data byte 0xF0 from its own markers). False when the port refused a byte.
+    bool writeFrame(ByteView frame);
+
+    // Waits up to 5000 ms for a one-byte acknowledgement. More than 11 bytes waiting means the
+    // line is talking about something else: purge, close the port and fail at once. Otherwise
+    // the first batch of bytes is read and only its first byte counts.
+    //
+    // The original program also ran a 50 ms acknowledgement timer beside this wait, so a
+    // single-threaded window stayed responsive and could consume an 0xAA on its own; the flag
+    // it set then made the wait succeed after its full 5000 ms. On the worker thread nothing
+    // needs keeping alive, and the timer could never change the outcome the first byte gives
+    // here, only delay it, so its effect is folded into this wait.
+    bool WaitAck(std::uint8_t expected);
+
+    // Waits for an escaped answer of exactly length bytes (19, or 20 for the version query)
+    // and reads it in one read as soon as it is there; later bytes stay in the buffer for the
+    // next exchange's purge. Nothing on timeout or, in Strict mode, on a first byte other than
+    // 0x7E. limitMs defaults to 8000 ms (Strict) or 4999 ms (SkipBadStart).
+    std::optional<Bytes> waitEscapedAnswer(std::size_t length, EscapedWaitMode mode,
+                                           std::optional<std::int64_t> limitMs = std::nullopt);
+
+    // Reads groups of 4 bytes for up to 8000 ms until one equals expected.
+    bool waitEcho(ByteView expected);
+
+    // One step of the summer-time exchange: up to 3 attempts, each purging (clear and abort),
+    // writing frame and waiting no more than 499 ms for answerLength bytes.
+    std::optional<Bytes> shortStepExchange(ByteView frame, std::size_t answerLength);
+
+  private:
+    bool timeLeft(std::int64_t start, std::int64_t limitMs) const;
+
+    Clock &clock_;
+    SerialPortFactory factory_;
+    JobObserver *observer_;
+    TransportTiming timing_;
+    std::string portPath_;
+    std::unique_ptr<SerialPort> port_;
+};
+
+} // namespace halvane::link

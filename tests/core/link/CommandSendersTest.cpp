@@ -1,0 +1,187 @@
+// Every sender against a scripted sign: bytes on the line, pauses, answers and outcomes.
+
+#include "core/link/CommandSenders.h"
+
+#include "core/link/CommandFrame.h"
+#include "support/FakeSerialPort.h"
+#include "support/RecordingObserver.h"
+#include "support/ScriptedSign.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::link {
+namespace {
+
+constexpr std::string_view kSign = "12345-6789";
+
+class SendersTest : public ::testing::Test {
+  protected:
+    SendersTest() { transport.setPortPath("/dev/fake0"); }
+
+    std::string writtenHex() const { return toHex(line.written()); }
+    std::optional<StatusKey> outcome() const { return observer.lastStatus(); }
+
+    VirtualClock clock{LocalTime{2024, 3, 10, 9, 5, 7, 7}};
+    test::FakePorts ports{clock};
+    test::FakeLine &line = ports.add("/dev/fake0");
+    test::ScriptedSign sign{line, std::string(kSign)};
+    test::RecordingObserver observer;
+    SignTransport transport{clock, ports.factory(), observer};
+    CommandSenders senders{transport};
+};
+
+TEST_F(SendersTest, SetClockSendsTheLocalTime) {
+    EXPECT_TRUE(senders.setClock(kSign));
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 DA "
+                            "07 30 32 34 30 33 31 30 37 30 39 30 35 FF 28");
+    EXPECT_EQ(line.writes().front().atMs, 200); // S1 pauses 200 ms before opening
+    EXPECT_EQ(outcome(), StatusKey::SendingOk);
+    EXPECT_EQ(observer.progressValues.back(), 100);
+}
+
+TEST_F(SendersTest, S1ExpectsTheValueForStyleAndRotation) {
+    EXPECT_TRUE(senders.rotate(kSign, 2));
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 AB 03 03 FF 28");
+    line.clearWritten();
+    EXPECT_TRUE(senders.setStyle(kSign, 1));
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 A3 02 02 FF 28");
+
+    // A sign that acknowledges the style with 0xAA has not taken the value.
+    sign.overrides[kSetStyle] = [](const ParsedCommandFrame &) { return Bytes{kAckOk}; };
+    EXPECT_FALSE(senders.setStyle(kSign, 1));
+    EXPECT_EQ(outcome(), StatusKey::AnswerError);
+    EXPECT_EQ(observer.statuses.back().second, StatusColour::Red);
+    EXPECT_TRUE(observer.helpPanel);
+}
+
+TEST_F(SendersTest, S2PausesTwoSecondsAndPurgesTwice) {
+    EXPECT_TRUE(senders.setTemperatureCorrection(kSign, -3));
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 E1 FD FD FF 28");
+    EXPECT_EQ(line.writes().front().atMs, 2000);
+    EXPECT_EQ(line.purges(), 2);
+    EXPECT_EQ(outcome(), StatusKey::SendingOk);
+}
+
+TEST_F(SendersTest, MasterAndDeleteAll) {
+    EXPECT_TRUE(senders.setMaster(kSign, kNoMasterAddress));
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 A0 "
+                            "30 30 30 30 30 2D 30 30 30 30 DD FF 28");
+    line.clearWritten();
+    EXPECT_TRUE(senders.deleteAll());
+    EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 46 46 46 46 46 46 46 46 46 46 A4 FF 28");
+}
+
+TEST_F(SendersTest, SilentSignFailsAfterTheAckLimit) {
+    sign.silent = true;
+    const std::int64_t start = clock.steadyMs();
+    EXPECT_FALSE(senders.setBrightness(kSign, false, 2));
+    EXPECT_EQ(clock.steadyMs() - start, 2000 + 5000);
+    EXPECT_EQ(outcome(), StatusKey::AnswerError);
+}
+
+TEST_F(SendersTest, S3ShowsOnlyFailures) {
+    const Bytes list = {1, 2, 3};
+    EXPECT_TRUE(senders.sendRandomList(kSign, list));
+    EXPECT_TRUE(senders.sendRandomSwitch(kSign, true));
+    EXPECT_TRUE(observer.statuses.empty());
+    sign.overrides[kRandomSwitch] = [](const ParsedCommandFrame &) { return Bytes{0x00}; };
+    EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
+    EXPECT_EQ(outcome(), StatusKey::AnswerError);
+}
+
+TEST_F(SendersTest, PortErrorShowsNothingFurther) {
+    transport.setPortPath("/dev/none");
+    EXPECT_FALSE(senders.setClock(kSign));
+    EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
+    EXPECT_EQ(observer.portErrors.size(), 2u);
+    EXPECT_TRUE(observer.statuses.empty());
+}
+
+TEST_F(SendersTest, VersionQueryReadsTwentyBytes) {
+    sign.version = {0x06, 0x03, 0x00, 0x07};
+    const SignVersion v = senders.queryVersion(kSign);
+    EXPECT_TRUE(v.ok) << v.error;
+    EXPECT_DOUBLE_EQ(v.value, 60300.7);
+    EXPECT_EQ(line.unread(), 2u); // 22-byte answer, 20 read; the next purge drops the rest
+    sign.version = {0x0A, 0x00, 0x00, 0x00};
+    EXPECT_FALSE(senders.queryVersion(kSign).ok);
+    sign.silent = true;
+    EXPECT_FALSE(senders.queryVersion(kSign).ok);
+}
+
+TEST_F(SendersTest, EscapedStatusCommands) {
+    EXPECT_TRUE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok);
+    sign.overrides[kBeginTransfer] = [](const ParsedCommandFrame &) {
+        return buildEscapedFrame(EscapedFrame{kFromSign, "12345-6789", kBeginTransfer, {0x01}});
+    };
+    EXPECT_FALSE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok);
+}
+
+TEST_F(SendersTest, SummerTimeExchange) {
+    struct Case {
+        const char *name;
+        std::uint8_t summerNow;
+        std::uint8_t mode;
+        unsigned counter;
+        bool silentFrom; // the sign stops answering after the first step
+        bool ok;
+        std::vector<int> progress;
+        std::optional<ServiceSettings> written;
+    } cases[] = {
+        {"already on", 1, 2, 3000, false, true, {0, 33, 100}, std::nullopt},
+        {"month mode follows the counter",
+         0,
+         2,
+         3000,
+         false,
+         true,
+         {0, 33, 66, 100},
+         ServiceSettings{1, 80, 2, 31}},
+        {"other modes keep the month",
+         0,
+         1,
+         3000,
+         false,
+         true,
+         {0, 33, 66, 100},
+         ServiceSettings{1, 80, 1, 12}},
+        {"counter never comes", 0, 2, 3000, true, false, {0, 33, 100}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        observer.progressValues.clear();
+        sign.serviceSettings = ServiceSettings{c.summerNow, 80, c.mode, 12};
+        sign.counter = c.counter;
+        if (c.silentFrom)
+            sign.overrides[kReadCounter] = [](const ParsedCommandFrame &) {
+                return std::optional<Bytes>{};
+            };
+        else
+            sign.overrides.erase(kReadCounter);
+        EXPECT_EQ(senders.setSummerTime(kSign, true), c.ok);
+        EXPECT_EQ(observer.progressValues, c.progress);
+        EXPECT_EQ(outcome(), c.ok ? StatusKey::SendingOk : StatusKey::AnswerError);
+        if (c.written) {
+            EXPECT_EQ(sign.serviceSettings, *c.written);
+        }
+    }
+}
+
+TEST_F(SendersTest, ServiceSettingsWriteAndReadBack) {
+    const ServiceSettings wanted{1, 100, 3, 24};
+    EXPECT_TRUE(senders.writeServiceSettings(kSign, wanted));
+    EXPECT_EQ(sign.serviceSettings, wanted);
+    // A sign that keeps other values fails the read-back (after the 8000 ms echo wait).
+    sign.overrides[kWriteServiceSettings] = [](const ParsedCommandFrame &) {
+        return std::optional<Bytes>{};
+    };
+    EXPECT_FALSE(senders.writeServiceSettings(kSign, ServiceSettings{0, 10, 0, 3}));
+}
+
+TEST_F(SendersTest, StartDisplayIsRawText) {
+    EXPECT_TRUE(senders.sendStartDisplay());
+    EXPECT_EQ(line.written(), bytesOf("Startdisplay"));
+}
+
+} // namespace
+} // namespace halvane::link

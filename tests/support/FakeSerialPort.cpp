@@ -1,0 +1,153 @@
+#include "support/FakeSerialPort.h"
+
+#include <algorithm>
+
+namespace halvane::test {
+
+using link::Bytes;
+using link::PortError;
+
+void FakeLine::sendToApplication(Bytes bytes, std::int64_t delayMs) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.emplace(clock_.steadyMs() + std::max<std::int64_t>(0, delayMs), std::move(bytes));
+}
+
+std::vector<FakeLine::Write> FakeLine::writes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writes_;
+}
+
+Bytes FakeLine::written() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Bytes out;
+    for (const Write &w : writes_)
+        out.push_back(w.byte);
+    return out;
+}
+
+void FakeLine::clearWritten() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    writes_.clear();
+}
+
+int FakeLine::opens() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return opens_;
+}
+
+int FakeLine::purges() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return purges_;
+}
+
+std::size_t FakeLine::unread() {
+    return available();
+}
+
+void FakeLine::failOpen(std::optional<PortError> error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    openError_ = std::move(error);
+}
+
+std::optional<PortError> FakeLine::open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (openError_)
+        return openError_;
+    if (open_)
+        return PortError{PortError::Kind::Busy, "fake line is busy"};
+    open_ = true;
+    ++opens_;
+    return std::nullopt;
+}
+
+void FakeLine::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+}
+
+void FakeLine::deliverDue() {
+    const std::int64_t now = clock_.steadyMs();
+    while (!pending_.empty() && pending_.begin()->first <= now) {
+        const Bytes &b = pending_.begin()->second;
+        received_.insert(received_.end(), b.begin(), b.end());
+        pending_.erase(pending_.begin());
+    }
+}
+
+std::size_t FakeLine::available() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deliverDue();
+    return received_.size();
+}
+
+Bytes FakeLine::read(std::size_t n) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deliverDue();
+    n = std::min(n, received_.size());
+    Bytes out(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n));
+    received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n));
+    return out;
+}
+
+void FakeLine::write(std::uint8_t byte) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        writes_.push_back({byte, clock_.steadyMs()});
+    }
+    if (onByteWritten)
+        onByteWritten(byte);
+}
+
+void FakeLine::purge() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    deliverDue();
+    received_.clear();
+    ++purges_;
+}
+
+std::optional<PortError> FakeSerialPort::open(const std::string &path) {
+    close();
+    FakeLine *line = lookup_(path);
+    if (!line)
+        return PortError{PortError::Kind::NoSuchDevice, "No such device: " + path + "."};
+    if (auto error = line->open())
+        return error;
+    line_ = line;
+    return std::nullopt;
+}
+
+bool FakeSerialPort::writeByte(std::uint8_t byte) {
+    if (!line_)
+        return false;
+    line_->write(byte);
+    return true;
+}
+
+void FakeSerialPort::close() {
+    if (line_) {
+        line_->close();
+        line_ = nullptr;
+    }
+}
+
+FakeLine &FakePorts::add(const std::string &path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto &slot = lines_[path];
+    if (!slot)
+        slot = std::make_unique<FakeLine>(clock_);
+    return *slot;
+}
+
+FakeLine *FakePorts::find(const std::string &path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = lines_.find(path);
+    return it == lines_.end() ? nullptr : it->second.get();
+}
+
+link::SerialPortFactory FakePorts::factory() {
+    return [this] {
+        return std::make_unique<FakeSerialPort>([this](const std::string &p) { return find(p); });
+    };
+}
+
+} // namespace halvane::test

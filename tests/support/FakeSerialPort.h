@@ -1,0 +1,105 @@
+#pragma once
+// In-memory serial lines for tests of the link: the application's side is a SerialPort, the
+// other side is whatever the test scripts (usually a ScriptedSign). Bytes sent towards the
+// application arrive when the injected clock reaches their delivery time, so waits and time
+// limits are tested on a VirtualClock without real waiting.
+
+#include "core/app/Clock.h"
+#include "core/link/SerialPort.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvane::test {
+
+class FakeLine {
+  public:
+    explicit FakeLine(const Clock &clock) : clock_(clock) {}
+
+    // --- the far side (the sign) ---
+    // Queues bytes for the application, visible delayMs after now on the clock.
+    void sendToApplication(link::Bytes bytes, std::int64_t delayMs = 0);
+    // Called for every byte the application writes (outside the line's lock).
+    std::function<void(std::uint8_t)> onByteWritten;
+
+    // --- what the application did ---
+    struct Write {
+        std::uint8_t byte;
+        std::int64_t atMs;
+    };
+    std::vector<Write> writes() const;
+    link::Bytes written() const;
+    void clearWritten();
+    int opens() const;
+    int purges() const;
+    // Bytes received by the application's side and not read yet.
+    std::size_t unread();
+
+    // Makes the next opens fail with this error (until cleared).
+    void failOpen(std::optional<link::PortError> error);
+
+    // --- used by FakeSerialPort ---
+    std::optional<link::PortError> open();
+    void close();
+    std::size_t available();
+    link::Bytes read(std::size_t n);
+    void write(std::uint8_t byte);
+    void purge();
+
+  private:
+    void deliverDue();
+
+    const Clock &clock_;
+    mutable std::mutex mutex_;
+    link::Bytes received_;
+    std::multimap<std::int64_t, link::Bytes> pending_;
+    std::vector<Write> writes_;
+    std::optional<link::PortError> openError_;
+    bool open_ = false;
+    int opens_ = 0;
+    int purges_ = 0;
+};
+
+// The application's end of a FakeLine.
+class FakeSerialPort final : public link::SerialPort {
+  public:
+    explicit FakeSerialPort(std::function<FakeLine *(const std::string &)> lookup)
+        : lookup_(std::move(lookup)) {}
+    ~FakeSerialPort() override { close(); }
+
+    std::optional<link::PortError> open(const std::string &path) override;
+    bool isOpen() const override { return line_ != nullptr; }
+    std::size_t bytesWaiting() override { return line_ ? line_->available() : 0; }
+    link::Bytes read(std::size_t n) override { return line_ ? line_->read(n) : link::Bytes{}; }
+    bool writeByte(std::uint8_t byte) override;
+    void purgeReceive(bool) override {
+        if (line_)
+            line_->purge();
+    }
+    void close() override;
+
+  private:
+    std::function<FakeLine *(const std::string &)> lookup_;
+    FakeLine *line_ = nullptr;
+};
+
+// Device paths and their lines; the factory hands out ports that open them.
+class FakePorts {
+  public:
+    explicit FakePorts(const Clock &clock) : clock_(clock) {}
+    FakeLine &add(const std::string &path);
+    FakeLine *find(const std::string &path);
+    link::SerialPortFactory factory();
+
+  private:
+    const Clock &clock_;
+    std::mutex mutex_;
+    std::map<std::string, std::unique_ptr<FakeLine>> lines_;
+};
+
+} // namespace halvane::test
