@@ -201,6 +201,7 @@ UpgradeOutcome SignUpgrade::load() {
             continue;
         }
         ++upgraded;
+        link_.selectPortFor(row.serial);
         const RowResult result = upgradeRow(r, share);
         if (result != RowResult::Done) {
             const auto outcome = result == RowResult::Failed ? UpgradeOutcome::Failed
