@@ -4,10 +4,12 @@
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/app/Clock.h"
+#include "core/app/DeviceSelection.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
 #include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -51,6 +53,13 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+
+    // The send job record and its kind (targets filled by the device selection).
+    SendDatabase sendDatabase;
+    SendJobKind sendJobKind = SendJobKind::Full;
+
+    // Results of the last confirmed device selection (family, flags, synchronisation).
+    DeviceSelectionResults deviceSelection;
 
     // Set when an upgrade package asks for the external upgrader: the package name it is
     // started with when the program ends.
