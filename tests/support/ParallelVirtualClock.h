@@ -13,7 +13,7 @@
 namespace halvane::test {
 
 class ParallelVirtualClock final : public Clock {
-public:
+  public:
     LocalTime localNow() const override { return LocalTime{2024, 3, 5, 14, 30, 0, 2}; }
     std::int64_t steadyMs() const override {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -31,7 +31,7 @@ public:
         shared_ += ms;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::int64_t shared_ = 0;
     std::map<std::thread::id, std::int64_t> own_;

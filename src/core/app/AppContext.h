@@ -8,6 +8,7 @@
 #include "core/app/Settings.h"
 #include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/link/PortSelection.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -50,6 +51,8 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+    // The serial port for the link: ManualPort, the device found by detection, the port cache.
+    link::PortSelection portSelection;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;

@@ -7,24 +7,23 @@
 namespace halvane::link {
 namespace {
 bool sameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
 }
 } // namespace
 
-bool PortCache::contains(const DetectionCandidate& c) const {
+bool PortCache::contains(const DetectionCandidate &c) const {
     std::shared_lock lock(mutex_);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const DetectionCandidate& e) {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const DetectionCandidate &e) {
         return sameText(e.name, c.name) && sameText(e.path, c.path);
     });
 }
 
-void PortCache::store(const DetectionCandidate& c) {
+void PortCache::store(const DetectionCandidate &c) {
     std::unique_lock lock(mutex_);
-    for (DetectionCandidate& e : entries_) {
+    for (DetectionCandidate &e : entries_) {
         if (sameText(e.name, c.name)) {
             e.path = c.path;
             return;

@@ -26,12 +26,12 @@ namespace halvane::link {
 
 struct DetectionSettings {
     int attempts = 3;
-    std::int64_t attemptMs = 300;     // an attempt is lost after this long without an answer
+    std::int64_t attemptMs = 300; // an attempt is lost after this long without an answer
     std::int64_t pollMs = 1;
-    std::size_t minimumAnswer = 22;   // bytes waiting before the answer is read
+    std::size_t minimumAnswer = 22; // bytes waiting before the answer is read
     std::int64_t pauseBeforeF0Ms = 5;
-    std::int64_t jobLimitMs = 1000;   // a probe gives up after this long
-    std::int64_t waitLimitMs = 1200;  // the caller waits no longer than this for the probes
+    std::int64_t jobLimitMs = 1000;  // a probe gives up after this long
+    std::int64_t waitLimitMs = 1200; // the caller waits no longer than this for the probes
 };
 
 struct DetectionResult {
@@ -51,31 +51,31 @@ std::string_view outcomeName(DetectionResult::Outcome outcome);
 // The candidates: ports with the FTDI driver, then every existing device that the
 // comma-separated DetectPorts list names, directly or by a pattern with * and ? in its last
 // path component ("/dev/pts/*"). No duplicates.
-std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort>& ports,
+std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort> &ports,
                                                     std::string_view detectPorts);
 
 class PortDetector {
-public:
-    PortDetector(Clock& clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
+  public:
+    PortDetector(Clock &clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
                  DetectionSettings settings = {},
                  std::uint16_t crcPolynomial = kDefaultCrcPolynomial);
     // Stops abandoned probes and waits for them.
     ~PortDetector();
-    PortDetector(const PortDetector&) = delete;
-    PortDetector& operator=(const PortDetector&) = delete;
+    PortDetector(const PortDetector &) = delete;
+    PortDetector &operator=(const PortDetector &) = delete;
 
     // DetectSignPort: finds the port of the sign with this address among the candidates.
-    DetectionResult DetectSignPort(const std::vector<DetectionCandidate>& candidates,
+    DetectionResult DetectSignPort(const std::vector<DetectionCandidate> &candidates,
                                    std::string_view address);
 
-    PortCache& cache() { return *cache_; }
+    PortCache &cache() { return *cache_; }
 
-private:
+  private:
     struct Run;
     static void probe(std::shared_ptr<Run> run, DetectionCandidate candidate);
     void reapFinished();
 
-    Clock& clock_;
+    Clock &clock_;
     SerialPortFactory factory_;
     std::shared_ptr<PortCache> cache_;
     DetectionSettings settings_;
