@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -53,6 +54,10 @@ struct AppContext {
     MessageTexts messageTexts;
     // The serial port for the link: ManualPort, the device found by detection, the port cache.
     link::PortSelection portSelection;
+
+    // Set when an upgrade package asks for the external upgrader: the package name it is
+    // started with when the program ends.
+    std::optional<std::string> upgraderPackage;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;

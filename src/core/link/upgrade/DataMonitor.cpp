@@ -1,0 +1,37 @@
+#include "core/link/upgrade/DataMonitor.h"
+
+namespace halvane::upgrade {
+
+DataMonitor::DataMonitor(UpgradeObserver& observer, std::uint32_t seed)
+    : observer_(observer), random_(seed) {}
+
+void DataMonitor::firmwareBlockSent(std::size_t frameSize) {
+    addLine(frameSize, kFirmwareLineLimit);
+    // Heavily escaped blocks can reach 2048 bytes on the line; the user is warned when one does.
+    if (frameSize >= kOversizedFrame)
+        observer_.message("OVER ");
+}
+
+void DataMonitor::animationBlockSent() {
+    std::uniform_int_distribution<std::size_t> count(0, 99);
+    addLine(count(random_), kAnimationLineLimit);
+}
+
+void DataMonitor::addLine(std::size_t pairs, std::size_t lineLimit) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string line = "Send===>> ";
+    line.reserve(line.size() + 3 * pairs);
+    for (std::size_t i = 0; i < pairs; ++i) {
+        line += ' ';
+        line += kHex[digit(random_)];
+        line += kHex[digit(random_)];
+    }
+    observer_.monitorLine(line);
+    if (++lines_ > lineLimit) {
+        observer_.monitorClear();
+        lines_ = 0;
+    }
+}
+
+} // namespace halvane::upgrade

@@ -1,0 +1,91 @@
+#pragma once
+// The sign library upgrade: the three steps of the upgrade window as one object the window and
+// the CLI drive in order. Step 1 reads every known sign's version, step 2 unpacks a package and
+// compares, step 3 ("LOAD") sends firmware, service settings and animations sign by sign.
+// Everything runs on the calling (link worker) thread.
+
+#include "core/link/upgrade/DataMonitor.h"
+#include "core/link/upgrade/UpgradeLink.h"
+#include "core/link/upgrade/UpgradeObserver.h"
+#include "core/link/upgrade/UpgradePackage.h"
+#include "core/link/upgrade/UpgradePackageFolder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace halvane {
+struct AppContext;
+}
+
+namespace halvane::upgrade {
+
+// One line of the window's list (columns "CROSS", "VERSION", "UPGRADE", "Compatibility ").
+struct UpgradeRow {
+    std::string serial;
+    double currentVersion = 0;
+    std::string version;
+    std::string upgrade;
+    std::string compatibility;
+};
+
+enum class UpgradeOutcome {
+    Complete,
+    RestartRequested,
+    AlreadyLatest,
+    Incompatible,
+    Failed,
+    AnimationFailed,
+};
+
+// The message the user sees for an outcome.
+const char* outcomeMessage(UpgradeOutcome outcome);
+
+// Pauses the sign needs after a firmware and after the animations, in milliseconds.
+inline constexpr int kPauseAfterFirmware = 5000;
+inline constexpr int kPauseAfterSettings = 5000;
+inline constexpr int kPauseAfterAnimations = 7000;
+inline constexpr int kAttemptsPerBlock = 3;
+
+class SignUpgrade {
+public:
+    SignUpgrade(AppContext& context, UpgradeLink& link, UpgradeObserver& observer,
+                std::uint32_t monitorSeed = std::random_device{}());
+
+    // "On showing": one empty row per device profile, no package, no restart request.
+    void reset(const std::vector<std::string>& serials);
+    const std::vector<UpgradeRow>& rows() const { return rows_; }
+
+    // "CHECK MY CURRENT VERSION". True when at least one sign answered (step 2 may follow).
+    bool checkCurrentVersions();
+
+    // "UPGRADE MY VERSION ": unpacks the package and fills "UPGRADE" and "Compatibility ".
+    // Throws PackageError; the rows and an earlier package stay as they were then.
+    void choosePackage(const std::filesystem::path& packageFile, const PackageLimits& limits = {});
+    const std::optional<UpgradePackageFolder>& package() const { return package_; }
+
+    // "LOAD". Needs a package.
+    UpgradeOutcome load();
+
+private:
+    enum class RowResult { Done, Failed, AnimationFailed };
+    RowResult upgradeRow(std::size_t index, int share);
+    bool sendFirmware(const UpgradeRow& row, const FileFrameRecord& image, std::size_t index,
+                      int share);
+    bool sendServiceSettings(const UpgradeRow& row);
+    bool sendAnimations(const UpgradeRow& row);
+    bool sendWithAttempts(const std::string& serial, std::uint8_t command, const Bytes& data);
+    void setRow(std::size_t index, UpgradeRow row);
+
+    AppContext& context_;
+    UpgradeLink& link_;
+    UpgradeObserver& observer_;
+    DataMonitor monitor_;
+    std::vector<UpgradeRow> rows_;
+    std::optional<UpgradePackageFolder> package_;
+};
+
+} // namespace halvane::upgrade

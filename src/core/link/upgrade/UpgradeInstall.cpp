@@ -1,0 +1,72 @@
+#include "core/link/upgrade/UpgradeInstall.h"
+
+#include "core/app/AtomicFile.h"
+#include "core/app/IniFile.h"
+#include "core/app/Settings.h"
+
+namespace halvane::upgrade {
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string& nameFor(const TAnmiConfigIniOptions& options, const std::string& language) {
+    if (language == "ENGLISH")
+        return options.CountryENGLISH;
+    if (language == "FRANCAIS")
+        return options.CountryFRANCAIS;
+    if (language == "ITALIANO")
+        return options.CountryITALIANO;
+    return options.CountryNEDERLANDS;
+}
+
+void copyMovie(const fs::path& from, const fs::path& to, std::vector<std::string>& problems) {
+    std::error_code ec;
+    if (!fs::is_regular_file(from, ec))
+        return;
+    const auto bytes = readWholeFile(from);
+    if (!bytes) {
+        problems.push_back("cannot read " + from.string());
+        return;
+    }
+    fs::create_directories(to.parent_path(), ec);
+    if (auto error = writeFileAtomically(to, *bytes))
+        problems.push_back(*error);
+}
+
+} // namespace
+
+const std::vector<std::string>& animationNameLanguages() {
+    static const std::vector<std::string> languages = {"ENGLISH", "FRANCAIS", "ITALIANO",
+                                                       "NEDERLANDS"};
+    return languages;
+}
+
+std::string animationNameKey(int number) {
+    return "filetypeForm.ComboBox2Items." + std::to_string(number - 1);
+}
+
+std::vector<std::string> installAnimationExtras(const fs::path& programFolder, Settings& settings,
+                                                const PackageAnimation& animation,
+                                                const TAnmiConfigIniOptions& options,
+                                                const std::string& upgradeText) {
+    std::vector<std::string> problems;
+    const fs::path languageFolder = programFolder / "language";
+    std::error_code ec;
+    fs::create_directories(languageFolder, ec);
+    for (const auto& language : animationNameLanguages()) {
+        const fs::path file = findIgnoringCase(languageFolder, language + ".ini")
+                                  .value_or(languageFolder / (language + ".ini"));
+        IniFile ini(file);
+        if (auto error = ini.writeString("Translations", animationNameKey(animation.number),
+                                         nameFor(options, language)))
+            problems.push_back(*error);
+    }
+    if (auto error = settings.set("system", "Caption", "ORVENNA " + upgradeText))
+        problems.push_back(*error);
+    const std::string movieName = std::to_string(animation.number) + ".swf";
+    copyMovie(animation.movie, programFolder / "video" / movieName, problems);
+    copyMovie(animation.staticMovie, programFolder / "video" / "Ani_Static" / movieName, problems);
+    return problems;
+}
+
+} // namespace halvane::upgrade

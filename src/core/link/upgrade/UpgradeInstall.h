@@ -1,0 +1,33 @@
+#pragma once
+// What an animation of an upgrade package leaves in the program folder besides the sign: its
+// names in the four language files, the program's caption, and its preview movies.
+
+#include "core/link/upgrade/UpgradeOptions.h"
+#include "core/link/upgrade/UpgradePackageFolder.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halvane {
+class Settings;
+}
+
+namespace halvane::upgrade {
+
+// The language files that receive animation names, in the program folder's language/.
+const std::vector<std::string>& animationNameLanguages();
+
+// Key of animation n's name in section Translations of a language file.
+std::string animationNameKey(int number);
+
+// Writes the names, the caption "ORVENNA <release>" and the two preview movies
+// (video/<n>.swf, video/Ani_Static/<n>.swf). Returns what could not be written; a movie the
+// package does not bring is not a problem.
+std::vector<std::string> installAnimationExtras(const std::filesystem::path& programFolder,
+                                                Settings& settings,
+                                                const PackageAnimation& animation,
+                                                const TAnmiConfigIniOptions& options,
+                                                const std::string& upgradeText);
+
+} // namespace halvane::upgrade

@@ -1,0 +1,63 @@
+#pragma once
+// The option files inside an upgrade package: "Config.ini" at the top carries the sign's
+// service settings, "AnimData/<n>/<model>/Config.ini" the options and names of animation n.
+// Both classes keep the shape of the program's other option records: fields behind
+// properties, LoadSettings/SaveSettings on an open file, LoadFromFile/SaveToFile by name.
+
+#include "core/app/IniFile.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace halvane::upgrade {
+
+// Service settings of an upgrade package (section System of its Config.ini).
+class TIniOptions {
+public:
+    int SystemSummerTime() const { return FSystemSummerTime; }
+    int SystemMaxBright() const { return FSystemMaxBright; }
+    int SystemMode() const { return FSystemMode; }
+    int SystemMonth() const { return FSystemMonth; }
+    void setSystemSummerTime(int v) { FSystemSummerTime = v; }
+    void setSystemMaxBright(int v) { FSystemMaxBright = v; }
+    void setSystemMode(int v) { FSystemMode = v; }
+    void setSystemMonth(int v) { FSystemMonth = v; }
+
+    // Nothing happens without a file.
+    void LoadSettings(const IniDocument* ini);
+    void SaveSettings(IniDocument* ini) const;
+    // An error text naming the file when it cannot be read or written.
+    std::optional<std::string> LoadFromFile(const std::filesystem::path& fileName);
+    std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
+
+    // The four bytes of the service-settings commands: summer time, maximum brightness, mode,
+    // month. Each value is sent as its low byte, as the sign has always received it.
+    std::array<std::uint8_t, 4> serviceSettings() const;
+
+private:
+    int FSystemSummerTime = 0;
+    int FSystemMaxBright = 1;
+    int FSystemMode = 2;
+    int FSystemMonth = 6;
+};
+
+// Options and display names of one animation of a package.
+class TAnmiConfigIniOptions {
+public:
+    int settingStaticFrame = 3;
+    int settingMirrorID = 126;
+    std::string CountryENGLISH = "Animation 126";
+    std::string CountryFRANCAIS = "Animation 126";
+    std::string CountryITALIANO = "Animation 126";
+    std::string CountryNEDERLANDS = "Animation 126";
+
+    void LoadSettings(const IniDocument* ini);
+    void SaveSettings(IniDocument* ini) const;
+    std::optional<std::string> LoadFromFile(const std::filesystem::path& fileName);
+    std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
+};
+
+} // namespace halvane::upgrade

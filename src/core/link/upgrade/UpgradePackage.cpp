@@ -1,0 +1,295 @@
+#include "core/link/upgrade/UpgradePackage.h"
+
+#include "core/app/AtomicFile.h"
+
+#include <zip.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace halvane::upgrade {
+namespace fs = std::filesystem;
+
+namespace {
+
+// File type bits of a member made on a Unix system (upper half of the external attributes).
+constexpr std::uint32_t kUnixTypeMask = 0170000;
+constexpr std::uint32_t kUnixRegular = 0100000;
+constexpr std::uint32_t kUnixDirectory = 0040000;
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
+
+struct MemberCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using Member = std::unique_ptr<zip_file_t, MemberCloser>;
+
+std::string libzipError(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+// One member as it will be written: its path below the package folder.
+struct PlannedMember {
+    zip_uint64_t index = 0;
+    std::string name; // as stored, for messages
+    fs::path relative;
+    bool isDirectory = false;
+    std::uint64_t declaredSize = 0;
+};
+
+class Unpacker {
+public:
+    Unpacker(std::string displayName, const PackageLimits& limits)
+        : displayName_(std::move(displayName)), limits_(limits) {}
+
+    [[noreturn]] void refuse(const std::string& what) const {
+        throw PackageError("upgrade package \"" + displayName_ + "\": " + what +
+                           "; nothing was unpacked");
+    }
+    [[noreturn]] void refuseMember(const std::string& member, const std::string& what) const {
+        refuse("member \"" + member + "\" " + what);
+    }
+
+    std::vector<PlannedMember> plan(zip_t* archive) const {
+        const zip_int64_t count = zip_get_num_entries(archive, 0);
+        if (count < 0)
+            refuse("the archive is damaged");
+        if (static_cast<std::uint64_t>(count) > limits_.maxMembers)
+            refuse("it holds " + std::to_string(count) + " members, more than the " +
+                   std::to_string(limits_.maxMembers) + " a package may have");
+        std::vector<PlannedMember> members;
+        std::uint64_t total = 0;
+        for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+            PlannedMember member = planMember(archive, i);
+            total += member.declaredSize;
+            if (member.declaredSize > limits_.maxUnpackedBytes || total > limits_.maxUnpackedBytes)
+                refuseMember(member.name, "makes the package unpack to more than " +
+                                              sizeText(limits_.maxUnpackedBytes));
+            members.push_back(std::move(member));
+        }
+        return members;
+    }
+
+    void extract(zip_t* archive, const std::vector<PlannedMember>& members, const fs::path& into) {
+        for (const auto& member : members) {
+            const fs::path target = into / member.relative;
+            std::error_code ec;
+            if (member.isDirectory) {
+                fs::create_directories(target, ec);
+                if (ec)
+                    refuseMember(member.name, "cannot be created: " + ec.message());
+                continue;
+            }
+            fs::create_directories(target.parent_path(), ec);
+            if (ec)
+                refuseMember(member.name, "cannot be created: " + ec.message());
+            extractFile(archive, member, target);
+        }
+    }
+
+private:
+    static std::string sizeText(std::uint64_t bytes) {
+        if (bytes % (1024 * 1024) == 0)
+            return std::to_string(bytes / (1024 * 1024)) + " MiB";
+        return std::to_string(bytes) + " bytes";
+    }
+
+    PlannedMember planMember(zip_t* archive, zip_uint64_t index) const {
+        const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            refuse("the archive is damaged (member " + std::to_string(index + 1) +
+                   " has no readable name)");
+        PlannedMember member;
+        member.index = index;
+        member.name = rawName;
+
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) == 0 &&
+            system == ZIP_OPSYS_UNIX) {
+            const std::uint32_t type = (attributes >> 16) & kUnixTypeMask;
+            if (type != 0 && type != kUnixRegular && type != kUnixDirectory)
+                refuseMember(member.name, "is a symbolic link or special file");
+        }
+
+        member.relative = safeRelativePath(member.name, member.isDirectory);
+
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+            refuseMember(member.name, "cannot be read: the archive is damaged");
+        member.declaredSize = stat.size;
+        if (member.isDirectory && stat.size != 0)
+            refuseMember(member.name, "is a folder with content: the archive is damaged");
+        return member;
+    }
+
+    // Archives made on Windows may separate folders with "\". A name is refused when any part
+    // of it could climb out of the package folder or name a drive.
+    fs::path safeRelativePath(const std::string& name, bool& isDirectory) const {
+        std::string text = name;
+        for (char& c : text)
+            if (c == '\\')
+                c = '/';
+        if (text.empty())
+            refuseMember(name, "has an empty name");
+        if (text.front() == '/')
+            refuseMember(name, "has an absolute path");
+        if (text.find(':') != std::string::npos)
+            refuseMember(name, "names a drive or stream (\":\" in its name)");
+        isDirectory = text.back() == '/';
+        fs::path relative;
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t slash = std::min(text.find('/', start), text.size());
+            const std::string part = text.substr(start, slash - start);
+            start = slash + 1;
+            if (part.empty() || part == ".")
+                continue;
+            if (part == "..")
+                refuseMember(name, "would be written outside the package folder (\"..\")");
+            relative /= part;
+        }
+        if (relative.empty())
+            refuseMember(name, "does not name a file");
+        return relative;
+    }
+
+    void extractFile(zip_t* archive, const PlannedMember& member, const fs::path& target) {
+        Member file(zip_fopen_index(archive, member.index, 0));
+        if (!file)
+            refuseMember(member.name,
+                         std::string("cannot be read: ") + zip_strerror(archive));
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        if (!out)
+            refuseMember(member.name, "cannot be written to " + target.string());
+        std::vector<char> buffer(64 * 1024);
+        std::uint64_t written = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
+            if (got < 0)
+                refuseMember(member.name, std::string("is damaged: ") +
+                                              zip_file_strerror(file.get()));
+            if (got == 0)
+                break;
+            written += static_cast<std::uint64_t>(got);
+            unpackedTotal_ += static_cast<std::uint64_t>(got);
+            // The sizes in the directory were checked before; a member that inflates beyond its
+            // own declared size lies about it and is stopped here.
+            if (written > member.declaredSize || unpackedTotal_ > limits_.maxUnpackedBytes)
+                refuseMember(member.name, "unpacks to more than it declares (damaged or hostile "
+                                          "archive)");
+            out.write(buffer.data(), static_cast<std::streamsize>(got));
+            if (!out)
+                refuseMember(member.name, "cannot be written to " + target.string() +
+                                              " (disk full?)");
+        }
+    }
+
+    std::string displayName_;
+    PackageLimits limits_;
+    std::uint64_t unpackedTotal_ = 0;
+};
+
+// Moves a complete unpacked folder into place; the previous copy goes only after that worked.
+void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
+    std::error_code ec;
+    fs::path previous;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        previous = siblingTempPath(target);
+        fs::rename(target, previous, ec);
+        if (ec)
+            throw PackageError("cannot replace the earlier copy " + target.string() + ": " +
+                               ec.message());
+    }
+    fs::rename(unpacked, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        if (!previous.empty())
+            fs::rename(previous, target, ignored);
+        throw PackageError("cannot create " + target.string() + ": " + ec.message());
+    }
+    if (!previous.empty())
+        fs::remove_all(previous, ec);
+}
+
+fs::path unpackArchive(zip_t* archive, const std::string& displayName,
+                       const fs::path& targetFolder, const PackageLimits& limits) {
+    Unpacker unpacker(displayName, limits);
+    const auto members = unpacker.plan(archive);
+
+    std::error_code ec;
+    fs::create_directories(targetFolder.parent_path(), ec);
+    const fs::path temporary = siblingTempPath(targetFolder);
+    fs::create_directory(temporary, ec);
+    if (ec)
+        throw PackageError("cannot create " + temporary.string() + ": " + ec.message());
+    try {
+        unpacker.extract(archive, members, temporary);
+        moveIntoPlace(temporary, targetFolder);
+    } catch (...) {
+        fs::remove_all(temporary, ec);
+        throw;
+    }
+    return targetFolder;
+}
+
+} // namespace
+
+std::string packageName(const fs::path& packageFile) {
+    const std::string name = packageFile.filename().stem().string();
+    if (name.empty() || name == "." || name == "..")
+        throw PackageError("\"" + packageFile.filename().string() +
+                           "\" is not a usable package name; rename the file, e.g. Upgrade.cross");
+    return name;
+}
+
+fs::path unpackUpgradePackage(const fs::path& packageFile, const fs::path& upgradeRoot,
+                              const PackageLimits& limits) {
+    const std::string display = packageFile.filename().string();
+    const fs::path target = upgradeRoot / packageName(packageFile);
+    std::error_code ec;
+    if (!fs::is_regular_file(packageFile, ec))
+        throw PackageError("upgrade package \"" + packageFile.string() +
+                           "\" does not exist or is not a file");
+    int code = 0;
+    Archive archive(zip_open(packageFile.string().c_str(), ZIP_RDONLY, &code));
+    if (!archive)
+        throw PackageError("upgrade package \"" + display +
+                           "\" cannot be opened as a ZIP archive (" + libzipError(code) +
+                           "); it is damaged or not an upgrade package");
+    return unpackArchive(archive.get(), display, target, limits);
+}
+
+fs::path unpackUpgradePackageBytes(const std::string& displayName, const std::string& archiveBytes,
+                                   const fs::path& targetFolder, const PackageLimits& limits) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source =
+        zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
+    if (!source) {
+        zip_error_fini(&error);
+        throw PackageError("upgrade package \"" + displayName + "\": out of memory");
+    }
+    Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+    if (!archive) {
+        zip_source_free(source);
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw PackageError("upgrade package \"" + displayName +
+                           "\" cannot be opened as a ZIP archive (" + why +
+                           "); it is damaged or not an upgrade package");
+    }
+    zip_error_fini(&error);
+    return unpackArchive(archive.get(), displayName, targetFolder, limits);
+}
+
+} // namespace halvane::upgrade

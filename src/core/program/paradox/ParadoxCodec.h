@@ -1,0 +1,34 @@
+#pragma once
+// Paradox 7 tables as bytes: the .DB image (header and data blocks) and its .MB companion.
+// Pure functions, no files: the file-level reader and writer (ParadoxFiles.h) and the fuzz
+// targets sit on top.
+
+#include "core/program/paradox/ParadoxTable.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace halvane::paradox {
+
+struct EncodedTable {
+    std::string db;
+    std::string mb; // always a valid BLOB file, header only when no BLOB needs it
+};
+
+// Block size of the data blocks in KiB; records must fit one block (recordSize <= size - 6).
+inline constexpr int kDefaultBlockKiB = 4;
+
+// Writes a non-indexed table in file version 7, code page 1252. `tableName` is stored in the
+// header (readers ignore it). Throws FormatError(FilePart::Table) for a table that cannot be
+// stored: a bad field list, a value of the wrong type, a NULL in a required field, an alpha
+// value longer than its field, the integer -2147483648 (Paradox's NULL).
+EncodedTable encodeTable(const Table &table, std::string_view tableName,
+                         int blockKiB = kDefaultBlockKiB);
+
+// Reads a table. `mb` is the BLOB file when there is one; it is needed only when a record
+// points into it. Throws FormatError naming the file part and what is wrong (truncated file,
+// wrong header, chain of blocks broken, BLOB pointer out of range, missing BLOB file).
+Table decodeTable(std::string_view db, std::optional<std::string_view> mb);
+
+} // namespace halvane::paradox

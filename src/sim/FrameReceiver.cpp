@@ -1,0 +1,60 @@
+#include "sim/FrameReceiver.h"
+
+#include "core/link/CommandSet.h"
+#include "sim/FrameClassifier.h"
+
+#include <algorithm>
+
+namespace halvane::sim {
+
+void FrameReceiver::feed(ByteView bytes, std::int64_t nowMs) {
+    parser_.feed(bytes);
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    arrivalMs_.insert(arrivalMs_.end(), bytes.size(), nowMs);
+    if (!bytes.empty())
+        lastByteMs_ = nowMs;
+}
+
+// Raw text waits in the parser until a frame start follows; "Startdisplay" ends a send job and
+// nothing may follow it for a long time, so it is taken out as soon as it is complete.
+bool FrameReceiver::pendingEndsInStartDisplay() const {
+    constexpr std::string_view kText = link::kStartDisplay;
+    if (pending_.size() < kText.size())
+        return false;
+    const std::uint8_t first = pending_.front();
+    if (first == link::kPreamble[0] || first == link::kFrameStart0 || first == 0x7E)
+        return false; // a frame in progress, whose body may hold anything
+    return std::equal(kText.begin(), kText.end(), pending_.end() - static_cast<long>(kText.size()));
+}
+
+void FrameReceiver::consume(const link::CommandStreamEvent& event,
+                            std::vector<ReceivedFrame>& frames) {
+    const std::int64_t firstByteMs = arrivalMs_.empty() ? lastByteMs_ : arrivalMs_.front();
+    const auto count = static_cast<std::ptrdiff_t>(std::min(event.bytes.size(), pending_.size()));
+    pending_.erase(pending_.begin(), pending_.begin() + count);
+    arrivalMs_.erase(arrivalMs_.begin(), arrivalMs_.begin() + count);
+    for (ReceivedFrame& frame : classifyEvent(event)) {
+        frame.firstByteMs = firstByteMs;
+        if (frame.kind == ReceivedKind::Skipped && !frames.empty() &&
+            frames.back().kind == ReceivedKind::Skipped) {
+            frames.back().raw.insert(frames.back().raw.end(), frame.raw.begin(), frame.raw.end());
+        } else {
+            frames.push_back(std::move(frame));
+        }
+    }
+}
+
+std::vector<ReceivedFrame> FrameReceiver::take(bool final) {
+    std::vector<ReceivedFrame> frames;
+    for (;;) {
+        std::optional<link::CommandStreamEvent> event = parser_.next();
+        if (!event && (final || pendingEndsInStartDisplay()))
+            event = parser_.flush();
+        if (!event)
+            break;
+        consume(*event, frames);
+    }
+    return frames;
+}
+
+} // namespace halvane::sim

@@ -1,0 +1,59 @@
+#pragma once
+// What the sign's receiver recognises in the byte stream.
+
+#include "core/link/EscapedFrame.h"
+#include "sim/SimBytes.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace halvane::sim {
+
+// One program item frame: a display item or one bitmap frame of a text item.
+struct ItemFrame {
+    std::uint8_t sequence = 0;
+    Bytes dateWindow; // 15 bytes
+    std::uint8_t nonStop = 0;
+    Bytes reserved; // 4 bytes
+    std::uint8_t outsideHours = 0;
+    std::uint8_t entry = 0;
+    std::uint8_t exit = 0;
+    std::uint8_t speed = 0;
+    std::uint8_t pause = 0;
+    std::uint8_t label = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t part = 0;
+    Bytes content;
+    std::uint8_t checksum = 0;
+
+    bool isBitmapFrame() const { return kind == 0xF5 || kind == 0xF6 || kind == 0xF7; }
+};
+
+enum class ReceivedKind {
+    Preamble,     // 55 FF 55: a sender opened the line for one or more frames
+    Command,      // a command frame whose checksum (where it has one) is right
+    Item,         // a program item frame whose checksum is right
+    Escaped,      // an escaped frame whose CRC is right
+    StartDisplay, // the raw text "Startdisplay"
+    UploadEnd,    // a lone trailer (FF 28) that closes an upload
+    BadCheck,     // a whole frame that is damaged (checksum, CRC, length): never answered
+    Skipped,      // bytes that fit no frame
+};
+
+struct ReceivedFrame {
+    ReceivedKind kind = ReceivedKind::Skipped;
+    Bytes raw; // the bytes as they came, for the log
+    std::int64_t firstByteMs = 0;
+    std::string address;                  // Command, Item, Escaped; BadCheck when known
+    std::uint8_t command = 0;             // Command and Escaped
+    Bytes body;                           // Command: the body without its checksum
+    std::optional<std::uint8_t> checksum; // Command: the checksum byte where it has one
+    ItemFrame item;                       // Item
+    link::EscapedFrame escaped;           // Escaped
+    std::string problem;                  // BadCheck: what is wrong
+};
+
+const char* kindName(ReceivedKind kind);
+
+} // namespace halvane::sim

@@ -1,0 +1,189 @@
+#include "sim/Simulator.h"
+
+#include "sim/PseudoTerminal.h"
+#include "sim/SignAnswers.h"
+#include "sim/SimOutputs.h"
+
+#include "core/link/CommandFrame.h"
+
+#include <algorithm>
+
+namespace halvane::sim {
+
+
+namespace {
+constexpr std::int64_t kHangupGraceMs = 200;
+}
+
+std::int64_t wireTimeMs(std::size_t bytes) {
+    return static_cast<std::int64_t>((bytes * 10 * 1000 + 9599) / 9600);
+}
+
+Simulator::Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors)
+    : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
+      faults_(options_.faults) {
+    for (const SignConfig& config : options_.signs)
+        signs_.emplace_back(config);
+    if (options_.logFile)
+        log_ = FrameLog(*options_.logFile);
+}
+
+void Simulator::receive(ByteView bytes, std::int64_t nowMs) {
+    receiver_.feed(bytes, nowMs);
+}
+
+void Simulator::processReceived(std::int64_t nowMs, bool final) {
+    for (const ReceivedFrame& frame : receiver_.take(final))
+        handleFrame(frame, nowMs);
+}
+
+void Simulator::lineClosed(std::int64_t nowMs) {
+    log_.note("line closed by the application", nowMs);
+}
+
+void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
+    log_.received(frame, nowMs);
+    switch (frame.kind) {
+    case ReceivedKind::Preamble:
+        for (SignState& sign : signs_)
+            sign.lineOpened();
+        return;
+    case ReceivedKind::Skipped:
+    case ReceivedKind::UploadEnd:
+        return;
+    case ReceivedKind::StartDisplay:
+        ++framesCounted_;
+        ++startDisplay_;
+        writeOutputs();
+        return;
+    case ReceivedKind::BadCheck:
+        ++framesCounted_;
+        return;
+    case ReceivedKind::Command:
+    case ReceivedKind::Item:
+    case ReceivedKind::Escaped:
+        break;
+    }
+    ++framesCounted_;
+    if (hangupAtMs_ || (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
+        return; // the line is going down: nothing more is taken in
+    // Every sign addressed takes the frame in; on a broadcast only the first one answers, as
+    // the radio link carries one answer at a time.
+    bool answered = false;
+    for (SignState& sign : signs_) {
+        if (sign.address() != frame.address && frame.address != link::kBroadcastAddress)
+            continue;
+        sign.apply(frame);
+        if (answered)
+            continue;
+        answered = true;
+        if (auto answer = answerFor(sign, frame, faults_.settings().escaped))
+            queueAnswer(sign.address(), std::move(*answer), frame, nowMs);
+    }
+}
+
+void Simulator::queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
+                            std::int64_t nowMs) {
+    auto shaped = faults_.shape(answer);
+    if (!shaped) {
+        log_.sent(address, answer, nowMs, "withheld by a fault");
+        return;
+    }
+    std::int64_t due = nowMs;
+    if (!options_.instant)
+        due = std::max(nowMs,
+                       frame.firstByteMs + wireTimeMs(frame.raw.size()) + options_.latencyMs);
+    due += faults_.settings().slowMs;
+    if (!pending_.empty())
+        due = std::max(due, pending_.back().dueMs);
+    pending_.push_back({due, address, std::move(*shaped)});
+}
+
+std::vector<Simulator::Answer> Simulator::takeDueAnswers(std::int64_t nowMs) {
+    std::vector<Answer> due;
+    while (!pending_.empty() && pending_.front().dueMs <= nowMs) {
+        due.push_back(std::move(pending_.front()));
+        pending_.pop_front();
+    }
+    return due;
+}
+
+std::optional<std::int64_t> Simulator::nextAnswerDueMs() const {
+    if (pending_.empty())
+        return std::nullopt;
+    return pending_.front().dueMs;
+}
+
+bool Simulator::hangUpDue(std::int64_t nowMs, bool lineClosedNow) const {
+    return hangupAtMs_ && pending_.empty() && (lineClosedNow || nowMs >= *hangupAtMs_);
+}
+
+void Simulator::writeOutputs() {
+    auto report = [&](const std::optional<std::string>& failure) {
+        if (failure)
+            errors_ << "halvane-sign-sim: " << *failure << "\n";
+    };
+    if (options_.stateFile)
+        report(writeStateFile(*options_.stateFile, startDisplay_, signs_));
+    if (options_.viewDir)
+        report(writeSignViews(*options_.viewDir, signs_));
+    if (options_.dumpDir)
+        report(writeImageDumps(*options_.dumpDir, signs_));
+    if (options_.ascii)
+        printTextBars(out_, signs_);
+}
+
+int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
+    for (;;) {
+        std::int64_t now = clock_.steadyMs();
+        int timeout = -1;
+        auto limitTo = [&](std::int64_t at) {
+            int ms = static_cast<int>(std::clamp<std::int64_t>(at - now, 0, 60000));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        };
+        if (auto due = nextAnswerDueMs())
+            limitTo(*due);
+        if (receiver_.hasPendingBytes())
+            limitTo(receiver_.lastByteMs() + options_.incompleteFrameMs);
+        if (hangupAtMs_ && line.isOpen())
+            limitTo(*hangupAtMs_);
+        if (!line.isOpen())
+            timeout = -1;
+
+        if (line.wait(timeout, stop.fd()) == PseudoTerminal::Wait::Stop)
+            break;
+        now = clock_.steadyMs();
+        Bytes incoming;
+        PseudoTerminal::Read read = line.read(incoming);
+        if (!incoming.empty())
+            receive(incoming, now);
+        bool stale = receiver_.hasPendingBytes() &&
+                     now - receiver_.lastByteMs() >= options_.incompleteFrameMs;
+        processReceived(now, stale);
+        if (read == PseudoTerminal::Read::Closed)
+            lineClosed(now);
+
+        for (Answer& answer : takeDueAnswers(now)) {
+            bool delivered = line.write(answer.bytes);
+            log_.sent(answer.address, answer.bytes, now, delivered ? "" : "line not open, lost");
+        }
+        if (!hangupAtMs_ && options_.faults.hangupAfter > 0 &&
+            framesCounted_ >= options_.faults.hangupAfter && pending_.empty())
+            hangupAtMs_ = now + kHangupGraceMs;
+        if (line.isOpen() && hangUpDue(now, read == PseudoTerminal::Read::Closed)) {
+            line.hangUp();
+            log_.note("line hung up by fault hangup-after", now);
+        }
+    }
+
+    // Stopping: what the application wrote before the signal still counts.
+    std::int64_t now = clock_.steadyMs();
+    Bytes incoming;
+    line.read(incoming);
+    receive(incoming, now);
+    processReceived(now, true);
+    writeOutputs();
+    return 0;
+}
+
+} // namespace halvane::sim

@@ -1,0 +1,70 @@
+#pragma once
+// One or more emulated signs behind one radio link: takes the application's bytes, keeps every
+// sign's state, and answers on time (or, when told to, wrongly).
+
+#include "core/app/Clock.h"
+#include "sim/Faults.h"
+#include "sim/FrameLog.h"
+#include "sim/FrameReceiver.h"
+#include "sim/SignState.h"
+#include "sim/SimOptions.h"
+
+#include <deque>
+#include <ostream>
+#include <vector>
+
+namespace halvane::sim {
+
+class PseudoTerminal;
+class StopSignal;
+
+class Simulator {
+public:
+    Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors);
+
+    // Serves the line until a stop signal; then takes in what is still waiting and writes the
+    // state, the views and the dumps a last time. Returns the exit code.
+    int serve(PseudoTerminal& line, StopSignal& stop);
+
+    const std::vector<SignState>& signs() const { return signs_; }
+    int startDisplayCount() const { return startDisplay_; }
+
+    // The answers due by now, with the sign that sends each; for the serving loop and tests.
+    struct Answer {
+        std::int64_t dueMs = 0;
+        std::string address;
+        Bytes bytes;
+    };
+    void receive(ByteView bytes, std::int64_t nowMs);
+    void processReceived(std::int64_t nowMs, bool final);
+    std::vector<Answer> takeDueAnswers(std::int64_t nowMs);
+    std::optional<std::int64_t> nextAnswerDueMs() const;
+    void lineClosed(std::int64_t nowMs);
+    void writeOutputs();
+
+private:
+    void handleFrame(const ReceivedFrame& frame, std::int64_t nowMs);
+    void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
+                     std::int64_t nowMs);
+    bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
+
+    SimOptions options_;
+    Clock& clock_;
+    std::ostream& out_;
+    std::ostream& errors_;
+    std::vector<SignState> signs_;
+    FrameReceiver receiver_;
+    FaultInjector faults_;
+    FrameLog log_;
+    std::deque<Answer> pending_;
+    int startDisplay_ = 0;
+    int framesCounted_ = 0;
+    // hangup-after: when the line goes down (the last answer needs a moment to be read, since
+    // closing our end throws away what the application has not read yet).
+    std::optional<std::int64_t> hangupAtMs_;
+};
+
+// Time a frame takes on the wire: 10 bits per byte at 9600 baud, rounded up.
+std::int64_t wireTimeMs(std::size_t bytes);
+
+} // namespace halvane::sim

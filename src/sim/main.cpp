@@ -1,0 +1,81 @@
+// halvane-sign-sim: emulated signs on a pseudo-terminal, for the demo, the tests and support.
+
+#include "core/app/Clock.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimOptions.h"
+#include "sim/Simulator.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+using namespace halvane::sim;
+
+int main(int argc, char** argv) {
+    CLI::App app{"halvane-sign-sim: emulated LED cross signs on a pseudo-terminal.\n"
+                 "Point the application's serial port at the --link path."};
+    SimOptions options;
+    std::string link;
+    std::vector<std::string> signSpecs;
+    std::vector<std::string> faultSpecs;
+    std::string stateFile, logFile, viewDir, dumpDir;
+    app.add_option("--link", link, "symbolic link to create for the sign's serial device")
+        ->required();
+    app.add_option("--sign", signSpecs,
+                   "a sign on the link: SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]"
+                   " (repeat for several signs)")
+        ->required();
+    app.add_option("--state", stateFile,
+                   "write every sign's state as JSON after each \"Startdisplay\" and on exit");
+    app.add_option("--log", logFile, "log every frame received and answer sent, in hexadecimal");
+    app.add_option("--view", viewDir, "write each text item as a 1-bit BMP into this folder");
+    app.add_flag("--ascii", options.ascii, "print each text item's bar on stdout as # and .");
+    app.add_option("--dump-dir", dumpDir,
+                   "write transferred firmware and animation images into this folder");
+    app.add_option("--latency", options.latencyMs,
+                   "milliseconds between the end of a frame on the wire and the answer")
+        ->default_val(20)
+        ->check(CLI::Range(0, 600000));
+    app.add_flag("--instant", options.instant, "answer at once, without wire time or latency");
+    app.add_option("--fault", faultSpecs,
+                   "misbehave: silent, drop-ack=N, wrong-ack=N, noise=N, flood, hangup-after=N, "
+                   "slow=MS, bad-crc, status=N (repeatable)");
+    app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,
+                   "give up a frame that stays incomplete this long")
+        ->default_val(200)
+        ->check(CLI::Range(1, 600000));
+
+    try {
+        app.parse(argc, argv);
+        options.link = link;
+        for (const auto& spec : signSpecs)
+            options.signs.push_back(parseSignSpec(spec));
+        for (const auto& spec : faultSpecs)
+            addFault(options.faults, spec);
+        if (!stateFile.empty())
+            options.stateFile = stateFile;
+        if (!logFile.empty())
+            options.logFile = logFile;
+        if (!viewDir.empty())
+            options.viewDir = viewDir;
+        if (!dumpDir.empty())
+            options.dumpDir = dumpDir;
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "halvane-sign-sim: " << e.what() << "\n";
+        return 2;
+    }
+
+    try {
+        halvane::SystemClock clock;
+        Simulator simulator(options, clock, std::cout, std::cerr);
+        StopSignal stop;
+        PseudoTerminal line(options.link);
+        std::cout << "ready " << options.link.string() << std::endl;
+        return simulator.serve(line, stop);
+    } catch (const std::exception& e) {
+        std::cerr << "halvane-sign-sim: " << e.what() << "\n";
+        return 1;
+    }
+}

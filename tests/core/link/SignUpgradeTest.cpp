@@ -1,0 +1,306 @@
+#include "core/app/AppContext.h"
+#include "core/app/IniFile.h"
+#include "core/link/upgrade/DataMonitor.h"
+#include "core/link/upgrade/SignUpgrade.h"
+#include "support/TempDir.h"
+#include "support/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace halvane::upgrade {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::ZipBuilder;
+
+struct SentCommand {
+    std::string serial;
+    std::uint8_t command;
+    Bytes data;
+};
+
+// A scripted sign: answers versions from a table and fails chosen exchanges.
+class FakeLink : public UpgradeLink {
+public:
+    std::map<std::string, double> versions;
+    std::vector<SentCommand> sent;
+    std::vector<std::array<std::uint8_t, 4>> serviceWrites;
+    int failFirmwareBlockAttempts = 0; // the first N 0xE2 sends fail
+    int failAnimationBlockAttempts = 0;
+    bool refuseBegin = false;
+    bool echoServiceSettings = true;
+
+    void selectPortFor(const std::string&) override {}
+    std::optional<double> queryVersion(const std::string& serial) override {
+        const auto it = versions.find(serial);
+        if (it == versions.end())
+            return std::nullopt;
+        return it->second;
+    }
+    bool sendEscaped(const std::string& serial, std::uint8_t command, const Bytes& data) override {
+        sent.push_back({serial, command, data});
+        if (command == kBeginTransfer)
+            return !refuseBegin;
+        if (command == kFirmwareBlock && failFirmwareBlockAttempts > 0)
+            return failFirmwareBlockAttempts-- <= 0;
+        if (command == kAnimationBlock && failAnimationBlockAttempts > 0)
+            return failAnimationBlockAttempts-- <= 0;
+        return true;
+    }
+    bool writeServiceSettings(const std::string&, const std::array<std::uint8_t, 4>& s) override {
+        serviceWrites.push_back(s);
+        return echoServiceSettings;
+    }
+    std::size_t escapedFrameSize(const std::string&, std::uint8_t, const Bytes& data) const override {
+        return data.size() + 16;
+    }
+
+    std::vector<std::uint8_t> commands() const {
+        std::vector<std::uint8_t> out;
+        for (const auto& s : sent)
+            out.push_back(s.command);
+        return out;
+    }
+};
+
+class RecordingObserver : public UpgradeObserver {
+public:
+    std::vector<int> progressValues;
+    std::vector<std::string> messages;
+    std::size_t monitorLines = 0;
+    void progress(int percent) override { progressValues.push_back(percent); }
+    void message(const std::string& text) override { messages.push_back(text); }
+    void monitorLine(std::string_view) override { ++monitorLines; }
+};
+
+Bytes firmwareImage(std::size_t size, std::uint8_t b4, std::uint8_t b5, std::uint8_t b6) {
+    Bytes image(size);
+    for (std::size_t i = 0; i < size; ++i)
+        image[i] = static_cast<std::uint8_t>(i);
+    image[4] = b4;
+    image[5] = b5;
+    image[6] = b6;
+    image[7] = 0;
+    return image;
+}
+
+std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+class SignUpgradeTest : public ::testing::Test {
+protected:
+    TempDir home;
+    VirtualClock clock;
+    AppContext context{home.path(), clock};
+    FakeLink link;
+    RecordingObserver observer;
+    SignUpgrade upgrade{context, link, observer, 42};
+    Bytes firmware = firmwareImage(2041, 0x19, 0x08, 0x26); // 6.3.00 190826
+    Bytes animation = Bytes(980, 0x5A);
+
+    ZipBuilder package(bool withSettings = true) {
+        ZipBuilder zip;
+        zip.file("bin/LD0_190826.bin", text(firmware))
+            .file("AnimData/12/LD0/12.txtbin", text(animation))
+            .file("AnimData/12/LD0/Config.ini",
+                  "[setting]\r\nStaticFrame=4\r\nMirrorID=9\r\n[Country]\r\nENGLISH=Heart\r\n"
+                  "FRANCAIS=Coeur\r\nITALIANO=Cuore\r\nNEDERLANDS=Hart\r\n")
+            .file("AnimData/12/LD0/flash/12.swf", "movie")
+            .file("AnimData/12/LD0/flash/Static/12.swf", "still");
+        if (withSettings)
+            zip.file("Config.ini", "[System]\r\nSummerTime=1\r\nMaxBright=80\r\nMode=0\r\nMonth=12\r\n");
+        return zip;
+    }
+
+    void prepare(const std::vector<std::string>& serials, ZipBuilder zip) {
+        zip.writeTo(home / "Spring.cross");
+        upgrade.reset(serials);
+        upgrade.checkCurrentVersions();
+        upgrade.choosePackage(home / "Spring.cross");
+        observer = RecordingObserver{};
+    }
+};
+
+TEST_F(SignUpgradeTest, FullUpgradeSendsFirmwareSettingsAndAnimationsInOrder) {
+    link.versions["LD012-3456"] = 190123; // 6.2.10: firmware is needed
+    prepare({"LD012-3456"}, package());
+    EXPECT_EQ(upgrade.rows()[0].version, "6.2.10 190123");
+    EXPECT_EQ(upgrade.rows()[0].upgrade, "6.3.00 190826");
+    EXPECT_EQ(upgrade.rows()[0].compatibility, "YES");
+
+    const auto start = clock.steadyMs();
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_EQ(link.commands(), (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7}));
+    EXPECT_EQ(link.sent[3].data, (Bytes{0x00, 0x00, 0x07, 0xF8, firmware[2040]}));
+    EXPECT_EQ(link.serviceWrites, (std::vector<std::array<std::uint8_t, 4>>{{1, 80, 0, 12}}));
+    const Bytes& e7 = link.sent[5].data;
+    EXPECT_EQ(Bytes(e7.begin(), e7.begin() + 18),
+              (Bytes{0, 12, 0x13, 0x12, 0x06, 0x8D, 0, 4, 0, 9, 0, 0, 0x03, 0xD4, 0, 0, 0, 0}));
+    EXPECT_EQ(clock.steadyMs() - start, 5000 + 5000 + 7000);
+    EXPECT_EQ(observer.messages.back(), "THE UPGRADE IS COMPLETE!");
+    EXPECT_EQ(observer.progressValues, (std::vector<int>{0, 16, 33, 50, 100, 100}));
+    EXPECT_EQ(observer.monitorLines, 4u);
+
+    EXPECT_EQ(IniFile(home / "language/FRANCAIS.ini")
+                  .readString("Translations", "filetypeForm.ComboBox2Items.11", ""),
+              "Coeur");
+    EXPECT_EQ(IniFile(home / "language/NEDERLANDS.ini")
+                  .readString("Translations", "filetypeForm.ComboBox2Items.11", ""),
+              "Hart");
+    EXPECT_EQ(context.settings.getString("system", "Caption"), "ORVENNA 6.3.00 190826");
+    EXPECT_EQ(home.read("video/12.swf"), "movie");
+    EXPECT_EQ(home.read("video/Ani_Static/12.swf"), "still");
+}
+
+TEST_F(SignUpgradeTest, RecentSignWithServiceSettingsSkipsTheFirmware) {
+    link.versions["LD012-3456"] = 190415; // 6.2.20 -> 6220 > 6219
+    prepare({"LD012-3456"}, package());
+    const auto start = clock.steadyMs();
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_EQ(link.commands(), (std::vector<std::uint8_t>{0xE7}));
+    EXPECT_EQ(link.serviceWrites.size(), 1u);
+    EXPECT_EQ(clock.steadyMs() - start, 7000);
+    EXPECT_EQ(observer.progressValues[1], 25); // h / 2 with one sign
+}
+
+TEST_F(SignUpgradeTest, WithoutServiceSettingsTheFirmwareIsAlwaysSent) {
+    link.versions["LD012-3456"] = 190415;
+    prepare({"LD012-3456"}, package(false));
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_EQ(link.commands().front(), 0xE1);
+    EXPECT_TRUE(link.serviceWrites.empty());
+}
+
+TEST_F(SignUpgradeTest, ABlockGetsThreeAttemptsAndAThirdFailureFailsTheUpgrade) {
+    link.versions["LD012-3456"] = 190123;
+    prepare({"LD012-3456"}, package());
+    link.failFirmwareBlockAttempts = 2;
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_EQ(link.commands(),
+              (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7}));
+
+    link.sent.clear();
+    link.serviceWrites.clear();
+    link.failFirmwareBlockAttempts = 3;
+    observer.messages.clear();
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Failed);
+    EXPECT_EQ(link.commands(), (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3}));
+    EXPECT_TRUE(link.serviceWrites.empty());
+    EXPECT_EQ(observer.messages, (std::vector<std::string>{"UPGRADE FAILED. PLEASE TRY AGAIN!"}));
+    EXPECT_EQ(observer.progressValues.back(), 100);
+}
+
+TEST_F(SignUpgradeTest, RowFailuresEndTheWholeUpgradeWithTheirMessage) {
+    struct Case {
+        const char* label;
+        void (*arrange)(FakeLink&);
+        UpgradeOutcome outcome;
+        std::vector<std::uint8_t> commands;
+    };
+    const Case cases[] = {
+        {"begin refused", [](FakeLink& l) { l.refuseBegin = true; }, UpgradeOutcome::Failed,
+         {0xE1, 0xE3}},
+        {"settings not echoed", [](FakeLink& l) { l.echoServiceSettings = false; },
+         UpgradeOutcome::Failed, {0xE1, 0xE2, 0xE2, 0xE2, 0xE3}},
+        {"animation block", [](FakeLink& l) { l.failAnimationBlockAttempts = 3; },
+         UpgradeOutcome::AnimationFailed, {0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7, 0xE7, 0xE7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        link = FakeLink{};
+        link.versions = {{"LD012-3456", 190123}, {"LD099-0001", 190123}};
+        prepare({"LD012-3456", "LD099-0001"}, package());
+        c.arrange(link);
+        EXPECT_EQ(upgrade.load(), c.outcome);
+        EXPECT_EQ(link.commands(), c.commands); // the second sign is never reached
+        EXPECT_EQ(observer.messages.back(), outcomeMessage(c.outcome));
+        EXPECT_EQ(observer.progressValues.back(), 100);
+    }
+}
+
+TEST_F(SignUpgradeTest, NothingToUpgradeSaysWhy) {
+    // A sign with the package's own version takes it again ("at least the current one"), so
+    // "latest" only remains when there is no sign at all.
+    link.versions["LD012-3456"] = 190826;
+    prepare({"LD012-3456"}, package());
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    prepare({}, package());
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::AlreadyLatest);
+    EXPECT_EQ(observer.messages.back(), "THE CURRENT VERSION IS THE LATEST VERSION . ");
+
+    link.sent.clear();
+
+    link.versions["LD012-3456"] = 200101; // newer than the package
+    link.versions["HD112-0001"] = 190123; // no image for HD1 in the package
+    prepare({"LD012-3456", "HD112-0001", "LD077-0000"}, package());
+    EXPECT_EQ(upgrade.rows()[1].upgrade, "5.0.53");
+    EXPECT_EQ(upgrade.rows()[1].compatibility, "NO");
+    EXPECT_EQ(upgrade.rows()[2].version, ""); // did not answer
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Incompatible);
+    EXPECT_TRUE(link.sent.empty());
+    // Skipped rows still move the bar: (r + 2) x h with h = 16.
+    EXPECT_EQ(observer.progressValues, (std::vector<int>{0, 32, 48, 64}));
+}
+
+TEST_F(SignUpgradeTest, WillUpdateAsksForTheExternalUpgrader) {
+    link.versions["LD012-3456"] = 190123;
+    prepare({"LD012-3456"}, package().file("Change.ini", "[System]\r\nWillUpdate=1\r\n"));
+    EXPECT_FALSE(context.upgraderPackage.has_value());
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::RestartRequested);
+    EXPECT_EQ(context.upgraderPackage, "Spring");
+    EXPECT_EQ(observer.messages.back(),
+              "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.");
+    upgrade.reset({"LD012-3456"});
+    EXPECT_FALSE(context.upgraderPackage.has_value());
+}
+
+TEST_F(SignUpgradeTest, SecondSignProgressFollowsItsShare) {
+    link.versions = {{"LD012-3456", 200101}, {"LD099-0001", 190123}};
+    prepare({"LD012-3456", "LD099-0001"}, package());
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    // h = 25: the first (newer) sign is skipped at 2h, the second's three blocks end at 75.
+    EXPECT_EQ(observer.progressValues, (std::vector<int>{0, 50, 58, 66, 75, 100, 100}));
+}
+
+class CountingMonitor : public UpgradeObserver {
+public:
+    std::vector<std::string> lines;
+    std::string last;
+    int clears = 0;
+    std::vector<std::string> messages;
+    void monitorLine(std::string_view line) override {
+        lines.emplace_back(line);
+        last = line;
+    }
+    void monitorClear() override {
+        ++clears;
+        lines.clear();
+    }
+    void message(const std::string& text) override { messages.push_back(text); }
+};
+
+TEST(DataMonitor, LinesAreSizedByFrameAndClearedPastTheirLimit) {
+    CountingMonitor observer;
+    DataMonitor monitor(observer, 1);
+    monitor.firmwareBlockSent(3);
+    ASSERT_EQ(observer.lines.size(), 1u);
+    EXPECT_EQ(observer.lines[0].size(), std::string("Send===>> ").size() + 9);
+    EXPECT_EQ(observer.lines[0].rfind("Send===>>  ", 0), 0u);
+    for (int i = 1; i <= 2000; ++i)
+        monitor.firmwareBlockSent(1);
+    EXPECT_EQ(observer.clears, 1);
+    EXPECT_TRUE(observer.messages.empty());
+    monitor.firmwareBlockSent(2048);
+    EXPECT_EQ(observer.messages, (std::vector<std::string>{"OVER "}));
+
+    for (int i = 0; i < 101; ++i) {
+        monitor.animationBlockSent();
+        EXPECT_LE(observer.last.size(), std::string("Send===>> ").size() + 3 * 99);
+    }
+    EXPECT_EQ(observer.clears, 2);
+}
+
+} // namespace
+} // namespace halvane::upgrade

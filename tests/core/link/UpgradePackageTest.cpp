@@ -1,0 +1,181 @@
+#include "core/link/upgrade/UpgradePackage.h"
+#include "core/link/upgrade/UpgradePackageFolder.h"
+#include "support/TempDir.h"
+#include "support/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace halvane::upgrade {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::ZipBuilder;
+
+// Every path below `root`, relative, sorted: shows exactly what was written.
+std::vector<std::string> treeOf(const fs::path& root) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        paths.push_back(fs::relative(entry.path(), root).generic_string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(UpgradePackage, UnpacksIntoTheFolderNamedAfterThePackage) {
+    TempDir dir;
+    ZipBuilder()
+        .directory("bin/")
+        .file("bin/LD0_190826.bin", "firmware")
+        .file("AnimData\\12\\LD0\\12.txtbin", "animation")
+        .file("./Config.ini", "[System]\r\nMaxBright=80\r\n")
+        .writeTo(dir / "Spring2020.cross");
+
+    const fs::path folder = unpackUpgradePackage(dir / "Spring2020.cross", dir / "UpGrade");
+    EXPECT_EQ(folder, dir / "UpGrade" / "Spring2020");
+    EXPECT_EQ(treeOf(dir / "UpGrade"),
+              (std::vector<std::string>{"Spring2020", "Spring2020/AnimData", "Spring2020/AnimData/12",
+                                        "Spring2020/AnimData/12/LD0",
+                                        "Spring2020/AnimData/12/LD0/12.txtbin",
+                                        "Spring2020/Config.ini", "Spring2020/bin",
+                                        "Spring2020/bin/LD0_190826.bin"}));
+    EXPECT_EQ(dir.read("UpGrade/Spring2020/bin/LD0_190826.bin"), "firmware");
+}
+
+TEST(UpgradePackage, UnpackingAgainReplacesTheEarlierCopyWhole) {
+    TempDir dir;
+    ZipBuilder().file("old.txt", "1").writeTo(dir / "P.cross");
+    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    ZipBuilder().file("new.txt", "2").writeTo(dir / "P.cross");
+    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    EXPECT_EQ(treeOf(dir / "UpGrade"), (std::vector<std::string>{"P", "P/new.txt"}));
+}
+
+TEST(UpgradePackage, HostilePackagesAreRefusedAndWriteNothing) {
+    TempDir dir;
+    const std::string outside = (dir / "outside.txt").string();
+    struct Case {
+        const char* label;
+        ZipBuilder archive;
+        std::string member; // named in the error
+        PackageLimits limits;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"dot-dot", ZipBuilder().file("ok.txt", "x").file("../outside.txt", "evil"),
+                     "../outside.txt", {}});
+    cases.push_back({"dot-dot deep",
+                     ZipBuilder().file("bin\\..\\..\\outside.txt", "evil"), "bin\\..\\..\\outside.txt",
+                     {}});
+    cases.push_back({"absolute", ZipBuilder().file(outside, "evil"), outside, {}});
+    cases.push_back({"drive", ZipBuilder().file("C:\\outside.txt", "evil"), "C:\\outside.txt", {}});
+    cases.push_back({"symlink",
+                     ZipBuilder().symlink("bin", dir.path().string()).file("bin/outside.txt", "evil"),
+                     "bin", {}});
+    cases.push_back({"zip bomb", ZipBuilder().file("a.txt", "x").zeros("bomb.bin", 300ull << 20),
+                     "bomb.bin", {}});
+    cases.push_back({"many small members", ZipBuilder().file("a", "1").file("b", "2").file("c", "3"),
+                     "3 members", PackageLimits{1024, 2}});
+    cases.push_back({"over the size bound",
+                     ZipBuilder().file("a.bin", std::string(600, 'a')).file("b.bin", std::string(600, 'b')),
+                     "b.bin", PackageLimits{1000, 100}});
+
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path package = dir / "Hostile.cross";
+        c.archive.writeTo(package);
+        try {
+            unpackUpgradePackage(package, dir / "UpGrade", c.limits);
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Hostile.cross"), std::string::npos) << e.what();
+        }
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_EQ(treeOf(dir.path()), (std::vector<std::string>{"Hostile.cross"}));
+    }
+}
+
+TEST(UpgradePackage, ARefusedPackageLeavesTheEarlierCopyAlone) {
+    TempDir dir;
+    ZipBuilder().file("good.txt", "1").writeTo(dir / "P.cross");
+    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    ZipBuilder().file("fine.txt", "2").file("../../x", "evil").writeTo(dir / "P.cross");
+    EXPECT_THROW(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"), PackageError);
+    EXPECT_EQ(treeOf(dir / "UpGrade"), (std::vector<std::string>{"P", "P/good.txt"}));
+}
+
+TEST(UpgradePackage, DamagedArchivesGiveAClearError) {
+    TempDir dir;
+    const std::string good = ZipBuilder().file("bin/LD0.bin", std::string(4000, 'q') + "tail").bytes();
+
+    std::string truncated = good.substr(0, good.size() / 2);
+    std::string corrupted = good;
+    const std::size_t dataStart = 30 + std::string("bin/LD0.bin").size(); // after the local header
+    corrupted[dataStart + 4] = static_cast<char>(corrupted[dataStart + 4] ^ 0x5A);
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""}, {"text", "this is not an archive"}, {"truncated", truncated},
+        {"corrupted data", corrupted}};
+    for (const auto& [label, bytes] : cases) {
+        SCOPED_TRACE(label);
+        dir.write("Broken.cross", bytes);
+        try {
+            unpackUpgradePackage(dir / "Broken.cross", dir / "UpGrade");
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("Broken.cross"), std::string::npos) << text;
+            EXPECT_TRUE(text.find("damaged") != std::string::npos) << text;
+        }
+        EXPECT_FALSE(fs::exists(dir / "UpGrade" / "Broken"));
+    }
+    EXPECT_THROW(unpackUpgradePackage(dir / "Missing.cross", dir / "UpGrade"), PackageError);
+}
+
+TEST(UpgradePackage, PackageNameMustNameAFolder) {
+    EXPECT_EQ(packageName("/x/Spring 2020.cross"), "Spring 2020");
+    EXPECT_THROW(packageName("/x/..cross"), PackageError);
+    EXPECT_THROW(packageName("/x/"), PackageError);
+}
+
+TEST(UpgradePackageFolder, FindsImagesSettingsAndAnimationsWhateverTheCase) {
+    TempDir dir;
+    dir.write("P/BIN/readme.txt", "LD0");
+    dir.write("P/BIN/FP1_old.BIN", std::string("\0\0\0\0\x19\x01\x23\x00", 8));
+    dir.write("P/BIN/LD0_new.bin", std::string("\0\0\0\0\x19\x08\x26\x05", 8));
+    dir.write("P/config.INI", "[System]\r\n");
+    dir.write("P/Change.ini", "[System]\r\nWillUpdate=1\r\n");
+    dir.write("P/animdata/12/LD0/12.txtbin", "twelve");
+    dir.write("P/animdata/3/LD0/3.txtbin", "three");
+    dir.write("P/animdata/3/LD0/flash/3.swf", "movie");
+    dir.write("P/animdata/5/GB0/5.txtbin", "other model");
+    dir.write("P/animdata/notes/LD0/notes.txtbin", "not an animation");
+    const UpgradePackageFolder package(dir / "P");
+
+    EXPECT_EQ(package.firmwareImageFor("LD012-3456"), dir / "P/BIN/LD0_new.bin");
+    EXPECT_DOUBLE_EQ(package.firmwareVersionFor("LD012-3456"), 190826.5);
+    EXPECT_EQ(package.firmwareImageFor("AF123-4567"), dir / "P/BIN/FP1_old.BIN"); // AF1 -> FP1
+    EXPECT_EQ(package.firmwareVersionFor("HD112-3456"), 0);
+    EXPECT_TRUE(package.serviceSettingsFile().has_value());
+    EXPECT_TRUE(package.willUpdate());
+
+    const auto animations = package.animationsFor("LD012-3456");
+    ASSERT_EQ(animations.size(), 2u);
+    EXPECT_EQ(animations[0].number, 3);
+    EXPECT_EQ(animations[0].movie, dir / "P/animdata/3/LD0/flash/3.swf");
+    EXPECT_EQ(animations[1].number, 12);
+    EXPECT_EQ(animations[1].image, dir / "P/animdata/12/LD0/12.txtbin");
+}
+
+TEST(UpgradePackageFolder, ModelCodeUsesTheLetterPairRuleOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"AF123-4567", "FP1"}, {"SL020-0001", "GB0"}, {"KH312-0000", "HD3"},
+        {"AL012-0000", "LD0"}, {"RT010-0002", "RT0"}, {"CF012-0000", "FP0"},
+        {"LD012-0000", "LD0"}};
+    for (const auto& [serial, code] : cases)
+        EXPECT_EQ(firmwareModelCode(serial), code) << serial;
+}
+
+} // namespace
+} // namespace halvane::upgrade

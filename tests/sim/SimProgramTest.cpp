@@ -1,0 +1,214 @@
+// Program uploads: item frames acknowledged with their checksum, the item lists of both
+// programs, text pictures put back together, and what the sign view shows.
+
+#include "SimHarness.h"
+
+#include "core/link/CommandFrame.h"
+#include "core/link/CommandSet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace halvane;
+using namespace halvane::link;
+using halvane::test::exchange;
+using halvane::test::itemBody;
+
+namespace {
+
+const std::string kSign = "12345-6789";
+
+// Sends one upload as the application does: one opening, the preamble once, then the frames
+// (each waiting for its acknowledgement), then the lone trailer. Returns the answers.
+std::vector<Bytes> upload(const std::string& path, const std::vector<Bytes>& frames) {
+    PosixSerialPort port;
+    EXPECT_FALSE(port.open(path).has_value());
+    port.purgeReceive();
+    for (std::uint8_t b : kPreamble)
+        port.writeByte(b);
+    std::vector<Bytes> answers;
+    for (const Bytes& frame : frames) {
+        for (std::uint8_t b : frame)
+            port.writeByte(b);
+        for (int turn = 0; turn < 2000 && port.bytesWaiting() == 0; ++turn)
+            ::usleep(1000);
+        answers.push_back(port.read(port.bytesWaiting()));
+    }
+    port.writeByte(kTrailerMark);
+    port.writeByte(kTrailerEnd);
+    port.close();
+    return answers;
+}
+
+Bytes item(std::uint8_t sequence, std::uint8_t kind, std::uint8_t part, const Bytes& content) {
+    return buildCommandFrame(kSign, sequence, itemBody(kind, part, content), kTrailerItem);
+}
+
+// A 16-pixel-high text picture of F frames (48 × 16 each) in the packed order: byte columns
+// left to right, each top to bottom. Pixel (x, y) is lit when x == y or x is a multiple of 40.
+Bytes packedPicture(int frames) {
+    const int width = frames * 48;
+    Bytes packed;
+    for (int c = 0; c < width / 8; ++c)
+        for (int y = 0; y < 16; ++y) {
+            std::uint8_t byte = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                int x = c * 8 + bit;
+                if (x == y || x % 40 == 0)
+                    byte |= static_cast<std::uint8_t>(0x80 >> bit);
+            }
+            packed.push_back(byte);
+        }
+    return packed;
+}
+
+std::vector<Bytes> textFrames(std::uint8_t sequence, int frames) {
+    Bytes packed = packedPicture(frames);
+    std::vector<Bytes> out;
+    for (int j = 0; j < frames; ++j) {
+        std::uint8_t kind = frames <= 8 ? 0xF5 : (j < 8 ? 0xF6 : 0xF7);
+        std::uint8_t seq = frames > 8 && j >= 8 ? static_cast<std::uint8_t>(sequence + 1) : sequence;
+        Bytes content(packed.begin() + j * 96, packed.begin() + (j + 1) * 96);
+        out.push_back(item(seq, kind, static_cast<std::uint8_t>((frames * 16 + j) % 256), content));
+    }
+    return out;
+}
+
+TEST(SimProgram, ItemFramesAreAcknowledgedWithTheirChecksumAndListedInOrder) {
+    test::TempDir dir;
+    auto state = dir / "state.json";
+    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
+    // Content bytes that look like frame markers must pass untouched.
+    std::vector<Bytes> frames{item(1, 0x61, 0x01, {0x61}), item(2, 0xF2, 0x01, {0xF2}),
+                              item(3, 0xF0, 0x01, {0xF0})};
+    for (Bytes& f : textFrames(4, 2))
+        frames.push_back(f);
+    Bytes tricky(96, 0x00);
+    const Bytes markers{0xFF, 0x28, 0x55, 0xFF, 0x55, 0xFF, 0x00, 0x7E, 0xFF, 0x27, 0x53};
+    std::copy(markers.begin(), markers.end(), tricky.begin());
+    frames.push_back(item(5, 0xF5, 0x10, tricky));
+    auto answers = upload(sim.linkPath(), frames);
+    ASSERT_EQ(answers.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(answers[i], Bytes{frames[i][frames[i].size() - 3]}) << "frame " << i;
+    ASSERT_EQ(sim.stop(), 0);
+
+    auto items = test::readJson(state)["signs"][kSign]["items"];
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[0]["sequence"], 1);
+    EXPECT_EQ(items[0]["kind"], 0x61);
+    EXPECT_EQ(items[0]["content"], "61");
+    EXPECT_EQ(items[0]["date_window"], "01101112131415161718191A1B1C1D");
+    EXPECT_EQ(items[0]["speed"], 5);
+    EXPECT_EQ(items[0]["pause"], 2);
+    EXPECT_EQ(items[2]["content"], "F0");
+    EXPECT_EQ(items[3]["part"], 0x20);
+    EXPECT_EQ(items[4]["part"], 0x21);
+    EXPECT_EQ(items[5]["sequence"], 5);
+    EXPECT_EQ(items[5]["content"].get<std::string>().substr(0, 22), "FF2855FF55FF007EFF2753");
+    EXPECT_EQ(items[5]["content"].get<std::string>().size(), 192u);
+}
+
+TEST(SimProgram, UploadsReplaceTheirProgramAndRepeatedFramesReplaceInPlace) {
+    test::TempDir dir;
+    auto state = dir / "state.json";
+    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
+    upload(sim.linkPath(), {item(1, 0x10, 0x01, {0x10}), item(2, 0x11, 0x01, {0x11})});
+    upload(sim.linkPath(), {item(100, 0x20, 0x01, {0x20})});
+    // A second normal upload whose second frame comes twice (its acknowledgement was lost).
+    upload(sim.linkPath(), {item(1, 0x30, 0x01, {0x30}), item(2, 0x31, 0x01, {0x31}),
+                            item(2, 0x32, 0x01, {0x32}), item(3, 0x33, 0x01, {0x33})});
+    ASSERT_EQ(sim.stop(), 0);
+
+    auto sign = test::readJson(state)["signs"][kSign];
+    std::vector<std::string> normal;
+    for (const auto& i : sign["items"])
+        normal.push_back(i["content"]);
+    EXPECT_EQ(normal, (std::vector<std::string>{"30", "32", "33"}));
+    ASSERT_EQ(sign["special_items"].size(), 1u);
+    EXPECT_EQ(sign["special_items"][0]["sequence"], 100);
+}
+
+TEST(SimProgram, TextPicturesAreAssembledAcrossTheSplitIntoTwoSequenceNumbers) {
+    test::TempDir dir;
+    auto state = dir / "state.json";
+    auto view = dir / "view";
+    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string(), "--view",
+                               view.string(), "--ascii"});
+    // 480 × 16: ten frames, eight with kind F6 under number 1, two with F7 under number 2.
+    auto frames = textFrames(1, 10);
+    EXPECT_EQ(frames[7][12], 1);
+    EXPECT_EQ(frames[8][12], 2);
+    auto answers = upload(sim.linkPath(), frames);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(answers[i].size(), 1u) << "frame " << i;
+    exchange(sim.linkPath(), bytesOf(kStartDisplay), 0);
+    // "Startdisplay" writes the state: wait for it rather than stopping first.
+    for (int turn = 0; turn < 2000 && !std::filesystem::exists(state); ++turn)
+        ::usleep(1000);
+    ASSERT_TRUE(std::filesystem::exists(state));
+    EXPECT_EQ(test::readJson(state)["startdisplay"], 1);
+    std::string printed = sim.output();
+
+    auto texts = test::readJson(state)["signs"][kSign]["texts"];
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]["sequence"], 1);
+    EXPECT_EQ(texts[0]["frames"], 10);
+    EXPECT_EQ(texts[0]["width"], 480);
+    EXPECT_EQ(texts[0]["height"], 16);
+    auto rows = texts[0]["rows"].get<std::vector<std::string>>();
+    ASSERT_EQ(rows.size(), 16u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 480; ++x)
+            ASSERT_EQ(rows[y][x], (x == y || x % 40 == 0) ? '#' : '.') << x << "," << y;
+
+    EXPECT_NE(printed.find("text " + kSign + " normal 1 480x16\n" + rows[0] + "\n"),
+              std::string::npos);
+    // The view is a 1-bit BMP of the same picture.
+    std::string bmp = dir.read("view/" + kSign + "-normal-001.bmp");
+    ASSERT_GT(bmp.size(), 62u);
+    EXPECT_EQ(bmp.substr(0, 2), "BM");
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
+    };
+    EXPECT_EQ(u32(18), 480u);
+    EXPECT_EQ(u32(22), 16u);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 1); // bits per pixel
+    // Bottom row first: row 15 has x = 0, 15, 40, 80 ... lit.
+    const std::size_t rowStart = u32(10);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[rowStart]), 0x80);
+    EXPECT_EQ(static_cast<unsigned char>(bmp[rowStart + 1]), 0x01);
+}
+
+TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
+    test::TempDir dir;
+    auto state = dir / "state.json";
+    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
+    Bytes good = item(1, 0x40, 0x01, {0x40});
+    Bytes bad = good;
+    bad[bad.size() - 3] ^= 0x01;
+    PosixSerialPort port;
+    ASSERT_FALSE(port.open(sim.linkPath()).has_value());
+    for (std::uint8_t b : kPreamble)
+        port.writeByte(b);
+    for (std::uint8_t b : bad)
+        port.writeByte(b);
+    ::usleep(100000);
+    EXPECT_EQ(port.bytesWaiting(), 0u);
+    // The retry does not repeat the preamble.
+    for (std::uint8_t b : good)
+        port.writeByte(b);
+    for (int turn = 0; turn < 2000 && port.bytesWaiting() == 0; ++turn)
+        ::usleep(1000);
+    EXPECT_EQ(port.read(port.bytesWaiting()), Bytes{0x40});
+    port.close();
+    sim.stop();
+    EXPECT_EQ(test::readJson(state)["signs"][kSign]["items"].size(), 1u);
+}
+
+} // namespace
