@@ -2,14 +2,141 @@
 
 #include "CliCommands.h"
 
+#include "core/app/DeviceProfiles.h"
+#include "core/app/ModelRules.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/MessageTexts.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 namespace halvane::cli {
 namespace {
+
+void requireSignAddress(const std::string &serial) {
+    if (auto problem = checkSignAddress(serial))
+        throw UsageError(*problem);
+}
+
+void addModelCommand(CLI::App &app) {
+    auto serial = std::make_shared<std::string>();
+    auto *model = app.add_subcommand("model", "print the model string, model code and family of "
+                                              "a sign serial number");
+    model->add_option("SERIAL", *serial, "sign serial number, e.g. LD010-0001")->required();
+    model->callback([serial] {
+        requireSignAddress(*serial);
+        std::cout << "model=" << modelString(*serial) << "\n"
+                  << "code=" << modelCode(*serial) << "\n"
+                  << "family=" << familyIndex(*serial) << "\n";
+    });
+}
+
+bool hasLineBreak(const std::string &text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+void checkSectionAndKey(const std::string &section, const std::string &key) {
+    if (section.empty() || hasLineBreak(section) ||
+        section.find_first_of("[]") != std::string::npos)
+        throw UsageError("bad section name \"" + section +
+                         "\": it must not be empty nor hold '[', ']' or a line break");
+    if (key.empty() || hasLineBreak(key) || key.find('=') != std::string::npos ||
+        key.front() == ';' || key.front() == '[')
+        throw UsageError("bad key name \"" + key +
+                         "\": it must not be empty, hold '=' or a line break, or start with ';' "
+                         "or '['");
+}
+
+void warnIfUnreadable(const IniFile &file, const std::string &consequence) {
+    if (auto problem = file.readProblem())
+        std::cerr << "halvane-cli: " << *problem << "; " << consequence << "\n";
+}
+
+void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
+    auto *settings = app.add_subcommand("settings", "read or change tiaoping.ini");
+    settings->require_subcommand(1);
+
+    struct GetArgs {
+        std::string section, key, fallback;
+        bool hasFallback = false;
+    };
+    auto get = std::make_shared<GetArgs>();
+    auto *getCmd = settings->add_subcommand("get", "print a value (its default when missing)");
+    getCmd->add_option("SECTION", get->section)->required();
+    getCmd->add_option("KEY", get->key)->required();
+    getCmd->add_option("--default", get->fallback, "value printed when the key is missing");
+    getCmd->callback([&globals, get, getCmd] {
+        checkSectionAndKey(get->section, get->key);
+        const Settings &s = globals.context().settings;
+        warnIfUnreadable(s.file(), "defaults apply");
+        std::string fallback = get->fallback;
+        if (getCmd->count("--default") == 0)
+            fallback = settingDefault(get->section, get->key).value_or("");
+        std::cout << s.getString(get->section, get->key, fallback) << "\n";
+    });
+
+    struct SetArgs {
+        std::string section, key, value;
+    };
+    auto set = std::make_shared<SetArgs>();
+    auto *setCmd = settings->add_subcommand("set", "store a value");
+    setCmd->add_option("SECTION", set->section)->required();
+    setCmd->add_option("KEY", set->key)->required();
+    setCmd->add_option("VALUE", set->value)->required();
+    setCmd->callback([&globals, set] {
+        checkSectionAndKey(set->section, set->key);
+        if (hasLineBreak(set->value))
+            throw UsageError("the value must fit on one line");
+        Settings &s = globals.context().settings;
+        std::error_code ec;
+        if (std::filesystem::exists(s.path(), ec) && s.file().load().damaged())
+            throw CommandFailed(s.path().string() +
+                                " is damaged (not text); it was left unchanged. Repair or "
+                                "remove it, then try again");
+        if (auto error = s.set(set->section, set->key, set->value))
+            throw CommandFailed(*error);
+    });
+}
+
+void addProfileCommands(CLI::App &app, CliGlobals &globals) {
+    auto *profiles = app.add_subcommand("profiles", "list, add or remove device profiles");
+    profiles->require_subcommand(1);
+
+    profiles->add_subcommand("list", "print the known signs, one per line")->callback([&globals] {
+        for (const std::string &serial : DeviceProfiles(globals.context().programFolder).list())
+            std::cout << serial << "\n";
+    });
+
+    auto addSerial = std::make_shared<std::string>();
+    auto *add = profiles->add_subcommand("add", "add a sign by its serial number");
+    add->add_option("SERIAL", *addSerial, "e.g. LD010-0001")->required();
+    add->callback([&globals, addSerial] {
+        requireSignAddress(*addSerial);
+        DeviceProfiles p(globals.context().programFolder);
+        const auto known = p.list();
+        if (std::find(known.begin(), known.end(), *addSerial) != known.end())
+            throw UsageError("a device profile for " + *addSerial + " exists already");
+        if (auto error = p.add(*addSerial))
+            throw CommandFailed(*error);
+    });
+
+    auto removeSerial = std::make_shared<std::string>();
+    auto *remove = profiles->add_subcommand("remove", "delete the profile of a sign");
+    remove->add_option("SERIAL", *removeSerial)->required();
+    remove->callback([&globals, removeSerial] {
+        AppContext &ctx = globals.context();
+        DeviceProfiles p(ctx.programFolder);
+        const auto known = p.list();
+        if (std::find(known.begin(), known.end(), *removeSerial) == known.end())
+            throw UsageError("no device profile for \"" + *removeSerial +
+                             "\" (see: halvane-cli profiles list)");
+        if (auto error = p.remove(*removeSerial))
+            throw CommandFailed(*error);
+        // As the profile delete window does: `style` tells whether an FP sign is still known.
+        (void)ctx.settings.setInt("system", "style", p.anyFPProfile() ? 1 : 0);
+    });
+}
 
 void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
     auto *languages = app.add_subcommand("languages", "list the installed language names");
@@ -26,7 +153,11 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
                          "language name (default: the one stored in the settings)");
     messages->callback([&globals, language] {
         AppContext &ctx = globals.context();
-        const std::string name = language->empty() ? ctx.settings.language() : *language;
+        std::string name = *language;
+        if (name.empty()) {
+            warnIfUnreadable(ctx.settings.file(), "the default language applies");
+            name = ctx.settings.language();
+        }
         const auto folder = languageFolder(ctx.programFolder);
         if (!languageFilePath(folder, name))
             throw UsageError("\"" + name +
@@ -43,6 +174,9 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
 } // namespace
 
 void addFoundationCommands(CLI::App &app, CliGlobals &globals) {
+    addModelCommand(app);
+    addSettingsCommands(app, globals);
+    addProfileCommands(app, globals);
     addLanguageCommands(app, globals);
 }
 

@@ -4,11 +4,13 @@
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/app/Clock.h"
+#include "core/app/DeviceSelection.h"
 #include "core/app/ProgramFolder.h"
 #include "core/app/Settings.h"
 #include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/PortSelection.h"
+#include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
@@ -54,6 +56,13 @@ struct AppContext {
     MessageTexts messageTexts;
     // The serial port for the link: ManualPort, the device found by detection, the port cache.
     link::PortSelection portSelection;
+
+    // The send job record and its kind (targets filled by the device selection).
+    SendDatabase sendDatabase;
+    SendJobKind sendJobKind = SendJobKind::Full;
+
+    // Results of the last confirmed device selection (family, flags, synchronisation).
+    DeviceSelectionResults deviceSelection;
 
     // Set when an upgrade package asks for the external upgrader: the package name it is
     // started with when the program ends.

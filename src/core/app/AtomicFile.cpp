@@ -46,6 +46,24 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     return std::nullopt;
 }
 
+bool hasReadOnlyAttribute(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status))
+        return false;
+    return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+bool clearReadOnlyAttribute(const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    if (!hasReadOnlyAttribute(path))
+        return true;
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
+    return !ec && !hasReadOnlyAttribute(path);
+}
+
 std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)

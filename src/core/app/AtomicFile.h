@@ -17,6 +17,13 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
 // Reads a whole file. Returns nothing when it cannot be opened.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
+// The "read-only attribute" of a file, as the Windows programs these files come from knew it:
+// a file without the owner's write permission. Checking the permission bit rather than asking
+// the system whether we may write keeps the meaning the same for every user, root included.
+bool hasReadOnlyAttribute(const std::filesystem::path& path);
+// Gives the owner write permission. True when the file has no read-only attribute afterwards.
+bool clearReadOnlyAttribute(const std::filesystem::path& path);
+
 // A fresh temporary path beside `path` (same folder, so a rename stays on one file system).
 std::filesystem::path siblingTempPath(const std::filesystem::path& path);
 

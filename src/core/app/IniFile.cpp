@@ -6,10 +6,6 @@
 #include <system_error>
 #include <tuple>
 
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
-
 namespace halvane {
 
 std::optional<int> parseIniInteger(std::string_view text) {
@@ -113,8 +109,26 @@ bool IniDocument::hasSection(std::string_view section) const {
     return false;
 }
 
-void IniDocument::setValue(std::string_view section, std::string_view key,
-                           std::string_view value) {
+namespace {
+
+// A line break inside a value would end the line and let the rest read as a new key or
+// section, so values are stored on one line whatever they hold.
+std::string oneLine(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c == '\r' || c == '\n' || c == '\0')
+            c = ' ';
+    return out;
+}
+
+} // namespace
+
+void IniDocument::setValue(std::string_view rawSection, std::string_view rawKey,
+                           std::string_view rawValue) {
+    const std::string sectionName = oneLine(rawSection);
+    const std::string keyName = oneLine(rawKey);
+    const std::string_view section = sectionName, key = keyName;
+    const std::string value = oneLine(rawValue);
     for (Line& line : lines_) {
         if (line.isEntry && equalsIgnoreCase(line.section, section) &&
             equalsIgnoreCase(line.key, key)) {
@@ -226,12 +240,10 @@ std::optional<std::string> IniFile::writeMany(
     }
     for (const auto& [section, key, value] : values)
         doc.setValue(section, key, value);
-#if !defined(_WIN32)
-    // A read-only settings file stays unchanged, as it would on Windows: renaming over it
-    // would otherwise succeed whenever the folder is writable.
-    if (std::filesystem::exists(path_, ec) && ::access(path_.c_str(), W_OK) != 0)
+    // A read-only file stays unchanged, as it would on Windows: renaming over it would
+    // otherwise succeed whenever the folder is writable.
+    if (hasReadOnlyAttribute(path_))
         return path_.string() + " is read-only";
-#endif
     return writeFileAtomically(path_, doc.serialize());
 }
 
@@ -254,22 +266,10 @@ bool IniFile::makeWritable() const {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::exists(path_, ec)) {
-#if !defined(_WIN32)
         const fs::path folder = path_.has_parent_path() ? path_.parent_path() : fs::path(".");
-        return ::access(folder.c_str(), W_OK) == 0;
-#else
-        return true;
-#endif
+        return fs::is_directory(folder, ec) && !hasReadOnlyAttribute(folder);
     }
-#if !defined(_WIN32)
-    if (::access(path_.c_str(), W_OK) == 0)
-        return true;
-    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add, ec);
-    return !ec && ::access(path_.c_str(), W_OK) == 0;
-#else
-    fs::permissions(path_, fs::perms::owner_write, fs::perm_options::add, ec);
-    return !ec;
-#endif
+    return clearReadOnlyAttribute(path_);
 }
 
 std::optional<std::string> IniFile::readProblem() const {

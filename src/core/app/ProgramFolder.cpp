@@ -1,14 +1,11 @@
 #include "core/app/ProgramFolder.h"
 
+#include "core/app/AtomicFile.h"
 #include "core/app/Settings.h"
 
 #include <cstdlib>
 #include <stdexcept>
 #include <vector>
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
 
 namespace halvane {
 namespace fs = std::filesystem;
@@ -17,13 +14,7 @@ namespace {
 
 bool isWritableFile(const fs::path& p) {
     std::error_code ec;
-    if (!fs::is_regular_file(p, ec))
-        return false;
-#if !defined(_WIN32)
-    return ::access(p.c_str(), W_OK) == 0;
-#else
-    return (fs::status(p, ec).permissions() & fs::perms::owner_write) != fs::perms::none;
-#endif
+    return fs::is_regular_file(p, ec) && !hasReadOnlyAttribute(p);
 }
 
 std::optional<std::string> nonEmpty(const char* value) {

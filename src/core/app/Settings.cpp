@@ -120,6 +120,13 @@ bool Settings::getBool(std::string_view section, std::string_view key) const {
     return getInt(section, key) != 0;
 }
 
+std::string Settings::effectName(int n, EffectList list) const {
+    const std::string number = std::to_string(n);
+    const std::string fallback =
+        (list == EffectList::Entry ? "Arriv\xC3\xA9" "e " : "D\xC3\xA9part ") + number;
+    return file_.readString("mode", "mode" + number, fallback);
+}
+
 std::optional<std::string> Settings::setIfWritable(std::string_view section,
                                                    std::string_view key,
                                                    std::string_view value) {

@@ -25,6 +25,9 @@ const std::vector<SettingKey>& settingsInventory();
 // The default of a known key; nothing for a key that is not in the inventory.
 std::optional<std::string> settingDefault(std::string_view section, std::string_view key);
 
+// The two effect lists of the editor read the same `mode` keys with their own defaults.
+enum class EffectList { Entry, Exit };
+
 class Settings {
 public:
     static constexpr const char* kFileName = "tiaoping.ini";
@@ -77,6 +80,17 @@ public:
 
     // Interface language ("FRANCAIS", "ENGLISH", "ITALIANO", "NEDERLANDS", or another name).
     std::string language() const { return getString("Language", "Language"); }
+
+    int commPort() const { return getInt("system", "commport"); }
+    std::string caption() const { return getString("system", "Caption"); }
+    int aniTotal() const { return getInt("system", "AniTotal"); }
+    int speAniTotal() const { return getInt("system", "SpeAniTotal"); }
+
+    // Effect names of section `mode`: `count` names, key "mode" n for n = 1 .. count, with the
+    // default "Arrivée n" (entry list) or "Départ n" (exit list); the exit list starts with `no`.
+    int effectCount() const { return getInt("mode", "count"); }
+    std::string effectName(int n, EffectList list) const;
+    std::string noExitEffectName() const { return getString("mode", "no"); }
 
 private:
     IniFile file_;

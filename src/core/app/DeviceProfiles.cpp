@@ -1,0 +1,113 @@
+#include "core/app/DeviceProfiles.h"
+
+#include "core/app/IniFile.h"
+
+#include <algorithm>
+
+namespace halvane {
+namespace fs = std::filesystem;
+
+namespace {
+
+bool isAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isProfileFile(const fs::directory_entry &entry) {
+    std::error_code ec;
+    return entry.is_regular_file(ec) && equalsIgnoreCase(entry.path().extension().string(), ".ini");
+}
+
+// Names as they come from the folder listing or from a caller: never a path.
+bool isPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+std::vector<fs::path> profileFiles(const fs::path &folder) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (isProfileFile(*it))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end(),
+              [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
+    return files;
+}
+
+} // namespace
+
+std::optional<std::string> checkSignAddress(std::string_view serial) {
+    const std::string shown = "\"" + std::string(serial) + "\"";
+    if (serial.size() != 10)
+        return shown + " is not a sign serial number: it must have 10 characters, like "
+                       "LD010-0001 (five letters or digits, '-', four letters or digits)";
+    for (std::size_t i = 0; i < serial.size(); ++i) {
+        const bool ok = i == 5 ? serial[i] == '-' : isAsciiAlnum(serial[i]);
+        if (!ok)
+            return shown + " is not a sign serial number: character " + std::to_string(i + 1) +
+                   (i == 5 ? " must be '-'" : " must be a letter or a digit") +
+                   " (expected the form LD010-0001)";
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> DeviceProfiles::list() const {
+    std::vector<std::string> serials;
+    for (const fs::path &file : profileFiles(folder_))
+        serials.push_back(file.stem().string().substr(0, 10));
+    return serials;
+}
+
+std::optional<fs::path> DeviceProfiles::profilePath(std::string_view serial) const {
+    if (!isPlainName(serial))
+        return std::nullopt;
+    for (const fs::path &file : profileFiles(folder_))
+        if (file.stem().string().substr(0, 10) == serial)
+            return file;
+    return folder_ / (std::string(serial) + ".ini");
+}
+
+bool DeviceProfiles::readUsing(std::string_view serial) const {
+    const auto path = profilePath(serial);
+    return path && IniFile(*path).readBool("system", "using", false);
+}
+
+std::optional<std::string> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
+    const auto path = profilePath(serial);
+    if (!path)
+        return "\"" + std::string(serial) + "\" cannot name a device profile";
+    return IniFile(*path).writeBool("system", "using", isUsing);
+}
+
+std::optional<std::string> DeviceProfiles::remove(std::string_view serial) {
+    const auto path = profilePath(serial);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec))
+        return "no device profile for \"" + std::string(serial) + "\" in " + folder_.string();
+    if (!fs::remove(*path, ec) || ec)
+        return "cannot delete " + path->string() + (ec ? ": " + ec.message() : std::string());
+    return std::nullopt;
+}
+
+std::optional<std::string> DeviceProfiles::add(std::string_view serial) {
+    if (auto problem = checkSignAddress(serial))
+        return problem;
+    const auto existing = list();
+    if (std::find(existing.begin(), existing.end(), serial) != existing.end())
+        return "a device profile for " + std::string(serial) + " exists already";
+    std::error_code ec;
+    fs::create_directories(folder_, ec);
+    if (ec)
+        return "cannot create the profile folder " + folder_.string() + ": " + ec.message();
+    return IniFile(folder_ / (std::string(serial) + ".ini")).writeBool("system", "using", false);
+}
+
+bool DeviceProfiles::anyFPProfile() const {
+    const auto serials = list();
+    return std::any_of(serials.begin(), serials.end(),
+                       [](const std::string &s) { return s.rfind("FP", 0) == 0; });
+}
+
+} // namespace halvane

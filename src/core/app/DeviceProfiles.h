@@ -1,0 +1,57 @@
+#pragma once
+// Device profiles: one small INI file per known sign, Regedit/<serial>.ini in the program
+// folder. The file name is the sign's address (`SignAddress`); the only key is the `using`
+// flag of section `system`, set for the targets of the last confirmed device selection.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvane {
+
+inline constexpr const char *kProfileFolderName = "Regedit";
+
+// Nothing when serial is a valid sign address: exactly 10 characters, five ASCII letters or
+// digits, "-", four ASCII letters or digits; otherwise a message saying what is wrong.
+std::optional<std::string> checkSignAddress(std::string_view serial);
+inline bool isValidSignAddress(std::string_view serial) {
+    return !checkSignAddress(serial);
+}
+
+class DeviceProfiles {
+  public:
+    explicit DeviceProfiles(const std::filesystem::path &programFolder)
+        : folder_(programFolder / kProfileFolderName) {}
+
+    const std::filesystem::path &folder() const { return folder_; }
+
+    // The serials: first 10 characters of each "*.ini" file name (any case of the extension),
+    // sorted by file name. Folders are skipped; a missing folder gives an empty list.
+    std::vector<std::string> list() const;
+
+    // The profile file of a listed serial: the existing file whose name starts with it (so a
+    // longer file name still counts), else Regedit/<serial>.ini. Nothing for a name that would
+    // leave the folder.
+    std::optional<std::filesystem::path> profilePath(std::string_view serial) const;
+
+    bool readUsing(std::string_view serial) const;
+    // Returns an error text, or nothing when stored.
+    std::optional<std::string> writeUsing(std::string_view serial, bool isUsing);
+
+    // Deletes the profile. An error text when it does not exist or cannot be deleted.
+    std::optional<std::string> remove(std::string_view serial);
+
+    // Adds a sign: validates the address strictly and creates Regedit/<serial>.ini with
+    // using=0. Nothing is written when the address is refused or the profile exists already.
+    std::optional<std::string> add(std::string_view serial);
+
+    // True when some listed profile begins with "FP" (the settings key `style`).
+    bool anyFPProfile() const;
+
+  private:
+    std::filesystem::path folder_;
+};
+
+} // namespace halvane
