@@ -12,6 +12,7 @@
 #include "core/link/PortSelection.h"
 #include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
+#include "core/program/HistoryRecords.h"
 
 #include <filesystem>
 #include <memory>
@@ -56,6 +57,10 @@ struct AppContext {
     MessageTexts messageTexts;
     // The serial port for the link: ManualPort, the device found by detection, the port cache.
     link::PortSelection portSelection;
+    // What the dialogs collected for the next history entry, and what the last replayed
+    // history entry restored.
+    SaveHistory saveHistory;
+    openHistory SysopenHistory;
 
     // The send job record and its kind (targets filled by the device selection).
     SendDatabase sendDatabase;
