@@ -32,7 +32,7 @@ struct SendOptions {
     std::string saveFirst = "no";
 };
 
-link::SendJobKind parseKind(const std::string& text) {
+SendJobKind parseKind(const std::string& text) {
     if (text == "full")
         return SendJobKind::Full;
     if (text == "clock")
