@@ -1,0 +1,191 @@
+// The whole send job from the command line to emulated signs on a pseudo-terminal: what each
+// sign holds afterwards, the job kinds, the special program, and misbehaving signs.
+
+#include "sim/SimHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace halvane {
+namespace {
+
+using test::TempDir;
+
+constexpr const char* kLd = "LD010-0001";
+constexpr const char* kHd = "HD310-0001";
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct CliRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    double seconds = 0;
+};
+
+CliRun cli(const TempDir& dir, const std::string& arguments) {
+    const std::string command = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
+                                " " + arguments + " >" + (dir / "out").string() + " 2>" +
+                                (dir / "err").string() + " </dev/null";
+    const auto start = std::chrono::steady_clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"),
+            readText(dir / "err"), seconds};
+}
+
+const char* kProgram = R"({"rows": [
+  {"kind": "animation", "number": 3},
+  {"kind": "text", "text": "Pharmacie de garde 24h/24", "size": 12},
+  {"kind": "date", "size": "small"},
+  {"kind": "time"},
+  {"kind": "temperature"},
+  {"kind": "animation", "number": 20, "static": true}
+]})";
+
+// Composes the sample program into dir/p.db.
+void compose(const TempDir& dir, const std::string& program = "normal") {
+    dir.write("p.json", kProgram);
+    const CliRun r = cli(dir, "compose " + (dir / "p.json").string() + " --program " + program +
+                               " --out " + (dir / "p.db").string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+int countLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t pos = text.find(needle); pos != std::string::npos;
+         pos = text.find(needle, pos + 1))
+        ++n;
+    return n;
+}
+
+TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
+    TempDir dir;
+    compose(dir);
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--state",
+                               (dir / "state.json").string()});
+    const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
+                               " --sign " + kLd + " --sign " + kHd + " --sync --random yes");
+    ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, "SendingOk"), 19) << r.out;
+    sim.stop();
+
+    const nlohmann::json state = test::readJson(dir / "state.json");
+    EXPECT_EQ(state["startdisplay"], 1);
+    for (const char* sign : {kLd, kHd}) {
+        const auto& s = state["signs"][sign];
+        // Only signs with the same first three characters can be synchronised: LD0 and HD3
+        // cannot, so --sync leaves both without a master.
+        EXPECT_EQ(s["master"], "00000-0000") << sign;
+        EXPECT_EQ(s["random_switch"], 1) << sign;
+        EXPECT_FALSE(s["schedule"]["normal"].is_null()) << sign;
+        EXPECT_FALSE(s["switch_off"].is_null()) << sign;
+        const auto& items = s["items"];
+        ASSERT_GE(items.size(), 6u) << sign;
+        EXPECT_EQ(items[0]["sequence"], 1);
+        EXPECT_EQ(items[0]["kind"], 3); // table entry 3, not adjusted
+        EXPECT_EQ(items.back()["speed"].get<int>() & 0x80, 0x80) << "static bit";
+        // The text row: bitmap frames of the sign's size, part bytes F*16 + j.
+        int frames = 0;
+        for (const auto& item : items) {
+            const int kind = item["kind"];
+            if (kind != 0xF5 && kind != 0xF6 && kind != 0xF7)
+                continue;
+            const std::string content = item["content"];
+            EXPECT_EQ(content.size(), std::string(sign) == kHd ? 432u : 192u) << sign;
+            EXPECT_EQ(item["part"].get<int>() % 16, frames) << sign;
+            ++frames;
+        }
+        EXPECT_GE(frames, 2) << sign;
+        const std::vector<int> wireKinds = {0xF2, 0xF3, 0xF4};
+        int found = 0;
+        for (const auto& item : items)
+            for (int k : wireKinds)
+                found += item["kind"] == k;
+        EXPECT_EQ(found, 3) << sign;
+    }
+
+    // The history kept the job, with a copy of the program in temp/.
+    EXPECT_TRUE(std::filesystem::exists(dir / "home" / "history.db"));
+}
+
+TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
+    TempDir dir;
+    compose(dir, "special");
+    test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
+                               (dir / "state.json").string()});
+    const std::string port = "--port " + sim.linkPath() + " ";
+    for (const std::string kind : {"clock", "brightness", "schedule"}) {
+        const CliRun r = cli(dir, port + "send --kind " + kind + " --sign " + kLd);
+        EXPECT_EQ(r.exitCode, 0) << kind << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("AnswerError"), std::string::npos) << r.out;
+    }
+    const CliRun special = cli(dir, port + "send " + (dir / "p.db").string() +
+                                     " --program special --sign " + kLd);
+    ASSERT_EQ(special.exitCode, 0) << special.out << special.err;
+    EXPECT_EQ(special.out.find("random"), std::string::npos) << "no random play for it";
+    sim.stop();
+    const nlohmann::json state = test::readJson(dir / "state.json");
+    const auto& s = state["signs"][kLd];
+    EXPECT_FALSE(s["schedule"]["normal"].is_null());
+    EXPECT_FALSE(s["schedule"]["special"].is_null());
+    EXPECT_EQ(s["brightness"]["special"], "0"); // automatic by default
+    ASSERT_FALSE(s["special_items"].empty());
+    EXPECT_EQ(s["special_items"][0]["sequence"], 100);
+    EXPECT_TRUE(s["items"].empty());
+}
+
+TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
+    struct Case {
+        const char* fault;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"silent", false},   {"drop-ack=1", false}, {"wrong-ack=2", false}, {"flood", false},
+        {"noise=3", false},  {"hangup-after=1", false}, {"bad-crc", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        compose(dir);
+        const std::string before = readText(dir / "p.db");
+        test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--fault", c.fault});
+        // The clock job: one exchange per sign, so every fault shows without long retries.
+        const CliRun r = cli(dir, "--port " + sim.linkPath() + " send --kind clock --sign " +
+                                   std::string(kLd) + " --sign " + kHd);
+        EXPECT_EQ(r.exitCode == 0, c.succeeds) << c.fault << ": " << r.out << r.err;
+        // Every sign gets its own line: one sign's failure does not stop the next.
+        EXPECT_EQ(countLines(r.out, std::string(kLd) + " clock"), 1) << c.fault << r.out;
+        EXPECT_EQ(countLines(r.out, std::string(kHd) + " clock"), 1) << c.fault << r.out;
+        EXPECT_LT(r.seconds, 30.0) << c.fault;
+        EXPECT_EQ(readText(dir / "p.db"), before) << c.fault;
+        EXPECT_TRUE(std::filesystem::exists(dir / "home" / "history.db")) << c.fault;
+    }
+}
+
+TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
+    TempDir dir;
+    compose(dir);
+    // Every seventh acknowledgement is lost: retries carry the frames, the job goes on to its
+    // end whatever the upload's outcome.
+    test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--fault", "drop-ack=7", "--state",
+                               (dir / "state.json").string()});
+    const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
+                               " --sign " + kLd + " --random no");
+    EXPECT_NE(r.out.find(std::string(kLd) + " upload"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find("* startdisplay"), std::string::npos) << r.out;
+}
+
+} // namespace
+} // namespace halvane
