@@ -92,6 +92,18 @@ TEST(MessageTexts, StartEmptyAndKeepPreviousTextsForMissingKeys) {
     EXPECT_EQ(texts.text("Sending"), "Senden");
 }
 
+TEST(MessageTexts, ApplyLanguageMessagesReadsFromTheProgramFolder) {
+    TempDir home;
+    home.write("language/ENGLISH.ini", "[Message]\r\nSendingOk=Done\r\n");
+    MessageTexts texts;
+    EXPECT_FALSE(applyLanguageMessages(texts, home.path(), "ENGLISH"));
+    EXPECT_EQ(texts.text("SendingOk"), "Done");
+    const auto problem = applyLanguageMessages(texts, home.path(), "Chinese");
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("Chinese.ini"), std::string::npos) << *problem;
+    EXPECT_EQ(texts.text("SendingOk"), "Done");
+}
+
 TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
     TempDir dir;
     const std::pair<const char *, std::string> cases[] = {
