@@ -108,7 +108,7 @@ TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
     TempDir dir;
     const std::pair<const char *, std::string> cases[] = {
         {"garbage", std::string("\x00\x01[Message]\nSending=\x00\xFF", 22)},
-        {"truncated", std::string("\xFF\xFE[\0M\0]\0\n\0S\0=\0x", 17)},
+        {"truncated", std::string("\xFF\xFE[\0M\0]\0\n\0S\0=\0x", 15)},
         {"noequals", "[Message]\nSending\nSendingOk\n"},
     };
     for (const auto &[name, bytes] : cases) {
