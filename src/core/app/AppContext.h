@@ -11,6 +11,7 @@
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
+#include "core/program/HistoryRecords.h"
 
 #include <filesystem>
 #include <memory>
@@ -53,6 +54,10 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+    // What the dialogs collected for the next history entry, and what the last replayed
+    // history entry restored.
+    SaveHistory saveHistory;
+    openHistory SysopenHistory;
 
     // The send job record and its kind (targets filled by the device selection).
     SendDatabase sendDatabase;

@@ -126,8 +126,14 @@ std::optional<CommandStreamEvent> CommandFrameParser::takeFrame(Decision &decisi
         waiting = true;
     }
 
-    // 2. Program items: fixed part, content, checksum of the content, FF 27.
-    if (body.size() <= kItemKindOffset) {
+    // 2. Program items: fixed part, content, checksum of the content, FF 27. Schedule and
+    //    switch-time uploads are shorter than any item, so waiting for an item's length would
+    //    hold their acknowledgement back until the next frame arrives.
+    const bool settingUpload = command == kNormalSchedule || command == kSpecialSchedule ||
+                               command == kSwitchOffTime || command == kSwitchOnTime;
+    if (settingUpload) {
+        // read by rule 3 below
+    } else if (body.size() <= kItemKindOffset) {
         waiting = true;
     } else {
         const std::uint8_t kind = body[kItemKindOffset];

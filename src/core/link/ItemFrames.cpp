@@ -1,0 +1,203 @@
+#include "core/link/ItemFrames.h"
+
+#include "core/app/IniFile.h"
+#include "core/link/Checksum.h"
+#include "core/link/CommandFrame.h"
+#include "core/render/BitmapPacking.h"
+#include "core/render/BmpCodec.h"
+
+#include <exception>
+
+namespace halvane::link {
+
+int languageOffset(std::string_view language) {
+    if (language == "FRANCAIS")
+        return 0;
+    if (language == "ENGLISH")
+        return 2;
+    if (language == "NEDERLANDS")
+        return 3;
+    return 1;
+}
+
+std::vector<int> animationCodeTable(
+    const std::vector<std::pair<std::string, std::string>>& section) {
+    std::vector<int> table;
+    for (const auto& [key, value] : section) {
+        // Keys are nine characters followed by the number ("Animation12"); "total" and
+        // anything shorter are not catalogue lines.
+        if (key.size() <= 9 || trim(value).empty() || trim(value).back() == '0')
+            continue;
+        const auto number = parseIniInteger(std::string_view(key).substr(9));
+        if (number && parseIniInteger(value).value_or(0) != 0)
+            table.push_back(*number);
+    }
+    return table;
+}
+
+std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,
+                                                const std::vector<int>& codeTable,
+                                                std::string_view language) {
+    if (fpFamilyInTargets)
+        return static_cast<std::uint8_t>(kindCode);
+    if (kindCode < 1 || static_cast<std::size_t>(kindCode) > codeTable.size())
+        return std::nullopt;
+    const int t = codeTable[static_cast<std::size_t>(kindCode - 1)];
+    const int L = languageOffset(language);
+    int code = t;
+    if (L != 0) {
+        if (t == 6)
+            code = 80 + L;
+        else if (t == 11)
+            code = 83 + L;
+        else if (t >= 17 && t <= 29)
+            code = 3 * t + 35 + L;
+        else if (t >= 127 && t <= 142)
+            code = t + L;
+    }
+    return static_cast<std::uint8_t>(code);
+}
+
+std::uint8_t speedAndFlags(int inspeed, int fontbold, bool staticRow) {
+    const bool inverse = (fontbold & 0xF0) != 0;
+    int value = inverse ? ((inspeed & 0x3F) | 0x40) : (inspeed & 0x0F);
+    if (staticRow)
+        value |= 0x80;
+    return static_cast<std::uint8_t>(value);
+}
+
+std::uint8_t bitmapModeByte(int inmode) {
+    if (inmode == 3)
+        return 0xFF;
+    if (inmode == 4)
+        return 0xFE;
+    return static_cast<std::uint8_t>(inmode);
+}
+
+std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_view modelString) {
+    std::string base(dirstr.size() >= 4 ? dirstr.substr(0, dirstr.size() - 4) : std::string_view{});
+    std::string code;
+    if (modelString.find("GB2") != std::string_view::npos)
+        code = "LD0";
+    else if (modelString.find("GB3") != std::string_view::npos)
+        code = "LD1";
+    else
+        code = std::string(modelString.substr(0, 3));
+    return std::filesystem::path(base + "_" + code + ".bmp");
+}
+
+ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
+                         const TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
+                         std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
+                         std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
+                         std::uint8_t part, ByteView content) {
+    Bytes body(window.begin(), window.end());
+    body.push_back(ctimeflag);
+    body.insert(body.end(), 4, 0x00);
+    body.push_back(outsideHours ? 1 : 0);
+    body.push_back(entryMode);
+    body.push_back(exitMode);
+    body.push_back(speed);
+    body.push_back(pause);
+    body.push_back(label);
+    body.push_back(wireKind);
+    body.push_back(part);
+    append(body, content);
+    const std::uint8_t sum = byteSum(content);
+    body.push_back(sum);
+    ItemFrame frame;
+    frame.bytes = buildCommandFrame(address, sequence, body, kTrailerItem);
+    frame.checksum = sum;
+    frame.sequence = sequence;
+    return frame;
+}
+
+UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<UploadRow>& rows) {
+    static const TheDateAndTime noWindows;
+    const TheDateAndTime& dates = input.dates ? *input.dates : noWindows;
+    UploadPlan plan;
+    int sequence = input.specialProgram ? 99 : 0;
+    const bool hd = input.modelString.rfind("HD", 0) == 0;
+    const std::size_t frameBytes = render::frameBytesFor(hd);
+
+    for (std::size_t position = 0; position < rows.size(); ++position) {
+        const UploadRow& row = rows[position];
+        ++sequence;
+        const TanswerBytes window =
+            TheDateAndTime::validRow(row.index) ? dates.Tanswer[static_cast<std::size_t>(row.index)]
+                                                : TanswerBytes{};
+        const bool outside = !row.openingHoursChecked;
+        auto add = [&](ItemFrame frame) {
+            frame.row = static_cast<int>(position);
+            plan.frames.push_back(std::move(frame));
+        };
+
+        std::uint8_t wireKind = 0;
+        std::uint8_t content = 0;
+        switch (row.nameint) {
+        case kKindDate:
+            wireKind = content = kWireDate;
+            break;
+        case kKindTime:
+            wireKind = content = kWireTime;
+            break;
+        case kKindTemperature:
+            wireKind = content = kWireTemperature;
+            break;
+        case kKindText:
+        case kKindFiveBySeven:
+            wireKind = kWireBitmap;
+            break;
+        default: {
+            const auto code = animationDeviceCode(row.nameint, input.fpFamilyInTargets,
+                                                  input.codeTable, input.language);
+            if (!code) {
+                plan.problems.emplace_back(static_cast<int>(position),
+                                           "animation " + std::to_string(row.nameint) +
+                                               " is not in the animation catalogue");
+                continue;
+            }
+            wireKind = content = *code;
+        }
+        }
+
+        const std::uint8_t speed = speedAndFlags(row.inspeed, row.fontbold, row.staticRow);
+        if (wireKind != kWireBitmap) {
+            const Bytes one{content};
+            add(buildItemFrame(input.address, static_cast<std::uint8_t>(sequence), window,
+                               dates.Ctimeflag, outside, static_cast<std::uint8_t>(row.inmodeint),
+                               static_cast<std::uint8_t>(row.outmodeint), speed,
+                               static_cast<std::uint8_t>(row.stoptime),
+                               static_cast<std::uint8_t>(row.showlab), wireKind, 0x01, one));
+            continue;
+        }
+
+        render::PackedBitmap packed;
+        const auto file = bitmapFileForModel(row.dirstr, input.modelString);
+        try {
+            packed = render::packBitmapFile(file);
+        } catch (const std::exception& e) {
+            plan.problems.emplace_back(static_cast<int>(position), e.what());
+            continue;
+        }
+        const int count = packed.frameCount;
+        const std::uint8_t mode = bitmapModeByte(row.inmodeint);
+        for (int j = 0; j < count; ++j) {
+            std::uint8_t kind = kWireBitmap;
+            if (count > kMaxFramesPerGroup) {
+                kind = j < kMaxFramesPerGroup ? kWireBitmapHead : kWireBitmapTail;
+                if (j == kMaxFramesPerGroup)
+                    ++sequence;
+            }
+            const auto part = static_cast<std::uint8_t>((count * 16 + j) % 256);
+            const Bytes content = packed.frame(j, frameBytes);
+            add(buildItemFrame(input.address, static_cast<std::uint8_t>(sequence), window,
+                               dates.Ctimeflag, outside, mode, mode, speed,
+                               static_cast<std::uint8_t>(row.stoptime),
+                               static_cast<std::uint8_t>(row.showlab), kind, part, content));
+        }
+    }
+    return plan;
+}
+
+} // namespace halvane::link

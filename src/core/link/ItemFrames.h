@@ -1,0 +1,117 @@
+#pragma once
+// The program items of an upload: one command frame per display item, or per bitmap frame of
+// a text row. Building them is kept apart from sending them, so the exact bytes of a whole
+// upload can be checked without a port.
+//
+// Item frame body after FF 00, the address and the sequence number:
+//   15  date window (Tanswer of the row)      1  non-stop flag (Ctimeflag)
+//    4  reserved zeros                        1  outside-hours flag
+//    1  entry mode                            1  exit mode
+//    1  speed and flags                       1  pause
+//    1  label flags                           1  kind on the wire
+//    1  part                                  n  content
+//    1  checksum (sum of the content)         FF 27
+
+#include "core/link/Bytes.h"
+#include "core/program/TheDateAndTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvane::link {
+
+// Wire kinds.
+inline constexpr std::uint8_t kWireDate = 0xF2;
+inline constexpr std::uint8_t kWireTime = 0xF3;
+inline constexpr std::uint8_t kWireTemperature = 0xF4;
+inline constexpr std::uint8_t kWireBitmap = 0xF5;      // a text row of at most 8 frames
+inline constexpr std::uint8_t kWireBitmapHead = 0xF6;  // frames 0..7 of a longer row
+inline constexpr std::uint8_t kWireBitmapTail = 0xF7;  // frames 8.. of a longer row
+inline constexpr int kMaxFramesPerGroup = 8;
+
+// Kind codes of program rows.
+inline constexpr int kKindDate = 238;
+inline constexpr int kKindTime = 239;
+inline constexpr int kKindTemperature = 240;
+inline constexpr int kKindText = 241;
+inline constexpr int kKindFiveBySeven = 246;
+
+// L of the language adjustment: 0 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 1 for anything else.
+int languageOffset(std::string_view language);
+
+// The code table: the enabled animation numbers of section Animination, in file order.
+std::vector<int> animationCodeTable(const std::vector<std::pair<std::string, std::string>>& section);
+
+// Device code of an animation row of kind code k (1-based catalogue position). FP signs get
+// k itself; other signs the k-th entry of the code table adjusted to the interface language.
+// Nothing when k is outside the table.
+std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,
+                                                const std::vector<int>& codeTable,
+                                                std::string_view language);
+
+// Speed byte: inspeed in the low bits, bit 6 for inverse display (any of bits 4..7 of
+// fontbold), bit 7 for a static row; without inverse only the low 4 bits of inspeed stay.
+std::uint8_t speedAndFlags(int inspeed, int fontbold, bool staticRow);
+
+// Mode byte of bitmap frames: inmodeint, except 3 -> 0xFF and 4 -> 0xFE.
+std::uint8_t bitmapModeByte(int inmode);
+
+// Variant file a sign of this model string reads: dirstr without its last 4 characters, "_",
+// LD0 for "GB2" models, LD1 for "GB3" models, else the first three characters, ".bmp".
+std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_view modelString);
+
+// What the upload needs of one row of the visible list.
+struct UploadRow {
+    int index = 0;       // row index (selects the date window)
+    int nameint = 0;     // kind code
+    int inmodeint = 0;
+    int outmodeint = 0;
+    int inspeed = 0;
+    int stoptime = 0;
+    int showlab = 0;
+    int fontbold = 0;
+    bool staticRow = false;          // Check_BB
+    bool openingHoursChecked = true; // cleared: the row runs outside the opening hours
+    std::string dirstr;              // text rows: base path of the variant bitmaps
+};
+
+// One frame of the upload, ready for the line (no preamble).
+struct ItemFrame {
+    Bytes bytes;
+    std::uint8_t checksum = 0; // the acknowledgement the sign answers with
+    int row = 0;               // position of the row in the visible list
+    std::uint8_t sequence = 0;
+};
+
+struct UploadPlanInput {
+    std::string address;
+    std::string modelString;   // the sign's model string (family substitutions applied)
+    bool specialProgram = false;
+    bool fpFamilyInTargets = false;
+    std::vector<int> codeTable;
+    std::string language;
+    const TheDateAndTime* dates = nullptr;
+};
+
+struct UploadPlan {
+    std::vector<ItemFrame> frames;
+    // Rows whose frames could not be built (e.g. an unreadable bitmap), with the reason.
+    std::vector<std::pair<int, std::string>> problems;
+};
+
+// Every frame of upload(1) for the rows, in order, with sequence numbers from 1 (normal) or
+// 100 (special). Text rows are sent with outmodeint = inmodeint; the caller stores that back.
+UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<UploadRow>& rows);
+
+// One item frame (exposed for tests and the simulator's checks).
+ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
+                         const TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
+                         std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
+                         std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
+                         std::uint8_t part, ByteView content);
+
+} // namespace halvane::link

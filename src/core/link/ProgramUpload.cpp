@@ -1,0 +1,106 @@
+#include "core/link/ProgramUpload.h"
+
+#include "core/link/Checksum.h"
+#include "core/link/CommandFrame.h"
+#include "core/link/CommandSet.h"
+
+#include <algorithm>
+
+namespace halvane::link {
+
+std::uint8_t ProgramUploader::commandOf(SettingUpload kind, bool specialProgram) {
+    switch (kind) {
+    case SettingUpload::SwitchOffTime:
+        return kSwitchOffTime;
+    case SettingUpload::SwitchOnTime:
+        return kSwitchOnTime;
+    case SettingUpload::Schedule:
+        break;
+    }
+    return specialProgram ? kSpecialSchedule : kNormalSchedule;
+}
+
+void ProgramUploader::progress(int percent) {
+    // The progress bar stops at 100 even where the step formula runs past it (rows of many
+    // bitmap frames count one step per frame).
+    transport_.observer().progress(std::clamp(percent, 0, 100));
+}
+
+bool ProgramUploader::open() {
+    transport_.PumpDelay(kOpenDelayMs);
+    if (!transport_.OpenSignPort())
+        return false;
+    transport_.purge();
+    return transport_.writeFrame(kPreamble);
+}
+
+UploadOutcome ProgramUploader::fail() {
+    transport_.closePort();
+    transport_.observer().reportFailure();
+    return UploadOutcome::NotAcknowledged;
+}
+
+UploadOutcome ProgramUploader::succeed() {
+    progress(100);
+    const Bytes trailer = {kTrailerMark, kTrailerEnd};
+    transport_.writeFrame(trailer);
+    transport_.closePort();
+    transport_.observer().status(StatusKey::SendingOk, StatusColour::Green);
+    return UploadOutcome::Sent;
+}
+
+UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUpload kind,
+                                             bool specialProgram, ByteView data) {
+    if (!open()) {
+        transport_.closePort();
+        return UploadOutcome::PortNotOpened;
+    }
+    const std::uint8_t sum = byteSum(data);
+    Bytes body = commandFrameBody(address, commandOf(kind, specialProgram), data);
+    body.push_back(sum);
+    const Bytes trailer = {kTrailerMark, kTrailerEnd};
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        bool written = true;
+        for (const std::uint8_t byte : body) {
+            written = written && transport_.writeFrame(ByteView(&byte, 1));
+            progress(attempt * 100 / kAttempts);
+        }
+        written = written && transport_.writeFrame(trailer);
+        // After a flood WaitAck has closed the port; the remaining attempts then fail at once,
+        // as nothing can be written any more.
+        if (written && transport_.WaitAck(sum))
+            return succeed();
+    }
+    return fail();
+}
+
+UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frames,
+                                             int workingRows, bool purgeBeforeEachRow) {
+    if (!open()) {
+        transport_.closePort();
+        return UploadOutcome::PortNotOpened;
+    }
+    progress(0);
+    const int share = workingRows > 0 ? 100 / workingRows : 100;
+    int step = 1;
+    int previousRow = -1;
+    for (const ItemFrame& frame : frames) {
+        if (purgeBeforeEachRow && frame.row != previousRow)
+            transport_.purge();
+        previousRow = frame.row;
+        bool acknowledged = false;
+        for (int attempt = 1; attempt <= kAttempts && !acknowledged; ++attempt) {
+            acknowledged = transport_.writeFrame(frame.bytes) && transport_.WaitAck(frame.checksum);
+            if (acknowledged)
+                progress(share * step);
+            else
+                progress(share * (step - 1) + (share / kAttempts) * attempt);
+        }
+        if (!acknowledged)
+            return fail(); // progress 100, AnswerError, help panel
+        ++step;
+    }
+    return succeed();
+}
+
+} // namespace halvane::link

@@ -1,0 +1,61 @@
+#include "core/program/HistoryRecords.h"
+
+#include <cstdio>
+
+namespace halvane {
+
+std::string historyTypeText(HistoryEntryType type) {
+    return std::to_string(static_cast<int>(type));
+}
+
+bool parseHistoryType(std::string_view text, HistoryEntryType &type) {
+    if (text.size() != 1)
+        return false;
+    switch (text[0]) {
+    case '0':
+    case '1':
+    case '2':
+    case '4':
+    case '5':
+        type = static_cast<HistoryEntryType>(text[0] - '0');
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string formatHistoryTime(const LocalTime &t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return text;
+}
+
+bool parseHistoryTime(std::string_view text, LocalTime &t) {
+    // Fixed positions: 0123-56-89 12:45:78
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+        return false;
+    const auto number = [&](std::size_t at, std::size_t len, int &out) {
+        int v = 0;
+        for (std::size_t i = at; i < at + len; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            v = v * 10 + (text[i] - '0');
+        }
+        out = v;
+        return true;
+    };
+    LocalTime r;
+    if (!number(0, 4, r.year) || !number(5, 2, r.month) || !number(8, 2, r.day) ||
+        !number(11, 2, r.hour) || !number(14, 2, r.minute) || !number(17, 2, r.second))
+        return false;
+    if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31 || r.hour > 23 || r.minute > 59 ||
+        r.second > 59)
+        return false;
+    r.dayOfWeek = dayOfWeekOf(r.year, r.month, r.day);
+    t = r;
+    return true;
+}
+
+} // namespace halvane

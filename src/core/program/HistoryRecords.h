@@ -1,0 +1,90 @@
+#pragma once
+// The records of the send history: what the dialogs collect before a send (SaveHistory), what a
+// replayed entry gives back (openHistory), and the rows of the entry list.
+
+#include "core/app/Clock.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+// Entry types, stored as the text of their number in List.ID.
+enum class HistoryEntryType : int {
+    Clock = 0,          // the clock was set
+    Brightness = 1,     // the brightness was sent
+    Schedule = 2,       // the opening hours were sent
+    NormalProgram = 4,  // the normal program was sent
+    SpecialProgram = 5, // the special program was sent
+};
+
+// "0", "1", "2", "4" or "5".
+std::string historyTypeText(HistoryEntryType type);
+// Accepts exactly those texts.
+bool parseHistoryType(std::string_view text, HistoryEntryType &type);
+
+struct TimePeriod {
+    std::string time1, time2, time3, time4, time5, time6, time7;
+    std::string NonStop, StopTime;
+    bool Checked = false; // only time1 is used by the history
+};
+
+// The signs of an entry, in the order of the send list.
+struct SnStruct {
+    std::vector<std::string> Sn;
+    std::vector<bool> SnSelect;
+    std::vector<bool> Master;
+    int total = 0;
+};
+
+// Collected by the dialogs before a send; the send flow records an entry from it.
+struct SaveHistory {
+    bool SaveFlog = false;
+    bool SnyTime = false;
+    bool SnyBright = false;
+    bool SnyPeriod = false;
+    bool SnyProgram = false;
+    std::uint8_t Style = 0;
+    LocalTime TimeOFSave;
+    std::string Name;
+    SnStruct SnOfLed;
+    LocalTime TimeofLed;
+    std::uint8_t Bright = 0;
+    std::uint8_t BrightAuto = 0;
+    TimePeriod NormalPeriod;  // NormalPeriod.time1: schedule text of the opening-hours dialog
+    std::string SpecilPeriod; // schedule text of the special-period dialog
+    std::string Path;
+};
+
+// What a replayed entry restores (the history window's SysopenHistory).
+struct openHistory {
+    bool openFlog = false;
+    std::uint8_t Style = 0;
+    LocalTime TimeOFSave;
+    std::string Name;
+    SnStruct SnOfLed;
+    LocalTime TimeofLed;
+    std::uint8_t Bright = 0;
+    std::uint8_t BrightAuto = 0;
+    TimePeriod NormalPeriod;
+    std::string SpecilPeriod;
+    std::string Path;
+};
+
+// One row of the entry list.
+struct HistoryListEntry {
+    std::string ID;       // entry type as stored ("4" ...)
+    std::string Datatime; // "yyyy-mm-dd hh:mm:ss", local time of the send
+    std::string Name;
+    std::int64_t Bianhao = 0; // the entry's key
+
+    bool operator==(const HistoryListEntry &) const = default;
+};
+
+// "yyyy-mm-dd hh:mm:ss", the form of List.Datatime and SYNtime.Datatimes.
+std::string formatHistoryTime(const LocalTime &t);
+// Reads that form back; false when the text has another form.
+bool parseHistoryTime(std::string_view text, LocalTime &t);
+
+} // namespace halvane

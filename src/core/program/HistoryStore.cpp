@@ -1,0 +1,611 @@
+#include "core/program/HistoryStore.h"
+
+#include "core/program/SqliteDatabase.h"
+#include "core/program/paradox/ParadoxFiles.h"
+
+#include <charconv>
+#include <system_error>
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+using sqlite::Database;
+using sqlite::Statement;
+
+// Column positions keep the layout every reader relies on; the Num columns are row keys only.
+constexpr const char *kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS List (ID TEXT, Datatime TEXT, Name TEXT,
+                                 Bianhao INTEGER PRIMARY KEY AUTOINCREMENT);
+CREATE TABLE IF NOT EXISTS Bright (ID INTEGER, Bright TEXT, Brightauto TEXT);
+CREATE TABLE IF NOT EXISTS Bright2 (ID INTEGER, Bright TEXT, Brightauto TEXT);
+CREATE TABLE IF NOT EXISTS NormalTimePeriod (ID INTEGER, time1 TEXT);
+CREATE TABLE IF NOT EXISTS SpecialTimePeriod (Num INTEGER PRIMARY KEY AUTOINCREMENT,
+                                              ID INTEGER, time1 TEXT);
+CREATE TABLE IF NOT EXISTS Sn (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER, Sn TEXT,
+                               SnSelect INTEGER, Master INTEGER);
+CREATE TABLE IF NOT EXISTS SYNtime (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER,
+                                    Datatimes TEXT);
+CREATE TABLE IF NOT EXISTS Program (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER,
+                                    Path TEXT);
+)sql";
+
+// Tables in the order the delete-all button empties them.
+constexpr const char *kAllTables[] = {
+    "List",    "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
+    "SYNtime", "Program"};
+
+class Failure : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class F> auto guarded(F &&body) {
+    using T = decltype(body());
+    HistoryResult<T> result;
+    try {
+        result.value = body();
+    } catch (const std::exception &e) {
+        result.error = e.what();
+    }
+    return result;
+}
+
+template <class F> HistoryStatus guardedStatus(F &&body) {
+    HistoryStatus status;
+    try {
+        body();
+    } catch (const std::exception &e) {
+        status.error = e.what();
+    }
+    return status;
+}
+
+std::int64_t boolValue(bool b) {
+    return b ? -1 : 0;
+}
+
+std::string withoutQuotes(std::string_view text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\'')
+            out.push_back(c);
+    return out;
+}
+
+// The rows of `table` that belong to entry `id`, in the order they were inserted.
+Statement selectRows(Database &db, const std::string &table) {
+    return Statement(db, "SELECT * FROM " + table + " WHERE ID = ?1 ORDER BY rowid");
+}
+
+// Column at 1-based `position` of the first row (or the last with `last`) of entry `id`.
+std::string readColumn(Database &db, const std::string &table, std::int64_t id, int position,
+                       bool last = false) {
+    Statement s(db, "SELECT * FROM " + table + " WHERE ID = ?1 ORDER BY rowid" +
+                        (last ? " DESC" : "") + " LIMIT 1");
+    s.bind(1, id);
+    if (!s.step())
+        throw Failure("history entry " + std::to_string(id) + " has no row in " + table);
+    if (s.columns() < position)
+        throw Failure("the table " + table + " of the history database " + db.path().string() +
+                      " has only " + std::to_string(s.columns()) + " columns");
+    return s.text(position - 1);
+}
+
+void deleteById(Database &db, const std::string &table, std::int64_t id) {
+    Statement(db, "DELETE FROM " + table + " WHERE ID = ?1").bind(1, id).run();
+}
+
+void deleteEvery(Database &db, const std::string &table) {
+    Statement(db, "DELETE FROM " + table).run();
+}
+
+int parseNumber(const std::string &text, const std::string &what) {
+    int v = 0;
+    const auto *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        throw Failure(what + " \"" + text + "\" is not a number");
+    return v;
+}
+
+std::uint8_t parseByte(const std::string &text, const std::string &what) {
+    const int v = parseNumber(text, what);
+    if (v < 0 || v > 255)
+        throw Failure(what + " " + text + " is out of range");
+    return static_cast<std::uint8_t>(v);
+}
+
+// File name part of a stored path, whichever separator it was written with.
+std::string storedFileName(const std::string &path) {
+    const auto cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+} // namespace
+
+std::optional<std::string> deleteRegularFilesBelow(const fs::path &folder) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(folder, ec);
+    if (ec || !fs::exists(status))
+        return std::nullopt;
+    if (fs::is_symlink(status))
+        return folder.string() + " is a link; it is not followed and nothing in it is deleted";
+    if (!fs::is_directory(status))
+        return folder.string() + " is not a folder";
+    std::vector<fs::path> files;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code statusError;
+        if (fs::is_regular_file(it->symlink_status(statusError)) && !statusError)
+            files.push_back(it->path());
+    }
+    if (ec)
+        return "cannot list " + folder.string() + ": " + ec.message();
+    for (const auto &file : files) {
+        if (!fs::remove(file, ec) && ec)
+            return "cannot delete " + file.string() + ": " + ec.message();
+    }
+    return std::nullopt;
+}
+
+HistoryStore::HistoryStore(fs::path programFolder, Clock &clock,
+                           std::unique_ptr<sqlite::Database> db)
+    : programFolder_(std::move(programFolder)), clock_(clock), db_(std::move(db)) {}
+
+HistoryStore::~HistoryStore() = default;
+
+HistoryResult<std::unique_ptr<HistoryStore>>
+HistoryStore::open(const fs::path &programFolder, Clock &clock, HistoryOpenOptions options) {
+    return guarded([&] {
+        const fs::path path = programFolder / kHistoryFileName;
+        std::error_code ec;
+        if (options.readOnly && !fs::exists(path, ec))
+            throw Failure("there is no history yet: " + path.string() + " does not exist");
+        auto db = std::make_unique<Database>(path, true, options.readOnly, options.busyTimeoutMs);
+        if (options.readOnly) {
+            Statement probe(*db, "SELECT count(*) FROM sqlite_master");
+            probe.run();
+        } else {
+            sqlite::Transaction tx(*db);
+            db->execute(kSchema);
+            tx.commit();
+        }
+        return std::unique_ptr<HistoryStore>(new HistoryStore(programFolder, clock, std::move(db)));
+    });
+}
+
+const fs::path &HistoryStore::databasePath() const {
+    return db_->path();
+}
+
+fs::path HistoryStore::tempFolder() const {
+    return programFolder_ / kHistoryTempFolder;
+}
+
+// ---- recording ---------------------------------------------------------------------------
+
+HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &input) {
+    std::vector<fs::path> written;
+    auto result = guarded([&] {
+        const LocalTime now = clock_.localNow();
+        sqlite::Transaction tx(*db_);
+        Statement list(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)");
+        list.bind(1, historyTypeText(input.type))
+            .bind(2, formatHistoryTime(now))
+            .bind(3, withoutQuotes(input.name))
+            .run();
+        const std::int64_t id = db_->lastInsertId();
+
+        const auto insertSigns = [&] {
+            for (const auto &sign : input.signs)
+                Statement(*db_, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
+                    .bind(1, id)
+                    .bind(2, sign)
+                    .bind(3, boolValue(true))
+                    .bind(4, boolValue(input.isyesorno))
+                    .run();
+        };
+        const auto insertBright = [&](const char *table) {
+            Statement(*db_, std::string("INSERT INTO ") + table +
+                                " (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
+                .bind(1, id)
+                .bind(2, std::to_string(input.bright))
+                .bind(3, std::to_string(input.brightAuto))
+                .run();
+        };
+        const auto insertSchedule = [&](const char *table, const std::string &time1) {
+            Statement(*db_, std::string("INSERT INTO ") + table + " (ID, time1) VALUES (?1, ?2)")
+                .bind(1, id)
+                .bind(2, time1)
+                .run();
+        };
+        const auto insertTime = [&] {
+            Statement(*db_, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
+                .bind(1, id)
+                .bind(2, formatHistoryTime(now))
+                .run();
+        };
+        const auto insertProgramCopy = [&] {
+            const fs::path table = tempFolder() / (std::to_string(id) + ".db");
+            Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
+                .bind(1, id)
+                .bind(2, table.string())
+                .run();
+            std::error_code ec;
+            fs::create_directories(tempFolder(), ec);
+            if (ec)
+                throw Failure("cannot create " + tempFolder().string() + ": " + ec.message());
+            if (auto error = writeProjectTable(table, input.program))
+                throw Failure(*error);
+            written = {table, paradox::blobFilePath(table)};
+        };
+
+        switch (input.type) {
+        case HistoryEntryType::Clock:
+            insertTime();
+            insertSigns();
+            break;
+        case HistoryEntryType::Brightness:
+            insertBright("Bright");
+            insertSigns();
+            break;
+        case HistoryEntryType::Schedule:
+            insertSchedule("NormalTimePeriod", input.normalSchedule);
+            insertSigns();
+            break;
+        case HistoryEntryType::NormalProgram:
+            insertSchedule("NormalTimePeriod", input.normalSchedule);
+            insertBright("Bright");
+            insertSigns();
+            insertTime();
+            insertProgramCopy();
+            break;
+        case HistoryEntryType::SpecialProgram:
+            insertSchedule("SpecialTimePeriod", input.specialSchedule);
+            insertBright("Bright2");
+            insertSigns();
+            insertTime();
+            insertProgramCopy();
+            break;
+        }
+        tx.commit();
+        return id;
+    });
+    if (!result.ok()) {
+        // The entry was rolled back: its program copy must not stay behind.
+        std::error_code ignored;
+        for (const auto &file : written)
+            fs::remove(file, ignored);
+    }
+    return result;
+}
+
+// ---- replay ------------------------------------------------------------------------------
+
+HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_view type) {
+    HistoryReplay replay;
+    openHistory &r = replay.record;
+    HistoryEntryType kind{};
+    if (!parseHistoryType(type, kind)) {
+        replay.error = "history entry " + std::to_string(bianhao) + " has an unknown type \"" +
+                       std::string(type) + "\"";
+        return replay;
+    }
+    const std::string entry = "history entry " + std::to_string(bianhao);
+    try {
+        r.openFlog = true;
+        r.Style = static_cast<std::uint8_t>(kind);
+        const auto sn = GetSn(bianhao);
+        if (!sn.ok())
+            throw Failure(sn.error);
+        r.SnOfLed = sn.value;
+
+        const auto readTime = [&] {
+            const std::string text = readColumn(*db_, "SYNtime", bianhao, 3);
+            if (!parseHistoryTime(text, r.TimeofLed))
+                throw Failure(entry + ": the time \"" + text + "\" has an unknown form");
+        };
+        const auto readBright = [&](const std::string &table) {
+            const std::string level = readColumn(*db_, table, bianhao, 2);
+            const std::string automatic = readColumn(*db_, table, bianhao, 3);
+            r.Bright = parseByte(level, entry + ": the brightness");
+            r.BrightAuto = parseByte(automatic, entry + ": the automatic flag");
+        };
+        const auto readProgramPath = [&] {
+            r.Path = readColumn(*db_, "Program", bianhao, 3);
+            const std::string name = storedFileName(r.Path);
+            if (name.empty() || name == "." || name == "..")
+                throw Failure(entry + ": the program path \"" + r.Path + "\" names no file");
+            replay.programTable = tempFolder() / name;
+        };
+
+        switch (kind) {
+        case HistoryEntryType::Clock:
+            readTime();
+            break;
+        case HistoryEntryType::Brightness:
+            readBright("Bright");
+            break;
+        case HistoryEntryType::Schedule:
+            r.NormalPeriod.time1 = readColumn(*db_, "NormalTimePeriod", bianhao, 2, true);
+            break;
+        case HistoryEntryType::NormalProgram:
+            readTime();
+            readBright("Bright");
+            r.NormalPeriod.time1 = readColumn(*db_, "NormalTimePeriod", bianhao, 2, true);
+            readProgramPath();
+            break;
+        case HistoryEntryType::SpecialProgram:
+            readTime();
+            readBright("Bright2");
+            r.SpecilPeriod = readColumn(*db_, "SpecialTimePeriod", bianhao, 3);
+            readProgramPath();
+            break;
+        }
+    } catch (const std::exception &e) {
+        replay.error = e.what();
+    }
+    return replay;
+}
+
+HistoryResult<HistoryStore::CurrentPrograms> HistoryStore::findCurrentPrograms() {
+    return guarded([&] {
+        CurrentPrograms found;
+        // Datatime's text form sorts in time order; Bianhao breaks ties within one second.
+        Statement s(*db_, "SELECT * FROM List ORDER BY Datatime DESC, Bianhao DESC");
+        while (s.step() && !(found.normal && found.special)) {
+            HistoryListEntry e{s.text(0), s.text(1), s.text(2), s.integer(3)};
+            if (e.ID == "4" && !found.normal)
+                found.normal = e;
+            else if (e.ID == "5" && !found.special)
+                found.special = e;
+        }
+        return found;
+    });
+}
+
+HistoryResult<std::vector<HistoryReplay>>
+HistoryStore::restoreCurrentPrograms(HistoryRestore which) {
+    HistoryResult<std::vector<HistoryReplay>> result;
+    const auto current = findCurrentPrograms();
+    if (!current.ok()) {
+        result.error = current.error;
+        return result;
+    }
+    const bool normal = which != HistoryRestore::SpecialProgram;
+    const bool special = which != HistoryRestore::NormalProgram;
+    if (normal && current.value.normal)
+        result.value.push_back(GetdateFromAccess(current.value.normal->Bianhao, "4"));
+    if (special && current.value.special)
+        result.value.push_back(GetdateFromAccess(current.value.special->Bianhao, "5"));
+    return result;
+}
+
+HistoryStatus HistoryStore::deleteAllHistory() {
+    auto status = guardedStatus([&] {
+        sqlite::Transaction tx(*db_);
+        for (const char *table : kAllTables)
+            deleteEvery(*db_, table);
+        tx.commit();
+    });
+    if (!status.ok())
+        return status; // the entries still point at their copies: keep the files
+    if (auto error = deleteRegularFilesBelow(tempFolder()))
+        status.error = *error;
+    return status;
+}
+
+// ---- single operations -------------------------------------------------------------------
+
+HistoryResult<std::int64_t> HistoryStore::InsertList(std::string_view ID, std::string_view Datatime,
+                                                     std::string_view Nam) {
+    return guarded([&] {
+        Statement(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)")
+            .bind(1, ID)
+            .bind(2, Datatime)
+            .bind(3, withoutQuotes(Nam))
+            .run();
+        return db_->lastInsertId();
+    });
+}
+
+HistoryResult<std::vector<HistoryListEntry>> HistoryStore::ShowAllList() {
+    return guarded([&] {
+        std::vector<HistoryListEntry> entries;
+        Statement s(*db_, "SELECT * FROM List ORDER BY Bianhao DESC");
+        while (s.step())
+            entries.push_back({s.text(0), s.text(1), s.text(2), s.integer(3)});
+        return entries;
+    });
+}
+
+HistoryStatus HistoryStore::DeleteList(std::int64_t ID) {
+    return guardedStatus(
+        [&] { Statement(*db_, "DELETE FROM List WHERE Bianhao = ?1").bind(1, ID).run(); });
+}
+
+HistoryStatus HistoryStore::DeleteAll() {
+    return guardedStatus([&] { deleteEvery(*db_, "List"); });
+}
+
+HistoryStatus HistoryStore::InsertBright(std::int64_t ID, int Bright, int Brightauto) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO Bright (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
+            .bind(1, ID)
+            .bind(2, std::to_string(Bright))
+            .bind(3, std::to_string(Brightauto))
+            .run();
+    });
+}
+
+HistoryStatus HistoryStore::InsertBright2(std::int64_t ID, int Bright, int Brightauto) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO Bright2 (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
+            .bind(1, ID)
+            .bind(2, std::to_string(Bright))
+            .bind(3, std::to_string(Brightauto))
+            .run();
+    });
+}
+
+HistoryResult<std::string> HistoryStore::GetBright(std::int64_t ID) {
+    return guarded([&] {
+        return readColumn(*db_, "Bright", ID, 2) + "," + readColumn(*db_, "Bright", ID, 3);
+    });
+}
+
+HistoryResult<std::string> HistoryStore::GetBright2(std::int64_t ID) {
+    return guarded([&] {
+        return readColumn(*db_, "Bright2", ID, 2) + "," + readColumn(*db_, "Bright2", ID, 3);
+    });
+}
+
+HistoryStatus HistoryStore::DeleteBright(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "Bright", ID); });
+}
+HistoryStatus HistoryStore::DeleteBright2(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "Bright2", ID); });
+}
+HistoryStatus HistoryStore::DeleteBrightALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "Bright"); });
+}
+HistoryStatus HistoryStore::DeleteBright2ALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "Bright2"); });
+}
+
+HistoryStatus HistoryStore::InsertNormalTimePeriod(std::int64_t ID, std::string_view time1) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO NormalTimePeriod (ID, time1) VALUES (?1, ?2)")
+            .bind(1, ID)
+            .bind(2, time1)
+            .run();
+    });
+}
+
+HistoryResult<TimePeriod> HistoryStore::GetNormalTimePeriod(std::int64_t ID) {
+    return guarded([&] {
+        TimePeriod period;
+        period.time1 = readColumn(*db_, "NormalTimePeriod", ID, 2, true);
+        return period;
+    });
+}
+
+HistoryStatus HistoryStore::DeleteNormalTimePeriod(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "NormalTimePeriod", ID); });
+}
+HistoryStatus HistoryStore::DeleteNormalTimePeriodALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "NormalTimePeriod"); });
+}
+
+HistoryStatus HistoryStore::InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO SpecialTimePeriod (ID, time1) VALUES (?1, ?2)")
+            .bind(1, ID)
+            .bind(2, time1)
+            .run();
+    });
+}
+
+HistoryResult<std::string> HistoryStore::GetSpecialTimePeriod(std::int64_t ID) {
+    return guarded([&] { return readColumn(*db_, "SpecialTimePeriod", ID, 3); });
+}
+
+HistoryStatus HistoryStore::DeleteSpecialTimePeriod(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "SpecialTimePeriod", ID); });
+}
+HistoryStatus HistoryStore::DeleteSpecialTimePeriodALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "SpecialTimePeriod"); });
+}
+
+HistoryStatus HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect,
+                                     bool Master) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
+            .bind(1, ID)
+            .bind(2, Sn)
+            .bind(3, boolValue(SnSelect))
+            .bind(4, boolValue(Master))
+            .run();
+    });
+}
+
+HistoryResult<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
+    return guarded([&] {
+        SnStruct signs;
+        Statement s = selectRows(*db_, "Sn");
+        s.bind(1, ID);
+        while (s.step()) {
+            if (s.columns() < 5)
+                throw Failure("the table Sn of the history database " + db_->path().string() +
+                              " has only " + std::to_string(s.columns()) + " columns");
+            signs.Sn.push_back(s.text(2));
+            signs.SnSelect.push_back(s.integer(3) != 0);
+            signs.Master.push_back(s.integer(4) != 0);
+            ++signs.total;
+        }
+        return signs;
+    });
+}
+
+HistoryStatus HistoryStore::DeleteSn(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "Sn", ID); });
+}
+HistoryStatus HistoryStore::DeleteSnALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "Sn"); });
+}
+
+HistoryStatus HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &datetime) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
+            .bind(1, ID)
+            .bind(2, formatHistoryTime(datetime))
+            .run();
+    });
+}
+
+HistoryResult<LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
+    return guarded([&] {
+        const std::string text = readColumn(*db_, "SYNtime", ID, 3);
+        LocalTime t;
+        if (!parseHistoryTime(text, t))
+            throw Failure("history entry " + std::to_string(ID) + ": the time \"" + text +
+                          "\" has an unknown form");
+        return t;
+    });
+}
+
+HistoryStatus HistoryStore::DeletetimeField(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "SYNtime", ID); });
+}
+HistoryStatus HistoryStore::DeletetimeALL() {
+    return guardedStatus([&] { deleteEvery(*db_, "SYNtime"); });
+}
+
+HistoryStatus HistoryStore::InsertProgram(std::int64_t ID, std::string_view Path) {
+    return guardedStatus([&] {
+        Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
+            .bind(1, ID)
+            .bind(2, Path)
+            .run();
+    });
+}
+
+HistoryResult<std::string> HistoryStore::GetProgram(std::int64_t ID) {
+    return guarded([&] { return readColumn(*db_, "Program", ID, 3); });
+}
+
+HistoryStatus HistoryStore::DeleteProgram(std::int64_t ID) {
+    return guardedStatus([&] { deleteById(*db_, "Program", ID); });
+}
+
+HistoryStatus HistoryStore::DeleteProgramALL() {
+    auto status = guardedStatus([&] { deleteEvery(*db_, "Program"); });
+    if (!status.ok())
+        return status;
+    if (auto error = deleteRegularFilesBelow(tempFolder()))
+        status.error = *error;
+    return status;
+}
+
+} // namespace halvane

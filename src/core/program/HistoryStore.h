@@ -1,0 +1,194 @@
+#pragma once
+// The send history: an SQLite database "history.db" in the program folder, created with its
+// tables on first use, plus the copies of sent programs as project tables in temp/<id>.db.
+//
+// Tables and column positions (1 = first column; reads take values by position):
+//   List(ID, Datatime, Name, Bianhao)         Bianhao: the entry's key, automatic
+//   Bright(ID, Bright, Brightauto)            Bright2(ID, Bright, Brightauto)
+//   NormalTimePeriod(ID, time1)               SpecialTimePeriod(Num, ID, time1)
+//   Sn(Num, ID, Sn, SnSelect, Master)         SYNtime(Num, ID, Datatimes)
+//   Program(Num, ID, Path)
+// In every table but List, ID is the Bianhao of the entry the row belongs to; Num is a row key
+// nobody reads. Booleans are stored as -1 (true) and 0 (false). Every value reaches SQLite as a
+// bound parameter.
+//
+// Errors are values, never exceptions or crashes: a locked, read-only or damaged database, a
+// full disk or an unwritable temp/ folder gives `error` (which file, what is wrong, what to do)
+// and the caller carries on. In particular the send flow sends even when recordEntry() fails.
+//
+// Typical use:
+//   auto opened = HistoryStore::open(ctx.programFolder, ctx.clock);
+//   if (!opened.ok()) report(opened.error);              // then send anyway
+//   else if (auto id = opened.value->recordEntry(input); !id.ok()) report(id.error);
+//
+//   HistoryReplay r = store.GetdateFromAccess(entry.Bianhao, entry.ID);
+//   // apply r.record to AppContext / settings (see HistoryReplay), even when !r.ok()
+#include "core/app/Clock.h"
+#include "core/program/HistoryRecords.h"
+#include "core/program/ProjectTable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvane {
+
+namespace sqlite {
+class Database;
+}
+
+template <class T> struct HistoryResult {
+    T value{};
+    std::string error; // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+struct HistoryStatus {
+    std::string error; // empty on success
+    bool ok() const { return error.empty(); }
+};
+
+inline constexpr const char *kHistoryFileName = "history.db";
+inline constexpr const char *kHistoryTempFolder = "temp";
+
+// What the send flow records (Algorithm of recording an entry). Which parts are stored depends
+// on the type: 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4 NormalTimePeriod,
+// Bright, Sn, SYNtime, Program + the program copy; 5 SpecialTimePeriod, Bright2, Sn, SYNtime,
+// Program + the program copy.
+struct HistoryEntryInput {
+    HistoryEntryType type = HistoryEntryType::Clock;
+    std::string name;                   // List.Name; single quotes are removed
+    std::vector<std::string> signs;     // serial numbers in the order of the send list
+    bool isyesorno = false;             // synchronisation choice, stored as every sign's Master
+    int bright = 0;                     // SaveHistory.Bright
+    int brightAuto = 0;                 // SaveHistory.BrightAuto
+    std::string normalSchedule;         // SaveHistory.NormalPeriod.time1 (types 2, 4)
+    std::string specialSchedule;        // SaveHistory.SpecilPeriod (type 5)
+    std::vector<ProjectRecord> program; // types 4, 5: the rows of the sent program, row order
+};
+
+// The result of replaying an entry. `record` is the history window's SysopenHistory: openFlog
+// set, Style = type, SnOfLed always, then by type
+//   0: TimeofLed
+//   1: Bright, BrightAuto      -> caller stores them as bright / brightauto
+//   2: NormalPeriod.time1      -> caller hands it to the opening-hours dialog (Writeini)
+//   4: TimeofLed, Bright, BrightAuto (bright / brightauto), NormalPeriod.time1, Path
+//      -> caller makes the normal program active, clears it, opens programTable
+//   5: TimeofLed, Bright, BrightAuto (Sbright / Sbrightauto), SpecilPeriod (special-period
+//      dialog), Path -> the same with the special program
+// When `error` is set the replay stopped there: what `record` holds so far is valid and the
+// caller keeps it, as the design restores up to the failure.
+struct HistoryReplay {
+    openHistory record;
+    std::filesystem::path programTable; // temp/<file name of Path>; types 4 and 5
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Which of the most recent programs a restore brings back ("ProgramShow", "CurrenShow" 0/1).
+enum class HistoryRestore {
+    BothPrograms,   // newest type 4 entry, then newest type 5 entry
+    NormalProgram,  // newest type 4 entry (caller clears the special program first)
+    SpecialProgram, // newest type 5 entry (caller clears the normal program first)
+};
+
+struct HistoryOpenOptions {
+    bool readOnly = false;    // never create nor change anything (listing, showing)
+    int busyTimeoutMs = 1000; // how long to wait for another program's lock
+};
+
+class HistoryStore {
+  public:
+    // Opens programFolder/history.db, creating it and its tables on first use (not when
+    // readOnly). A file that is not a database is reported as damaged and left as it is.
+    static HistoryResult<std::unique_ptr<HistoryStore>>
+    open(const std::filesystem::path &programFolder, Clock &clock, HistoryOpenOptions options = {});
+    ~HistoryStore();
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    const std::filesystem::path &databasePath() const;
+    std::filesystem::path tempFolder() const;
+
+    // Records a whole entry in one transaction together with its program copy (types 4, 5):
+    // either everything is stored or nothing is. Returns the entry's Bianhao.
+    HistoryResult<std::int64_t> recordEntry(const HistoryEntryInput &input);
+
+    // Replays entry `bianhao` of type `type` ("0".."5" as listed).
+    HistoryReplay GetdateFromAccess(std::int64_t bianhao, std::string_view type);
+
+    // Newest type 4 and type 5 entries, by Datatime then Bianhao, newest first.
+    struct CurrentPrograms {
+        std::optional<HistoryListEntry> normal;
+        std::optional<HistoryListEntry> special;
+    };
+    HistoryResult<CurrentPrograms> findCurrentPrograms();
+    // Replays the entries the restore asks for, in order (none when there is no such entry).
+    // Restoring never starts a send.
+    HistoryResult<std::vector<HistoryReplay>> restoreCurrentPrograms(HistoryRestore which);
+
+    // The delete-all button: every table emptied in one transaction, then every regular file
+    // below temp/ removed (links are neither followed nor removed; a temp/ that is itself a
+    // link is refused).
+    HistoryStatus deleteAllHistory();
+
+    // ---- the single operations of the design ----
+    HistoryResult<std::int64_t> InsertList(std::string_view ID, std::string_view Datatime,
+                                           std::string_view Nam);
+    HistoryResult<std::vector<HistoryListEntry>> ShowAllList(); // by Bianhao, newest first
+    HistoryStatus DeleteList(std::int64_t ID);
+    HistoryStatus DeleteAll();
+
+    HistoryStatus InsertBright(std::int64_t ID, int Bright, int Brightauto);
+    HistoryStatus InsertBright2(std::int64_t ID, int Bright, int Brightauto);
+    HistoryResult<std::string> GetBright(std::int64_t ID); // "level,auto" of the first row
+    HistoryResult<std::string> GetBright2(std::int64_t ID);
+    HistoryStatus DeleteBright(std::int64_t ID);
+    HistoryStatus DeleteBright2(std::int64_t ID);
+    HistoryStatus DeleteBrightALL();
+    HistoryStatus DeleteBright2ALL();
+
+    HistoryStatus InsertNormalTimePeriod(std::int64_t ID, std::string_view time1);
+    HistoryResult<TimePeriod> GetNormalTimePeriod(std::int64_t ID); // time1 of the last row
+    HistoryStatus DeleteNormalTimePeriod(std::int64_t ID);
+    HistoryStatus DeleteNormalTimePeriodALL();
+
+    HistoryStatus InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1);
+    HistoryResult<std::string> GetSpecialTimePeriod(std::int64_t ID); // of the first row
+    HistoryStatus DeleteSpecialTimePeriod(std::int64_t ID);
+    HistoryStatus DeleteSpecialTimePeriodALL();
+
+    HistoryStatus InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect, bool Master);
+    HistoryResult<SnStruct> GetSn(std::int64_t ID); // every row, in insertion order
+    HistoryStatus DeleteSn(std::int64_t ID);
+    HistoryStatus DeleteSnALL();
+
+    HistoryStatus InserttimeField(std::int64_t ID, const LocalTime &datetime);
+    HistoryResult<LocalTime> GettimeField(std::int64_t ID); // of the first row
+    HistoryStatus DeletetimeField(std::int64_t ID);
+    HistoryStatus DeletetimeALL();
+
+    HistoryStatus InsertProgram(std::int64_t ID, std::string_view Path);
+    HistoryResult<std::string> GetProgram(std::int64_t ID); // of the first row
+    HistoryStatus DeleteProgram(std::int64_t ID);
+    // Empties Program, then removes every regular file below temp/ (see deleteAllHistory).
+    HistoryStatus DeleteProgramALL();
+
+  private:
+    HistoryStore(std::filesystem::path programFolder, Clock &clock,
+                 std::unique_ptr<sqlite::Database> db);
+
+    std::filesystem::path programFolder_;
+    Clock &clock_;
+    std::unique_ptr<sqlite::Database> db_;
+};
+
+// Removes every regular file below `folder`, recursively, following no link. Returns an error
+// text (which file) or nothing. A missing folder is fine.
+std::optional<std::string> deleteRegularFilesBelow(const std::filesystem::path &folder);
+
+} // namespace halvane

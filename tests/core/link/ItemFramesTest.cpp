@@ -1,0 +1,187 @@
+#include "core/link/CommandFrame.h"
+#include "core/link/ItemFrames.h"
+#include "core/render/BmpCodec.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::link {
+namespace {
+
+constexpr std::string_view kAddress = "LD010-0001";
+// Offsets inside an item frame: FF 00, 10 address bytes, sequence, then the body.
+constexpr std::size_t kSequenceAt = 12;
+constexpr std::size_t kBody = 13;
+constexpr std::size_t kOutsideAt = kBody + 15 + 1 + 4;
+constexpr std::size_t kEntryAt = kOutsideAt + 1;
+constexpr std::size_t kExitAt = kEntryAt + 1;
+constexpr std::size_t kSpeedAt = kExitAt + 1;
+constexpr std::size_t kKindAt = kSpeedAt + 3;
+constexpr std::size_t kPartAt = kKindAt + 1;
+constexpr std::size_t kContentAt = kPartAt + 1;
+
+UploadRow animationRow(int index, int kind) {
+    UploadRow row;
+    row.index = index;
+    row.nameint = kind;
+    row.inmodeint = 1;
+    row.outmodeint = 2;
+    row.inspeed = 3;
+    row.stoptime = 4;
+    return row;
+}
+
+UploadPlanInput input(bool special = false) {
+    UploadPlanInput in;
+    in.address = std::string(kAddress);
+    in.modelString = "LD010-0001";
+    in.specialProgram = special;
+    in.codeTable = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    in.language = "FRANCAIS";
+    return in;
+}
+
+std::size_t contentLength(const ItemFrame& f) { return f.bytes.size() - kContentAt - 3; }
+
+TEST(ItemFrames, AnimationRowsNumberFromOneOrHundred) {
+    const std::vector<UploadRow> rows = {animationRow(0, 3), animationRow(1, 7),
+                                         animationRow(2, 12)};
+    for (const bool special : {false, true}) {
+        const UploadPlan plan = planProgramUpload(input(special), rows);
+        ASSERT_TRUE(plan.problems.empty());
+        ASSERT_EQ(plan.frames.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const ItemFrame& f = plan.frames[i];
+            EXPECT_EQ(f.bytes[kSequenceAt], (special ? 100 : 1) + i);
+            EXPECT_EQ(contentLength(f), 1u);
+            EXPECT_EQ(f.bytes[kContentAt], rows[i].nameint); // French: the table entry itself
+            EXPECT_EQ(f.checksum, f.bytes[kContentAt]);
+            EXPECT_EQ(f.bytes[kPartAt], 0x01);
+            EXPECT_EQ(f.bytes[f.bytes.size() - 2], 0xFF);
+            EXPECT_EQ(f.bytes.back(), 0x27);
+        }
+    }
+}
+
+TEST(ItemFrames, FramesAreWhatTheSignParses) {
+    const UploadPlan plan = planProgramUpload(input(), {animationRow(0, 5)});
+    CommandFrameParser parser;
+    parser.feed(plan.frames[0].bytes);
+    const auto event = parser.next();
+    ASSERT_TRUE(event);
+    ASSERT_EQ(event->kind, CommandStreamEvent::Kind::Frame);
+    EXPECT_EQ(event->frame.address, kAddress);
+    EXPECT_EQ(event->frame.command, 1);
+    EXPECT_EQ(event->frame.trailer, kTrailerItem);
+}
+
+TEST(ItemFrames, DeviceCodeFollowsFamilyAndLanguage) {
+    std::vector<int> table;
+    for (int n = 1; n <= 150; ++n)
+        table.push_back(n);
+    struct Case {
+        int kind;
+        bool fp;
+        const char* language;
+        int code;
+    };
+    const Case cases[] = {
+        {20, false, "ENGLISH", 97},     {20, false, "FRANCAIS", 20},
+        {6, false, "NEDERLANDS", 83},   {11, false, "ITALIANO", 84},
+        {17, false, "Chinese", 87},     {29, false, "ENGLISH", 124},
+        {127, false, "ENGLISH", 129},   {142, false, "NEDERLANDS", 145},
+        {30, false, "ENGLISH", 30},     {20, true, "ENGLISH", 20},
+    };
+    for (const Case& c : cases) {
+        const auto code = animationDeviceCode(c.kind, c.fp, table, c.language);
+        ASSERT_TRUE(code) << c.kind;
+        EXPECT_EQ(*code, c.code) << c.kind << " " << c.language;
+    }
+    EXPECT_FALSE(animationDeviceCode(151, false, table, "ENGLISH"));
+    // Table entry k counts from 1 over the enabled numbers only.
+    EXPECT_EQ(animationCodeTable({{"total", "50"},
+                                  {"Animation1", "1"},
+                                  {"Animation2", "0"},
+                                  {"Animation12", "1"}}),
+              (std::vector<int>{1, 12}));
+}
+
+TEST(ItemFrames, FlagsAndModes) {
+    UploadRow row = animationRow(0, 1);
+    row.openingHoursChecked = false;
+    row.inspeed = 0x13;
+    const ItemFrame plain = planProgramUpload(input(), {row}).frames[0];
+    EXPECT_EQ(plain.bytes[kOutsideAt], 1);
+    EXPECT_EQ(plain.bytes[kSpeedAt], 0x03); // no inverse: low four bits only
+    row.fontbold = 0x10;
+    row.staticRow = true;
+    const ItemFrame inverse = planProgramUpload(input(), {row}).frames[0];
+    EXPECT_EQ(inverse.bytes[kSpeedAt], 0x80 | 0x40 | 0x13);
+    EXPECT_EQ(bitmapModeByte(3), 0xFF);
+    EXPECT_EQ(bitmapModeByte(4), 0xFE);
+    EXPECT_EQ(bitmapModeByte(7), 7);
+}
+
+TEST(ItemFrames, TextRowsSplitIntoBitmapFrames) {
+    test::TempDir dir;
+    struct Case {
+        const char* model;
+        int width, height;
+        std::vector<std::uint8_t> kinds, parts, sequences;
+        std::size_t frameBytes;
+    };
+    const Case cases[] = {
+        {"LD010-0001", 144, 16, {0xF5, 0xF5, 0xF5}, {0x30, 0x31, 0x32}, {1, 1, 1}, 96},
+        {"LD010-0001", 480, 16,
+         {0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF7, 0xF7},
+         {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}, 96},
+        {"HD210-0001", 144, 24, {0xF5, 0xF5}, {0x20, 0x21}, {1, 1}, 216},
+        {"LD010-0001", 0, 16, {}, {}, {}, 96},
+    };
+    for (const Case& c : cases) {
+        const std::string code = std::string(c.model).substr(0, 3);
+        render::Bitmap picture(c.width, c.height);
+        if (c.width > 0) {
+            picture.setPixel(0, 0, render::kPureRed);
+            render::writeBmpFile(dir / ("row_" + code + ".bmp"), picture,
+                                 render::BmpDepth::FourBit16Colour);
+        } else {
+            dir.write("row_" + code + ".bmp", "not a bitmap");
+        }
+        UploadRow row = animationRow(0, kKindText);
+        row.inmodeint = 3;
+        row.dirstr = (dir / "row.bmp").string();
+        UploadPlanInput in = input();
+        in.modelString = c.model;
+        in.address = c.model;
+        const UploadPlan plan = planProgramUpload(in, {row});
+        if (c.width == 0) {
+            // An unreadable picture is reported, not sent.
+            EXPECT_EQ(plan.problems.size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(plan.problems.empty()) << plan.problems[0].second;
+        ASSERT_EQ(plan.frames.size(), c.kinds.size()) << c.width;
+        for (std::size_t j = 0; j < plan.frames.size(); ++j) {
+            const ItemFrame& f = plan.frames[j];
+            EXPECT_EQ(f.bytes[kKindAt], c.kinds[j]) << j;
+            EXPECT_EQ(f.bytes[kPartAt], c.parts[j]) << j;
+            EXPECT_EQ(f.bytes[kSequenceAt], c.sequences[j]) << j;
+            EXPECT_EQ(f.bytes[kEntryAt], 0xFF);
+            EXPECT_EQ(f.bytes[kExitAt], 0xFF);
+            EXPECT_EQ(contentLength(f), c.frameBytes);
+        }
+        EXPECT_EQ(plan.frames[0].bytes[kContentAt], 0x80); // pixel (0,0): bit 7 of byte 0
+        EXPECT_EQ(plan.frames[0].checksum, 0x80);
+    }
+}
+
+TEST(ItemFrames, VariantFileForModel) {
+    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "GB210-0001"), "/p/abc_LD0.bmp");
+    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "GB310-0001"), "/p/abc_LD1.bmp");
+    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "HD310-0001"), "/p/abc_HD3.bmp");
+}
+
+} // namespace
+} // namespace halvane::link

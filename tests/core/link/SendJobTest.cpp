@@ -1,0 +1,207 @@
+// The send job against scripted signs on a fake line: order of the steps, program kinds,
+// questions, cancelling dialogs and one sign failing while the others are served.
+
+#include "core/link/SendJob.h"
+
+#include "core/link/CommandSet.h"
+#include "support/FakeSerialPort.h"
+#include "support/RecordingObserver.h"
+#include "support/ScriptedSign.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::link {
+namespace {
+
+constexpr const char* kFirst = "LD010-0001";
+constexpr const char* kSecond = "LD010-0002";
+
+struct ScriptedDialogs : SendJobDialogs {
+    bool brightnessOk = true, scheduleOk = true, save = false, send = true, random = true;
+    int randomQuestions = 0;
+    bool brightness() override { return brightnessOk; }
+    bool schedule(bool) override { return scheduleOk; }
+    bool saveFirst() override { return save; }
+    bool confirmSend() override { return send; }
+    bool randomPlay(const std::string&, const std::string&) override {
+        ++randomQuestions;
+        return random;
+    }
+};
+
+// Signs behind one radio link, the application's transport and a send job on top.
+struct Rig {
+    explicit Rig(std::vector<std::string> addresses) {
+        for (const auto& a : addresses) {
+            signs.push_back(std::make_unique<test::ScriptedSign>(line, a));
+            listeners.push_back(line.onByteWritten);
+        }
+        line.onByteWritten = [this](std::uint8_t b) {
+            for (auto& listen : listeners)
+                listen(b);
+        };
+        transport.setPortPath("/dev/fake0");
+    }
+
+    std::vector<std::uint8_t> commandsReceivedBy(std::size_t sign) const {
+        std::vector<std::uint8_t> commands;
+        for (const auto& frame : signs[sign]->frames())
+            commands.push_back(frame.command);
+        return commands;
+    }
+
+    SendJob job(SendJobHooks hooks = {}) { return SendJob{senders, dialogs, std::move(hooks), memory}; }
+
+    VirtualClock clock{};
+    test::FakePorts ports{clock};
+    test::FakeLine& line = ports.add("/dev/fake0");
+    std::vector<std::unique_ptr<test::ScriptedSign>> signs;
+    std::vector<std::function<void(std::uint8_t)>> listeners;
+    test::RecordingObserver observer;
+    SignTransport transport{clock, ports.factory(), observer};
+    CommandSenders senders{transport};
+    ScriptedDialogs dialogs;
+    RandomPlayMemory memory;
+};
+
+SendJobInput input(SendJobKind kind, bool special = false) {
+    SendJobInput in;
+    in.kind = kind;
+    in.specialProgram = special;
+    in.database.addTarget(kFirst);
+    in.database.Brightness = {special ? kSpecialBrightness : kNormalBrightness, '2'};
+    in.database.Timeness = "0900120014001800";
+    in.database.TimeStop = "2400";
+    in.database.TimeStart = "2400";
+    in.codeTable = {1, 2, 3, 4, 5, 6, 7, 8};
+    in.language = "FRANCAIS";
+    in.randomLists = {std::vector<std::uint8_t>{1}, {2}, {3, 4}};
+    for (int i = 0; i < 2; ++i) {
+        UploadRow row;
+        row.index = i;
+        row.nameint = i + 1;
+        in.rows.push_back(row);
+    }
+    in.workingRows = 2;
+    return in;
+}
+
+TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
+    Rig rig({kFirst});
+    SendJob job = rig.job();
+    const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
+    EXPECT_TRUE(report.allOk());
+    EXPECT_EQ(rig.commandsReceivedBy(0),
+              (std::vector<std::uint8_t>{kSetMaster, kSetClock, kNormalBrightness,
+                                         kNormalSchedule, kSwitchOffTime, kSwitchOnTime,
+                                         kRandomList, kRandomSwitch, 1, 2}));
+    const auto written = rig.line.written();
+    EXPECT_EQ(std::string(written.end() - 12, written.end()), "Startdisplay");
+    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
+
+    // The random-play answer is kept for the rest of the run.
+    job.FormShowSerial(input(SendJobKind::Full));
+    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
+}
+
+TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
+    Rig rig({kFirst});
+    SendJob job = rig.job();
+    const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full, true));
+    EXPECT_TRUE(report.allOk());
+    EXPECT_EQ(rig.commandsReceivedBy(0),
+              (std::vector<std::uint8_t>{kSetMaster, kSetClock, kSpecialBrightness,
+                                         kSpecialSchedule, 100, 101}));
+    EXPECT_EQ(rig.dialogs.randomQuestions, 0);
+}
+
+TEST(SendJob, CancelledDialogOrQuestionSendsNothing) {
+    struct Case {
+        bool brightness, schedule, send;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        Rig rig({kFirst});
+        rig.dialogs.brightnessOk = c.brightness;
+        rig.dialogs.scheduleOk = c.schedule;
+        rig.dialogs.send = c.send;
+        int recorded = 0;
+        SendJob job = rig.job(SendJobHooks{nullptr,
+                                           [&](SendJobKind) -> std::optional<std::string> {
+                                               ++recorded;
+                                               return std::nullopt;
+                                           },
+                                           nullptr});
+        const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
+        EXPECT_FALSE(report.started);
+        EXPECT_TRUE(rig.line.written().empty());
+        EXPECT_EQ(recorded, 0);
+    }
+}
+
+TEST(SendJob, SingleStepKindsTalkToEverySign) {
+    Rig rig({kFirst});
+    std::vector<SendJobKind> recorded;
+    SendJob job = rig.job(SendJobHooks{nullptr,
+                                       [&](SendJobKind k) -> std::optional<std::string> {
+                                           recorded.push_back(k);
+                                           return "history.db is read-only";
+                                       },
+                                       nullptr});
+    struct Case {
+        SendJobKind kind;
+        std::vector<std::uint8_t> commands;
+    };
+    const Case cases[] = {
+        {SendJobKind::Clock, {kSetClock}},
+        {SendJobKind::Brightness, {kNormalBrightness}},
+        {SendJobKind::Schedule, {kNormalSchedule, kSwitchOffTime, kSwitchOnTime}},
+    };
+    std::size_t before = 0;
+    for (const Case& c : cases) {
+        const SendJobReport report = job.FormShowSerial(input(c.kind));
+        // A history that cannot be written is reported, and the send still happens.
+        EXPECT_EQ(report.historyError, "history.db is read-only");
+        EXPECT_TRUE(report.allOk());
+        const auto commands = rig.commandsReceivedBy(0);
+        EXPECT_EQ(std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before),
+                                            commands.end()),
+                  c.commands);
+        before = commands.size();
+    }
+    EXPECT_EQ(recorded.size(), 3u);
+}
+
+TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
+    Rig rig({kFirst, kSecond});
+    rig.signs[0]->silent = true;
+    SendJob job = rig.job();
+    SendJobInput in = input(SendJobKind::Full);
+    in.database.addTarget(kSecond);
+    const SendJobReport report = job.FormShowSerial(in);
+    EXPECT_FALSE(report.allOk());
+    int failedFirst = 0, okSecond = 0;
+    for (const SendStepResult& step : report.steps) {
+        failedFirst += step.sign == kFirst && !step.ok();
+        okSecond += step.sign == kSecond && step.ok();
+    }
+    EXPECT_EQ(failedFirst, 9); // master, clock, brightness, 3 schedule uploads, 2 random, upload
+    EXPECT_EQ(okSecond, 9);
+    EXPECT_EQ(rig.commandsReceivedBy(1).back(), 2);
+}
+
+TEST(SendJobText, RandomListAndQuestion) {
+    EXPECT_EQ(parseRandomList("3, 7,12,,x,300"), (std::vector<std::uint8_t>{3, 7, 12}));
+    EXPECT_TRUE(parseRandomList("").empty());
+    MessageTexts texts;
+    texts.setText("RandomEnable_Tip", "T");
+    texts.setText("RandomEnable_C1", "a");
+    texts.setText("RandomEnable_C2", "b");
+    texts.setText("RandomEnable_C3", "c");
+    texts.setText("RandomEnable_C4", "d");
+    const auto [caption, text] = randomPlayQuestion(texts);
+    EXPECT_EQ(caption, "T");
+    EXPECT_EQ(text, "a\n\nb\nc\n\nd");
+}
+
+} // namespace
+} // namespace halvane::link

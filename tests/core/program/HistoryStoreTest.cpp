@@ -1,0 +1,353 @@
+#include "core/program/HistoryStore.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <map>
+
+namespace halvane {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const std::vector<std::string> kSigns = {"LD010-0001", "HD020-0002", "GB030-0003"};
+
+std::vector<ProjectRecord> programRows(int n) {
+    std::vector<ProjectRecord> rows(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        auto &r = rows[static_cast<std::size_t>(i)];
+        r.index = std::to_string(i);
+        r.caption = "Animation " + std::to_string(i);
+        r.name = "7";
+        r.time = "0";
+        r.pictures.fill({'B', 'M', 0, 0});
+    }
+    return rows;
+}
+
+HistoryEntryInput input(HistoryEntryType type) {
+    HistoryEntryInput in;
+    in.type = type;
+    in.name = "Programme d'ouverture";
+    in.signs = kSigns;
+    in.isyesorno = true;
+    in.bright = 3;
+    in.brightAuto = 1;
+    in.normalSchedule = "08001200NORMAL";
+    in.specialSchedule = "01-02-2024SPECIAL";
+    if (type == HistoryEntryType::NormalProgram || type == HistoryEntryType::SpecialProgram)
+        in.program = programRows(3);
+    return in;
+}
+
+// A second connection, as another program would hold it.
+class RawDb {
+  public:
+    explicit RawDb(const fs::path &path) { sqlite3_open(path.string().c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    RawDb(const RawDb &) = delete;
+    RawDb &operator=(const RawDb &) = delete;
+    int exec(const std::string &sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    // Every row of a query as texts, by column position.
+    std::vector<std::vector<std::string>> rows(const std::string &sql) {
+        std::vector<std::vector<std::string>> out;
+        sqlite3_stmt *s = nullptr;
+        sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+        while (s && sqlite3_step(s) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int c = 0; c < sqlite3_column_count(s); ++c) {
+                const auto *t = sqlite3_column_text(s, c);
+                row.emplace_back(t ? reinterpret_cast<const char *>(t) : "");
+            }
+            out.push_back(std::move(row));
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+  private:
+    sqlite3 *db_ = nullptr;
+};
+
+struct Fixture {
+    TempDir dir;
+    VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 7, 2}};
+    std::unique_ptr<HistoryStore> store;
+
+    explicit Fixture(HistoryOpenOptions options = {}) {
+        auto opened = HistoryStore::open(dir.path(), clock, options);
+        EXPECT_TRUE(opened.ok()) << opened.error;
+        store = std::move(opened.value);
+    }
+};
+
+TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
+    struct Case {
+        HistoryEntryType type;
+        std::map<std::string, int> rowsPerTable;
+    };
+    const std::vector<Case> cases = {
+        {HistoryEntryType::Clock, {{"SYNtime", 1}, {"Sn", 3}}},
+        {HistoryEntryType::Brightness, {{"Bright", 1}, {"Sn", 3}}},
+        {HistoryEntryType::Schedule, {{"NormalTimePeriod", 1}, {"Sn", 3}}},
+        {HistoryEntryType::NormalProgram,
+         {{"NormalTimePeriod", 1}, {"Bright", 1}, {"Sn", 3}, {"SYNtime", 1}, {"Program", 1}}},
+        {HistoryEntryType::SpecialProgram,
+         {{"SpecialTimePeriod", 1}, {"Bright2", 1}, {"Sn", 3}, {"SYNtime", 1}, {"Program", 1}}},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        const auto id = f.store->recordEntry(input(c.type));
+        ASSERT_TRUE(id.ok()) << id.error;
+        const std::string type = historyTypeText(c.type);
+
+        RawDb raw(f.dir / "history.db");
+        const auto list = raw.rows("SELECT * FROM List");
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0],
+                  (std::vector<std::string>{type, "2024-03-05 14:30:07", "Programme douverture",
+                                            std::to_string(id.value)}));
+        for (const char *table : {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
+                                  "Sn", "SYNtime", "Program"}) {
+            const auto it = c.rowsPerTable.find(table);
+            EXPECT_EQ(raw.rows(std::string("SELECT * FROM ") + table).size(),
+                      static_cast<std::size_t>(it == c.rowsPerTable.end() ? 0 : it->second))
+                << "type " << type << ", table " << table;
+        }
+        const auto sn = raw.rows("SELECT * FROM Sn");
+        ASSERT_EQ(sn.size(), 3u);
+        EXPECT_EQ(sn[1][1], std::to_string(id.value)); // ID in column 2
+        EXPECT_EQ(sn[1][2], "HD020-0002");             // Sn in column 3
+        EXPECT_EQ(sn[1][3], "-1");                     // SnSelect, always true
+        EXPECT_EQ(sn[1][4], "-1");                     // Master = synchronisation choice
+
+        const HistoryReplay r = f.store->GetdateFromAccess(id.value, type);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.record.openFlog);
+        EXPECT_EQ(r.record.Style, static_cast<int>(c.type));
+        EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
+        EXPECT_EQ(r.record.SnOfLed.total, 3);
+        EXPECT_EQ(r.record.SnOfLed.Master, (std::vector<bool>{true, true, true}));
+        const bool hasTime = c.type == HistoryEntryType::Clock ||
+                             c.type == HistoryEntryType::NormalProgram ||
+                             c.type == HistoryEntryType::SpecialProgram;
+        EXPECT_EQ(r.record.TimeofLed.hour, hasTime ? 14 : 0) << type;
+        EXPECT_EQ(r.record.TimeofLed.second, hasTime ? 7 : 0) << type;
+        const bool hasBright =
+            c.type == HistoryEntryType::Brightness || c.rowsPerTable.count("Program");
+        EXPECT_EQ(r.record.Bright, hasBright ? 3 : 0) << type;
+        EXPECT_EQ(r.record.BrightAuto, hasBright ? 1 : 0) << type;
+        const bool normalSchedule = c.rowsPerTable.count("NormalTimePeriod") > 0;
+        EXPECT_EQ(r.record.NormalPeriod.time1, normalSchedule ? "08001200NORMAL" : "") << type;
+        EXPECT_EQ(r.record.SpecilPeriod,
+                  c.type == HistoryEntryType::SpecialProgram ? "01-02-2024SPECIAL" : "");
+        if (c.rowsPerTable.count("Program")) {
+            const fs::path table = f.dir / "temp" / (std::to_string(id.value) + ".db");
+            EXPECT_EQ(r.record.Path, table.string());
+            EXPECT_EQ(r.programTable, table);
+            const auto program = readProjectTable(r.programTable);
+            ASSERT_TRUE(program.ok()) << program.error;
+            EXPECT_EQ(program.rows, programRows(3));
+        } else {
+            EXPECT_TRUE(r.programTable.empty());
+        }
+    }
+}
+
+TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
+    Fixture f;
+    auto &s = *f.store;
+    const auto id = s.InsertList("1", "2024-01-01 10:00:00", "it's");
+    ASSERT_TRUE(id.ok()) << id.error;
+    ASSERT_TRUE(s.InsertBright(id.value, 3, 1).ok());
+    ASSERT_TRUE(s.InsertBright(id.value, 9, 0).ok());
+    EXPECT_EQ(s.GetBright(id.value).value, "3,1"); // the first row
+    ASSERT_TRUE(s.InsertNormalTimePeriod(id.value, "first").ok());
+    ASSERT_TRUE(s.InsertNormalTimePeriod(id.value, "last").ok());
+    EXPECT_EQ(s.GetNormalTimePeriod(id.value).value.time1, "last"); // the last row
+    ASSERT_TRUE(s.InsertSpecialTimePeriod(id.value, "one").ok());
+    ASSERT_TRUE(s.InsertSpecialTimePeriod(id.value, "two").ok());
+    EXPECT_EQ(s.GetSpecialTimePeriod(id.value).value, "one");
+    ASSERT_TRUE(s.InsertSn(id.value, "A", true, false).ok());
+    EXPECT_EQ(s.GetSn(id.value).value.Master, std::vector<bool>{false});
+    EXPECT_EQ(s.GetSn(id.value + 1).value.total, 0);
+    const auto missing = s.GetBright2(id.value);
+    EXPECT_NE(missing.error.find("has no row in Bright2"), std::string::npos) << missing.error;
+
+    // A value that looks like SQL stays a value.
+    const auto tricky = s.InsertList("2", "x", "'); DROP TABLE List; --");
+    ASSERT_TRUE(tricky.ok()) << tricky.error;
+    const auto list = s.ShowAllList();
+    ASSERT_TRUE(list.ok()) << list.error;
+    ASSERT_EQ(list.value.size(), 2u);
+    EXPECT_EQ(list.value[0].Bianhao, tricky.value); // newest first
+    EXPECT_EQ(list.value[0].Name, "); DROP TABLE List; --");
+    EXPECT_EQ(list.value[1].Name, "its");
+
+    ASSERT_TRUE(s.DeleteList(id.value).ok());
+    ASSERT_TRUE(s.DeleteBright(id.value).ok());
+    EXPECT_EQ(s.ShowAllList().value.size(), 1u);
+    EXPECT_FALSE(s.GetBright(id.value).ok());
+}
+
+TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
+    Fixture f;
+    const auto at = [&](int minute) { f.clock.setLocal(LocalTime{2024, 3, 5, 9, minute, 0, 2}); };
+    at(10);
+    const auto oldNormal = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+    at(30);
+    const auto special = f.store->recordEntry(input(HistoryEntryType::SpecialProgram));
+    at(20);
+    const auto newNormal = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+    at(40);
+    ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::Clock)).ok());
+    ASSERT_TRUE(oldNormal.ok() && special.ok() && newNormal.ok());
+
+    const auto current = f.store->findCurrentPrograms();
+    ASSERT_TRUE(current.ok()) << current.error;
+    ASSERT_TRUE(current.value.normal && current.value.special);
+    EXPECT_EQ(current.value.normal->Bianhao, newNormal.value);
+    EXPECT_EQ(current.value.special->Bianhao, special.value);
+
+    struct Case {
+        HistoryRestore which;
+        std::vector<int> styles;
+    };
+    for (const auto &c :
+         {Case{HistoryRestore::BothPrograms, {4, 5}}, Case{HistoryRestore::NormalProgram, {4}},
+          Case{HistoryRestore::SpecialProgram, {5}}}) {
+        const auto restored = f.store->restoreCurrentPrograms(c.which);
+        ASSERT_TRUE(restored.ok()) << restored.error;
+        std::vector<int> styles;
+        for (const auto &r : restored.value) {
+            EXPECT_TRUE(r.ok()) << r.error;
+            styles.push_back(r.record.Style);
+        }
+        EXPECT_EQ(styles, c.styles);
+    }
+    EXPECT_EQ(f.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value[0].programTable,
+              f.dir / "temp" / (std::to_string(newNormal.value) + ".db"));
+
+    Fixture empty;
+    EXPECT_TRUE(empty.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value.empty());
+}
+
+TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
+    Fixture f;
+    const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+    ASSERT_TRUE(id.ok()) << id.error;
+    ASSERT_TRUE(f.store->DeleteNormalTimePeriod(id.value).ok());
+    const HistoryReplay r = f.store->GetdateFromAccess(id.value, "4");
+    EXPECT_NE(r.error.find("has no row in NormalTimePeriod"), std::string::npos) << r.error;
+    EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
+    EXPECT_EQ(r.record.Bright, 3);
+    EXPECT_TRUE(r.record.Path.empty());
+
+    // A deleted program copy is the caller's business: the path is still given, the table
+    // reader then reports it missing and the caller leaves the program empty.
+    const auto other = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+    fs::remove(f.dir / "temp" / (std::to_string(other.value) + ".db"));
+    const HistoryReplay r2 = f.store->GetdateFromAccess(other.value, "4");
+    ASSERT_TRUE(r2.ok()) << r2.error;
+    EXPECT_FALSE(readProjectTable(r2.programTable).ok());
+
+    EXPECT_FALSE(f.store->GetdateFromAccess(id.value, "3").ok());
+    EXPECT_FALSE(f.store->GetdateFromAccess(999, "0").ok());
+
+    // A stored path from another installation only lends its file name.
+    ASSERT_TRUE(f.store->DeleteProgram(other.value).ok());
+    ASSERT_TRUE(f.store->InsertProgram(other.value, "C:\\Halvane\\temp\\..\\x\\7.db").ok());
+    EXPECT_EQ(f.store->GetdateFromAccess(other.value, "4").programTable, f.dir / "temp" / "7.db");
+}
+
+TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
+    Fixture f;
+    ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
+    ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::SpecialProgram)).ok());
+    TempDir outside;
+    outside.write("keep.txt", "precious");
+    outside.write("folder/keep2.txt", "precious too");
+    f.dir.write("temp/sub/old.db", "x");
+    fs::create_symlink(outside / "keep.txt", f.dir / "temp" / "file-link");
+    fs::create_directory_symlink(outside / "folder", f.dir / "temp" / "folder-link");
+
+    const auto status = f.store->deleteAllHistory();
+    ASSERT_TRUE(status.ok()) << status.error;
+    EXPECT_TRUE(f.store->ShowAllList().value.empty());
+    RawDb raw(f.dir / "history.db");
+    for (const char *table :
+         {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod", "Sn", "SYNtime", "Program"})
+        EXPECT_TRUE(raw.rows(std::string("SELECT * FROM ") + table).empty()) << table;
+    std::vector<std::string> left;
+    for (const auto &e : fs::recursive_directory_iterator(f.dir / "temp"))
+        if (!fs::is_directory(e.symlink_status()))
+            left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"file-link", "folder-link"}));
+    EXPECT_EQ(outside.read("keep.txt"), "precious");
+    EXPECT_EQ(outside.read("folder/keep2.txt"), "precious too");
+
+    // A temp folder that is itself a link is not entered.
+    fs::rename(f.dir / "temp", f.dir / "temp-old");
+    fs::create_directory_symlink(outside.path(), f.dir / "temp");
+    const auto refused = f.store->DeleteProgramALL();
+    EXPECT_NE(refused.error.find("is a link"), std::string::npos) << refused.error;
+    EXPECT_EQ(outside.read("keep.txt"), "precious");
+}
+
+TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
+    {
+        Fixture f(HistoryOpenOptions{false, 0});
+        RawDb other(f.dir / "history.db");
+        ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+        EXPECT_NE(id.error.find("is locked by another program"), std::string::npos) << id.error;
+        EXPECT_TRUE(!fs::exists(f.dir / "temp") || fs::is_empty(f.dir / "temp"));
+        other.exec("COMMIT");
+        EXPECT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
+    }
+    {
+        Fixture f;
+        ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::Clock)).ok());
+        auto readOnly = HistoryStore::open(f.dir.path(), f.clock, HistoryOpenOptions{true, 0});
+        ASSERT_TRUE(readOnly.ok()) << readOnly.error;
+        EXPECT_EQ(readOnly.value->ShowAllList().value.size(), 1u);
+        const auto id = readOnly.value->recordEntry(input(HistoryEntryType::Clock));
+        EXPECT_NE(id.error.find("is read-only"), std::string::npos) << id.error;
+        const auto del = readOnly.value->deleteAllHistory();
+        EXPECT_NE(del.error.find("is read-only"), std::string::npos) << del.error;
+        EXPECT_EQ(f.store->ShowAllList().value.size(), 1u);
+    }
+    {
+        TempDir dir;
+        VirtualClock clock;
+        const std::string garbage(5000, 'Z');
+        dir.write("history.db", garbage);
+        const auto opened = HistoryStore::open(dir.path(), clock);
+        EXPECT_FALSE(opened.ok());
+        EXPECT_NE(opened.error.find("is damaged"), std::string::npos) << opened.error;
+        EXPECT_NE(opened.error.find((dir / "history.db").string()), std::string::npos);
+        EXPECT_EQ(dir.read("history.db"), garbage);
+
+        const auto none = HistoryStore::open(dir / "nowhere", clock, HistoryOpenOptions{true, 0});
+        EXPECT_NE(none.error.find("no history yet"), std::string::npos) << none.error;
+    }
+}
+
+TEST(HistoryStore, AFailedProgramCopyRecordsNothing) {
+    Fixture f;
+    f.dir.write("temp", "a file where the folder should be");
+    const auto id = f.store->recordEntry(input(HistoryEntryType::SpecialProgram));
+    EXPECT_FALSE(id.ok());
+    EXPECT_NE(id.error.find("temp"), std::string::npos) << id.error;
+    EXPECT_TRUE(f.store->ShowAllList().value.empty());
+    EXPECT_FALSE(f.store->GetSn(1).value.total);
+}
+
+} // namespace
+} // namespace halvane
