@@ -13,14 +13,13 @@
 //   0xDC / 0xDE brightness        one digit "0".."3" (the Brightness field carries the
 //                                 command character in front of it)
 
+#include "core/program/DisplayProgram.h" // kNormalProgram, kSpecialProgram
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace halvane {
-
-inline constexpr int kNormalProgram = 0;
-inline constexpr int kSpecialProgram = 1;
 
 inline constexpr std::uint8_t kNormalScheduleCommand = 0xDB;
 inline constexpr std::uint8_t kSwitchOffTimeCommand = 0xA5;

@@ -1,0 +1,39 @@
+#include "core/schedule/BrightnessProfile.h"
+
+#include "core/schedule/ScheduleCommands.h"
+
+namespace halvane {
+
+std::string brightnessAutomaticKey(int activeProgram) {
+    return activeProgram == kSpecialProgram ? "Sbrightauto" : "brightauto";
+}
+
+std::string brightnessLevelKey(int activeProgram) {
+    return activeProgram == kSpecialProgram ? "Sbright" : "bright";
+}
+
+int brightnessLevelIndex(const BrightnessProfile &p) {
+    return (p.automatic - 1) * (p.level - 1) + p.automatic - 1;
+}
+
+std::uint8_t brightnessCommandCharacter(int activeProgram) {
+    return activeProgram == kSpecialProgram ? kSpecialBrightnessCommand : kNormalBrightnessCommand;
+}
+
+std::string brightnessCommand(int activeProgram, int levelIndex) {
+    std::string body;
+    body += static_cast<char>(brightnessCommandCharacter(activeProgram));
+    body += static_cast<char>('0' + levelIndex);
+    return body;
+}
+
+int brightnessProjectByte(const BrightnessProfile &p) {
+    return p.automatic * 16 + p.level;
+}
+
+BrightnessProfile loadBrightnessProfile(const Settings &settings, int activeProgram) {
+    return {settings.getInt("bright", brightnessAutomaticKey(activeProgram)),
+            settings.getInt("bright", brightnessLevelKey(activeProgram))};
+}
+
+} // namespace halvane

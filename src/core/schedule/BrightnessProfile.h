@@ -1,0 +1,43 @@
+#pragma once
+// One brightness choice per display program: automatic, or manual at one of three levels.
+// Stored in section `bright` of tiaoping.ini: brightauto/bright for the normal program,
+// Sbrightauto/Sbright for the special program.
+
+#include "core/app/Settings.h"
+
+#include <cstdint>
+#include <string>
+
+namespace halvane {
+
+struct BrightnessProfile {
+    int automatic = 1; // 1 automatic, 2 manual
+    int level = 1;     // 1 low ("Faible"), 2 normal ("Normale"), 3 high ("Forte")
+
+    bool operator==(const BrightnessProfile &) const = default;
+};
+
+// Keys of the program's pair (0 normal, 1 special).
+std::string brightnessAutomaticKey(int activeProgram);
+std::string brightnessLevelKey(int activeProgram);
+
+// (a - 1) x (b - 1) + a - 1: 0 for automatic whatever the level, the level for manual; other
+// values give numbers outside 0..3 that select nothing.
+int brightnessLevelIndex(const BrightnessProfile &profile);
+inline bool isBrightnessLevelIndex(int index) {
+    return index >= 0 && index <= 3;
+}
+
+// 0xDC for the normal program, 0xDE for the special program.
+std::uint8_t brightnessCommandCharacter(int activeProgram);
+// The Brightness field of the send job: the command character and the level index digit
+// ("0" automatic, "1".."3" manual), two bytes.
+std::string brightnessCommand(int activeProgram, int levelIndex);
+
+// The project tables' brightness byte: automatic flag x 16 + level.
+int brightnessProjectByte(const BrightnessProfile &profile);
+
+// Reads the program's pair with the windows' default (1, 1); values are kept as stored.
+BrightnessProfile loadBrightnessProfile(const Settings &settings, int activeProgram);
+
+} // namespace halvane
