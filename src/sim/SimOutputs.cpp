@@ -1,7 +1,7 @@
 #include "sim/SimOutputs.h"
 
 #include "core/app/AtomicFile.h"
-#include "sim/MonochromeBmp.h"
+#include "core/render/BmpCodec.h"
 #include "sim/StateJson.h"
 #include "sim/TextPicture.h"
 
@@ -66,8 +66,11 @@ std::optional<std::string> writeSignViews(const fs::path& folder,
             for (const TextPicture& picture :
                  assembleTextPictures(special ? sign.specialItems : sign.items)) {
                 fs::path file = folder / bmpName(sign.address(), special, picture.sequence);
-                if (auto failure = writeFileAtomically(file, asString(encodeMonochromeBmp(picture))))
-                    return failure;
+                try {
+                    render::writeBmpFile(file, picture.bitmap, render::BmpDepth::OneBitRed);
+                } catch (const render::BmpError& e) {
+                    return std::string(e.what());
+                }
             }
         }
     }

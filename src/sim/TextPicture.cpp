@@ -29,14 +29,13 @@ TextPicture decodePackedFrames(Bytes packed, int height) {
     picture.height = height;
     int columns = height > 0 ? static_cast<int>(packed.size()) / height : 0;
     picture.width = columns * 8;
-    picture.pixels.assign(static_cast<std::size_t>(picture.width * height), false);
+    picture.bitmap = render::Bitmap(picture.width, height);
     for (int c = 0; c < columns; ++c)
         for (int y = 0; y < height; ++y) {
             std::uint8_t byte = packed[static_cast<std::size_t>(c * height + y)];
             for (int bit = 0; bit < 8; ++bit)
                 if (byte & (0x80 >> bit))
-                    picture.pixels[static_cast<std::size_t>(y * picture.width + c * 8 + bit)] =
-                        true;
+                    picture.bitmap.setPixel(c * 8 + bit, y, render::kPureRed);
         }
     picture.packed = std::move(packed);
     return picture;

@@ -2,6 +2,7 @@
 // Pictures of the text items as the sign shows them, put back together from their bitmap
 // frames.
 
+#include "core/render/Bitmap.h"
 #include "sim/ReceivedFrame.h"
 
 #include <string>
@@ -14,10 +15,10 @@ struct TextPicture {
     int frames = 0;
     int width = 0;
     int height = 0;
-    Bytes packed;              // the frames' content bytes, concatenated
-    std::vector<bool> pixels;  // row-major, width × height
+    Bytes packed;          // the frames' content bytes, concatenated
+    render::Bitmap bitmap; // lit pixels pure red, the rest black
 
-    bool lit(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    bool lit(int x, int y) const { return bitmap.isLit(x, y); }
     // One text row per pixel row: '#' lit, '.' dark.
     std::vector<std::string> asciiRows() const;
 };

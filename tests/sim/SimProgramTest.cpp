@@ -5,6 +5,8 @@
 
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSet.h"
+#include "core/render/BitmapPacking.h"
+#include "core/render/BmpCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -46,32 +48,28 @@ Bytes item(std::uint8_t sequence, std::uint8_t kind, std::uint8_t part, const By
     return buildCommandFrame(kSign, sequence, itemBody(kind, part, content), kTrailerItem);
 }
 
-// A 16-pixel-high text picture of F frames (48 × 16 each) in the packed order: byte columns
-// left to right, each top to bottom. Pixel (x, y) is lit when x == y or x is a multiple of 40.
-Bytes packedPicture(int frames) {
-    const int width = frames * 48;
-    Bytes packed;
-    for (int c = 0; c < width / 8; ++c)
-        for (int y = 0; y < 16; ++y) {
-            std::uint8_t byte = 0;
-            for (int bit = 0; bit < 8; ++bit) {
-                int x = c * 8 + bit;
-                if (x == y || x % 40 == 0)
-                    byte |= static_cast<std::uint8_t>(0x80 >> bit);
-            }
-            packed.push_back(byte);
-        }
-    return packed;
+// A 16-pixel-high text picture of F frames (48 × 16 each): pixel (x, y) lit when x == y or
+// x is a multiple of 40.
+render::Bitmap testPicture(int frames) {
+    render::Bitmap picture(frames * 48, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (x == y || x % 40 == 0)
+                picture.setPixel(x, y, render::kPureRed);
+    return picture;
 }
 
-std::vector<Bytes> textFrames(std::uint8_t sequence, int frames) {
-    Bytes packed = packedPicture(frames);
+// The item frames of a text row as the upload sends them: F5 frames under one sequence number,
+// or, above eight frames, eight F6 frames and then F7 frames under the next number.
+std::vector<Bytes> textFrames(std::uint8_t sequence, const render::Bitmap& picture) {
+    render::PackedBitmap packed = render::packBitmap(picture);
+    const int frames = packed.frameCount;
     std::vector<Bytes> out;
     for (int j = 0; j < frames; ++j) {
         std::uint8_t kind = frames <= 8 ? 0xF5 : (j < 8 ? 0xF6 : 0xF7);
         std::uint8_t seq = frames > 8 && j >= 8 ? static_cast<std::uint8_t>(sequence + 1) : sequence;
-        Bytes content(packed.begin() + j * 96, packed.begin() + (j + 1) * 96);
-        out.push_back(item(seq, kind, static_cast<std::uint8_t>((frames * 16 + j) % 256), content));
+        out.push_back(item(seq, kind, static_cast<std::uint8_t>((frames * 16 + j) % 256),
+                           packed.frame(j, render::kFrameBytesStandard)));
     }
     return out;
 }
@@ -83,7 +81,7 @@ TEST(SimProgram, ItemFramesAreAcknowledgedWithTheirChecksumAndListedInOrder) {
     // Content bytes that look like frame markers must pass untouched.
     std::vector<Bytes> frames{item(1, 0x61, 0x01, {0x61}), item(2, 0xF2, 0x01, {0xF2}),
                               item(3, 0xF0, 0x01, {0xF0})};
-    for (Bytes& f : textFrames(4, 2))
+    for (Bytes& f : textFrames(4, testPicture(2)))
         frames.push_back(f);
     Bytes tricky(96, 0x00);
     const Bytes markers{0xFF, 0x28, 0x55, 0xFF, 0x55, 0xFF, 0x00, 0x7E, 0xFF, 0x27, 0x53};
@@ -138,7 +136,8 @@ TEST(SimProgram, TextPicturesAreAssembledAcrossTheSplitIntoTwoSequenceNumbers) {
     test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string(), "--view",
                                view.string(), "--ascii"});
     // 480 × 16: ten frames, eight with kind F6 under number 1, two with F7 under number 2.
-    auto frames = textFrames(1, 10);
+    const render::Bitmap picture = testPicture(10);
+    auto frames = textFrames(1, picture);
     EXPECT_EQ(frames[7][12], 1);
     EXPECT_EQ(frames[8][12], 2);
     auto answers = upload(sim.linkPath(), frames);
@@ -162,27 +161,12 @@ TEST(SimProgram, TextPicturesAreAssembledAcrossTheSplitIntoTwoSequenceNumbers) {
     ASSERT_EQ(rows.size(), 16u);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 480; ++x)
-            ASSERT_EQ(rows[y][x], (x == y || x % 40 == 0) ? '#' : '.') << x << "," << y;
+            ASSERT_EQ(rows[y][x], picture.isLit(x, y) ? '#' : '.') << x << "," << y;
 
     EXPECT_NE(printed.find("text " + kSign + " normal 1 480x16\n" + rows[0] + "\n"),
               std::string::npos);
-    // The view is a 1-bit BMP of the same picture.
-    std::string bmp = dir.read("view/" + kSign + "-normal-001.bmp");
-    ASSERT_GT(bmp.size(), 62u);
-    EXPECT_EQ(bmp.substr(0, 2), "BM");
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at])) |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 1])) << 8 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 2])) << 16 |
-               static_cast<std::uint32_t>(static_cast<unsigned char>(bmp[at + 3])) << 24;
-    };
-    EXPECT_EQ(u32(18), 480u);
-    EXPECT_EQ(u32(22), 16u);
-    EXPECT_EQ(static_cast<unsigned char>(bmp[28]), 1); // bits per pixel
-    // Bottom row first: row 15 has x = 0, 15, 40, 80 ... lit.
-    const std::size_t rowStart = u32(10);
-    EXPECT_EQ(static_cast<unsigned char>(bmp[rowStart]), 0x80);
-    EXPECT_EQ(static_cast<unsigned char>(bmp[rowStart + 1]), 0x01);
+    // The view is a BMP of the same picture, in the form the application reads.
+    EXPECT_EQ(render::readBmpFile(view / (kSign + "-normal-001.bmp")), picture);
 }
 
 TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {

@@ -179,6 +179,10 @@ void PosixSerialPort::purgeReceive(bool /*abortPending*/) {
 
 void PosixSerialPort::close() {
     if (fd_ >= 0) {
+        // Give up exclusive use before closing: on a pseudo-terminal (the simulator) the other
+        // side keeps the device alive, so the flag would outlive this opening and refuse every
+        // later one to a user without root rights.
+        (void)::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

@@ -34,8 +34,8 @@ std::optional<std::filesystem::path> findIgnoringCase(const std::filesystem::pat
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> fontconfigMatch(FontFace face) {
-    if (!FcInit())
+std::optional<std::filesystem::path> fontconfigMatch(FcConfig* config, FontFace face) {
+    if (!config)
         return std::nullopt;
     const bool bold = face == FontFace::Bold || face == FontFace::BoldItalic;
     const bool italic = face == FontFace::Italic || face == FontFace::BoldItalic;
@@ -43,10 +43,10 @@ std::optional<std::filesystem::path> fontconfigMatch(FontFace face) {
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Liberation Sans"));
     FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
         return std::nullopt;
@@ -91,9 +91,17 @@ std::optional<std::filesystem::path> knownPath(FontFace face) {
 
 ArialFaces locateLiberationSans() {
     ArialFaces faces;
+    // A configuration of our own, released afterwards, rather than fontconfig's process-wide
+    // one, which would stay allocated until exit.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    std::array<std::optional<std::filesystem::path>, 4> found;
+    for (int i = 0; i < 4; ++i)
+        found[static_cast<std::size_t>(i)] = fontconfigMatch(config, static_cast<FontFace>(i));
+    if (config)
+        FcConfigDestroy(config);
     for (int i = 0; i < 4; ++i) {
         const auto face = static_cast<FontFace>(i);
-        auto path = fontconfigMatch(face);
+        auto path = found[static_cast<std::size_t>(i)];
         if (!path)
             path = knownPath(face);
         if (!path)

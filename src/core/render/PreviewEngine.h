@@ -54,10 +54,12 @@ public:
     bool running() const { return mode_ != Mode::Idle; }
 
     // A text row's bitmap (its first 16 rows and 48 columns): in-effect 1 shows it at once and
-    // holds, 2 blinks it; other in-effects start nothing here.
+    // holds, 2 blinks it; other in-effects start nothing here. Five-by-seven rows call this
+    // directly with their LD0 bitmap after each rendering.
     void showBitmap(const Bitmap& bitmap, int inEffect, int speed, int pause);
-    // What the renderer does with a fresh LD0 bitmap: in-effects 1 and 2 clear the cross and
-    // show the bitmap, 3 and 4 scroll the whole bitmap left or right, others show nothing.
+    // What follows a TrueType row's rendering, with its fresh LD0 bitmap: in-effects 1 and 2
+    // clear the cross and show the bitmap, 3 and 4 scroll the whole bitmap left or right,
+    // others show nothing.
     void startTextRowPreview(const Bitmap& ld0, int inEffect, int speed, int pause);
     // The effects engine on a time or temperature frame (in-effects 1-18; 0 and 17 start
     // nothing). Interval speed x 19, 10 or 5 ms by effect; hold pause x 2000 ms.

@@ -112,6 +112,10 @@ struct TrueTypeRenderer::Impl {
 
     CachedGlyph loadGlyph(char32_t character, FontFace which, int ppem, bool outline) {
         CachedGlyph out;
+        // Line breaks and other control characters of the editor's text take no room and show
+        // nothing, instead of the font's missing-glyph box.
+        if (character < 0x20 || character == 0x7F)
+            return out;
         setSize(which, ppem);
         FT_Face face = faceFor(which);
         const FT_UInt index = FT_Get_Char_Index(face, character);

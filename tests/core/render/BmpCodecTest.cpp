@@ -40,7 +40,7 @@ std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
     put(b, 26, 1, 2);
     put(b, 28, static_cast<std::uint32_t>(s.bits), 2);
     put(b, 30, s.compression, 4);
-    put(b, 46, static_cast<std::uint32_t>(entries == (1 << s.bits) ? 0 : entries), 4);
+    put(b, 46, static_cast<std::uint32_t>(s.bits <= 8 && entries == (1 << s.bits) ? 0 : entries), 4);
     // Palette entry i is (red = i * 16 % 256, green = 7, blue = 9).
     for (int i = 0; i < entries; ++i)
         put(b, 54 + static_cast<std::size_t>(i) * 4,

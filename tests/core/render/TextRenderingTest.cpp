@@ -192,6 +192,16 @@ TEST_F(TextRendering, UnderlineAddsARowBelowTheBaseline) {
     EXPECT_GE(rowsOnlyUnderlined, 1);
 }
 
+TEST_F(TextRendering, ControlCharactersTakeNoRoom) {
+    EXPECT_EQ(width("AB\r\nAB", ModelVariant::LD0, TextSizeClass::Medium),
+              width("ABAB", ModelVariant::LD0, TextSizeClass::Medium));
+    const auto withBreak =
+        PainBmp(renderer(), {"AB\r\nAB", TextSizeClass::Medium, {}, false}, ModelVariant::LD0);
+    const auto without =
+        PainBmp(renderer(), {"ABAB", TextSizeClass::Medium, {}, false}, ModelVariant::LD0);
+    EXPECT_EQ(withBreak.rendering.bitmap, without.rendering.bitmap);
+}
+
 TEST(TextRenderingRules, KindsWithoutBitmapsAndLimitingVariants) {
     EXPECT_FALSE(kindHasBitmaps(238));
     EXPECT_FALSE(kindHasBitmaps(239));
