@@ -16,7 +16,7 @@ namespace {
 using halvane::link::PosixSerialPort;
 
 class PseudoTerminalFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
