@@ -45,5 +45,6 @@ void addProgramCommands(CLI::App& app, CliGlobals& globals);
 void addScheduleCommands(CLI::App& app, CliGlobals& globals);
 void addSendCommands(CLI::App& app, CliGlobals& globals);
 void addUpgradeCommands(CLI::App& app, CliGlobals& globals);
+void addHistoryCommands(CLI::App& app, CliGlobals& globals);
 
 } // namespace halvane::cli

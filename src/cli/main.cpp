@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     addScheduleCommands(app, globals);
     addSendCommands(app, globals);
     addUpgradeCommands(app, globals);
+    addHistoryCommands(app, globals);
 
     try {
         app.parse(argc, argv);
