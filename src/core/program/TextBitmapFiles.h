@@ -24,9 +24,6 @@ std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
 // ".bmp" (Texte.3_17.bmp -> Texte.3_17_LD0.bmp).
 std::string variantBitmapPath(std::string_view basePath, std::string_view variantCode);
 
-// An all-black Windows bitmap of the given size (24 bits per pixel), as bytes.
-std::vector<std::uint8_t> blackBitmap(int width, int height);
-
 // Writes the 48 x 16 black bitmap a new text row starts with, or the 1 x 1 placeholder of
 // rows without bitmaps. Returns an error text naming the file, or nothing.
 std::optional<std::string> writeBlackBitmap(const std::filesystem::path &path, int width,

@@ -32,4 +32,18 @@ std::string twoDigitNumber(int value) {
     return buffer;
 }
 
+std::vector<std::string> hourListValues() {
+    std::vector<std::string> values;
+    for (int h = 0; h <= 23; ++h)
+        values.push_back(twoDigitNumber(h));
+    return values;
+}
+
+std::vector<std::string> minuteListValues() {
+    std::vector<std::string> values;
+    for (int m = 0; m <= 55; m += 5)
+        values.push_back(twoDigitNumber(m));
+    return values;
+}
+
 } // namespace halvane

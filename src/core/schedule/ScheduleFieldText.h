@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvane {
 
@@ -20,5 +21,9 @@ std::string twoDigitField(std::string_view text);
 
 // A number as the pop-up lists write it: at least two digits ("%.2d").
 std::string twoDigitNumber(int value);
+
+// The values of the pop-up lists: hours "00" .. "23", minutes "00", "05", .. "55".
+std::vector<std::string> hourListValues();
+std::vector<std::string> minuteListValues();
 
 } // namespace halvane

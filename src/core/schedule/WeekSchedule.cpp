@@ -103,6 +103,13 @@ bool isHourField(DayField field) {
     return static_cast<int>(field) % 2 == 0;
 }
 
+std::optional<int> nextWeekFieldAfter(int fieldNumber) {
+    const WeekFieldPosition pos = weekFieldPosition(fieldNumber);
+    if (pos.field == DayField::EndMinute2)
+        return std::nullopt;
+    return weekFieldNumber(pos.day, static_cast<DayField>(static_cast<int>(pos.field) + 1));
+}
+
 std::string &WeekSchedule::field(int fieldNumber) {
     weekFieldPosition(fieldNumber); // range check
     return fields[fieldNumber - 1];

@@ -10,6 +10,7 @@
 // four fields are start hour, start minute, end hour, end minute.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ struct WeekFieldPosition {
 WeekFieldPosition weekFieldPosition(int fieldNumber);
 // Hour fields take their value from the hour list, the others from the minute list.
 bool isHourField(DayField field);
+// Where the input focus goes when a key is released in a full day field: the next field of
+// the same day (SH, SM, EH, EM, SH2, SM2, EH2, EM2), or nothing after EM2, meaning the day's
+// non-stop check box.
+std::optional<int> nextWeekFieldAfter(int fieldNumber);
 
 // The three bodies the sign receives for the normal program (ASCII digits).
 struct WeekScheduleBodies {

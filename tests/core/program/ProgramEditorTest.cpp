@@ -92,10 +92,12 @@ TEST(ProgramEditor, NewRowsGetTheDefaultsOfTheirKind) {
         EXPECT_EQ(row.stoptime, c.stoptime);
         EXPECT_EQ(row.outspeed, c.outspeed);
         EXPECT_EQ(row.showlab, c.showlab);
-        if (c.showlab_1 >= 0)
+        if (c.showlab_1 >= 0) {
             EXPECT_EQ(row.showlab_1, c.showlab_1);
-        if (c.fontsize >= 0)
+        }
+        if (c.fontsize >= 0) {
             EXPECT_EQ(row.fontsize, c.fontsize);
+        }
         EXPECT_EQ(row.fontbold, c.fontbold);
         EXPECT_EQ(row.Check_BB, 0);
         EXPECT_EQ(row.GBHDarray, 2);

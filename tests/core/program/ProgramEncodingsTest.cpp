@@ -100,11 +100,24 @@ TEST(Captions, SplitKeepsPrefixNumberAndLabel) {
 TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {
     EXPECT_EQ(variantBitmapPath("/p/Texte.3_17.bmp", "LD0"), "/p/Texte.3_17_LD0.bmp");
     EXPECT_EQ(textBitmapBasePath("/p", "Texte.3", 17), std::filesystem::path("/p/Texte.3_17.bmp"));
-    const auto bmp = blackBitmap(48, 16);
-    ASSERT_GE(bmp.size(), 54u);
-    EXPECT_EQ(bmp[0], 'B');
-    EXPECT_EQ(bmp[18], 48);
-    EXPECT_EQ(bmp[22], 16);
+}
+
+} // namespace
+} // namespace halvane
+
+#include "core/program/Sha256.h"
+
+namespace halvane {
+namespace {
+
+TEST(Sha256, KnownVectors) {
+    EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::string abc = "abc";
+    EXPECT_EQ(sha256Hex({abc.begin(), abc.end()}),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const std::string two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    EXPECT_EQ(sha256Hex({two.begin(), two.end()}),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
 } // namespace

@@ -6,7 +6,19 @@
 #include "support/TempDir.h"
 
 #include <memory>
+#include <ostream>
 #include <string>
+
+namespace halvane {
+inline void PrintTo(const DisplayItem &r, std::ostream *os) {
+    *os << "{in " << int(r.inmodeint) << " out " << int(r.outmodeint) << " speed " << int(r.inspeed)
+        << " stop " << int(r.stoptime) << " outspeed " << int(r.outspeed) << " name "
+        << int(r.nameint) << " showlab " << int(r.showlab) << " showlab_1 " << int(r.showlab_1)
+        << " static " << int(r.Check_BB) << " text '" << r.datastring << "' dir '" << r.dirstr
+        << "' italic " << r.fontItalic << " bold " << r.fontbold << " underline " << r.fontunderline
+        << " size " << r.fontsize << " 5x7 " << r.Font5x7 << " family " << r.GBHDarray << "}";
+}
+} // namespace halvane
 
 namespace halvane::test {
 

@@ -276,3 +276,16 @@ TEST(WeekScheduleText, ShortTextLeavesLaterFieldsEmptyAndBodiesKeepTheirLength) 
 
 } // namespace
 } // namespace halvane
+
+namespace halvane {
+namespace {
+
+TEST(WeekFieldFocus, MovesThroughTheDayThenToItsNonStopBox) {
+    EXPECT_EQ(nextWeekFieldAfter(4), 29) << "Monday EM goes to SH2";
+    EXPECT_EQ(nextWeekFieldAfter(29), 30);
+    EXPECT_EQ(nextWeekFieldAfter(32), std::nullopt) << "Monday EM2: the day's non-stop box";
+    EXPECT_EQ(nextWeekFieldAfter(28), 53) << "Sunday EM goes to Sunday SH2";
+}
+
+} // namespace
+} // namespace halvane

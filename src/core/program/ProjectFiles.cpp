@@ -1,0 +1,291 @@
+#include "core/program/ProjectFiles.h"
+
+#include "core/app/AppContext.h"
+#include "core/app/AtomicFile.h"
+#include "core/program/KindCodes.h"
+#include "core/program/ProjectTable.h"
+#include "core/program/SizeCodes.h"
+#include "core/program/TextBitmapFiles.h"
+#include "core/render/BmpCodec.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+
+namespace halvane {
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+DisplayProgram &activeProgram(AppContext &context) {
+    if (context.ActiveProgram != kNormalProgram && context.ActiveProgram != kSpecialProgram)
+        throw ProjectFileError("no program is being edited: choose the normal or the special "
+                               "program first");
+    return context.displayProgram(context.ActiveProgram);
+}
+
+std::optional<Bytes> readBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
+    if (auto error = writeFileAtomically(
+            path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
+        throw ProjectFileError(*error);
+}
+
+// "1.bmp": written at start-up by the main window; written here when it is missing.
+Bytes placeholderBitmap(const AppContext &context) {
+    const auto path = placeholderBitmapPath(context.programFolder);
+    if (auto bytes = readBytes(path))
+        return *bytes;
+    if (auto error = writeBlackBitmap(path, 1, 1))
+        throw ProjectFileError(*error);
+    if (auto bytes = readBytes(path))
+        return *bytes;
+    throw ProjectFileError("cannot read the placeholder bitmap " + path.string());
+}
+
+// A variant bitmap that is missing or is not a bitmap is saved as the placeholder.
+Bytes loadBitmapOr(const std::string &path, const Bytes &placeholder) {
+    auto bytes = readBytes(path);
+    if (!bytes)
+        return placeholder;
+    try {
+        render::decodeBmp(*bytes, path);
+    } catch (const std::exception &) {
+        return placeholder;
+    }
+    return *bytes;
+}
+
+bool onlyBlanks(const std::string &text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > ' ')
+            return false;
+    return true;
+}
+
+// The file name part of a stored path, whichever system wrote it.
+std::string fileNamePart(const std::string &path) {
+    const std::size_t slash = path.find_last_of("/\\:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<int> parseDecimal(const std::string &text) {
+    int value = 0;
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ')
+        ++start;
+    std::size_t end = text.size();
+    while (end > start && text[end - 1] == ' ')
+        --end;
+    const char *first = text.data() + start;
+    const char *last = text.data() + end;
+    if (first != last && *first == '+')
+        ++first;
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr != last || first == last)
+        return std::nullopt;
+    return value;
+}
+
+std::uint8_t lowByte(std::int32_t value) {
+    return static_cast<std::uint8_t>(value & 0xFF);
+}
+
+} // namespace
+
+std::filesystem::path projectFamilyFolder(int program, int family) {
+    std::filesystem::path folder = program == kSpecialProgram ? "Data2" : "Data1";
+    switch (family) {
+    case 0:
+        return folder / "FP";
+    case 1:
+        return folder / "GB";
+    case 2:
+        return folder / "HD";
+    default:
+        return folder;
+    }
+}
+
+int brightnessByteFromSettings(const AppContext &context, int program) {
+    const bool special = program == kSpecialProgram;
+    const int automatic = context.settings.getInt("bright", special ? "Sbrightauto" : "brightauto");
+    const int level = context.settings.getInt("bright", special ? "Sbright" : "bright");
+    return automatic * 16 + level;
+}
+
+void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, int signTypeId) {
+    DisplayProgram &program = activeProgram(context);
+    const TheDateAndTime &windows = context.theDateAndTime;
+    const int bright = brightnessByteFromSettings(context, program.index());
+    const Bytes placeholder = placeholderBitmap(context);
+
+    std::vector<ProjectRecord> records;
+    for (int i = 0; i < program.committedCount(); ++i) {
+        DisplayItem &row = program.rows[static_cast<std::size_t>(i)];
+        const ProgramListItem &item = program.item(i);
+        ProjectRecord record;
+        record.index = std::to_string(i);
+        record.caption = item.caption;
+        record.time = item.checked ? "0" : "1";
+        const std::string text = row.datastring.empty() ? "Texte" : row.datastring;
+        record.text = onlyBlanks(text) ? "NULL" : text;
+        record.dirtext = row.dirstr.empty() ? text : row.dirstr;
+        if (isTextCode(row.nameint)) {
+            // Text rows carry the bitmap counter in their exit mode, so that opening the
+            // project continues the numbering of base files.
+            row.outmodeint = lowByte(context.TextBitmapCounter);
+            for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
+                record.pictures[v] = loadBitmapOr(
+                    variantBitmapPath(record.dirtext, kTextBitmapVariantCodes[v]), placeholder);
+        } else {
+            record.pictures.fill(placeholder);
+        }
+        record.inmode = row.inmodeint;
+        record.outmode = row.outmodeint;
+        record.inspeed = row.inspeed + (row.Check_BB == 1 ? 0x80 : 0);
+        record.stoptime = row.stoptime;
+        record.outspeed = row.outspeed;
+        record.name = std::to_string(row.nameint);
+        record.showlab = row.showlab;
+        record.fontsize = row.fontsize;
+        record.fontbold = row.fontbold;
+        record.fontitalic = row.fontItalic;
+        record.fontunderline = row.fontunderline;
+        record.Font5x7 = row.Font5x7;
+        record.TimeSect = program.values.TimeSect;
+        record.Bright = bright;
+        record.flag = windows.flag[static_cast<std::size_t>(i)];
+        record.date_time = dateTimeToHex(windows.date_time[static_cast<std::size_t>(i)]);
+        const std::string &dates = windows.dates[static_cast<std::size_t>(i)];
+        const std::string &datee = windows.datee[static_cast<std::size_t>(i)];
+        record.dates = dates.empty() ? "NO" : dates;
+        record.datee = datee.empty() ? "NO" : datee;
+        record.Ctimeflag = windows.Ctimeflag;
+        record.isyesorno = program.values.isyesorno;
+        record.GB_HDID = program.isSpecial() ? signTypeId : row.GBHDarray;
+        records.push_back(std::move(record));
+    }
+    if (auto error = writeProjectTable(tableFile, records))
+        throw ProjectFileError(*error);
+}
+
+ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
+                           const std::filesystem::path &tableFile) {
+    ProjectTableReadResult read = readProjectTable(tableFile);
+    if (!read.ok())
+        throw ProjectFileError(read.error);
+    const std::string fileName = tableFile.filename().string();
+    if (read.rows.size() > static_cast<std::size_t>(kProgramRowSlots))
+        throw ProjectFileError(fileName + ": the table holds " + std::to_string(read.rows.size()) +
+                               " rows; a program holds at most " +
+                               std::to_string(kProgramRowSlots));
+
+    ProjectReading reading{target, {}, context.theDateAndTime, context.TextBitmapCounter, -1, {}};
+    DisplayProgram &staged = reading.program;
+    TheDateAndTime &windows = reading.windows;
+    std::vector<ProgramListItem> items(read.rows.size());
+    reading.pictures.resize(read.rows.size());
+
+    for (int r = static_cast<int>(read.rows.size()) - 1; r >= 0; --r) {
+        ProjectRecord &record = read.rows[static_cast<std::size_t>(r)];
+        const std::string where = fileName + ", row " + std::to_string(r) + ": ";
+        DisplayItem &row = staged.rows[static_cast<std::size_t>(r)];
+        items[static_cast<std::size_t>(r)].caption = record.caption;
+        row.datastring = record.text == "NULL" ? " " : record.text;
+        const std::string baseName = fileNamePart(record.dirtext);
+        row.dirstr = (context.programFolder / baseName).string();
+        row.inmodeint = lowByte(record.inmode);
+        row.outmodeint = lowByte(record.outmode);
+        row.stoptime = lowByte(record.stoptime);
+        row.outspeed = lowByte(record.outspeed);
+        row.showlab = lowByte(record.showlab);
+        row.fontsize = record.fontsize;
+        row.fontbold = record.fontbold;
+        row.fontItalic = record.fontitalic;
+        row.fontunderline = record.fontunderline;
+        row.Font5x7 = record.Font5x7;
+        row.GBHDarray = record.GB_HDID;
+        staged.values.TimeSect = record.TimeSect;
+        reading.bright = record.Bright;
+        windows.Ctimeflag = lowByte(record.Ctimeflag);
+        staged.values.isyesorno = record.isyesorno;
+
+        const auto bytes = dateTimeFromHex(record.date_time);
+        if (!bytes)
+            throw ProjectFileError(where + "the date window \"" + record.date_time +
+                                   "\" is not 28 hexadecimal digits");
+        windows.flag[static_cast<std::size_t>(r)] = lowByte(record.flag);
+        windows.date_time[static_cast<std::size_t>(r)] = *bytes;
+        windows.dates[static_cast<std::size_t>(r)] = record.dates;
+        windows.datee[static_cast<std::size_t>(r)] = record.datee;
+        windows.buildTanswer(r);
+
+        row.showlab_1 = sizeCodeFromFontsizeOnOpen(row.fontsize, row.showlab_1);
+        items[static_cast<std::size_t>(r)].checked = record.time == "0";
+        const std::int32_t inspeed = record.inspeed;
+        row.Check_BB = (inspeed & 0x80) != 0 ? 1 : 0;
+        row.inspeed = lowByte(inspeed & ~0x80);
+
+        const std::optional<int> code = parseDecimal(record.name);
+        if (!code || *code < 0 || *code > 255)
+            throw ProjectFileError(where + "the kind \"" + record.name + "\" is not a number");
+        row.nameint = static_cast<std::uint8_t>(*code);
+
+        if (isTextCode(row.nameint)) {
+            if (baseName.empty() || baseName == "." || baseName == "..")
+                throw ProjectFileError(where + "the bitmap file name \"" + record.dirtext +
+                                       "\" is not usable");
+            for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
+                if (record.pictures[v].empty())
+                    continue;
+                reading.files.push_back({variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
+                                         record.pictures[v]});
+            }
+            reading.files.push_back({row.dirstr, {}});
+            reading.counter = record.outmode;
+            row.showlab_1 = textSizeCodeFromFontsizeOnOpen(row.fontsize, row.showlab_1);
+        }
+        reading.pictures[static_cast<std::size_t>(r)] = std::move(record.pictures);
+    }
+    staged.setItems(std::move(items));
+    return reading;
+}
+
+OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
+    DisplayProgram &program = activeProgram(context);
+    // Everything is read into copies first; the program, the date windows, the settings and
+    // the bitmaps change only once the whole table has been understood.
+    ProjectReading reading = readProject(context, program, tableFile);
+    const Bytes placeholder = placeholderBitmap(context);
+    for (const ProjectReading::File &file : reading.files)
+        writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
+    if (reading.bright >= 0) {
+        const bool special = program.isSpecial();
+        context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
+                                reading.bright / 16);
+        context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
+    }
+    program = std::move(reading.program);
+    context.theDateAndTime = reading.windows;
+    context.TextBitmapCounter = reading.counter;
+    return {program.committedCount(), program.values.TimeSect};
+}
+
+void SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
+                              const std::string &name, int signTypeId) {
+    SaveNewDATA(context, folder / (name + ".db"), signTypeId);
+}
+
+OpenedProject OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath) {
+    return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
+}
+
+} // namespace halvane
