@@ -1,7 +1,508 @@
+// Commands on the serial link: frame bytes, ports, detection and every single-command action.
+
 #include "CliCommands.h"
 
-namespace halvane::cli {
+#include "core/i18n/LanguageFiles.h"
+#include "core/link/CommandFrame.h"
+#include "core/link/CommandSenders.h"
+#include "core/link/CommandSet.h"
+#include "core/link/EscapedFrame.h"
+#include "core/link/PortDetection.h"
+#include "core/link/PortListing.h"
+#include "core/link/PortSelection.h"
+#include "core/link/PosixSerialPort.h"
 
-void addLinkCommands(CLI::App& /*app*/, CliGlobals& /*globals*/) {}
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+namespace halvane::cli {
+namespace {
+
+using link::Bytes;
+
+void requireAddress(const std::string &address) {
+    if (address.size() != 10)
+        throw UsageError("\"" + address +
+                         "\" is not a sign address: it has 10 characters, such as 12345-6789");
+}
+
+int parseInteger(const std::string &text, const std::string &what) {
+    try {
+        std::size_t used = 0;
+        const int v = std::stoi(text, &used);
+        if (used == text.size())
+            return v;
+    } catch (const std::exception &) {
+    }
+    throw UsageError("\"" + text + "\" is not a whole number (" + what + ")");
+}
+
+int checkRange(int value, int low, int high, const std::string &what) {
+    if (value < low || value > high)
+        throw UsageError(what + " must be " + std::to_string(low) + ".." + std::to_string(high) +
+                         ", not " + std::to_string(value));
+    return value;
+}
+
+std::vector<int> parseNumberList(const std::string &text, const std::string &what) {
+    std::vector<int> out;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ','))
+        out.push_back(parseInteger(item, what));
+    return out;
+}
+
+Bytes byteList(const std::string &text, const std::string &what) {
+    Bytes out;
+    for (int v : parseNumberList(text, what))
+        out.push_back(static_cast<std::uint8_t>(checkRange(v, 0, 255, what)));
+    return out;
+}
+
+void requireDigits(const std::string &body, std::size_t length, const std::string &what) {
+    const bool digits = !body.empty() && body.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || (length && body.size() != length))
+        throw UsageError(what + " must be " +
+                         (length ? std::to_string(length) + " digits" : std::string("digits")) +
+                         ", not \"" + body + "\"");
+}
+
+LocalTime parseLocalTime(const std::string &text) {
+    int y, mo, d, h, mi, s;
+    char t;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &s) != 7 ||
+        t != 'T' || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
+        mi < 0 || s < 0 || y < 0)
+        throw UsageError("--at must be YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"");
+    return LocalTime{y, mo, d, h, mi, s, dayOfWeekOf(y, mo, d)};
+}
+
+bool isSpecialProgram(const std::string &program) {
+    if (program == "normal")
+        return false;
+    if (program == "special")
+        return true;
+    throw UsageError("--program must be normal or special, not \"" + program + "\"");
+}
+
+// --- frame ---------------------------------------------------------------------------------
+
+struct FrameOptions {
+    std::string address;
+    std::string master, at, program = "normal", list, values, body;
+    int level = -1, value = 0, index = 0;
+};
+
+void addFrameCommand(CLI::App &app) {
+    auto opts = std::make_shared<FrameOptions>();
+    auto *frame = app.add_subcommand(
+        "frame", "print the bytes one exchange writes on the line, as hexadecimal pairs");
+    frame->require_subcommand(1);
+    frame->add_option("--address", opts->address, "the sign's address (10 characters)")->required();
+
+    auto kind = [&](const char *name, const char *help, auto build) {
+        auto *sub = frame->add_subcommand(name, help);
+        sub->fallthrough(); // --address may follow KIND
+        sub->callback([opts, build] {
+            requireAddress(opts->address);
+            std::cout << link::toHex(build(*opts)) << "\n";
+        });
+        return sub;
+    };
+    using link::buildCommandExchange;
+
+    kind("master", "set master (0xA0)",
+         [](const FrameOptions &o) {
+             requireAddress(o.master);
+             return buildCommandExchange(o.address, link::kSetMaster,
+                                         link::setMasterBody(o.master));
+         })
+        ->add_option("--master", opts->master, "master address")
+        ->required();
+    kind("clock", "set clock (0xDA)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(o.address, link::kSetClock,
+                                         link::clockBody(parseLocalTime(o.at)));
+         })
+        ->add_option("--at", opts->at, "local time YYYY-MM-DDTHH:MM:SS")
+        ->required();
+    auto *brightness = kind("brightness", "brightness (0xDC / 0xDE)", [](const FrameOptions &o) {
+        const bool special = isSpecialProgram(o.program);
+        return buildCommandExchange(o.address,
+                                    special ? link::kSpecialBrightness : link::kNormalBrightness,
+                                    link::brightnessBody(checkRange(o.level, 0, 3, "--level")));
+    });
+    brightness->add_option("--program", opts->program, "normal or special");
+    brightness->add_option("--level", opts->level, "0 automatic, 1..3 manual")->required();
+    kind("outline", "outline (0xE0)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(o.address, link::kOutline,
+                                         link::outlineBody(checkRange(o.value, 0, 1, "--value")));
+         })
+        ->add_option("--value", opts->value, "0 or 1")
+        ->required();
+    kind("temperature", "temperature correction (0xE1)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(
+                 o.address, link::kTemperatureCorrection,
+                 link::temperatureBody(checkRange(o.value, -10, 10, "--value")));
+         })
+        ->add_option("--value", opts->value, "-10..10")
+        ->required()
+        ->allow_extra_args(false);
+    kind("style", "hardware style (0xA3)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(o.address, link::kSetStyle,
+                                         link::styleBody(checkRange(o.index, 0, 1, "--index")));
+         })
+        ->add_option("--index", opts->index, "0 DM13, 1 595")
+        ->required();
+    kind("rotate", "rotate display (0xAB)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(o.address, link::kRotate,
+                                         link::rotateBody(checkRange(o.index, 0, 2, "--index")));
+         })
+        ->add_option("--index", opts->index, "0..2")
+        ->required();
+    kind("random-switch", "random play switch (0xAC)",
+         [](const FrameOptions &o) {
+             return buildCommandExchange(
+                 o.address, link::kRandomSwitch,
+                 link::randomSwitchBody(checkRange(o.value, 0, 1, "--value")));
+         })
+        ->add_option("--value", opts->value, "0 or 1")
+        ->required();
+    kind("random-list", "random play list (0xF8)", [](const FrameOptions &o) {
+        const Bytes list = o.list.empty() ? Bytes{} : byteList(o.list, "--list");
+        if (list.size() > 255)
+            throw UsageError("--list holds at most 255 numbers");
+        return buildCommandExchange(o.address, link::kRandomList, link::randomListBody(list));
+    })->add_option("--list", opts->list, "comma-separated numbers 0..255");
+    kind("delete-all", "delete all (0xA4, to every sign)", [](const FrameOptions &) {
+        return buildCommandExchange(link::kBroadcastAddress, link::kDeleteAll, {});
+    });
+    kind("service-write", "write service settings (0xA8)",
+         [](const FrameOptions &o) {
+             const Bytes v = byteList(o.values, "--values");
+             if (v.size() != 4)
+                 throw UsageError(
+                     "--values needs four numbers: summer time, brightness, mode, months");
+             return buildCommandExchange(
+                 o.address, link::kWriteServiceSettings,
+                 link::serviceSettingsBody(link::ServiceSettings::fromBytes(v)));
+         })
+        ->add_option("--values", opts->values, "a,b,c,d")
+        ->required();
+    kind("service-read", "read service settings (0xA9)", [](const FrameOptions &o) {
+        return buildCommandExchange(o.address, link::kReadServiceSettings, {});
+    });
+    kind("counter", "read counter (0xA2)", [](const FrameOptions &o) {
+        return buildCommandExchange(o.address, link::kReadCounter, {});
+    });
+    kind("version", "version query (escaped frame 0xE4)", [](const FrameOptions &o) {
+        return link::buildEscapedFrame(o.address, link::kVersionQuery);
+    });
+    // Uploaded bodies: preamble, frame, and the closing trailer the upload writes after the
+    // acknowledgement.
+    auto uploaded = [](const FrameOptions &o, std::uint8_t command) {
+        Bytes out = buildCommandExchange(o.address, command, link::digitsWithSumBody(o.body));
+        out.push_back(link::kTrailerMark);
+        out.push_back(link::kTrailerEnd);
+        return out;
+    };
+    auto *schedule =
+        kind("schedule", "opening hours (0xDB / 0xDD)", [uploaded](const FrameOptions &o) {
+            const bool special = isSpecialProgram(o.program);
+            requireDigits(o.body, 0, "--body");
+            return uploaded(o, special ? link::kSpecialSchedule : link::kNormalSchedule);
+        });
+    schedule->add_option("--program", opts->program, "normal or special");
+    schedule->add_option("--body", opts->body, "the schedule digits")->required();
+    kind("switch-off", "switch-off time (0xA5)",
+         [uploaded](const FrameOptions &o) {
+             requireDigits(o.body, 4, "--body");
+             return uploaded(o, link::kSwitchOffTime);
+         })
+        ->add_option("--body", opts->body, "HHMM")
+        ->required();
+    kind("switch-on", "switch-on time (0xA6)",
+         [uploaded](const FrameOptions &o) {
+             requireDigits(o.body, 4, "--body");
+             return uploaded(o, link::kSwitchOnTime);
+         })
+        ->add_option("--body", opts->body, "HHMM")
+        ->required();
+}
+
+// --- exchanges with a sign ------------------------------------------------------------------
+
+// Prints what the link reports: port errors on stderr, the outcome on stdout at the end.
+class CliObserver final : public link::JobObserver {
+  public:
+    void status(link::StatusKey key, link::StatusColour) override { last = key; }
+    void portError(const link::PortError &error) override {
+        std::cerr << "halvane-cli: " << error.message << "\n";
+        portFailed = true;
+    }
+    std::optional<link::StatusKey> last;
+    bool portFailed = false;
+};
+
+// One action on the link: the port chosen (detection unless --port), a transport and senders.
+struct LinkAction {
+    explicit LinkAction(CliGlobals &globals)
+        : ctx(globals.context()), transport(ctx.clock, link::PosixSerialPort::factory(), observer),
+          senders(transport, static_cast<std::uint16_t>(
+                                 ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)) {
+        if (globals.port)
+            ctx.portSelection.fixedPath = *globals.port;
+    }
+
+    // Chooses the port for the sign; false (with a message) when none is known.
+    bool preparePort(const std::string &address) {
+        const auto ports = link::listSystemPorts();
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+                                    ctx.portSelection.cache);
+        const link::PortChoice choice =
+            link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, address,
+                                      link::settingsWriter(ctx.settings));
+        if (choice.settingsProblem)
+            std::cerr << "halvane-cli: " << *choice.settingsProblem << "\n";
+        if (choice.path.empty()) {
+            std::cerr << "halvane-cli: no serial port is known: give --port DEVICE, set "
+                         "[system] portpath or commport in "
+                      << ctx.settings.path().string() << ", or plug in the transmitter\n";
+            return false;
+        }
+        transport.setPortPath(choice.path);
+        return true;
+    }
+
+    AppContext &ctx;
+    CliObserver observer;
+    link::SignTransport transport;
+    link::CommandSenders senders;
+};
+
+// The message text of a key in the language stored in the settings, or empty.
+std::string messageText(AppContext &ctx, std::string_view key) {
+    if (ctx.messageTexts.text(key).empty()) {
+        const auto folder = languageFolder(ctx.programFolder);
+        const std::string language = ctx.settings.language();
+        if (languageFilePath(folder, language))
+            ctx.messageTexts.apply(LanguageFile::load(folder, language));
+    }
+    return ctx.messageTexts.text(key);
+}
+
+void printOutcome(CliGlobals &globals, bool ok, const std::string &prefix = {}) {
+    const link::StatusKey key = ok ? link::StatusKey::SendingOk : link::StatusKey::AnswerError;
+    const std::string name(link::statusKeyName(key));
+    std::cout << prefix << name << "\n";
+    const std::string text = messageText(globals.context(), name);
+    if (!text.empty())
+        std::cout << text << "\n";
+    if (!ok)
+        globals.exitCode = 1;
+}
+
+// Runs one exchange with the sign and prints its outcome key.
+void runOnSign(CliGlobals &globals, const std::string &address,
+               const std::function<bool(link::CommandSenders &)> &exchange) {
+    requireAddress(address);
+    LinkAction action(globals);
+    if (!action.preparePort(address)) {
+        globals.exitCode = 1;
+        return;
+    }
+    const bool ok = exchange(action.senders);
+    if (action.observer.portFailed) {
+        globals.exitCode = 1;
+        return;
+    }
+    printOutcome(globals, ok);
+}
+
+void addSignCommands(CLI::App &app, CliGlobals &globals) {
+    auto sign = std::make_shared<std::string>();
+    auto value = std::make_shared<int>(0);
+
+    auto *ports = app.add_subcommand("ports", "list the serial ports (path driver vendor:product "
+                                              "candidate)");
+    ports->callback([] {
+        for (const link::SystemPort &p : link::listSystemPorts())
+            std::cout << p.path << " " << (p.driver.empty() ? "-" : p.driver) << " "
+                      << (p.vendorProduct.empty() ? "-" : p.vendorProduct) << " "
+                      << (p.candidate ? "yes" : "no") << "\n";
+    });
+
+    auto *detect = app.add_subcommand("detect", "find the port of a sign and store it");
+    detect->add_option("--sign", *sign, "the sign's address")->required();
+    detect->callback([&globals, sign] {
+        requireAddress(*sign);
+        AppContext &ctx = globals.context();
+        const auto list = link::listSystemPorts();
+        const auto candidates =
+            link::detectionCandidates(list, ctx.settings.getString("system", "DetectPorts"));
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+                                    ctx.portSelection.cache);
+        const link::DetectionResult r = detector.DetectSignPort(candidates, *sign);
+        if (!r.chosen) {
+            std::cout << (r.outcome == link::DetectionResult::Outcome::NoCandidate
+                              ? "no candidate port: plug in the transmitter, or list devices in "
+                                "[system] DetectPorts"
+                              : "no sign answered")
+                      << "\n";
+            globals.exitCode = 1;
+            return;
+        }
+        if (auto problem = link::useDetectedPort(ctx.portSelection, list, *r.chosen,
+                                                 link::settingsWriter(ctx.settings)))
+            std::cerr << "halvane-cli: " << *problem << "\n";
+        std::cout << r.chosen->path << "\n";
+    });
+
+    auto *version = app.add_subcommand("version", "ask a sign for its version");
+    version->add_option("--sign", *sign, "the sign's address")->required();
+    version->callback([&globals, sign] {
+        requireAddress(*sign);
+        LinkAction action(globals);
+        if (!action.preparePort(*sign)) {
+            globals.exitCode = 1;
+            return;
+        }
+        const link::SignVersion v = action.senders.queryVersion(*sign);
+        if (!v.ok) {
+            if (!action.observer.portFailed)
+                std::cerr << "halvane-cli: " << v.error << "\n";
+            globals.exitCode = 1;
+            return;
+        }
+        std::ostringstream value;
+        value << v.value;
+        std::cout << value.str() << "\n"
+                  << link::releaseNameOf(static_cast<long long>(v.value), *sign) << "\n";
+    });
+
+    auto simple = [&](const char *name, const char *help, bool withValue, const char *valueName,
+                      auto exchange) {
+        auto *sub = app.add_subcommand(name, help);
+        sub->add_option("--sign", *sign, "the sign's address")->required();
+        if (withValue)
+            sub->add_option(valueName, *value, "value")->required();
+        sub->callback([&globals, sign, value, exchange] {
+            runOnSign(globals, *sign,
+                      [&](link::CommandSenders &s) { return exchange(s, *sign, *value); });
+        });
+        return sub;
+    };
+    simple("set-clock", "set the sign's clock to this computer's local time", false, "",
+           [](link::CommandSenders &s, const std::string &a, int) { return s.setClock(a); });
+    simple("outline", "outline 0 or 1", true, "--value",
+           [](link::CommandSenders &s, const std::string &a, int v) {
+               return s.setOutline(a, checkRange(v, 0, 1, "--value"));
+           });
+    simple("temperature", "temperature correction -10..10", true, "--value",
+           [](link::CommandSenders &s, const std::string &a, int v) {
+               return s.setTemperatureCorrection(a, checkRange(v, -10, 10, "--value"));
+           });
+    simple("style", "hardware style 0 (DM13) or 1 (595)", true, "--index",
+           [](link::CommandSenders &s, const std::string &a, int v) {
+               return s.setStyle(a, checkRange(v, 0, 1, "--index"));
+           });
+    simple("rotate", "rotation 0..2", true, "--index",
+           [](link::CommandSenders &s, const std::string &a, int v) {
+               return s.rotate(a, checkRange(v, 0, 2, "--index"));
+           });
+
+    auto on = std::make_shared<bool>(false);
+    auto off = std::make_shared<bool>(false);
+    auto *summer = app.add_subcommand("summer-time", "switch summer time on or off");
+    summer->add_option("--sign", *sign, "the sign's address")->required();
+    auto *onFlag = summer->add_flag("--on", *on, "summer time on");
+    auto *offFlag = summer->add_flag("--off", *off, "summer time off");
+    onFlag->excludes(offFlag);
+    summer->callback([&globals, sign, on, off] {
+        if (!*on && !*off)
+            throw UsageError("summer-time needs --on or --off");
+        runOnSign(globals, *sign,
+                  [&](link::CommandSenders &s) { return s.setSummerTime(*sign, *on); });
+    });
+
+    auto *deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");
+    deleteAll->callback([&globals] {
+        LinkAction action(globals);
+        if (!action.preparePort(std::string(link::kBroadcastAddress))) {
+            globals.exitCode = 1;
+            return;
+        }
+        const bool ok = action.senders.deleteAll();
+        if (action.observer.portFailed) {
+            globals.exitCode = 1;
+            return;
+        }
+        printOutcome(globals, ok);
+    });
+
+    auto master = std::make_shared<std::string>();
+    auto *masterCmd = app.add_subcommand("master", "set or clear the master of every known sign");
+    masterCmd->require_subcommand(1);
+    auto runMaster = [&globals](const std::optional<std::string> &masterAddress) {
+        AppContext &ctx = globals.context();
+        std::vector<std::string> signs;
+        std::error_code ec;
+        const auto folder = ctx.programFolder / "Regedit";
+        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            for (char &c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string stem = it->path().stem().string();
+            if (ext == ".ini" && stem.size() >= 10)
+                signs.push_back(stem.substr(0, 10));
+        }
+        std::sort(signs.begin(), signs.end());
+        if (signs.empty())
+            throw CommandFailed("no device profile in " + folder.string() +
+                                ": add the signs first");
+        bool all = true;
+        for (const std::string &address : signs) {
+            LinkAction action(globals);
+            if (!action.preparePort(address)) {
+                all = false;
+                continue;
+            }
+            const std::string body = masterAddress ? link::masterAddressFor(address, *masterAddress)
+                                                   : std::string(link::kNoMasterAddress);
+            const bool ok = action.senders.setMaster(address, body);
+            if (action.observer.portFailed) {
+                all = false;
+                continue;
+            }
+            printOutcome(globals, ok, address + " ");
+            all = all && ok;
+        }
+        if (!all)
+            globals.exitCode = 1;
+    };
+    auto *set = masterCmd->add_subcommand("set", "make M the master of the signs of its family");
+    set->add_option("--master", *master, "the master's address")->required();
+    set->callback([master, runMaster] {
+        requireAddress(*master);
+        runMaster(*master);
+    });
+    auto *unset = masterCmd->add_subcommand("unset", "clear the master of every sign");
+    unset->callback([runMaster] { runMaster(std::nullopt); });
+}
+
+} // namespace
+
+void addLinkCommands(CLI::App &app, CliGlobals &globals) {
+    addFrameCommand(app);
+    addSignCommands(app, globals);
+}
 
 } // namespace halvane::cli

@@ -75,6 +75,8 @@ void FakeLine::deliverDue() {
 }
 
 std::size_t FakeLine::available() {
+    if (onPoll)
+        onPoll();
     std::lock_guard<std::mutex> lock(mutex_);
     deliverDue();
     return received_.size();

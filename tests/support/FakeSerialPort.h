@@ -26,6 +26,9 @@ class FakeLine {
     void sendToApplication(link::Bytes bytes, std::int64_t delayMs = 0);
     // Called for every byte the application writes (outside the line's lock).
     std::function<void(std::uint8_t)> onByteWritten;
+    // Called whenever the application counts the waiting bytes (outside the lock); a test
+    // can block here to keep a caller inside a port call.
+    std::function<void()> onPoll;
 
     // --- what the application did ---
     struct Write {

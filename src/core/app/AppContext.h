@@ -9,6 +9,7 @@
 #include "core/app/Settings.h"
 #include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/link/PortSelection.h"
 #include "core/link/SendDatabase.h"
 #include "core/program/TheDateAndTime.h"
 #include "core/program/HistoryRecords.h"
@@ -54,6 +55,8 @@ struct AppContext {
     int RandomAnswer = 0;
     // Message texts of the language applied last (empty until a language is applied).
     MessageTexts messageTexts;
+    // The serial port for the link: ManualPort, the device found by detection, the port cache.
+    link::PortSelection portSelection;
     // What the dialogs collected for the next history entry, and what the last replayed
     // history entry restored.
     SaveHistory saveHistory;

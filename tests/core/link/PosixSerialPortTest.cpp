@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 using halvane::link::PosixSerialPort;
 
 class PseudoTerminalFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         ASSERT_GE(master_, 0);
@@ -46,8 +47,18 @@ TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgai
     EXPECT_EQ(exclusive, 0);
     ::close(fd);
 #endif
+    // The bytes may reach the other side in pieces; collect them.
     char received[3];
-    EXPECT_EQ(::read(master_, received, sizeof received), 3);
+    std::size_t got = 0;
+    for (int turn = 0; turn < 200 && got < sizeof received; ++turn) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0) {
+            const ssize_t r = ::read(master_, received + got, sizeof received - got);
+            if (r > 0)
+                got += static_cast<std::size_t>(r);
+        }
+    }
+    EXPECT_EQ(got, 3u);
 }
 
 } // namespace

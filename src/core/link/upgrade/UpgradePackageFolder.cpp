@@ -1,6 +1,7 @@
 #include "core/link/upgrade/UpgradePackageFolder.h"
 
 #include "core/app/IniFile.h"
+#include "core/app/ModelRules.h"
 #include "core/link/upgrade/UpgradeBlocks.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 
@@ -40,28 +41,10 @@ std::optional<int> animationNumber(const std::string& name) {
     return value;
 }
 
-constexpr std::string_view kPairGroups[][2] = {
-    {"AF BF CF DF EF FF GF HF JF KF", "FP"},
-    {"AG BG CG DG EG FG GG HG JG KG SL", "GB"},
-    {"AH BH CH DH EH FH GH HH JH KH", "HD"},
-    {"AL BL CL DL EL FL GL HL JL KL", "LD"},
-};
-
 } // namespace
 
 std::string firmwareModelCode(std::string_view serial) {
-    std::string code(serial.substr(0, 3));
-    if (code.size() < 2)
-        return code;
-    const std::string pair = code.substr(0, 2);
-    for (const auto& group : kPairGroups) {
-        if (group[0].find(pair) == std::string_view::npos)
-            continue;
-        for (std::size_t at = code.find(pair); at != std::string::npos; at = code.find(pair, at + 2))
-            code.replace(at, 2, group[1]);
-        break;
-    }
-    return code;
+    return applyLetterPairRule(serial.substr(0, 3));
 }
 
 std::optional<fs::path> findIgnoringCase(const fs::path& base, const fs::path& relative) {

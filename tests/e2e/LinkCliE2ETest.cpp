@@ -1,0 +1,82 @@
+// halvane-cli's sign commands against the simulator on a pseudo-terminal: port choice,
+// detection through DetectPorts, and the outcome keys.
+
+#include "sim/SimHarness.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+namespace halvane {
+namespace {
+
+using test::TempDir;
+
+constexpr const char *kSign = "12345-6789";
+
+std::string readText(const std::filesystem::path &file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct LinkRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+LinkRun cli(const TempDir &dir, const std::string &arguments) {
+    const std::string command = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
+                                " " + arguments + " >" + (dir / "out").string() + " 2>" +
+                                (dir / "err").string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"),
+            readText(dir / "err")};
+}
+
+TEST(LinkCliE2E, CommandsReachTheSignAndReportTheirOutcome) {
+    TempDir dir;
+    test::SimProcess sim(dir, {"--sign", std::string(kSign) + ",version=19012300", "--instant"});
+    dir.write("home/tiaoping.ini", "[system]\r\nDetectPorts=" + sim.linkPath() + "\r\n");
+    const std::string port = "--port " + sim.linkPath() + " ";
+
+    LinkRun r = cli(dir, port + "version --sign " + kSign);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "190123\n6.2.10 190123\n");
+
+    for (const std::string command :
+         {"set-clock", "rotate --index 2", "style --index 1", "summer-time --on"}) {
+        r = cli(dir, port + command + " --sign " + kSign);
+        EXPECT_EQ(r.exitCode, 0) << command << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << command;
+    }
+
+    // Without --port the listed device is the single candidate: taken and stored.
+    r = cli(dir, std::string("detect --sign ") + kSign);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, sim.linkPath() + "\n");
+    EXPECT_NE(readText(dir / "home/tiaoping.ini").find("portpath=" + sim.linkPath()),
+              std::string::npos);
+    r = cli(dir, std::string("set-clock --sign ") + kSign);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "SendingOk\n");
+}
+
+TEST(LinkCliE2E, BadInputIsAUsageError) {
+    TempDir dir;
+    dir.write("home/tiaoping.ini", "[system]\r\n");
+    EXPECT_EQ(cli(dir, "--port /dev/null temperature --sign 12345-6789 --value 11").exitCode, 2);
+    EXPECT_EQ(cli(dir, "--port /dev/null set-clock --sign 1234").exitCode, 2);
+    const LinkRun missing = cli(dir, "--port /dev/nonexistent-port set-clock --sign 12345-6789");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("No such device"), std::string::npos) << missing.err;
+}
+
+} // namespace
+} // namespace halvane
