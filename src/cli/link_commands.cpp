@@ -2,6 +2,7 @@
 
 #include "CliCommands.h"
 
+#include "core/app/DeviceProfiles.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSenders.h"
@@ -452,19 +453,9 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     masterCmd->require_subcommand(1);
     auto runMaster = [&globals](const std::optional<std::string> &masterAddress) {
         AppContext &ctx = globals.context();
-        std::vector<std::string> signs;
-        std::error_code ec;
-        const auto folder = ctx.programFolder / "Regedit";
-        for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-             it.increment(ec)) {
-            std::string ext = it->path().extension().string();
-            for (char &c : ext)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            const std::string stem = it->path().stem().string();
-            if (ext == ".ini" && stem.size() >= 10)
-                signs.push_back(stem.substr(0, 10));
-        }
-        std::sort(signs.begin(), signs.end());
+        const DeviceProfiles profiles(ctx.programFolder);
+        const std::vector<std::string> signs = profiles.list();
+        const auto &folder = profiles.folder();
         if (signs.empty())
             throw CommandFailed("no device profile in " + folder.string() +
                                 ": add the signs first");

@@ -4,6 +4,8 @@
 #include "CliCommands.h"
 
 #include "core/animations/AnimationCatalogue.h"
+#include "core/app/DeviceProfiles.h"
+#include "core/app/ModelRules.h"
 #include "core/program/ProgramEditor.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/Sha256.h"
@@ -29,7 +31,7 @@ struct ComposeOptions {
     std::string script;
     std::string program;
     std::string out;
-    int signType = 2;
+    std::optional<int> signType;
 };
 
 // The keys a row of each kind may carry: the controls the window offers for it.
@@ -312,23 +314,35 @@ json readScript(const std::string &path) {
     }
 }
 
+// The family of the signs in use: --sign-type, else the only device profile's family, else
+// class 2 (the family that offers every kind of row).
+int signTypeFor(AppContext &context, std::optional<int> chosen) {
+    if (chosen)
+        return *chosen;
+    const std::vector<std::string> serials = DeviceProfiles(context.programFolder).list();
+    if (serials.size() == 1)
+        return familyIndex(serials.front());
+    return signTypeIdOf(ModelFamily::OtherListed);
+}
+
 void runCompose(CliGlobals &globals, const ComposeOptions &options) {
     const int programIndex = options.program == "special" ? kSpecialProgram : kNormalProgram;
-    if (options.signType < 0 || options.signType > 3)
+    if (options.signType && (*options.signType < 0 || *options.signType > 3))
         throw UsageError("--sign-type must be 0, 1, 2 or 3");
     const json script = readScript(options.script);
     AppContext &context = globals.context();
+    const int signType = signTypeFor(context, options.signType);
 
     try {
         GetAnimationList(context.animationCatalogue, context.settings, context.programFolder,
-                         options.signType, options.signType == 0);
+                         signType, signType == 0);
     } catch (const std::invalid_argument &e) {
         throw CommandFailed(e.what());
     }
     VariantTextRenderer renderer(context.programFolder);
-    renderer.setRestrictedFamilyInUse(isRestrictedFamily(options.signType));
+    renderer.setRestrictedFamilyInUse(isRestrictedFamily(signType));
     ProgramEditor editor(context, renderer);
-    editor.setSignTypeId(options.signType);
+    editor.setSignTypeId(signType);
     editor.selectProgram(programIndex);
     editor.clearProgram(programIndex);
 
@@ -345,7 +359,7 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
         program.values.TimeSect = hours.schedule().toText();
     }
     try {
-        SaveNewDATA(context, options.out, options.signType);
+        SaveNewDATA(context, options.out, signType);
     } catch (const ProjectFileError &e) {
         throw CommandFailed(e.what());
     }
@@ -433,7 +447,8 @@ void addProgramCommands(CLI::App &app, CliGlobals &globals) {
     composeCommand->add_option("--out", compose->out, "project table to write (FILE.db)")
         ->required();
     composeCommand->add_option("--sign-type", compose->signType,
-                               "sign family class of the signs in use, 0..3 (default 2)");
+                               "sign family class of the signs in use, 0..3 (default: the family "
+                               "of the only device profile, else 2)");
     composeCommand->callback([&globals, compose] { runCompose(globals, *compose); });
 
     auto *project = app.add_subcommand("project", "project tables");

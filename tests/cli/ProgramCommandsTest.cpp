@@ -106,6 +106,25 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
     }
 }
 
+TEST(CliProgram, FiveBySevenNeedsAFamilyAboveOne) {
+    TempDir home;
+    home.write("s.json", R"([{"kind":"time"},{"kind":"five_by_seven","lines":["A"]}])");
+    const auto args = [&](const char *family) {
+        return std::vector<std::string>{
+            "compose", (home / "s.json").string(), "--program",   "normal",
+            "--out",   (home / "s.db").string(),   "--sign-type", family};
+    };
+    const CliResult refused = runCli(home.path(), args("1"));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("row 2: five-by-seven text is offered only"), std::string::npos)
+        << refused.err;
+    const CliResult accepted = runCli(home.path(), args("3"));
+    EXPECT_EQ(accepted.exitCode, 0) << accepted.err;
+    const json dump =
+        json::parse(runCli(home.path(), {"project", "dump", (home / "s.db").string()}).out);
+    EXPECT_EQ(dump["rows"][0]["GBHDarray"], 3);
+}
+
 TEST(CliProgram, DumpOfADamagedTableFailsWithTheFileName) {
     TempDir home;
     home.write("broken.db", "not a table at all");

@@ -57,6 +57,11 @@ TEST(LinkCliE2E, CommandsReachTheSignAndReportTheirOutcome) {
         EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << command;
     }
 
+    dir.write(std::string("home/Regedit/") + kSign + ".ini", "[system]\r\nusing=1\r\n");
+    r = cli(dir, port + "master set --master " + kSign);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(kSign) + " SendingOk\n");
+
     // Without --port the listed device is the single candidate: taken and stored.
     r = cli(dir, std::string("detect --sign ") + kSign);
     EXPECT_EQ(r.exitCode, 0) << r.err;

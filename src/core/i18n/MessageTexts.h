@@ -5,6 +5,8 @@
 
 #include "core/i18n/LanguageFiles.h"
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,5 +57,12 @@ class MessageTexts {
   private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
+
+// Reads the message texts of a language of the program folder (language/<name>.ini) into
+// texts. Returns why the file could not be read, if it could not (the texts then stay as they
+// were), so the caller can tell the user.
+std::optional<std::string> applyLanguageMessages(MessageTexts &texts,
+                                                 const std::filesystem::path &programFolder,
+                                                 std::string_view name);
 
 } // namespace halvane

@@ -57,6 +57,14 @@ std::string filterFiveBySevenLine(std::string_view typed) {
 ProgramEditor::ProgramEditor(AppContext &context, TextRowRenderer &renderer)
     : context_(context), renderer_(renderer) {}
 
+void ProgramEditor::setSignTypeId(int signTypeId) {
+    context_.deviceSelection.signTypeId = signTypeId;
+}
+
+int ProgramEditor::signTypeId() const {
+    return context_.deviceSelection.signTypeId;
+}
+
 void ProgramEditor::selectProgram(int programIndex) {
     if (programIndex != kNormalProgram && programIndex != kSpecialProgram)
         throw std::invalid_argument("program must be 0 (normal) or 1 (special)");
@@ -85,7 +93,7 @@ bool ProgramEditor::programHasRows(int programIndex) const {
 
 bool ProgramEditor::mustClearWithoutAsking(int programIndex) const {
     const DisplayProgram &p = context_.displayProgram(programIndex);
-    return !p.empty() && p.rows[0].GBHDarray != signTypeId_;
+    return !p.empty() && p.rows[0].GBHDarray != signTypeId();
 }
 
 void ProgramEditor::clearProgram(int programIndex, int dateWindowRows) {
@@ -132,7 +140,7 @@ bool ProgramEditor::createRow(TLedProgram kind) {
     if (kind == TLedProgram::mbtext2 && !fiveBySevenOffered())
         return false;
 
-    RowFactory factory(context_, signTypeId_);
+    RowFactory factory(context_, signTypeId());
     const NewRowRequest request{chooserPositionOf(kind), 0, {}};
     const std::optional<int> created =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
@@ -165,7 +173,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
         return false;
     if (program().committedAnimationCount() >= animationLimit())
         return false;
-    RowFactory factory(context_, signTypeId_);
+    RowFactory factory(context_, signTypeId());
     const NewRowRequest request{chooser_position::kAnimation, catalogueIndex, {}};
     const std::optional<int> created =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);

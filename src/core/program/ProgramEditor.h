@@ -50,11 +50,12 @@ class ProgramEditor {
   public:
     ProgramEditor(AppContext &context, TextRowRenderer &renderer);
 
-    // The sign family of the signs in use (SignTypeId); new rows record it.
-    void setSignTypeId(int signTypeId) { signTypeId_ = signTypeId; }
-    int signTypeId() const { return signTypeId_; }
+    // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
+    // new rows record it.
+    void setSignTypeId(int signTypeId);
+    int signTypeId() const;
     // The five-by-seven kind button is offered only for families above 1.
-    bool fiveBySevenOffered() const { return signTypeId_ > 1; }
+    bool fiveBySevenOffered() const { return signTypeId() > 1; }
 
     // Sets ActiveProgram (0 normal, 1 special).
     void selectProgram(int program);
@@ -138,7 +139,6 @@ class ProgramEditor {
 
     AppContext &context_;
     TextRowRenderer &renderer_;
-    int signTypeId_ = -1;
     int currentRow_ = -1;
     TLedProgram currentKind_ = TLedProgram::mbtext;
     TextEditorStyle style_;

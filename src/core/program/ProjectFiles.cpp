@@ -182,7 +182,13 @@ ProjectReading readProject(const AppContext &context, const DisplayProgram &targ
     ProjectTableReadResult read = readProjectTable(tableFile);
     if (!read.ok())
         throw ProjectFileError(read.error);
-    const std::string fileName = tableFile.filename().string();
+    return mapProjectRecords(context, target, std::move(read.rows), tableFile.filename().string());
+}
+
+ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+                                 std::vector<ProjectRecord> records, const std::string &fileName) {
+    ProjectTableReadResult read;
+    read.rows = std::move(records);
     if (read.rows.size() > static_cast<std::size_t>(kProgramRowSlots))
         throw ProjectFileError(fileName + ": the table holds " + std::to_string(read.rows.size()) +
                                " rows; a program holds at most " +

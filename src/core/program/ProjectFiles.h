@@ -10,6 +10,7 @@
 // were.
 
 #include "core/program/DisplayProgram.h"
+#include "core/program/ProjectTable.h"
 
 #include <array>
 #include <cstdint>
@@ -57,6 +58,11 @@ struct ProjectReading {
 // ProjectFileError.
 ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
                            const std::filesystem::path &tableFile);
+
+// The same mapping from records already read (rows[i] is row i); `fileName` names the table
+// in error messages.
+ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+                                 std::vector<ProjectRecord> records, const std::string &fileName);
 
 // Reads `tableFile` into the active program. Throws ProjectFileError.
 OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile);

@@ -92,11 +92,23 @@ TEST(MessageTexts, StartEmptyAndKeepPreviousTextsForMissingKeys) {
     EXPECT_EQ(texts.text("Sending"), "Senden");
 }
 
+TEST(MessageTexts, ApplyLanguageMessagesReadsFromTheProgramFolder) {
+    TempDir home;
+    home.write("language/ENGLISH.ini", "[Message]\r\nSendingOk=Done\r\n");
+    MessageTexts texts;
+    EXPECT_FALSE(applyLanguageMessages(texts, home.path(), "ENGLISH"));
+    EXPECT_EQ(texts.text("SendingOk"), "Done");
+    const auto problem = applyLanguageMessages(texts, home.path(), "Chinese");
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("Chinese.ini"), std::string::npos) << *problem;
+    EXPECT_EQ(texts.text("SendingOk"), "Done");
+}
+
 TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
     TempDir dir;
     const std::pair<const char *, std::string> cases[] = {
         {"garbage", std::string("\x00\x01[Message]\nSending=\x00\xFF", 22)},
-        {"truncated", std::string("\xFF\xFE[\0M\0]\0\n\0S\0=\0x", 17)},
+        {"truncated", std::string("\xFF\xFE[\0M\0]\0\n\0S\0=\0x", 15)},
         {"noequals", "[Message]\nSending\nSendingOk\n"},
     };
     for (const auto &[name, bytes] : cases) {

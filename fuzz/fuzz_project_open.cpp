@@ -1,0 +1,33 @@
+// Project tables come from other machines and older installations: whatever records a table
+// holds, mapping them onto a program must end in a program or a clear error, never a crash.
+// The input is split into the .DB image and the BLOB image at its first 0xFF 0xFE 0xFD 0xFC.
+
+#include "core/app/AppContext.h"
+#include "core/program/ProjectFiles.h"
+#include "core/program/ProjectTable.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    const std::size_t split = bytes.find("\xFF\xFE\xFD\xFC");
+    const std::string_view db = bytes.substr(0, split);
+    const std::optional<std::string_view> mb =
+        split == std::string_view::npos ? std::nullopt : std::optional(bytes.substr(split + 4));
+    halvane::ProjectTableReadResult read = halvane::decodeProjectTable(db, mb);
+    if (!read.ok())
+        return 0;
+
+    static halvane::VirtualClock clock;
+    static halvane::AppContext context("/nonexistent-halvane-fuzz", clock);
+    try {
+        const halvane::ProjectReading reading =
+            halvane::mapProjectRecords(context, halvane::DisplayProgram(halvane::kNormalProgram),
+                                       std::move(read.rows), "fuzz.db");
+        (void)reading;
+    } catch (const halvane::ProjectFileError &) {
+    }
+    return 0;
+}

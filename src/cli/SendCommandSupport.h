@@ -1,0 +1,43 @@
+#pragma once
+// Pieces of the `send` command that are not option parsing: how a project becomes the rows of
+// an upload, how the settings become the job's bodies, and the terminal's progress display.
+
+#include "core/app/AppContext.h"
+#include "core/link/JobObserver.h"
+#include "core/link/SendJob.h"
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace halvane::cli {
+
+// The rows of the visible list of a program as the upload needs them.
+std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program);
+
+// Brightness, schedule and switch-time bodies of the active program from the settings, as the
+// brightness and schedule dialogs would leave them after OK.
+struct SettingsBodies {
+    std::vector<std::uint8_t> brightness;
+    std::string timeness, timeStop, timeStart;
+    std::string scheduleText; // WeekScheduleText or SpecialPeriodText
+    int bright = 1, brightAuto = 1;
+};
+SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram);
+
+// Prints a progress bar on a terminal and the status changes of the job.
+class TerminalObserver final : public link::JobObserver {
+public:
+    explicit TerminalObserver(bool showBar) : showBar_(showBar) {}
+    void progress(int percent) override;
+    void portError(const link::PortError& error) override;
+    void finish();
+
+private:
+    bool showBar_;
+    int last_ = -1;
+    std::mutex mutex_;
+};
+
+} // namespace halvane::cli
