@@ -13,6 +13,7 @@
 #include "core/program/VariantTextRenderer.h"
 #include "core/render/BmpCodec.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
+#include "core/schedule/SpecialPeriodsDialogModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -357,6 +358,11 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
         OpeningHoursDialogModel hours(context);
         hours.show();
         program.values.TimeSect = hours.schedule().toText();
+    } else {
+        // The special program's schedule string comes from the special-periods dialog.
+        SpecialPeriodsDialogModel periods(context);
+        if (!periods.show())
+            program.values.TimeSect = periods.periods().toText();
     }
     try {
         SaveNewDATA(context, options.out, signType);

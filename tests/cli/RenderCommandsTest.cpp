@@ -7,7 +7,7 @@
 namespace halvane::test {
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -18,8 +18,8 @@ std::vector<std::string> lines(const std::string& text) {
 TEST(CliRender, WritesTenVariantsAndPacksThem) {
     TempDir home;
     const std::string out = home.path().string();
-    const CliResult r = runCli(home.path(), {"render", "--text", "", "--out", out, "--base",
-                                            "Texte.0_1.bmp"});
+    const CliResult r =
+        runCli(home.path(), {"render", "--text", "", "--out", out, "--base", "Texte.0_1.bmp"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "LD0 48x16\nLD1 48x16\nGB0 48x16\nGB1 48x16\nHD1 72x24\nHD2 72x24\n"
                      "HD3 72x24\nHD4 72x24\nCF0 48x16\nFP0 48x16\n");
@@ -49,8 +49,8 @@ TEST(CliRender, ShortensTooWideTextForRestrictedSigns) {
 TEST(CliRender, FiveBySevenAndErrors) {
     TempDir home;
     const std::string out = home.path().string();
-    const CliResult r = runCli(home.path(), {"render5x7", "--line1", "A", "--line2", "BC",
-                                            "--out", out, "--base", "Text2.0_1.bmp"});
+    const CliResult r = runCli(home.path(), {"render5x7", "--line1", "A", "--line2", "BC", "--out",
+                                             out, "--base", "Text2.0_1.bmp"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(lines(r.out)[4], "HD1 72x24");
     const CliResult packed = runCli(home.path(), {"pack", out + "/Text2.0_1_LD0.bmp"});
@@ -61,12 +61,12 @@ TEST(CliRender, FiveBySevenAndErrors) {
     const CliResult bad = runCli(home.path(), {"pack", out + "/bad.bmp"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("bad.bmp"), std::string::npos) << bad.err;
-    EXPECT_EQ(runCli(home.path(), {"render", "--text", "x", "--size", "10", "--out", out,
-                                   "--base", "b.bmp"})
+    EXPECT_EQ(runCli(home.path(),
+                     {"render", "--text", "x", "--size", "10", "--out", out, "--base", "b.bmp"})
                   .exitCode,
               2);
-    EXPECT_EQ(runCli(home.path(), {"render5x7", "--line1", "x", "--out", out + "/missing",
-                                   "--base", "b.bmp"})
+    EXPECT_EQ(runCli(home.path(),
+                     {"render5x7", "--line1", "x", "--out", out + "/missing", "--base", "b.bmp"})
                   .exitCode,
               2);
 }
@@ -74,11 +74,11 @@ TEST(CliRender, FiveBySevenAndErrors) {
 TEST(CliPreview, PrintsTheCrossAfterTicks) {
     TempDir home;
     const CliResult r = runCli(home.path(), {"preview", "--kind", "time", "--effect", "3", "--at",
-                                            "2024-03-05T09:05", "--ticks", "21"});
+                                             "2024-03-05T09:05", "--ticks", "21"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 48u);
-    for (const auto& row : rows)
+    for (const auto &row : rows)
         EXPECT_EQ(row.size(), 48u);
     EXPECT_EQ(rows[0].substr(0, 16), std::string(16, ' '));
     // Held with "09:05" in columns 4-43: the top row of "0" (7C) in bar row 4.
@@ -86,7 +86,7 @@ TEST(CliPreview, PrintsTheCrossAfterTicks) {
     EXPECT_EQ(rows[16 + 4].substr(44), "....");
 
     const CliResult inverse = runCli(home.path(), {"preview", "--kind", "temperature", "--effect",
-                                                  "0", "--inverse", "--ticks", "5"});
+                                                   "0", "--inverse", "--ticks", "5"});
     ASSERT_EQ(inverse.exitCode, 0) << inverse.err;
     EXPECT_EQ(lines(inverse.out)[0], "                ################                ");
     EXPECT_EQ(runCli(home.path(), {"preview", "--kind", "text", "--ticks", "1"}).exitCode, 2);

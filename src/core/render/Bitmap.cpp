@@ -11,6 +11,8 @@ Bitmap::Bitmap(int width, int height, Rgb fill) : width_(width), height_(height)
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
 }
 
-void Bitmap::fill(Rgb colour) { std::fill(pixels_.begin(), pixels_.end(), colour); }
+void Bitmap::fill(Rgb colour) {
+    std::fill(pixels_.begin(), pixels_.end(), colour);
+}
 
 } // namespace halvane::render

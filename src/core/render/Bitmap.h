@@ -11,7 +11,7 @@ struct Rgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend bool operator==(const Rgb &, const Rgb &) = default;
 };
 
 inline constexpr Rgb kBlack{0, 0, 0};
@@ -19,7 +19,7 @@ inline constexpr Rgb kPureRed{255, 0, 0};
 inline constexpr std::uint8_t kLitRedThreshold = 160;
 
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     // Throws std::invalid_argument for a negative size.
     Bitmap(int width, int height, Rgb fill = kBlack);
@@ -41,10 +41,10 @@ public:
     bool isLit(int x, int y) const { return pixel(x, y).r >= kLitRedThreshold; }
     void fill(Rgb colour);
 
-    const std::vector<Rgb>& pixels() const { return pixels_; }
-    friend bool operator==(const Bitmap&, const Bitmap&) = default;
+    const std::vector<Rgb> &pixels() const { return pixels_; }
+    friend bool operator==(const Bitmap &, const Bitmap &) = default;
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<Rgb> pixels_;

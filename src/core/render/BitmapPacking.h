@@ -31,8 +31,8 @@ struct PackedBitmap {
     std::vector<std::uint8_t> frame(int index, std::size_t frameBytes) const;
 };
 
-PackedBitmap packBitmap(const Bitmap& bitmap);
+PackedBitmap packBitmap(const Bitmap &bitmap);
 // Reads the file and packs it; throws BmpError naming the file when it cannot be read.
-PackedBitmap packBitmapFile(const std::filesystem::path& path);
+PackedBitmap packBitmapFile(const std::filesystem::path &path);
 
 } // namespace halvane::render

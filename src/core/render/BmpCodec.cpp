@@ -14,17 +14,18 @@ namespace {
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 
 class Reader {
-public:
-    Reader(const std::uint8_t* data, std::size_t size, std::string_view name)
+  public:
+    Reader(const std::uint8_t *data, std::size_t size, std::string_view name)
         : data_(data), size_(size), name_(name) {}
 
-    [[noreturn]] void fail(const std::string& fault) const {
+    [[noreturn]] void fail(const std::string &fault) const {
         throw BmpError(std::string(name_) + ": " + fault);
     }
     std::size_t size() const { return size_; }
     std::uint32_t u32(std::size_t at) const {
         need(at, 4);
-        return static_cast<std::uint32_t>(data_[at]) | (static_cast<std::uint32_t>(data_[at + 1]) << 8) |
+        return static_cast<std::uint32_t>(data_[at]) |
+               (static_cast<std::uint32_t>(data_[at + 1]) << 8) |
                (static_cast<std::uint32_t>(data_[at + 2]) << 16) |
                (static_cast<std::uint32_t>(data_[at + 3]) << 24);
     }
@@ -37,14 +38,14 @@ public:
         need(at, 1);
         return data_[at];
     }
-    const std::uint8_t* at(std::size_t offset) const { return data_ + offset; }
+    const std::uint8_t *at(std::size_t offset) const { return data_ + offset; }
 
-private:
+  private:
     void need(std::size_t at, std::size_t count) const {
         if (at > size_ || count > size_ - at)
             fail("file is truncated (header ends early)");
     }
-    const std::uint8_t* data_;
+    const std::uint8_t *data_;
     std::size_t size_;
     std::string_view name_;
 };
@@ -67,7 +68,7 @@ constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
-Header readHeader(const Reader& in) {
+Header readHeader(const Reader &in) {
     if (in.size() < 2 || in.u8(0) != 'B' || in.u8(1) != 'M')
         in.fail("not a BMP file (it does not start with \"BM\")");
     Header h;
@@ -92,11 +93,18 @@ Header readHeader(const Reader& in) {
         in.fail("invalid picture size " + std::to_string(h.width) + " x " +
                 std::to_string(h.height));
     if (h.width * h.height > kMaxPixels)
-        in.fail("picture too large (" + std::to_string(h.width) + " x " +
-                std::to_string(h.height) + ")");
+        in.fail("picture too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                ")");
     switch (h.bitsPerPixel) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
-    default: in.fail("unsupported colour depth of " + std::to_string(h.bitsPerPixel) + " bits");
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32:
+        break;
+    default:
+        in.fail("unsupported colour depth of " + std::to_string(h.bitsPerPixel) + " bits");
     }
     if (h.compression == kBiRle8 || h.compression == kBiRle4)
         in.fail("run-length compressed bitmaps are not supported; save it uncompressed");
@@ -130,7 +138,7 @@ std::uint8_t maskedChannel(std::uint32_t value, std::uint32_t mask) {
     return static_cast<std::uint8_t>((raw * 255 + maxRaw / 2) / maxRaw);
 }
 
-std::vector<Rgb> readPalette(const Reader& in, const Header& h, std::size_t pixelOffset) {
+std::vector<Rgb> readPalette(const Reader &in, const Header &h, std::size_t pixelOffset) {
     if (h.bitsPerPixel > 8)
         return {};
     const std::size_t entries = std::size_t{1} << h.bitsPerPixel;
@@ -160,7 +168,7 @@ std::vector<Rgb> readPalette(const Reader& in, const Header& h, std::size_t pixe
 
 } // namespace
 
-Bitmap decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_view sourceName) {
+Bitmap decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
     const Reader in(bytes.data(), bytes.size(), sourceName);
     const Header h = readHeader(in);
     const std::size_t pixelOffset = in.u32(10);
@@ -180,21 +188,29 @@ Bitmap decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_view source
 
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t* line = in.at(pixelOffset + row * stride);
+        const std::uint8_t *line = in.at(pixelOffset + row * stride);
         const int y = static_cast<int>(h.topDown ? row : height - 1 - row);
         for (std::size_t x = 0; x < width; ++x) {
             Rgb colour;
             switch (h.bitsPerPixel) {
-            case 1: colour = palette[(line[x / 8] >> (7 - x % 8)) & 1u]; break;
-            case 4: colour = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu]; break;
-            case 8: colour = palette[line[x]]; break;
+            case 1:
+                colour = palette[(line[x / 8] >> (7 - x % 8)) & 1u];
+                break;
+            case 4:
+                colour = palette[(line[x / 2] >> (x % 2 == 0 ? 4 : 0)) & 0xFu];
+                break;
+            case 8:
+                colour = palette[line[x]];
+                break;
             case 16: {
                 const std::uint32_t v = line[2 * x] | (line[2 * x + 1] << 8);
                 colour = {maskedChannel(v, h.masks[0]), maskedChannel(v, h.masks[1]),
                           maskedChannel(v, h.masks[2])};
                 break;
             }
-            case 24: colour = {line[3 * x + 2], line[3 * x + 1], line[3 * x]}; break;
+            case 24:
+                colour = {line[3 * x + 2], line[3 * x + 1], line[3 * x]};
+                break;
             default: {
                 const std::uint32_t v = line[4 * x] | (line[4 * x + 1] << 8) |
                                         (line[4 * x + 2] << 16) |
@@ -213,19 +229,18 @@ Bitmap decodeBmp(std::string_view bytes, std::string_view sourceName) {
     return decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), sourceName);
 }
 
-Bitmap readBmpFile(const std::filesystem::path& path) {
+Bitmap readBmpFile(const std::filesystem::path &path) {
     const auto content = readWholeFile(path);
     if (!content)
         throw BmpError(path.string() + ": cannot be opened (missing or not readable)");
     return decodeBmp(*content, path.string());
 }
 
-const std::vector<Rgb>& standardPalette16() {
+const std::vector<Rgb> &standardPalette16() {
     static const std::vector<Rgb> palette{
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {192, 192, 192},
-        {128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
+        {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
+        {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
+        {0, 0, 255},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     return palette;
 }
 
@@ -233,7 +248,7 @@ namespace {
 
 // Nearest entry among those that keep the pixel lit or unlit as it was, so a lit pixel of an
 // unusual red never turns dark on the sign (and the other way round).
-std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb>& palette) {
+std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb> &palette) {
     std::uint8_t best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     const bool lit = colour.r >= kLitRedThreshold;
@@ -252,18 +267,18 @@ std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb>& palette) {
     return best;
 }
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+void put16(std::vector<std::uint8_t> &out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void put32(std::vector<std::uint8_t> &out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth) {
+std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
     const bool fourBit = depth == BmpDepth::FourBit16Colour;
     const int bits = fourBit ? 4 : 1;
     const std::vector<Rgb> palette =
@@ -292,7 +307,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth) {
     put32(out, 3780);
     put32(out, static_cast<std::uint32_t>(palette.size()));
     put32(out, 0);
-    for (const Rgb& c : palette) {
+    for (const Rgb &c : palette) {
         out.push_back(c.b);
         out.push_back(c.g);
         out.push_back(c.r);
@@ -322,10 +337,10 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth) {
     return out;
 }
 
-void writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap, BmpDepth depth) {
+void writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap, BmpDepth depth) {
     const std::vector<std::uint8_t> bytes = encodeBmp(bitmap, depth);
     const auto error = writeFileAtomically(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     if (error)
         throw BmpError(*error);
 }

@@ -20,10 +20,10 @@ struct BmpError : std::runtime_error {
 };
 
 // Decodes BMP bytes. `sourceName` (usually the file path) starts every error message.
-Bitmap decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_view sourceName);
+Bitmap decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName);
 Bitmap decodeBmp(std::string_view bytes, std::string_view sourceName);
 // Reads and decodes a file; a missing or unreadable file is a BmpError too.
-Bitmap readBmpFile(const std::filesystem::path& path);
+Bitmap readBmpFile(const std::filesystem::path &path);
 
 enum class BmpDepth {
     FourBit16Colour, // the standard 16-colour palette, each pixel mapped to its nearest entry
@@ -31,11 +31,11 @@ enum class BmpDepth {
 };
 
 // The standard 16-colour palette of 4-bit bitmaps, in index order.
-const std::vector<Rgb>& standardPalette16();
+const std::vector<Rgb> &standardPalette16();
 
-std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth);
+std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth);
 // Writes through a temporary file and a rename, so a failure keeps the previous file.
 // Throws BmpError naming the file when it cannot be written.
-void writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap, BmpDepth depth);
+void writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap, BmpDepth depth);
 
 } // namespace halvane::render

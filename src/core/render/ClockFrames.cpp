@@ -13,9 +13,12 @@ namespace {
 // First matrix row of the glyphs of each font.
 int firstRowOf(DigitFont font) {
     switch (font) {
-    case DigitFont::Font8x8: return 4;
-    case DigitFont::Font8x16: return 1;
-    case DigitFont::Font16x16: return 0;
+    case DigitFont::Font8x8:
+        return 4;
+    case DigitFont::Font8x16:
+        return 1;
+    case DigitFont::Font16x16:
+        return 0;
     }
     return 0;
 }
@@ -24,32 +27,37 @@ int firstRowOf(DigitFont font) {
 
 DigitFont fontForSizeCode(int sizeCode) {
     switch (sizeCode) {
-    case 48: return DigitFont::Font8x16;
-    case 64: return DigitFont::Font16x16;
-    default: return DigitFont::Font8x8;
+    case 48:
+        return DigitFont::Font8x16;
+    case 64:
+        return DigitFont::Font16x16;
+    default:
+        return DigitFont::Font8x8;
     }
 }
 
-bool isLargeSizeCode(int sizeCode) { return sizeCode == 64; }
+bool isLargeSizeCode(int sizeCode) {
+    return sizeCode == 64;
+}
 
-std::string formatTime(const LocalTime& time) {
+std::string formatTime(const LocalTime &time) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
     return text;
 }
 
-std::string formatDate(const LocalTime& date, bool shortForm, char separator) {
+std::string formatDate(const LocalTime &date, bool shortForm, char separator) {
     const char sep = separator == '-' ? '/' : separator;
     char text[32];
     if (shortForm)
         std::snprintf(text, sizeof text, "%02d%c%02d", date.day % 100, sep, date.month % 100);
     else
-        std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", date.day % 100, sep,
-                      date.month % 100, sep, date.year % 10000);
+        std::snprintf(text, sizeof text, "%02d%c%02d%c%04d", date.day % 100, sep, date.month % 100,
+                      sep, date.year % 10000);
     return text;
 }
 
-TMyArray drawDigitText(const std::string& text, DigitFont font) {
+TMyArray drawDigitText(const std::string &text, DigitFont font) {
     const int w = digitFontWidth(font);
     const int first = firstRowOf(font);
     const int height = digitFontHeight(font);
@@ -67,11 +75,11 @@ TMyArray drawDigitText(const std::string& text, DigitFont font) {
     return matrix;
 }
 
-TMyArray timeFrame(const LocalTime& now, int sizeCode) {
+TMyArray timeFrame(const LocalTime &now, int sizeCode) {
     return drawDigitText(formatTime(now), fontForSizeCode(sizeCode));
 }
 
-TMyArray dateFrame(const LocalTime& now, int sizeCode, bool shortForm, char separator) {
+TMyArray dateFrame(const LocalTime &now, int sizeCode, bool shortForm, char separator) {
     DigitFont font = fontForSizeCode(sizeCode);
     if (shortForm && font == DigitFont::Font16x16)
         font = DigitFont::Font8x16;
@@ -111,7 +119,7 @@ char localeDateSeparator() {
             if (!std::isdigit(u) && !std::isspace(u))
                 return c;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception &) {
         // An unknown locale name in the environment: keep the default.
     }
     return '/';

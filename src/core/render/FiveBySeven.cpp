@@ -5,18 +5,23 @@
 
 namespace halvane::render {
 
-const FiveBySevenLayout& fiveBySevenLayout(ModelVariant variant) {
+const FiveBySevenLayout &fiveBySevenLayout(ModelVariant variant) {
     static const FiveBySevenLayout sixteenRow{0, 5, 1, 0, 8};
     static const FiveBySevenLayout hd1{2, 7, 0, 3, 13};
     static const FiveBySevenLayout hd2{6, 5, 1, 5, 12};
     static const FiveBySevenLayout hd3{0, 8, 1, 2, 14};
     static const FiveBySevenLayout hd4{4, 8, 0, 3, 12};
     switch (variant) {
-    case ModelVariant::HD1: return hd1;
-    case ModelVariant::HD2: return hd2;
-    case ModelVariant::HD3: return hd3;
-    case ModelVariant::HD4: return hd4;
-    default: return sixteenRow;
+    case ModelVariant::HD1:
+        return hd1;
+    case ModelVariant::HD2:
+        return hd2;
+    case ModelVariant::HD3:
+        return hd3;
+    case ModelVariant::HD4:
+        return hd4;
+    default:
+        return sixteenRow;
     }
 }
 
@@ -55,8 +60,8 @@ std::u32string centreOnGrid(std::u32string_view line) {
 
 namespace {
 
-void drawLine(Bitmap& picture, const std::u32string& line, int firstRow, ModelVariant variant) {
-    const FiveBySevenLayout& layout = fiveBySevenLayout(variant);
+void drawLine(Bitmap &picture, const std::u32string &line, int firstRow, ModelVariant variant) {
+    const FiveBySevenLayout &layout = fiveBySevenLayout(variant);
     const int rows = glyphRows(glyphTableFor(variant));
     for (std::size_t k = 0; k < line.size(); ++k) {
         const int x0 = layout.firstCellX + static_cast<int>(k) * layout.pitch();
@@ -71,9 +76,9 @@ void drawLine(Bitmap& picture, const std::u32string& line, int firstRow, ModelVa
 
 } // namespace
 
-Bitmap PainText2Bmp(const FiveBySevenLines& lines, ModelVariant variant) {
+Bitmap PainText2Bmp(const FiveBySevenLines &lines, ModelVariant variant) {
     Bitmap picture(screenWidth(variant), rowHeight(variant));
-    const FiveBySevenLayout& layout = fiveBySevenLayout(variant);
+    const FiveBySevenLayout &layout = fiveBySevenLayout(variant);
     drawLine(picture, centreOnGrid(lines.line1), layout.line1FirstRow, variant);
     drawLine(picture, centreOnGrid(lines.line2), layout.line2FirstRow, variant);
     return picture;
@@ -84,10 +89,9 @@ FiveBySevenRowRendering renderFiveBySevenRow(std::string_view editorText) {
     FiveBySevenRowRendering out;
     out.keptText = lines.keptText;
     for (ModelVariant v : kModelVariants)
-        out.variants.push_back(VariantBitmap{v, PainText2Bmp(lines, v),
-                                             encodeUtf8(lines.line1) +
-                                                 (lines.line2.empty() ? "" : "\n") +
-                                                 encodeUtf8(lines.line2)});
+        out.variants.push_back(VariantBitmap{
+            v, PainText2Bmp(lines, v),
+            encodeUtf8(lines.line1) + (lines.line2.empty() ? "" : "\n") + encodeUtf8(lines.line2)});
     return out;
 }
 

@@ -18,12 +18,12 @@ enum class FontFace { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
 
 struct ArialFaces {
     std::array<std::filesystem::path, 4> files; // by FontFace
-    bool synthesiseStyles = false;             // true when all four are the same aa.ttf
+    bool synthesiseStyles = false;              // true when all four are the same aa.ttf
 };
 
 // aa.ttf (any case) in the program folder, else Liberation Sans. Throws FontNotFound with a
 // message that says what to install.
-ArialFaces locateArialFaces(const std::filesystem::path& programFolder);
+ArialFaces locateArialFaces(const std::filesystem::path &programFolder);
 // Liberation Sans only; throws FontNotFound.
 ArialFaces locateLiberationSans();
 

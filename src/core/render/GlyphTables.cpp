@@ -215,15 +215,22 @@ std::optional<int> glyphIndex(char32_t character) {
 
 GlyphTable glyphTableFor(ModelVariant variant) {
     switch (variant) {
-    case ModelVariant::HD1: return GlyphTable::GlyphThin8x8;
+    case ModelVariant::HD1:
+        return GlyphTable::GlyphThin8x8;
     case ModelVariant::HD3:
-    case ModelVariant::HD4: return GlyphTable::GlyphBold8x8;
-    default: return GlyphTable::Glyph5x7;
+    case ModelVariant::HD4:
+        return GlyphTable::GlyphBold8x8;
+    default:
+        return GlyphTable::Glyph5x7;
     }
 }
 
-int glyphRows(GlyphTable table) { return table == GlyphTable::Glyph5x7 ? 7 : 8; }
-int glyphColumns(GlyphTable table) { return table == GlyphTable::Glyph5x7 ? 5 : 8; }
+int glyphRows(GlyphTable table) {
+    return table == GlyphTable::Glyph5x7 ? 7 : 8;
+}
+int glyphColumns(GlyphTable table) {
+    return table == GlyphTable::Glyph5x7 ? 5 : 8;
+}
 
 bool glyphCellLit(GlyphTable table, int index, int row, int column) {
     const int columns = glyphColumns(table);
@@ -234,9 +241,15 @@ bool glyphCellLit(GlyphTable table, int index, int row, int column) {
     const auto r = static_cast<std::size_t>(row);
     std::uint8_t bits = 0;
     switch (table) {
-    case GlyphTable::Glyph5x7: bits = Glyph5x7[i][r]; break;
-    case GlyphTable::GlyphThin8x8: bits = GlyphThin8x8[i][r]; break;
-    case GlyphTable::GlyphBold8x8: bits = GlyphBold8x8[i][r]; break;
+    case GlyphTable::Glyph5x7:
+        bits = Glyph5x7[i][r];
+        break;
+    case GlyphTable::GlyphThin8x8:
+        bits = GlyphThin8x8[i][r];
+        break;
+    case GlyphTable::GlyphBold8x8:
+        bits = GlyphBold8x8[i][r];
+        break;
     }
     return ((bits >> (columns - 1 - column)) & 1u) != 0;
 }

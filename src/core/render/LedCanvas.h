@@ -22,7 +22,7 @@ constexpr bool isInsideCross(int column, int row) {
 }
 
 class LedCanvas {
-public:
+  public:
     virtual ~LedCanvas() = default;
     // Only called for positions inside the cross.
     virtual void setLed(int column, int row, bool lit) = 0;
@@ -31,7 +31,7 @@ public:
 // A canvas that keeps the LED states: used by the CLI, tests and any view that repaints from
 // state.
 class CrossPicture final : public LedCanvas {
-public:
+  public:
     void setLed(int column, int row, bool lit) override;
     bool lit(int column, int row) const;
 
@@ -41,7 +41,7 @@ public:
     // when lit and black when not, on black; the corners white.
     Bitmap toImage() const;
 
-private:
+  private:
     std::array<std::array<bool, kCrossSize>, kCrossSize> leds_{};
 };
 

@@ -24,14 +24,20 @@ constexpr std::array<VariantRow, 10> kTable{{
     {"FP0", 16, {9, 10, 12, 11}},
 }};
 
-const VariantRow& rowOf(ModelVariant v) { return kTable[static_cast<std::size_t>(v)]; }
+const VariantRow &rowOf(ModelVariant v) {
+    return kTable[static_cast<std::size_t>(v)];
+}
 
 std::size_t sizeIndex(TextSizeClass size) {
     switch (size) {
-    case TextSizeClass::Small: return 0;
-    case TextSizeClass::Medium: return 1;
-    case TextSizeClass::Large: return 2;
-    case TextSizeClass::Outline: return 3;
+    case TextSizeClass::Small:
+        return 0;
+    case TextSizeClass::Medium:
+        return 1;
+    case TextSizeClass::Large:
+        return 2;
+    case TextSizeClass::Outline:
+        return 3;
     }
     return 0;
 }
@@ -40,11 +46,16 @@ std::size_t sizeIndex(TextSizeClass size) {
 
 std::optional<TextSizeClass> textSizeClassFromFontSize(int fontSize) {
     switch (fontSize) {
-    case 9: return TextSizeClass::Small;
-    case 12: return TextSizeClass::Medium;
-    case 16: return TextSizeClass::Large;
-    case 17: return TextSizeClass::Outline;
-    default: return std::nullopt;
+    case 9:
+        return TextSizeClass::Small;
+    case 12:
+        return TextSizeClass::Medium;
+    case 16:
+        return TextSizeClass::Large;
+    case 17:
+        return TextSizeClass::Outline;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -53,7 +64,9 @@ int sizeCodeOf(TextSizeClass size) {
     return codes[sizeIndex(size)];
 }
 
-std::string_view variantCode(ModelVariant variant) { return rowOf(variant).code; }
+std::string_view variantCode(ModelVariant variant) {
+    return rowOf(variant).code;
+}
 
 std::optional<ModelVariant> variantFromCode(std::string_view code) {
     for (ModelVariant v : kModelVariants)
@@ -62,9 +75,15 @@ std::optional<ModelVariant> variantFromCode(std::string_view code) {
     return std::nullopt;
 }
 
-bool isHd(ModelVariant variant) { return rowOf(variant).rowHeight == 24; }
-int rowHeight(ModelVariant variant) { return rowOf(variant).rowHeight; }
-int screenWidth(ModelVariant variant) { return 3 * rowHeight(variant); }
+bool isHd(ModelVariant variant) {
+    return rowOf(variant).rowHeight == 24;
+}
+int rowHeight(ModelVariant variant) {
+    return rowOf(variant).rowHeight;
+}
+int screenWidth(ModelVariant variant) {
+    return 3 * rowHeight(variant);
+}
 int pointSize(ModelVariant variant, TextSizeClass size) {
     return rowOf(variant).points[sizeIndex(size)];
 }

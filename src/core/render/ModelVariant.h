@@ -12,9 +12,8 @@ namespace halvane::render {
 enum class ModelVariant { LD0, LD1, GB0, GB1, HD1, HD2, HD3, HD4, CF0, FP0 };
 
 inline constexpr std::array<ModelVariant, 10> kModelVariants{
-    ModelVariant::LD0, ModelVariant::LD1, ModelVariant::GB0, ModelVariant::GB1,
-    ModelVariant::HD1, ModelVariant::HD2, ModelVariant::HD3, ModelVariant::HD4,
-    ModelVariant::CF0, ModelVariant::FP0};
+    ModelVariant::LD0, ModelVariant::LD1, ModelVariant::GB0, ModelVariant::GB1, ModelVariant::HD1,
+    ModelVariant::HD2, ModelVariant::HD3, ModelVariant::HD4, ModelVariant::CF0, ModelVariant::FP0};
 
 // Size classes of a TrueType row (`fontsize`): 9 small, 12 medium, 16 large, 17 outline.
 enum class TextSizeClass { Small = 9, Medium = 12, Large = 16, Outline = 17 };

@@ -10,7 +10,7 @@
 namespace halvane::render {
 
 class TMyArray {
-public:
+  public:
     static constexpr int kRows = 16;
 
     TMyArray() = default;
@@ -25,14 +25,14 @@ public:
         return cells_[static_cast<std::size_t>(row) * width_ + column];
     }
     void set(int row, int column, std::uint8_t value);
-    friend bool operator==(const TMyArray&, const TMyArray&) = default;
+    friend bool operator==(const TMyArray &, const TMyArray &) = default;
 
-private:
+  private:
     int width_ = 0;
     std::vector<std::uint8_t> cells_;
 };
 
 // The first 16 rows of a bitmap, lit where red >= 160; `maxColumns` < 0 takes every column.
-TMyArray matrixFromBitmap(const Bitmap& bitmap, int maxColumns = -1);
+TMyArray matrixFromBitmap(const Bitmap &bitmap, int maxColumns = -1);
 
 } // namespace halvane::render

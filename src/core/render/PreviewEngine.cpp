@@ -12,16 +12,22 @@ constexpr int kBarWidth = 48;
 
 int gifSpeedPercent(int speed) {
     switch (speed) {
-    case 1: return 305;
-    case 2: return 203;
-    case 3: return 153;
-    case 5: return 101;
-    case 7: return 70;
-    default: return 100;
+    case 1:
+        return 305;
+    case 2:
+        return 203;
+    case 3:
+        return 153;
+    case 5:
+        return 101;
+    case 7:
+        return 70;
+    default:
+        return 100;
     }
 }
 
-PreviewEngine::PreviewEngine(LedCanvas& canvas, const Clock& clock)
+PreviewEngine::PreviewEngine(LedCanvas &canvas, const Clock &clock)
     : canvas_(canvas), clock_(clock) {
     clearCross();
 }
@@ -29,7 +35,7 @@ PreviewEngine::PreviewEngine(LedCanvas& canvas, const Clock& clock)
 void PreviewEngine::setLed(int column, int row, bool lit, bool force) {
     if (!isInsideCross(column, row))
         return;
-    bool& current = leds_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    bool &current = leds_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     if (!force && current == lit)
         return;
     current = lit;
@@ -45,8 +51,8 @@ void PreviewEngine::drawPanels(bool force) {
     for (int r = 0; r < kPanelSize; ++r)
         for (int c = 0; c < kPanelSize; ++c) {
             const bool pattern =
-                crossOption_ && ((kCrossOptionPattern[static_cast<std::size_t>(r)] >>
-                                  (15 - c)) & 1u) != 0;
+                crossOption_ &&
+                ((kCrossOptionPattern[static_cast<std::size_t>(r)] >> (15 - c)) & 1u) != 0;
             setLed(kPanelSize + c, r, pattern != inverse_, force);
             setLed(kPanelSize + c, 2 * kPanelSize + r, pattern != inverse_, force);
         }
@@ -67,7 +73,7 @@ void PreviewEngine::drawBarFromFrame() {
     drawBar();
 }
 
-void PreviewEngine::drawBarCentred(const TMyArray& content, int offset, bool blank) {
+void PreviewEngine::drawBarCentred(const TMyArray &content, int offset, bool blank) {
     for (int j = 0; j < TMyArray::kRows; ++j)
         for (int c = 0; c < kBarWidth; ++c)
             bar_[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)] =
@@ -105,7 +111,9 @@ void PreviewEngine::resetCounters() {
     holdStart_ = clock_.steadyMs();
 }
 
-void PreviewEngine::stop() { mode_ = Mode::Idle; }
+void PreviewEngine::stop() {
+    mode_ = Mode::Idle;
+}
 
 void PreviewEngine::stopAndClear() {
     stop();
@@ -125,7 +133,7 @@ void PreviewEngine::callProView() {
     callback();
 }
 
-void PreviewEngine::showBitmap(const Bitmap& bitmap, int inEffect, int speed, int pause) {
+void PreviewEngine::showBitmap(const Bitmap &bitmap, int inEffect, int speed, int pause) {
     stop();
     content_ = matrixFromBitmap(bitmap, kBarWidth);
     contentWidth_ = kBarWidth;
@@ -141,7 +149,7 @@ void PreviewEngine::showBitmap(const Bitmap& bitmap, int inEffect, int speed, in
     }
 }
 
-void PreviewEngine::startTextRowPreview(const Bitmap& ld0, int inEffect, int speed, int pause) {
+void PreviewEngine::startTextRowPreview(const Bitmap &ld0, int inEffect, int speed, int pause) {
     stop();
     if (inEffect == 1 || inEffect == 2) {
         clearCross();
@@ -170,8 +178,12 @@ PreviewEngine::EffectPlan PreviewEngine::planFor(int inEffect, EffectContent kin
         p.holdPoint = time ? (inEffect == 3 ? 42 : 44) : 38;
         p.endPoint = contentWidth + 48;
         break;
-    case 5: rows(2); break;
-    case 6: rows(3); break;
+    case 5:
+        rows(2);
+        break;
+    case 6:
+        rows(3);
+        break;
     case 7:
         p.style = 4;
         p.intervalFactor = 10;
@@ -184,10 +196,18 @@ PreviewEngine::EffectPlan PreviewEngine::planFor(int inEffect, EffectContent kin
         p.holdPoint = time ? 20 : 16;
         p.endPoint = 47;
         break;
-    case 9: rows(6); break;
-    case 10: rows(7); break;
-    case 11: rows(8); break;
-    case 12: rows(9); break;
+    case 9:
+        rows(6);
+        break;
+    case 10:
+        rows(7);
+        break;
+    case 11:
+        rows(8);
+        break;
+    case 12:
+        rows(9);
+        break;
     case 13:
         rows(11);
         p.intervalFactor = 5;
@@ -214,16 +234,17 @@ PreviewEngine::EffectPlan PreviewEngine::planFor(int inEffect, EffectContent kin
         p.holdPoint = 48;
         p.endPoint = 96;
         break;
-    default: break;
+    default:
+        break;
     }
     // Entering while the step is below the content width, except where the hold point is
     // the turn (the two halves of effects 7 and 8).
-    p.switchPoint = (inEffect == 7 || inEffect == 8) ? p.holdPoint
-                                                     : p.contentWidth.value_or(contentWidth);
+    p.switchPoint =
+        (inEffect == 7 || inEffect == 8) ? p.holdPoint : p.contentWidth.value_or(contentWidth);
     return p;
 }
 
-void PreviewEngine::startEffect(const TMyArray& content, int inEffect, int speed, int pause,
+void PreviewEngine::startEffect(const TMyArray &content, int inEffect, int speed, int pause,
                                 EffectContent kind) {
     stop();
     if (inEffect <= 0 || inEffect == 17 || inEffect > 18)
@@ -252,7 +273,7 @@ void PreviewEngine::startEffect(const TMyArray& content, int inEffect, int speed
     mode_ = Mode::Transition;
 }
 
-void PreviewEngine::startScroller(const TMyArray& content, int direction, int speed) {
+void PreviewEngine::startScroller(const TMyArray &content, int direction, int speed) {
     stop();
     content_ = content;
     contentWidth_ = content.width();
@@ -263,7 +284,7 @@ void PreviewEngine::startScroller(const TMyArray& content, int direction, int sp
     mode_ = Mode::Scroller;
 }
 
-void PreviewEngine::drawStaticCentred(const TMyArray& content) {
+void PreviewEngine::drawStaticCentred(const TMyArray &content) {
     stop();
     content_ = content;
     contentWidth_ = content.width();
@@ -309,7 +330,8 @@ void PreviewEngine::tick() {
     const std::int64_t now = clock_.steadyMs();
     const bool holdOver = now - holdStart_ >= holdMs_;
     switch (mode_) {
-    case Mode::Idle: return;
+    case Mode::Idle:
+        return;
     case Mode::Static:
         if (holdOver && programPreview_ && !holdReported_) {
             holdReported_ = true;

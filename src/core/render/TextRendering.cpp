@@ -7,9 +7,13 @@
 
 namespace halvane::render {
 
-bool kindHasBitmaps(int kindCode) { return kindCode < 238 || kindCode > 240; }
+bool kindHasBitmaps(int kindCode) {
+    return kindCode < 238 || kindCode > 240;
+}
 
-int widthLimit(bool restrictedFamilyInUse) { return restrictedFamilyInUse ? 720 : 1080; }
+int widthLimit(bool restrictedFamilyInUse) {
+    return restrictedFamilyInUse ? 720 : 1080;
+}
 
 bool isLimitingVariant(ModelVariant variant, bool restrictedFamilyInUse) {
     return isHd(variant) != restrictedFamilyInUse;
@@ -21,7 +25,8 @@ int verticalPosition(ModelVariant variant, int textHeight) {
     case ModelVariant::GB1:
     case ModelVariant::LD1:
     case ModelVariant::FP0:
-    case ModelVariant::HD1: return (h - textHeight) / 2; // C++ division rounds toward zero
+    case ModelVariant::HD1:
+        return (h - textHeight) / 2; // C++ division rounds toward zero
     default: {
         const int half = (std::abs(h - textHeight) + 1) / 2;
         return textHeight > h ? -half : half;
@@ -34,7 +39,7 @@ int bitmapWidthFor(ModelVariant variant, int textWidth) {
     return (textWidth / s) * s + s;
 }
 
-TextStyle appliedStyle(const TrueTypeRowInput& input) {
+TextStyle appliedStyle(const TrueTypeRowInput &input) {
     TextStyle style = input.style;
     if (input.size == TextSizeClass::Outline)
         style.bold = true;
@@ -43,7 +48,7 @@ TextStyle appliedStyle(const TrueTypeRowInput& input) {
 
 namespace {
 
-FontRequest fontFor(const TrueTypeRowInput& input, ModelVariant variant) {
+FontRequest fontFor(const TrueTypeRowInput &input, ModelVariant variant) {
     FontRequest font;
     font.style = appliedStyle(input);
     font.pointSize = pointSize(variant, input.size);
@@ -52,15 +57,15 @@ FontRequest fontFor(const TrueTypeRowInput& input, ModelVariant variant) {
 }
 
 // Number of leading characters whose width stays below the limit.
-std::size_t fittingLength(const std::vector<int>& prefixWidths, int limit) {
+std::size_t fittingLength(const std::vector<int> &prefixWidths, int limit) {
     std::size_t n = 0;
     while (n + 1 < prefixWidths.size() && prefixWidths[n + 1] < limit)
         ++n;
     return n;
 }
 
-VariantBitmap draw(TrueTypeRenderer& renderer, const std::u32string& text, int textWidth,
-                   const FontRequest& font, ModelVariant variant) {
+VariantBitmap draw(TrueTypeRenderer &renderer, const std::u32string &text, int textWidth,
+                   const FontRequest &font, ModelVariant variant) {
     VariantBitmap out;
     out.variant = variant;
     out.drawnText = encodeUtf8(text);
@@ -72,7 +77,7 @@ VariantBitmap draw(TrueTypeRenderer& renderer, const std::u32string& text, int t
 
 } // namespace
 
-PainBmpResult PainBmp(TrueTypeRenderer& renderer, const TrueTypeRowInput& input,
+PainBmpResult PainBmp(TrueTypeRenderer &renderer, const TrueTypeRowInput &input,
                       ModelVariant variant) {
     PainBmpResult result;
     const std::u32string text = decodeUtf8(input.text);
@@ -89,8 +94,7 @@ PainBmpResult PainBmp(TrueTypeRenderer& renderer, const TrueTypeRowInput& input,
     return result;
 }
 
-TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer& renderer,
-                                       const TrueTypeRowInput& input) {
+TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer &renderer, const TrueTypeRowInput &input) {
     TrueTypeRowRendering result;
     result.style = appliedStyle(input);
     const std::u32string text = decodeUtf8(input.text);
@@ -100,8 +104,8 @@ TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer& renderer,
     for (ModelVariant v : kModelVariants) {
         if (!isLimitingVariant(v, input.restrictedFamilyInUse))
             continue;
-        fitting = std::min(fitting, fittingLength(renderer.prefixWidths(text, fontFor(input, v)),
-                                                  limit));
+        fitting =
+            std::min(fitting, fittingLength(renderer.prefixWidths(text, fontFor(input, v)), limit));
     }
     result.fittingText = encodeUtf8(text.substr(0, fitting));
     if (fitting < text.size()) {

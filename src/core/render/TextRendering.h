@@ -30,13 +30,13 @@ int bitmapWidthFor(ModelVariant variant, int textWidth);
 struct TrueTypeRowInput {
     std::string text; // the editor's text, UTF-8
     TextSizeClass size = TextSizeClass::Medium;
-    TextStyle style;  // the editor's font style
+    TextStyle style; // the editor's font style
     bool restrictedFamilyInUse = false;
 };
 
 // The style the row records (`fontItalic`, low bits of `fontbold`, `fontunderline`) and the
 // editor's font takes: the outline size forces bold.
-TextStyle appliedStyle(const TrueTypeRowInput& input);
+TextStyle appliedStyle(const TrueTypeRowInput &input);
 
 struct VariantBitmap {
     ModelVariant variant = ModelVariant::LD0;
@@ -57,7 +57,7 @@ struct PainBmpResult {
 };
 
 // One variant of a TrueType row, in memory.
-PainBmpResult PainBmp(TrueTypeRenderer& renderer, const TrueTypeRowInput& input,
+PainBmpResult PainBmp(TrueTypeRenderer &renderer, const TrueTypeRowInput &input,
                       ModelVariant variant);
 
 struct TrueTypeRowRendering {
@@ -66,12 +66,12 @@ struct TrueTypeRowRendering {
     // Longest prefix of the text that fits every limiting variant (the whole text when it
     // fits). Rendering this text never asks for shortening.
     std::string fittingText;
-    TextStyle style;                    // what the row and the editor record
+    TextStyle style;                     // what the row and the editor record
     std::vector<VariantBitmap> variants; // the ten variants in order
 };
 
 // All ten variants in order. Checks the limiting variants first, so a text that must be
 // shortened renders (and later writes) nothing at all.
-TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer& renderer, const TrueTypeRowInput& input);
+TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer &renderer, const TrueTypeRowInput &input);
 
 } // namespace halvane::render

@@ -13,7 +13,9 @@
 
 namespace halvane::render {
 
-int pixelsPerEm(int pointSize) { return (pointSize * 96 + 36) / 72; }
+int pixelsPerEm(int pointSize) {
+    return (pointSize * 96 + 36) / 72;
+}
 
 namespace {
 
@@ -33,7 +35,7 @@ struct FaceMetrics {
     int underlineThickness = 1;
 };
 
-FontFace faceOf(const TextStyle& style) {
+FontFace faceOf(const TextStyle &style) {
     if (style.bold)
         return style.italic ? FontFace::BoldItalic : FontFace::Bold;
     return style.italic ? FontFace::Italic : FontFace::Regular;
@@ -73,18 +75,18 @@ struct TrueTypeRenderer::Impl {
         }
     }
 
-    const FaceMetrics& metricsFor(const FontRequest& font) {
+    const FaceMetrics &metricsFor(const FontRequest &font) {
         const FontFace which = faceOf(font.style);
         const int ppem = pixelsPerEm(font.pointSize);
-        const std::uint32_t key = static_cast<std::uint32_t>(ppem) << 2 |
-                                  static_cast<std::uint32_t>(which);
+        const std::uint32_t key =
+            static_cast<std::uint32_t>(ppem) << 2 | static_cast<std::uint32_t>(which);
         if (auto it = metrics.find(key); it != metrics.end())
             return it->second;
         FT_Face face = faceFor(which);
         const double scale = static_cast<double>(ppem) / face->units_per_EM;
         FaceMetrics m;
         // The Windows metrics of the font give the text cell Windows would measure.
-        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
             m.ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale - 1e-9));
             m.descent = static_cast<int>(std::ceil(os2->usWinDescent * scale - 1e-9));
@@ -98,7 +100,7 @@ struct TrueTypeRenderer::Impl {
         return metrics.emplace(key, m).first->second;
     }
 
-    const CachedGlyph& glyph(char32_t character, const FontRequest& font) {
+    const CachedGlyph &glyph(char32_t character, const FontRequest &font) {
         const FontFace which = faceOf(font.style);
         const int ppem = pixelsPerEm(font.pointSize);
         const std::uint64_t key = static_cast<std::uint64_t>(character) |
@@ -124,7 +126,8 @@ struct TrueTypeRenderer::Impl {
         FT_GlyphSlot slot = face->glyph;
         if (synthesise && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
             if (which == FontFace::Bold || which == FontFace::BoldItalic) {
-                const FT_Pos strength = FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
+                const FT_Pos strength =
+                    FT_MulFix(face->units_per_EM, face->size->metrics.y_scale) / 24;
                 FT_Outline_Embolden(&slot->outline, strength);
                 slot->advance.x += strength;
             }
@@ -146,15 +149,15 @@ struct TrueTypeRenderer::Impl {
             FT_Glyph_Stroke(&picture, stroker, 1);
         }
         if (FT_Glyph_To_Bitmap(&picture, FT_RENDER_MODE_MONO, nullptr, 1) == 0) {
-            auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(picture);
-            const FT_Bitmap& bm = bitmapGlyph->bitmap;
+            auto *bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(picture);
+            const FT_Bitmap &bm = bitmapGlyph->bitmap;
             out.left = bitmapGlyph->left;
             out.top = bitmapGlyph->top;
             out.width = static_cast<int>(bm.width);
             out.rows = static_cast<int>(bm.rows);
             out.lit.assign(static_cast<std::size_t>(out.width) * out.rows, 0);
             for (int r = 0; r < out.rows; ++r) {
-                const unsigned char* line = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+                const unsigned char *line = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
                 for (int c = 0; c < out.width; ++c)
                     out.lit[static_cast<std::size_t>(r) * out.width + c] =
                         (line[c / 8] >> (7 - c % 8)) & 1u;
@@ -165,13 +168,13 @@ struct TrueTypeRenderer::Impl {
     }
 };
 
-TrueTypeRenderer::TrueTypeRenderer(const ArialFaces& faces) : impl_(std::make_unique<Impl>()) {
+TrueTypeRenderer::TrueTypeRenderer(const ArialFaces &faces) : impl_(std::make_unique<Impl>()) {
     if (FT_Init_FreeType(&impl_->library) != 0)
         throw FontNotFound("the FreeType library could not be started");
     impl_->synthesise = faces.synthesiseStyles;
     const int count = faces.synthesiseStyles ? 1 : 4;
     for (int i = 0; i < count; ++i) {
-        const auto& file = faces.files[static_cast<std::size_t>(i)];
+        const auto &file = faces.files[static_cast<std::size_t>(i)];
         if (FT_New_Face(impl_->library, file.string().c_str(), 0,
                         &impl_->faces[static_cast<std::size_t>(i)]) != 0)
             throw FontNotFound(file.string() + ": not a usable TrueType font file");
@@ -182,15 +185,14 @@ TrueTypeRenderer::TrueTypeRenderer(const ArialFaces& faces) : impl_(std::make_un
 
 TrueTypeRenderer::~TrueTypeRenderer() = default;
 
-int TrueTypeRenderer::textWidth(std::u32string_view text, const FontRequest& font) {
+int TrueTypeRenderer::textWidth(std::u32string_view text, const FontRequest &font) {
     int width = 0;
     for (char32_t c : text)
         width += impl_->glyph(c, font).advance;
     return width;
 }
 
-std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text,
-                                                const FontRequest& font) {
+std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text, const FontRequest &font) {
     std::vector<int> widths;
     widths.reserve(text.size() + 1);
     widths.push_back(0);
@@ -199,24 +201,26 @@ std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text,
     return widths;
 }
 
-int TrueTypeRenderer::textHeight(const FontRequest& font) {
-    const FaceMetrics& m = impl_->metricsFor(font);
+int TrueTypeRenderer::textHeight(const FontRequest &font) {
+    const FaceMetrics &m = impl_->metricsFor(font);
     return m.ascent + m.descent;
 }
 
-int TrueTypeRenderer::ascent(const FontRequest& font) { return impl_->metricsFor(font).ascent; }
+int TrueTypeRenderer::ascent(const FontRequest &font) {
+    return impl_->metricsFor(font).ascent;
+}
 
-void TrueTypeRenderer::drawText(Bitmap& target, std::u32string_view text, int x, int y,
-                                const FontRequest& font, Rgb colour) {
+void TrueTypeRenderer::drawText(Bitmap &target, std::u32string_view text, int x, int y,
+                                const FontRequest &font, Rgb colour) {
     const FaceMetrics m = impl_->metricsFor(font);
     const int baseline = y + m.ascent;
     int pen = x;
     for (char32_t c : text) {
-        const CachedGlyph& g = impl_->glyph(c, font);
+        const CachedGlyph &g = impl_->glyph(c, font);
         const int left = pen + g.left;
         const int top = baseline - g.top;
         for (int r = 0; r < g.rows; ++r) {
-            const std::uint8_t* row = g.lit.data() + static_cast<std::size_t>(r) * g.width;
+            const std::uint8_t *row = g.lit.data() + static_cast<std::size_t>(r) * g.width;
             for (int col = 0; col < g.width; ++col)
                 if (row[col])
                     target.setPixel(left + col, top + r, colour);
@@ -229,8 +233,8 @@ void TrueTypeRenderer::drawText(Bitmap& target, std::u32string_view text, int x,
         for (int row = lineTop; row <= lineBottom; ++row)
             for (int col = x; col < pen; ++col) {
                 // In the outline size the underline is a stroked bar like the glyphs.
-                const bool border = row == lineTop || row == lineBottom || col == x ||
-                                    col == pen - 1;
+                const bool border =
+                    row == lineTop || row == lineBottom || col == x || col == pen - 1;
                 if (!font.outline || border)
                     target.setPixel(col, row, colour);
             }

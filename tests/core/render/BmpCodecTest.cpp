@@ -20,12 +20,12 @@ struct BmpSpec {
     std::function<std::uint32_t(int x, int y)> value; // raw pixel value (index or colour)
 };
 
-void put(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int bytes) {
+void put(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
+std::vector<std::uint8_t> makeBmp(const BmpSpec &s) {
     const int entries = s.bits <= 8 ? (s.paletteEntries < 0 ? 1 << s.bits : s.paletteEntries) : 0;
     const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4;
     const std::size_t offset = 54 + static_cast<std::size_t>(entries) * 4;
@@ -40,7 +40,8 @@ std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
     put(b, 26, 1, 2);
     put(b, 28, static_cast<std::uint32_t>(s.bits), 2);
     put(b, 30, s.compression, 4);
-    put(b, 46, static_cast<std::uint32_t>(s.bits <= 8 && entries == (1 << s.bits) ? 0 : entries), 4);
+    put(b, 46, static_cast<std::uint32_t>(s.bits <= 8 && entries == (1 << s.bits) ? 0 : entries),
+        4);
     // Palette entry i is (red = i * 16 % 256, green = 7, blue = 9).
     for (int i = 0; i < entries; ++i)
         put(b, 54 + static_cast<std::size_t>(i) * 4,
@@ -51,22 +52,36 @@ std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
         for (int x = 0; x < s.width; ++x) {
             const std::uint32_t v = s.value(x, y);
             switch (s.bits) {
-            case 1: b[line + x / 8] |= static_cast<std::uint8_t>(v << (7 - x % 8)); break;
-            case 4: b[line + x / 2] |= static_cast<std::uint8_t>(v << (x % 2 ? 0 : 4)); break;
-            case 8: b[line + x] = static_cast<std::uint8_t>(v); break;
-            case 16: put(b, line + 2 * x, v, 2); break;
-            case 24: put(b, line + 3 * x, v, 3); break;
-            case 32: put(b, line + 4 * x, v, 4); break;
+            case 1:
+                b[line + x / 8] |= static_cast<std::uint8_t>(v << (7 - x % 8));
+                break;
+            case 4:
+                b[line + x / 2] |= static_cast<std::uint8_t>(v << (x % 2 ? 0 : 4));
+                break;
+            case 8:
+                b[line + x] = static_cast<std::uint8_t>(v);
+                break;
+            case 16:
+                put(b, line + 2 * x, v, 2);
+                break;
+            case 24:
+                put(b, line + 3 * x, v, 3);
+                break;
+            case 32:
+                put(b, line + 4 * x, v, 4);
+                break;
             }
         }
     }
     return b;
 }
 
-Rgb paletteColour(std::uint32_t index) { return Rgb{static_cast<std::uint8_t>(index * 16 % 256), 7, 9}; }
+Rgb paletteColour(std::uint32_t index) {
+    return Rgb{static_cast<std::uint8_t>(index * 16 % 256), 7, 9};
+}
 
 struct DecodeCase {
-    const char* name;
+    const char *name;
     BmpSpec spec;
     std::function<Rgb(int x, int y)> expected;
 };
@@ -83,21 +98,28 @@ TEST(BmpCodec, DecodesEveryDepthAndRowOrder) {
                    static_cast<std::uint8_t>(x + y)};
     };
     const std::vector<DecodeCase> cases{
-        {"1 bit bottom-up", {1, 11, 3, false, -1, 0, index2},
+        {"1 bit bottom-up",
+         {1, 11, 3, false, -1, 0, index2},
          [&](int x, int y) { return paletteColour(index2(x, y)); }},
-        {"1 bit top-down", {1, 9, 2, true, -1, 0, index2},
+        {"1 bit top-down",
+         {1, 9, 2, true, -1, 0, index2},
          [&](int x, int y) { return paletteColour(index2(x, y)); }},
-        {"4 bit odd width", {4, 5, 4, false, -1, 0, index16},
+        {"4 bit odd width",
+         {4, 5, 4, false, -1, 0, index16},
          [&](int x, int y) { return paletteColour(index16(x, y)); }},
-        {"8 bit short palette", {8, 6, 3, true, 16, 0, index256},
+        {"8 bit short palette",
+         {8, 6, 3, true, 16, 0, index256},
          [&](int x, int y) { return paletteColour(index256(x, y)); }},
         {"24 bit", {24, 5, 3, false, -1, 0, rgb}, rgbColour},
         {"24 bit top-down", {24, 2, 4, true, -1, 0, rgb}, rgbColour},
         {"32 bit", {32, 4, 2, false, -1, 0, rgb}, rgbColour},
-        {"16 bit 5-5-5", {16, 2, 1, false, -1, 0, [](int, int) { return 0x7C00u | 0x1Fu; }},
-         [](int, int) { return Rgb{255, 0, 255}; }},
+        {"16 bit 5-5-5",
+         {16, 2, 1, false, -1, 0, [](int, int) { return 0x7C00u | 0x1Fu; }},
+         [](int, int) {
+             return Rgb{255, 0, 255};
+         }},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const Bitmap bitmap = decodeBmp(makeBmp(c.spec), c.name);
         ASSERT_EQ(bitmap.width(), c.spec.width);
@@ -123,7 +145,7 @@ TEST(BmpCodec, WrittenFormsReadBackAsTheSignSeesThem) {
     picture.setPixel(7, 2, Rgb{150, 0, 0});   // not lit
     const Bitmap four = decodeBmp(encodeBmp(picture, BmpDepth::FourBit16Colour), "four");
     const Bitmap one = decodeBmp(encodeBmp(picture, BmpDepth::OneBitRed), "one");
-    for (const Bitmap* b : {&four, &one}) {
+    for (const Bitmap *b : {&four, &one}) {
         ASSERT_EQ(b->width(), 13);
         ASSERT_EQ(b->height(), 5);
         for (int y = 0; y < 5; ++y)
@@ -139,28 +161,28 @@ TEST(BmpCodec, WrittenFormsReadBackAsTheSignSeesThem) {
 TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
     const auto good = makeBmp({24, 4, 4, false, -1, 0, [](int, int) { return 0u; }});
     struct Damage {
-        const char* fault;
-        std::function<void(std::vector<std::uint8_t>&)> apply;
+        const char *fault;
+        std::function<void(std::vector<std::uint8_t> &)> apply;
     };
     const std::vector<Damage> damages{
-        {"does not start with", [](auto& b) { b[0] = 'X'; }},
-        {"truncated", [](auto& b) { b.resize(20); }},
-        {"truncated", [](auto& b) { b.resize(b.size() - 10); }},
-        {"invalid picture size", [](auto& b) { put(b, 18, 0, 4); }},
-        {"too large", [](auto& b) { put(b, 18, 100000, 4), put(b, 22, 100000, 4); }},
-        {"colour depth", [](auto& b) { put(b, 28, 7, 2); }},
-        {"run-length", [](auto& b) { put(b, 30, 1, 4); }},
-        {"unknown header size", [](auto& b) { put(b, 14, 20, 4); }},
-        {"outside the file", [](auto& b) { put(b, 10, 0xFFFFFF, 4); }},
-        {"not a BMP file", [](auto& b) { b.resize(0); }},
+        {"does not start with", [](auto &b) { b[0] = 'X'; }},
+        {"truncated", [](auto &b) { b.resize(20); }},
+        {"truncated", [](auto &b) { b.resize(b.size() - 10); }},
+        {"invalid picture size", [](auto &b) { put(b, 18, 0, 4); }},
+        {"too large", [](auto &b) { put(b, 18, 100000, 4), put(b, 22, 100000, 4); }},
+        {"colour depth", [](auto &b) { put(b, 28, 7, 2); }},
+        {"run-length", [](auto &b) { put(b, 30, 1, 4); }},
+        {"unknown header size", [](auto &b) { put(b, 14, 20, 4); }},
+        {"outside the file", [](auto &b) { put(b, 10, 0xFFFFFF, 4); }},
+        {"not a BMP file", [](auto &b) { b.resize(0); }},
     };
-    for (const auto& d : damages) {
+    for (const auto &d : damages) {
         auto bytes = good;
         d.apply(bytes);
         try {
             decodeBmp(bytes, "Texte.0_1_LD0.bmp");
             ADD_FAILURE() << "no error for " << d.fault;
-        } catch (const BmpError& e) {
+        } catch (const BmpError &e) {
             EXPECT_NE(std::string(e.what()).find("Texte.0_1_LD0.bmp"), std::string::npos);
             EXPECT_NE(std::string(e.what()).find(d.fault), std::string::npos) << e.what();
         }
@@ -170,8 +192,7 @@ TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
 TEST(BmpCodec, MissingFileAndFailedWriteAreReported) {
     test::TempDir dir;
     EXPECT_THROW(readBmpFile(dir / "none.bmp"), BmpError);
-    EXPECT_THROW(writeBmpFile(dir / "no-such-folder" / "x.bmp", Bitmap(1, 1),
-                              BmpDepth::OneBitRed),
+    EXPECT_THROW(writeBmpFile(dir / "no-such-folder" / "x.bmp", Bitmap(1, 1), BmpDepth::OneBitRed),
                  BmpError);
     writeBmpFile(dir / "x.bmp", Bitmap(48, 16, kPureRed), BmpDepth::FourBit16Colour);
     EXPECT_TRUE(readBmpFile(dir / "x.bmp").isLit(47, 15));

@@ -40,9 +40,9 @@ TEST(GlyphTables, TableFollowsTheVariant) {
                                                      "...#....\n"
                                                      "...#....\n");
     EXPECT_EQ(glyphPicture(ModelVariant::HD4, U'W').substr(0, 9), "##....##\n");
-    for (ModelVariant v : {ModelVariant::LD0, ModelVariant::LD1, ModelVariant::GB0,
-                           ModelVariant::GB1, ModelVariant::HD2, ModelVariant::CF0,
-                           ModelVariant::FP0})
+    for (ModelVariant v :
+         {ModelVariant::LD0, ModelVariant::LD1, ModelVariant::GB0, ModelVariant::GB1,
+          ModelVariant::HD2, ModelVariant::CF0, ModelVariant::FP0})
         EXPECT_EQ(glyphTableFor(v), GlyphTable::Glyph5x7) << variantCode(v);
     EXPECT_EQ(glyphTableFor(ModelVariant::HD3), GlyphTable::GlyphBold8x8);
 }

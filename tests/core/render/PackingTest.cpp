@@ -9,11 +9,11 @@ namespace {
 
 TEST(Packing, ByteColumnsRowsTopToBottomBitSevenLeftmost) {
     Bitmap picture(48, 16);
-    picture.setPixel(0, 0, kPureRed);             // column 0, row 0, bit 7
-    picture.setPixel(7, 1, Rgb{160, 0, 0});       // column 0, row 1, bit 0 (threshold lit)
-    picture.setPixel(6, 1, Rgb{159, 255, 255});   // not lit: only red counts
-    picture.setPixel(9, 15, kPureRed);            // column 1, row 15, bit 6
-    picture.setPixel(47, 2, kPureRed);            // column 5, row 2, bit 0
+    picture.setPixel(0, 0, kPureRed);           // column 0, row 0, bit 7
+    picture.setPixel(7, 1, Rgb{160, 0, 0});     // column 0, row 1, bit 0 (threshold lit)
+    picture.setPixel(6, 1, Rgb{159, 255, 255}); // not lit: only red counts
+    picture.setPixel(9, 15, kPureRed);          // column 1, row 15, bit 6
+    picture.setPixel(47, 2, kPureRed);          // column 5, row 2, bit 0
     const PackedBitmap packed = packBitmap(picture);
     EXPECT_EQ(packed.frameCount, 1);
     ASSERT_EQ(packed.stream.size(), 96u);
@@ -32,7 +32,7 @@ TEST(Packing, FrameCountAndFrameSizes) {
         int width, height, frames;
         std::size_t frameBytes;
     };
-    for (const Case& c : {Case{480, 16, 10, 96}, Case{144, 16, 3, 96}, Case{48, 16, 1, 96},
+    for (const Case &c : {Case{480, 16, 10, 96}, Case{144, 16, 3, 96}, Case{48, 16, 1, 96},
                           Case{216, 24, 3, 216}, Case{72, 24, 1, 216}, Case{40, 16, 0, 96}}) {
         Bitmap picture(c.width, c.height);
         picture.setPixel(c.width - 1, c.height - 1, kPureRed);

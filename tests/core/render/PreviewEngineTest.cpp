@@ -8,7 +8,7 @@ namespace {
 const LocalTime kFivePastNine{2024, 3, 5, 9, 5, 0, 2};
 
 class PreviewEngineTest : public ::testing::Test {
-protected:
+  protected:
     VirtualClock clock{kFivePastNine};
     CrossPicture picture;
     PreviewEngine engine{picture, clock};
@@ -25,7 +25,7 @@ protected:
     }
     bool barLit(int column, int row) const { return picture.lit(column, 16 + row); }
     // The bar must show `content` with its column 0 at bar column `offset`.
-    void expectBarShows(const TMyArray& content, int offset) {
+    void expectBarShows(const TMyArray &content, int offset) {
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 48; ++c)
                 ASSERT_EQ(barLit(c, r), content.at(r, c - offset) != 0)
@@ -63,18 +63,18 @@ TEST_F(PreviewEngineTest, TimeEffectsHoldWithTheContentInPlace) {
         int offset; // bar column of content column 0 while holding
     };
     const Case cases[]{
-        {3, EffectContent::Time, 42, 4},         {4, EffectContent::Time, 44, 6},
-        {3, EffectContent::Temperature, 38, 8},  {4, EffectContent::Temperature, 38, 8},
-        {5, EffectContent::Time, 16, 4},         {6, EffectContent::Time, 16, 4},
-        {7, EffectContent::Time, 24, 4},         {8, EffectContent::Time, 20, 4},
-        {8, EffectContent::Temperature, 16, 8},  {9, EffectContent::Time, 16, 4},
-        {10, EffectContent::Time, 16, 4},        {11, EffectContent::Time, 16, 15},
-        {12, EffectContent::Time, 16, 15},       {15, EffectContent::Time, 8, 0},
+        {3, EffectContent::Time, 42, 4},        {4, EffectContent::Time, 44, 6},
+        {3, EffectContent::Temperature, 38, 8}, {4, EffectContent::Temperature, 38, 8},
+        {5, EffectContent::Time, 16, 4},        {6, EffectContent::Time, 16, 4},
+        {7, EffectContent::Time, 24, 4},        {8, EffectContent::Time, 20, 4},
+        {8, EffectContent::Temperature, 16, 8}, {9, EffectContent::Time, 16, 4},
+        {10, EffectContent::Time, 16, 4},       {11, EffectContent::Time, 16, 15},
+        {12, EffectContent::Time, 16, 15},      {15, EffectContent::Time, 8, 0},
         {18, EffectContent::Time, 48, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE("effect " + std::to_string(c.effect));
-        const TMyArray& content = c.kind == EffectContent::Time ? time : temperature;
+        const TMyArray &content = c.kind == EffectContent::Time ? time : temperature;
         engine.stopAndClear();
         engine.startEffect(content, c.effect, 1, 1, c.kind);
         int ticks = 0;
@@ -222,6 +222,32 @@ TEST(GifSpeed, Table) {
     EXPECT_EQ(gifSpeedPercent(5), 101);
     EXPECT_EQ(gifSpeedPercent(7), 70);
     EXPECT_EQ(gifSpeedPercent(4), 100);
+}
+
+} // namespace
+} // namespace halvane::render
+
+namespace halvane::render {
+namespace {
+
+TEST(CrossPicture, ImageGeometry) {
+    CrossPicture picture;
+    picture.setLed(16, 0, true);  // top panel, first LED
+    picture.setLed(0, 0, true);   // a corner: not part of the cross, ignored
+    const Bitmap image = picture.toImage();
+    ASSERT_EQ(image.width(), 192);
+    ASSERT_EQ(image.height(), 192);
+    const Rgb white{255, 255, 255};
+    const Rgb lime{0, 255, 0};
+    EXPECT_EQ(image.pixel(0, 0), white);
+    EXPECT_EQ(image.pixel(63, 63), white);
+    EXPECT_EQ(image.pixel(191, 191), white);
+    EXPECT_EQ(image.pixel(65, 0), lime); // x = 4c+1 .. 4c+3, y = 4r .. 4r+2
+    EXPECT_EQ(image.pixel(67, 2), lime);
+    EXPECT_EQ(image.pixel(64, 0), kBlack);
+    EXPECT_EQ(image.pixel(65, 3), kBlack);
+    EXPECT_EQ(image.pixel(1, 64), kBlack); // bar, unlit
+    EXPECT_FALSE(picture.lit(0, 0));
 }
 
 } // namespace

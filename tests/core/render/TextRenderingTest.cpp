@@ -9,14 +9,14 @@ namespace halvane::render {
 namespace {
 
 class TextRendering : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         renderer_ = std::make_unique<TrueTypeRenderer>(locateLiberationSans());
     }
     static void TearDownTestSuite() { renderer_.reset(); }
-    static TrueTypeRenderer& renderer() { return *renderer_; }
+    static TrueTypeRenderer &renderer() { return *renderer_; }
 
-    static int width(const std::string& text, ModelVariant v, TextSizeClass size,
+    static int width(const std::string &text, ModelVariant v, TextSizeClass size,
                      TextStyle style = {}) {
         TrueTypeRowInput input{text, size, style, false};
         FontRequest font{appliedStyle(input), pointSize(v, size), size == TextSizeClass::Outline};
@@ -30,7 +30,7 @@ protected:
         return text;
     }
 
-private:
+  private:
     static inline std::unique_ptr<TrueTypeRenderer> renderer_;
 };
 
@@ -39,7 +39,7 @@ TEST_F(TextRendering, BitmapWidthIsOneScreenMoreThanWholeScreensCovered) {
         ModelVariant variant;
         int textWidth, bitmapWidth;
     };
-    for (const Case& c : {Case{ModelVariant::LD0, 0, 48}, Case{ModelVariant::LD0, 47, 48},
+    for (const Case &c : {Case{ModelVariant::LD0, 0, 48}, Case{ModelVariant::LD0, 47, 48},
                           Case{ModelVariant::LD0, 48, 96}, Case{ModelVariant::LD0, 96, 144},
                           Case{ModelVariant::HD1, 71, 72}, Case{ModelVariant::HD3, 72, 144},
                           Case{ModelVariant::FP0, 1079, 1104}})
@@ -47,7 +47,8 @@ TEST_F(TextRendering, BitmapWidthIsOneScreenMoreThanWholeScreensCovered) {
 }
 
 TEST_F(TextRendering, EmptyTextIsOneBlackScreenPerVariant) {
-    const TrueTypeRowRendering row = renderTrueTypeRow(renderer(), {"", TextSizeClass::Large, {}, true});
+    const TrueTypeRowRendering row =
+        renderTrueTypeRow(renderer(), {"", TextSizeClass::Large, {}, true});
     ASSERT_FALSE(row.mustShorten);
     ASSERT_EQ(row.variants.size(), 10u);
     for (std::size_t i = 0; i < 10; ++i) {
@@ -93,7 +94,7 @@ TEST_F(TextRendering, VerticalPlacementRules) {
         {ModelVariant::HD3, 27, -2}, {ModelVariant::HD2, 21, 2},  {ModelVariant::HD1, 21, 1},
         {ModelVariant::HD4, 24, 0},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(verticalPosition(c.variant, c.textHeight), c.y)
             << variantCode(c.variant) << " TH " << c.textHeight;
 }
@@ -116,7 +117,7 @@ TEST_F(TextRendering, RestrictedLimitShortensAndClipsTheHdVariants) {
     input.text = first.fittingText;
     const TrueTypeRowRendering second = renderTrueTypeRow(renderer(), input);
     ASSERT_FALSE(second.mustShorten);
-    for (const VariantBitmap& v : second.variants) {
+    for (const VariantBitmap &v : second.variants) {
         SCOPED_TRACE(std::string(variantCode(v.variant)));
         const int drawn = width(v.drawnText, v.variant, TextSizeClass::Medium);
         EXPECT_LT(drawn, 720);
@@ -124,9 +125,9 @@ TEST_F(TextRendering, RestrictedLimitShortensAndClipsTheHdVariants) {
             // Clipped: the next character would reach the limit.
             const std::u32string all = decodeUtf8(input.text);
             const std::u32string part = decodeUtf8(v.drawnText);
-            EXPECT_GE(width(encodeUtf8(all.substr(0, part.size() + 1)), v.variant,
-                            TextSizeClass::Medium),
-                      720);
+            EXPECT_GE(
+                width(encodeUtf8(all.substr(0, part.size() + 1)), v.variant, TextSizeClass::Medium),
+                720);
         }
         if (!isHd(v.variant)) {
             EXPECT_EQ(v.drawnText, input.text);
@@ -142,7 +143,7 @@ TEST_F(TextRendering, UnrestrictedHdVariantsLimitAt1080AndOthersAreClipped) {
     const TrueTypeRowRendering fitted =
         renderTrueTypeRow(renderer(), {row.fittingText, TextSizeClass::Small, {}, false});
     ASSERT_FALSE(fitted.mustShorten);
-    for (const VariantBitmap& v : fitted.variants) {
+    for (const VariantBitmap &v : fitted.variants) {
         EXPECT_LT(width(v.drawnText, v.variant, TextSizeClass::Small), 1080);
         EXPECT_LE(v.bitmap.width(), 1080 + screenWidth(v.variant));
     }
@@ -153,8 +154,10 @@ TEST_F(TextRendering, MonochromeRedOnBlackAndOutlineForcesBoldStrokes) {
     const TrueTypeRowInput outline{"HI", TextSizeClass::Outline, {}, false};
     EXPECT_FALSE(appliedStyle(filled).bold);
     EXPECT_TRUE(appliedStyle(outline).bold);
-    const Bitmap solid = PainBmp(renderer(), {"HI", TextSizeClass::Large, {true, false, false}, false},
-                                 ModelVariant::HD3).rendering.bitmap;
+    const Bitmap solid =
+        PainBmp(renderer(), {"HI", TextSizeClass::Large, {true, false, false}, false},
+                ModelVariant::HD3)
+            .rendering.bitmap;
     const Bitmap stroked = PainBmp(renderer(), outline, ModelVariant::HD3).rendering.bitmap;
     int solidLit = 0, strokedLit = 0, holes = 0;
     for (int y = 0; y < solid.height(); ++y)
@@ -169,16 +172,19 @@ TEST_F(TextRendering, MonochromeRedOnBlackAndOutlineForcesBoldStrokes) {
     EXPECT_GT(solidLit, 0);
     EXPECT_GT(strokedLit, 0);
     EXPECT_GT(holes, 0) << "outline glyphs must be hollow";
-    for (const Bitmap* b : {&solid, &stroked})
-        for (const Rgb& p : b->pixels())
+    for (const Bitmap *b : {&solid, &stroked})
+        for (const Rgb &p : b->pixels())
             EXPECT_TRUE(p == kBlack || p == kPureRed);
 }
 
 TEST_F(TextRendering, UnderlineAddsARowBelowTheBaseline) {
-    const Bitmap plain = PainBmp(renderer(), {"ooo", TextSizeClass::Medium, {}, false},
-                                 ModelVariant::HD1).rendering.bitmap;
-    const Bitmap underlined = PainBmp(renderer(), {"ooo", TextSizeClass::Medium, {false, false, true}, false},
-                                      ModelVariant::HD1).rendering.bitmap;
+    const Bitmap plain =
+        PainBmp(renderer(), {"ooo", TextSizeClass::Medium, {}, false}, ModelVariant::HD1)
+            .rendering.bitmap;
+    const Bitmap underlined =
+        PainBmp(renderer(), {"ooo", TextSizeClass::Medium, {false, false, true}, false},
+                ModelVariant::HD1)
+            .rendering.bitmap;
     int rowsOnlyUnderlined = 0;
     for (int y = 0; y < plain.height(); ++y) {
         int a = 0, b = 0;
