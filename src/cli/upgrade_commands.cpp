@@ -5,6 +5,9 @@
 
 #include "core/app/DeviceProfiles.h"
 #include "core/link/CommandSenders.h"
+#include "core/link/PortDetection.h"
+#include "core/link/PortListing.h"
+#include "core/link/PortSelection.h"
 #include "core/link/PosixSerialPort.h"
 #include "core/link/Transport.h"
 #include "core/link/upgrade/ExternalUpgrader.h"
@@ -62,7 +65,8 @@ struct UpgradeSession {
                   static_cast<std::uint16_t>(ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)),
           upgradeLink(senders, [this](const std::string& serial) { selectPort(serial); }),
           upgrade(ctx, upgradeLink, observer) {
-        fixedPort = globals.port;
+        if (globals.port)
+            ctx.portSelection.fixedPath = *globals.port;
         const auto serials = DeviceProfiles(ctx.programFolder).list();
         if (serials.empty())
             throw CommandFailed("no device profile in " +
@@ -71,17 +75,23 @@ struct UpgradeSession {
         upgrade.reset(serials);
     }
 
-    // The device given with --port, else the one stored as [system] portpath.
-    void selectPort(const std::string& /*serial*/) {
-        const std::string path =
-            fixedPort ? *fixedPort : ctx.settings.getString("system", "portpath");
-        if (path.empty() && !portProblemShown) {
-            std::cerr << "halvane-cli: no serial port is known: give --port DEVICE or set "
-                         "[system] portpath in "
-                      << ctx.settings.path().string() << "\n";
+    // Detection unless the port is fixed (--port, ManualPort), as before every user action.
+    void selectPort(const std::string& serial) {
+        const auto ports = link::listSystemPorts();
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+                                    ctx.portSelection.cache);
+        const link::PortChoice choice =
+            link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, serial,
+                                      link::settingsWriter(ctx.settings));
+        if (choice.settingsProblem)
+            std::cerr << "halvane-cli: " << *choice.settingsProblem << "\n";
+        if (choice.path.empty() && !portProblemShown) {
+            std::cerr << "halvane-cli: no serial port is known: give --port DEVICE, set "
+                         "[system] portpath or commport in "
+                      << ctx.settings.path().string() << ", or plug in the transmitter\n";
             portProblemShown = true;
         }
-        transport.setPortPath(path);
+        transport.setPortPath(choice.path);
     }
 
     bool check() { return upgrade.checkCurrentVersions(); }
@@ -95,7 +105,6 @@ struct UpgradeSession {
     }
 
     AppContext& ctx;
-    std::optional<std::string> fixedPort;
     bool portProblemShown = false;
     CliUpgradeObserver observer;
     link::SignTransport transport;
