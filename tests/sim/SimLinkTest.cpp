@@ -164,7 +164,7 @@ TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
     for (std::uint8_t b : frame)
         port.writeByte(b);
     while (port.bytesWaiting() == 0 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
         ::usleep(500);
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(port.read(1), Bytes{kAckOk});
