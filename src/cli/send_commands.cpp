@@ -178,7 +178,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     // Text rows leave with their exit mode equal to their entry mode.
     for (int i = 0; i < program.committedCount(); ++i) {
         DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
-        if (row.nameint == 241 || row.nameint == 246)
+        if (row.nameint == kind_code::kText || row.nameint == kind_code::kFiveBySeven)
             row.outmodeint = row.inmodeint;
     }
     input.rows = uploadRowsOf(program);

@@ -13,6 +13,7 @@
 //    1  checksum (sum of the content)         FF 27
 
 #include "core/link/Bytes.h"
+#include "core/program/KindCodes.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <cstdint>
@@ -34,11 +35,11 @@ inline constexpr std::uint8_t kWireBitmapTail = 0xF7;  // frames 8.. of a longer
 inline constexpr int kMaxFramesPerGroup = 8;
 
 // Kind codes of program rows.
-inline constexpr int kKindDate = 238;
-inline constexpr int kKindTime = 239;
-inline constexpr int kKindTemperature = 240;
-inline constexpr int kKindText = 241;
-inline constexpr int kKindFiveBySeven = 246;
+inline constexpr int kKindDate = kind_code::kDate;
+inline constexpr int kKindTime = kind_code::kTime;
+inline constexpr int kKindTemperature = kind_code::kTemperature;
+inline constexpr int kKindText = kind_code::kText;
+inline constexpr int kKindFiveBySeven = kind_code::kFiveBySeven;
 
 // L of the language adjustment: 0 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 1 for anything else.
 int languageOffset(std::string_view language);
