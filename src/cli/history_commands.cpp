@@ -4,6 +4,7 @@
 
 #include "core/program/HistoryStore.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
+#include "core/schedule/SpecialPeriodsDialogModel.h"
 
 #include <iostream>
 #include <memory>
@@ -75,10 +76,13 @@ void applyReplay(AppContext &context, const HistoryListEntry &entry, const Histo
     }
     if (entry.ID == "2" || entry.ID == "4")
         check(OpeningHoursDialogModel(context).writeini(r.record.NormalPeriod.time1));
-    if (special)
-        std::cerr << "note: the special-period schedule is not restored by this command; its "
-                     "text is: "
-                  << r.record.SpecilPeriod << "\n";
+    if (special) {
+        // As the dialog does: an unreadable date is shown and leaves the periods as they are;
+        // the rest of the entry is still restored.
+        if (auto message = SpecialPeriodsDialogModel(context).writeini(r.record.SpecilPeriod))
+            std::cerr << "halvane-cli: the special periods were not restored: " << *message
+                      << "\n";
+    }
     context.SysopenHistory = r.record;
 }
 

@@ -33,7 +33,9 @@ std::int64_t record(const fs::path &home, HistoryEntryType type) {
     in.signs = {"LD010-0001", "HD020-0002"};
     in.bright = 4;
     in.brightAuto = 0;
-    in.specialSchedule = "01-02-2024";
+    // Six dates, twelve hour and minute fields, three row flags.
+    in.specialSchedule = "01-02-203002-02-203003-02-203004-02-203005-02-203006-02-2030"
+                         "080020000800200008002000000";
     in.program = twoRows();
     const auto id = store.value->recordEntry(in);
     EXPECT_TRUE(id.ok()) << id.error;
@@ -67,6 +69,10 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
     IniFile ini(home / "tiaoping.ini");
     EXPECT_EQ(ini.readInteger("bright", "Sbright", -1), 4);
     EXPECT_EQ(ini.readInteger("bright", "Sbrightauto", -1), 0);
+    EXPECT_EQ(ini.readString("time", "SpecialTimeYear1", ""), "01-02-2030");
+    EXPECT_EQ(ini.readString("time", "SpecialTimeYear6", ""), "06-02-2030");
+    EXPECT_EQ(ini.readString("time", "SpecialTime2", ""), "00");
+    EXPECT_EQ(ini.readString("time", "SpecialTime3", ""), "20");
 
     EXPECT_EQ(runCli(home.path(), {"history", "show", "99"}).exitCode, 1);
     EXPECT_EQ(runCli(home.path(), {"history", "delete-all"}).exitCode, 0);
