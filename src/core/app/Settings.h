@@ -57,7 +57,7 @@ public:
         return file_.readBool(section, key, fallback);
     }
 
-    // Writes return an error text or nothing. Callers that the design lets ignore failures
+    // Writes return an error text or nothing. Callers that may ignore failures
     // simply drop the result.
     std::optional<std::string> set(std::string_view section, std::string_view key,
                                    std::string_view value) {

@@ -19,7 +19,7 @@ enum class StatusColour { Green, Red };
 
 // The message key ("Sending", "SendingOk", "AnswerError").
 std::string_view statusKeyName(StatusKey key);
-// The colour the design gives the key: green for Sending and SendingOk, red for AnswerError.
+// The colour of the key: green for Sending and SendingOk, red for AnswerError.
 StatusColour statusColourOf(StatusKey key);
 
 class JobObserver {

@@ -81,7 +81,7 @@ struct HistoryEntryInput {
 //   5: TimeofLed, Bright, BrightAuto (Sbright / Sbrightauto), SpecilPeriod (special-period
 //      dialog), Path -> the same with the special program
 // When `error` is set the replay stopped there: what `record` holds so far is valid and the
-// caller keeps it, as the design restores up to the failure.
+// caller keeps it: a replay restores everything up to the failure.
 struct HistoryReplay {
     openHistory record;
     std::filesystem::path programTable; // temp/<file name of Path>; types 4 and 5
@@ -136,7 +136,7 @@ class HistoryStore {
     // link is refused).
     HistoryStatus deleteAllHistory();
 
-    // ---- the single operations of the design ----
+    // ---- the single operations on the tables ----
     HistoryResult<std::int64_t> InsertList(std::string_view ID, std::string_view Datatime,
                                            std::string_view Nam);
     HistoryResult<std::vector<HistoryListEntry>> ShowAllList(); // by Bianhao, newest first

@@ -5,7 +5,7 @@
 // 01-01-2013, special times "00", brightness 2 for all four values. Hours and minutes are
 // integers here, so saving writes "9" where the dialogs write "09"; both forms read alike.
 //
-// The design names the week fields timestarth11 .. timeendm72 (day, then period); they are
+// The options file names the week fields timestarth11 .. timeendm72 (day, then period); they are
 // held as timePeriods[day - 1][period - 1] and reached by name through the accessors below.
 
 #include "core/app/IniFile.h"
