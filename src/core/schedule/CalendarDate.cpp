@@ -55,11 +55,15 @@ std::string CalendarDate::toYearMonthDay() const {
 }
 
 std::optional<CalendarDate> CalendarDate::parseDayMonthYear(std::string_view text) {
-    text = trimmed(text);
-    const std::size_t first = text.find('-');
+    return parseDayMonthYear(trimmed(text), "-");
+}
+
+std::optional<CalendarDate> CalendarDate::parseDayMonthYear(std::string_view text,
+                                                            std::string_view separators) {
+    const std::size_t first = text.find_first_of(separators);
     if (first == std::string_view::npos)
         return std::nullopt;
-    const std::size_t second = text.find('-', first + 1);
+    const std::size_t second = text.find(text[first], first + 1);
     if (second == std::string_view::npos)
         return std::nullopt;
     const auto day = digitsOf(text.substr(0, first), 1, 2);

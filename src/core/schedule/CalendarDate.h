@@ -33,6 +33,10 @@ struct CalendarDate {
     // them, blanks around the whole allowed. Nothing for any other text or a day that does
     // not exist (31-02-2024).
     static std::optional<CalendarDate> parseDayMonthYear(std::string_view text);
+    // Day, month, year of one or two, one or two and four digits, separated by the first of
+    // `separators` found and the same character again.
+    static std::optional<CalendarDate> parseDayMonthYear(std::string_view text,
+                                                         std::string_view separators);
 };
 
 } // namespace halvane

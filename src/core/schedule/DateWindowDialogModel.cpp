@@ -16,16 +16,6 @@ std::string hexByte(std::uint8_t b) {
     return buffer;
 }
 
-std::optional<int> number(std::string_view part, std::size_t minDigits, std::size_t maxDigits) {
-    if (part.size() < minDigits || part.size() > maxDigits)
-        return std::nullopt;
-    int value = 0;
-    const auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec != std::errc() || end != part.data() + part.size())
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 std::string shortDateText(const CalendarDate &date) {
@@ -35,22 +25,7 @@ std::string shortDateText(const CalendarDate &date) {
 }
 
 std::optional<CalendarDate> parseShortDate(std::string_view text) {
-    const std::size_t first = text.find_first_of("/-.");
-    if (first == std::string_view::npos)
-        return std::nullopt;
-    const char separator = text[first];
-    const std::size_t second = text.find(separator, first + 1);
-    if (second == std::string_view::npos)
-        return std::nullopt;
-    const auto day = number(text.substr(0, first), 1, 2);
-    const auto month = number(text.substr(first + 1, second - first - 1), 1, 2);
-    const auto year = number(text.substr(second + 1), 4, 4);
-    if (!day || !month || !year)
-        return std::nullopt;
-    const CalendarDate date{*year, *month, *day};
-    if (!date.valid())
-        return std::nullopt;
-    return date;
+    return CalendarDate::parseDayMonthYear(text, "/-.");
 }
 
 std::string captionWithDateWindow(std::string_view caption, bool hadWindow,
