@@ -2,6 +2,7 @@
 // Conversions between the encodings our INI and language files come in and the UTF-8 used
 // everywhere inside core.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ DecodedText decodeText(std::string_view bytes);
 // Encodes UTF-8 text into the given encoding (with its BOM where it has one). Characters that
 // Windows-1252 cannot hold become '?'.
 std::string encodeText(std::string_view utf8, TextEncoding encoding);
+
+// Appends the UTF-8 form of one code point.
+void appendUtf8(std::string& out, std::uint32_t codePoint);
 
 bool isValidUtf8(std::string_view bytes);
 std::string windows1252ToUtf8(std::string_view bytes);
