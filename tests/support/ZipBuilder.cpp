@@ -52,6 +52,21 @@ zip_int64_t zeroSource(void* userdata, void* data, zip_uint64_t length, zip_sour
     }
 }
 
+std::uint32_t crc32Of(const std::string& data) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void putLittleEndian(std::string& out, std::uint32_t value, int byteCount) {
+    for (int i = 0; i < byteCount; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 void check(bool ok, zip_t* archive, const std::string& what) {
     if (!ok)
         throw std::runtime_error(what + ": " + zip_strerror(archive));
@@ -76,7 +91,81 @@ ZipBuilder& ZipBuilder::zeros(std::string name, std::uint64_t size) {
     return *this;
 }
 
+ZipBuilder& ZipBuilder::writtenByHand() {
+    byHand_ = true;
+    return *this;
+}
+
+// Local headers with their data, then the central directory and its end record (ZIP
+// application note, sections 4.3.7, 4.3.12 and 4.3.16), every member stored.
+std::string ZipBuilder::handWrittenBytes() const {
+    constexpr std::uint32_t kUtf8Names = 0x0800;
+    constexpr std::uint32_t kDosDate1980 = 0x0021;
+    std::string body;
+    std::string directory;
+    for (const auto& entry : entries_) {
+        if (entry.kind != Kind::File && entry.kind != Kind::Directory)
+            throw std::logic_error("a hand-written archive holds only files and folders");
+        const std::uint32_t offset = static_cast<std::uint32_t>(body.size());
+        const std::uint32_t crc = crc32Of(entry.content);
+        const auto size = static_cast<std::uint32_t>(entry.content.size());
+        const auto nameLength = static_cast<std::uint32_t>(entry.name.size());
+
+        putLittleEndian(body, 0x04034b50, 4);
+        putLittleEndian(body, 20, 2); // version needed
+        putLittleEndian(body, kUtf8Names, 2);
+        putLittleEndian(body, 0, 2); // stored
+        putLittleEndian(body, 0, 2); // time
+        putLittleEndian(body, kDosDate1980, 2);
+        putLittleEndian(body, crc, 4);
+        putLittleEndian(body, size, 4);
+        putLittleEndian(body, size, 4);
+        putLittleEndian(body, nameLength, 2);
+        putLittleEndian(body, 0, 2); // extra field
+        body += entry.name;
+        body += entry.content;
+
+        putLittleEndian(directory, 0x02014b50, 4);
+        putLittleEndian(directory, 20, 2); // made by: MS-DOS attributes
+        putLittleEndian(directory, 20, 2);
+        putLittleEndian(directory, kUtf8Names, 2);
+        putLittleEndian(directory, 0, 2);
+        putLittleEndian(directory, 0, 2);
+        putLittleEndian(directory, kDosDate1980, 2);
+        putLittleEndian(directory, crc, 4);
+        putLittleEndian(directory, size, 4);
+        putLittleEndian(directory, size, 4);
+        putLittleEndian(directory, nameLength, 2);
+        putLittleEndian(directory, 0, 2); // extra field
+        putLittleEndian(directory, 0, 2); // comment
+        putLittleEndian(directory, 0, 2); // disk
+        putLittleEndian(directory, 0, 2); // internal attributes
+        putLittleEndian(directory, entry.kind == Kind::Directory ? 0x10 : 0, 4);
+        putLittleEndian(directory, offset, 4);
+        directory += entry.name;
+    }
+    const auto count = static_cast<std::uint32_t>(entries_.size());
+    std::string archive = body + directory;
+    putLittleEndian(archive, 0x06054b50, 4);
+    putLittleEndian(archive, 0, 2);
+    putLittleEndian(archive, 0, 2);
+    putLittleEndian(archive, count, 2);
+    putLittleEndian(archive, count, 2);
+    putLittleEndian(archive, static_cast<std::uint32_t>(directory.size()), 4);
+    putLittleEndian(archive, static_cast<std::uint32_t>(body.size()), 4);
+    putLittleEndian(archive, 0, 2); // comment
+    return archive;
+}
+
 void ZipBuilder::writeTo(const std::filesystem::path& path) const {
+    if (byHand_) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::string archive = handWrittenBytes();
+        out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
+        if (!out)
+            throw std::runtime_error("cannot write " + path.string());
+        return;
+    }
     int code = 0;
     zip_t* archive = zip_open(path.string().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive)
@@ -113,6 +202,8 @@ void ZipBuilder::writeTo(const std::filesystem::path& path) const {
 }
 
 std::string ZipBuilder::bytes() const {
+    if (byHand_)
+        return handWrittenBytes();
     const auto path = std::filesystem::temp_directory_path() /
                       ("halvane-zip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
                        ".zip");

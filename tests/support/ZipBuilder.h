@@ -17,6 +17,11 @@ public:
     // A member of `size` zero bytes, compressed while the archive is written.
     ZipBuilder& zeros(std::string name, std::uint64_t size);
 
+    // Writes the archive byte by byte (members stored, not compressed) instead of through
+    // libzip, so it may hold what libzip refuses to write, such as two members of one name.
+    // Files and folders only.
+    ZipBuilder& writtenByHand();
+
     void writeTo(const std::filesystem::path& path) const;
     std::string bytes() const;
 
@@ -28,7 +33,10 @@ private:
         std::string content;
         std::uint64_t size = 0;
     };
+    std::string handWrittenBytes() const;
+
     std::vector<Entry> entries_;
+    bool byHand_ = false;
 };
 
 } // namespace halvane::test

@@ -97,6 +97,53 @@ TEST(UpgradePackage, HostilePackagesAreRefusedAndWriteNothing) {
     }
 }
 
+TEST(UpgradePackage, MembersThatWouldLandOnTheSameFileAreRefused) {
+    // Unpacked, the later member would silently replace the earlier one, and the lookups that
+    // ignore case could take either: which firmware reaches the sign would depend on the order.
+    TempDir dir;
+    struct Case {
+        const char* label;
+        ZipBuilder archive;
+        std::string member;
+    };
+    std::vector<Case> cases;
+    cases.push_back(
+        {"same name twice",
+         ZipBuilder().writtenByHand().file("bin/LD0.bin", "one").file("bin/LD0.bin", "two"),
+         "bin/LD0.bin"});
+    cases.push_back({"other separator",
+                     ZipBuilder().file("bin/LD0.bin", "one").file("bin\\LD0.bin", "two"),
+                     "bin\\LD0.bin"});
+    cases.push_back({"dot folder", ZipBuilder().file("Config.ini", "a").file("./Config.ini", "b"),
+                     "./Config.ini"});
+    cases.push_back(
+        {"only the case differs",
+         ZipBuilder().file("AnimData/3/LD0/3.txtbin", "a").file("animdata/3/ld0/3.TXTBIN", "b"),
+         "animdata/3/ld0/3.TXTBIN"});
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.archive.writeTo(dir / "Twice.cross");
+        try {
+            unpackUpgradePackage(dir / "Twice.cross", dir / "UpGrade");
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("\"" + c.member + "\""), std::string::npos) << text;
+            EXPECT_NE(text.find("more than once"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(fs::exists(dir / "UpGrade"));
+    }
+
+    // The same hand-written archive without the second copy is a good package.
+    ZipBuilder()
+        .writtenByHand()
+        .directory("bin/")
+        .file("bin/LD0.bin", "one")
+        .writeTo(dir / "Once.cross");
+    unpackUpgradePackage(dir / "Once.cross", dir / "UpGrade");
+    EXPECT_EQ(dir.read("UpGrade/Once/bin/LD0.bin"), "one");
+}
+
 TEST(UpgradePackage, ARefusedPackageLeavesTheEarlierCopyAlone) {
     TempDir dir;
     ZipBuilder().file("good.txt", "1").writeTo(dir / "P.cross");
@@ -166,6 +213,23 @@ TEST(UpgradePackageFolder, FindsImagesSettingsAndAnimationsWhateverTheCase) {
     EXPECT_EQ(animations[0].movie, dir / "P/animdata/3/LD0/flash/3.swf");
     EXPECT_EQ(animations[1].number, 12);
     EXPECT_EQ(animations[1].image, dir / "P/animdata/12/LD0/12.txtbin");
+}
+
+TEST(UpgradePackageFolder, FirmwareIsAFileWhoseNameEndsInBin) {
+    TempDir dir;
+    dir.write("P/bin/LD0.bin.txt",
+              std::string("\0\0\0\0\x19\x09\x01\x00", 8)); // notes, sorted first
+    dir.write("P/bin/LD0.binary", std::string("\0\0\0\0\x19\x09\x02\x00", 8));
+    dir.write("P/bin/LD0.txtbin", std::string("\0\0\0\0\x19\x09\x03\x00", 8));
+    dir.write("P/bin/LD0_new.Bin", std::string("\0\0\0\0\x19\x08\x26\x00", 8));
+    dir.write("P/bin/GB0.bin.bak", std::string("\0\0\0\0\x19\x08\x26\x00", 8));
+    dir.write("P/AnimData/4/LD0/4.txtbin.old", "stale");
+    const UpgradePackageFolder package(dir / "P");
+    EXPECT_EQ(package.firmwareImageFor("LD012-3456"), dir / "P/bin/LD0_new.Bin");
+    EXPECT_DOUBLE_EQ(package.firmwareVersionFor("LD012-3456"), 190826);
+    EXPECT_FALSE(package.firmwareImageFor("SL012-3456").has_value()); // GB0: only a backup
+    EXPECT_EQ(package.firmwareVersionFor("SL012-3456"), 0);
+    EXPECT_TRUE(package.animationsFor("LD012-3456").empty());
 }
 
 TEST(UpgradePackageFolder, ModelCodeUsesTheLetterPairRuleOnly) {

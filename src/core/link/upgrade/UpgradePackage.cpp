@@ -5,6 +5,7 @@
 #include <zip.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -66,9 +67,11 @@ public:
             refuse("it holds " + std::to_string(count) + " members, more than the " +
                    std::to_string(limits_.maxMembers) + " a package may have");
         std::vector<PlannedMember> members;
+        std::map<std::string, std::string> firstNames; // by landing place, without case
         std::uint64_t total = 0;
         for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
             PlannedMember member = planMember(archive, i);
+            refuseSecondCopy(member, firstNames);
             total += member.declaredSize;
             if (member.declaredSize > limits_.maxUnpackedBytes || total > limits_.maxUnpackedBytes)
                 refuseMember(member.name, "makes the package unpack to more than " +
@@ -100,6 +103,27 @@ private:
         if (bytes % (1024 * 1024) == 0)
             return std::to_string(bytes / (1024 * 1024)) + " MiB";
         return std::to_string(bytes) + " bytes";
+    }
+
+    // Two members that land on the same file (the same name, or names that differ only by
+    // separators, "." folders or case, as the package's lookups ignore case) would let the
+    // later one silently replace the earlier: which image reaches a sign would depend on the
+    // order inside the archive. A folder may be listed more than once.
+    void refuseSecondCopy(const PlannedMember& member,
+                          std::map<std::string, std::string>& firstNames) const {
+        std::string key = member.relative.generic_string();
+        for (char& c : key)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        if (member.isDirectory)
+            key += '/';
+        const auto [first, inserted] = firstNames.emplace(key, member.name);
+        if (inserted || member.isDirectory)
+            return;
+        if (first->second == member.name)
+            refuseMember(member.name, "is in the package more than once");
+        refuseMember(member.name,
+                     "is in the package more than once (also as \"" + first->second + "\")");
     }
 
     PlannedMember planMember(zip_t* archive, zip_uint64_t index) const {
@@ -221,8 +245,8 @@ void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
         fs::remove_all(previous, ec);
 }
 
-fs::path unpackArchive(zip_t* archive, const std::string& displayName,
-                       const fs::path& targetFolder, const PackageLimits& limits) {
+fs::path unpackArchive(zip_t* archive, const std::string& displayName, const fs::path& targetFolder,
+                       const PackageLimits& limits, const PackageCheck& check = {}) {
     Unpacker unpacker(displayName, limits);
     const auto members = unpacker.plan(archive);
 
@@ -234,6 +258,10 @@ fs::path unpackArchive(zip_t* archive, const std::string& displayName,
         throw PackageError("cannot create " + temporary.string() + ": " + ec.message());
     try {
         unpacker.extract(archive, members, temporary);
+        if (check) {
+            if (auto problem = check(temporary))
+                unpacker.refuse(*problem);
+        }
         moveIntoPlace(temporary, targetFolder);
     } catch (...) {
         fs::remove_all(temporary, ec);
@@ -253,7 +281,7 @@ std::string packageName(const fs::path& packageFile) {
 }
 
 fs::path unpackUpgradePackage(const fs::path& packageFile, const fs::path& upgradeRoot,
-                              const PackageLimits& limits) {
+                              const PackageLimits& limits, const PackageCheck& check) {
     const std::string display = packageFile.filename().string();
     const fs::path target = upgradeRoot / packageName(packageFile);
     std::error_code ec;
@@ -266,7 +294,7 @@ fs::path unpackUpgradePackage(const fs::path& packageFile, const fs::path& upgra
         throw PackageError("upgrade package \"" + display +
                            "\" cannot be opened as a ZIP archive (" + libzipError(code) +
                            "); it is damaged or not an upgrade package");
-    return unpackArchive(archive.get(), display, target, limits);
+    return unpackArchive(archive.get(), display, target, limits, check);
 }
 
 fs::path unpackUpgradePackageBytes(const std::string& displayName, const std::string& archiveBytes,

@@ -33,6 +33,12 @@ std::vector<fs::path> sortedEntries(const fs::path& folder) {
     return entries;
 }
 
+// Firmware images are "*.bin", the extension in any case.
+bool isFirmwareFileName(const std::string& name) {
+    return name.size() >= 4 &&
+           equalIgnoringAsciiCase(std::string_view(name).substr(name.size() - 4), ".bin");
+}
+
 std::optional<int> animationNumber(const std::string& name) {
     int value = 0;
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), value);
@@ -78,7 +84,7 @@ std::optional<fs::path> UpgradePackageFolder::firmwareImageFor(std::string_view 
     std::error_code ec;
     for (const auto& entry : sortedEntries(*bin)) {
         const std::string name = entry.filename().string();
-        if (fs::is_regular_file(entry, ec) && isImageFileName(entry) &&
+        if (fs::is_regular_file(entry, ec) && isFirmwareFileName(name) &&
             name.find(code) != std::string::npos)
             return entry;
     }

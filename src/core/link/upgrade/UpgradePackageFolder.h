@@ -36,7 +36,7 @@ public:
     // The name handed to the external upgrader: the folder's name.
     std::string name() const { return folder_.filename().string(); }
 
-    // First image of bin/ (by name) whose name holds the sign's model code.
+    // First file "*.bin" of bin/ (by name) whose name holds the sign's model code.
     std::optional<std::filesystem::path> firmwareImageFor(std::string_view serial) const;
     // Version of that image; 0 when the package has none for the sign.
     double firmwareVersionFor(std::string_view serial) const;
