@@ -32,6 +32,7 @@ public:
     int failAnimationBlockAttempts = 0;
     bool refuseBegin = false;
     bool echoServiceSettings = true;
+    std::string failingSign; // the failures above hit only this sign; every sign when empty
 
     void selectPortFor(const std::string&) override {}
     std::optional<double> queryVersion(const std::string& serial) override {
@@ -42,6 +43,8 @@ public:
     }
     bool sendEscaped(const std::string& serial, std::uint8_t command, const Bytes& data) override {
         sent.push_back({serial, command, data});
+        if (!fails(serial))
+            return true;
         if (command == kBeginTransfer)
             return !refuseBegin;
         if (command == kFirmwareBlock && failFirmwareBlockAttempts > 0)
@@ -50,9 +53,13 @@ public:
             return failAnimationBlockAttempts-- <= 0;
         return true;
     }
-    bool writeServiceSettings(const std::string&, const std::array<std::uint8_t, 4>& s) override {
+    bool writeServiceSettings(const std::string& serial,
+                              const std::array<std::uint8_t, 4>& s) override {
         serviceWrites.push_back(s);
-        return echoServiceSettings;
+        return echoServiceSettings || !fails(serial);
+    }
+    bool fails(const std::string& serial) const {
+        return failingSign.empty() || failingSign == serial;
     }
     std::size_t escapedFrameSize(const std::string&, std::uint8_t, const Bytes& data) const override {
         return data.size() + 16;
@@ -62,6 +69,13 @@ public:
         std::vector<std::uint8_t> out;
         for (const auto& s : sent)
             out.push_back(s.command);
+        return out;
+    }
+    std::vector<std::uint8_t> commandsTo(const std::string& serial) const {
+        std::vector<std::uint8_t> out;
+        for (const auto& s : sent)
+            if (s.serial == serial)
+                out.push_back(s.command);
         return out;
     }
 };
@@ -188,11 +202,13 @@ TEST_F(SignUpgradeTest, ABlockGetsThreeAttemptsAndAThirdFailureFailsTheUpgrade) 
     EXPECT_EQ(upgrade.load(), UpgradeOutcome::Failed);
     EXPECT_EQ(link.commands(), (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3}));
     EXPECT_TRUE(link.serviceWrites.empty());
-    EXPECT_EQ(observer.messages, (std::vector<std::string>{"UPGRADE FAILED. PLEASE TRY AGAIN!"}));
+    ASSERT_EQ(observer.messages.size(), 2u); // which sign failed, then the designed message
+    EXPECT_NE(observer.messages[0].find("LD012-3456"), std::string::npos) << observer.messages[0];
+    EXPECT_EQ(observer.messages[1], "UPGRADE FAILED. PLEASE TRY AGAIN!");
     EXPECT_EQ(observer.progressValues.back(), 100);
 }
 
-TEST_F(SignUpgradeTest, RowFailuresEndTheWholeUpgradeWithTheirMessage) {
+TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
     struct Case {
         const char* label;
         void (*arrange)(FakeLink&);
@@ -211,13 +227,133 @@ TEST_F(SignUpgradeTest, RowFailuresEndTheWholeUpgradeWithTheirMessage) {
         SCOPED_TRACE(c.label);
         link = FakeLink{};
         link.versions = {{"LD012-3456", 190123}, {"LD099-0001", 190123}};
-        prepare({"LD012-3456", "LD099-0001"}, package());
+        prepare({"LD012-3456", "LD099-0001"},
+                package().file("Change.ini", "[System]\r\nWillUpdate=1\r\n"));
+        link.failingSign = "LD012-3456";
         c.arrange(link);
         EXPECT_EQ(upgrade.load(), c.outcome);
-        EXPECT_EQ(link.commands(), c.commands); // the second sign is never reached
+        EXPECT_EQ(link.commandsTo("LD012-3456"), c.commands);
+        EXPECT_EQ(link.commandsTo("LD099-0001"),
+                  (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7}));
+        // The user learns which sign to try again; the last word is the designed message, and
+        // a failed sign keeps the program running (no hand-over to the external upgrader).
+        ASSERT_GE(observer.messages.size(), 2u);
+        EXPECT_NE(observer.messages.front().find("LD012-3456"), std::string::npos)
+            << observer.messages.front();
         EXPECT_EQ(observer.messages.back(), outcomeMessage(c.outcome));
         EXPECT_EQ(observer.progressValues.back(), 100);
+        EXPECT_FALSE(context.upgraderPackage.has_value());
     }
+}
+
+TEST_F(SignUpgradeTest, APackageWithoutFirmwareForTheSignIsIncompatible) {
+    // No image for the model gives version 0, whose release name is "5.0.53" (or "1.0" for a
+    // "BC" sign): a sign showing that same text must still be "NO", and must not keep the
+    // signs after it from their upgrade.
+    link.versions = {{"HD112-0001", 50053}, {"BC012-0001", 140101}, {"LD012-3456", 190123}};
+    prepare({"HD112-0001", "BC012-0001", "LD012-3456"}, package());
+    const auto& rows = upgrade.rows();
+    EXPECT_EQ(rows[0].version, "5.0.53");
+    EXPECT_EQ(rows[0].upgrade, "5.0.53");
+    EXPECT_EQ(rows[0].compatibility, "NO");
+    EXPECT_EQ(rows[1].version, "1.0");
+    EXPECT_EQ(rows[1].upgrade, "1.0");
+    EXPECT_EQ(rows[1].compatibility, "NO");
+    EXPECT_EQ(rows[2].compatibility, "YES");
+
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_TRUE(link.commandsTo("HD112-0001").empty());
+    EXPECT_TRUE(link.commandsTo("BC012-0001").empty());
+    EXPECT_EQ(link.commandsTo("LD012-3456"),
+              (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7}));
+}
+
+TEST_F(SignUpgradeTest, AnEmptyFirmwareNeverReachesTheSign) {
+    // An empty image has no version: a sign of the oldest release would otherwise take it and
+    // be told that the upgrade is complete with 0 bytes of firmware.
+    firmware.clear();
+    link.versions["LD012-3456"] = 50053;
+    prepare({"LD012-3456"}, package());
+    EXPECT_EQ(upgrade.rows()[0].compatibility, "NO");
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Incompatible);
+    EXPECT_TRUE(link.sent.empty());
+
+    // An image emptied after the package was chosen is refused when it is read, before the
+    // transfer begins.
+    firmware = firmwareImage(2041, 0x19, 0x08, 0x26);
+    link.versions["LD012-3456"] = 190123;
+    prepare({"LD012-3456"}, package());
+    std::filesystem::resize_file(*upgrade.package()->firmwareImageFor("LD012-3456"), 0);
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Failed);
+    EXPECT_TRUE(link.sent.empty());
+    EXPECT_TRUE(link.serviceWrites.empty());
+    EXPECT_NE(observer.messages.front().find("LD0_190826.bin"), std::string::npos)
+        << observer.messages.front();
+}
+
+TEST_F(SignUpgradeTest, ADamagedAnimationIsRefusedBeforeAnythingIsSent) {
+    struct Case {
+        const char* label;
+        std::string image;
+        std::string options;
+        std::string named; // in the message
+    };
+    const Case cases[] = {
+        {"empty image", "", "[setting]\r\nStaticFrame=4\r\n", "12.txtbin"},
+        {"mirror id beyond two bytes", std::string(980, 'a'), "[setting]\r\nMirrorID=70000\r\n",
+         "MirrorID"},
+        {"negative static frame", std::string(980, 'a'), "[setting]\r\nStaticFrame=-2\r\n",
+         "StaticFrame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        link = FakeLink{};
+        link.versions["LD012-3456"] = 190123;
+        prepare({"LD012-3456"}, package()
+                                    .file("AnimData/12/LD0/12.txtbin", c.image)
+                                    .file("AnimData/12/LD0/Config.ini", c.options));
+        EXPECT_EQ(upgrade.load(), UpgradeOutcome::Failed);
+        EXPECT_TRUE(link.sent.empty()); // not even the firmware
+        EXPECT_TRUE(link.serviceWrites.empty());
+        ASSERT_FALSE(observer.messages.empty());
+        EXPECT_NE(observer.messages.front().find(c.named), std::string::npos)
+            << observer.messages.front();
+    }
+}
+
+TEST_F(SignUpgradeTest, ServiceValuesOutsideAByteRefuseThePackage) {
+    // Each value goes to the sign as one byte: 300 would arrive as 44, -1 as 255.
+    const std::pair<const char*, const char*> cases[] = {{"MaxBright=300", "MaxBright"},
+                                                         {"Mode=-1", "Mode"},
+                                                         {"SummerTime=256", "SummerTime"},
+                                                         {"Month=twelve", "Month"}};
+    link.versions["LD012-3456"] = 190123;
+    for (const auto& [line, key] : cases) {
+        SCOPED_TRACE(line);
+        upgrade.reset({"LD012-3456"});
+        upgrade.checkCurrentVersions();
+        package()
+            .file("Config.ini", std::string("[System]\r\n") + line + "\r\n")
+            .writeTo(home / "Spring.cross");
+        try {
+            upgrade.choosePackage(home / "Spring.cross");
+            ADD_FAILURE() << "accepted";
+        } catch (const PackageError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(key), std::string::npos) << text;
+            EXPECT_NE(text.find("Config.ini"), std::string::npos) << text;
+            EXPECT_NE(text.find("0..255"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(upgrade.package().has_value());
+        EXPECT_EQ(upgrade.rows()[0].upgrade, "");
+    }
+
+    package()
+        .file("Config.ini", "[System]\r\nSummerTime=0\r\nMaxBright=255\r\nMode=0\r\n")
+        .writeTo(home / "Spring.cross");
+    upgrade.choosePackage(home / "Spring.cross");
+    EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
+    EXPECT_EQ(link.serviceWrites, (std::vector<std::array<std::uint8_t, 4>>{{0, 255, 0, 6}}));
 }
 
 TEST_F(SignUpgradeTest, NothingToUpgradeSaysWhy) {

@@ -1,4 +1,5 @@
 #include "core/link/upgrade/UpgradeBlocks.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,28 @@ TEST(UpgradeBlocks, EmptyImageHasNoBlocksAndOnlyImageNamesAreRead) {
     EXPECT_TRUE(isImageFileName("bin/ld0.bin"));
     EXPECT_TRUE(isImageFileName("12.txtbin"));
     EXPECT_FALSE(isImageFileName("Config.ini"));
+    // The extension decides, not a ".bin" somewhere in the name.
+    EXPECT_FALSE(isImageFileName("bin/LD0.bin.txt"));
+    EXPECT_FALSE(isImageFileName("12.TXTBIN.old"));
+    EXPECT_FALSE(isImageFileName("LD0.binary"));
     std::string error;
     EXPECT_FALSE(readImageBlocks("notes.txt", kFirmwareBlockSize, error).has_value());
     EXPECT_NE(error.find("notes.txt"), std::string::npos);
+}
+
+TEST(UpgradeBlocks, AnEmptyImageIsRefusedWithItsName) {
+    // Sent, it would begin and end a transfer that leaves the sign with an image of 0 bytes.
+    test::TempDir dir;
+    dir.write("bin/LD0.bin", "");
+    std::string error;
+    EXPECT_FALSE(readImageBlocks(dir / "bin/LD0.bin", kFirmwareBlockSize, error).has_value());
+    EXPECT_NE(error.find((dir / "bin/LD0.bin").string()), std::string::npos) << error;
+    EXPECT_NE(error.find("empty"), std::string::npos) << error;
+
+    dir.write("bin/LD1.bin", "x");
+    const auto one = readImageBlocks(dir / "bin/LD1.bin", kFirmwareBlockSize, error);
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(one->size, 1u);
 }
 
 } // namespace

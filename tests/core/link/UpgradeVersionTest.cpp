@@ -81,6 +81,29 @@ TEST(UpgradeVersion, CompatibilityExamples) {
         EXPECT_EQ(compatibility(c.current, c.package), c.expected) << c.current << " -> " << c.package;
 }
 
+TEST(UpgradeVersion, APackageWithoutImageForTheSignIsNeverCompatible) {
+    // Version 0 is named like the oldest release, but it means "no firmware for this model".
+    struct Case {
+        const char* current;
+        double packageVersion;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"5.0.53", 0, "NO"},
+        {"1.0", 0, "NO"},
+        {"6.2.10 190123", 0, "NO"},
+        {"", 0, ""}, // sign did not answer
+        {"5.0.53", 50053, "YES"},
+        {"5.0.53", 140711, "YES"},
+        {"6.2.20 190415", 190123, "NO"},
+    };
+    for (const auto& c : cases) {
+        const std::string packageText = releaseName(c.packageVersion, "LD012-0001");
+        EXPECT_EQ(packageCompatibility(c.current, c.packageVersion, packageText), c.expected)
+            << c.current << " -> " << c.packageVersion;
+    }
+}
+
 TEST(UpgradeVersion, OnlyKnownCompatibleNotOlderRowsMayBeUpgraded) {
     EXPECT_TRUE(mayUpgrade("6.2.10 190123", "6.3.00 190826", "YES"));
     EXPECT_TRUE(mayUpgrade("6.3.00 190826", "6.3.00 190826", "YES"));

@@ -2,7 +2,6 @@
 
 #include "core/app/AppContext.h"
 #include "core/link/upgrade/UpgradeInstall.h"
-#include "core/link/upgrade/UpgradeOptions.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 
 namespace halvane::upgrade {
@@ -61,14 +60,26 @@ bool SignUpgrade::checkCurrentVersions() {
 
 void SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
                                 const PackageLimits& limits) {
-    UpgradePackageFolder package(
-        unpackUpgradePackage(packageFile, context_.pathInFolder("UpGrade"), limits));
+    // Service settings that cannot reach the sign as they stand refuse the package before any
+    // sign is touched, rather than failing each sign after its firmware.
+    const PackageCheck checkServiceSettings =
+        [](const std::filesystem::path& unpacked) -> std::optional<std::string> {
+        const auto file = UpgradePackageFolder(unpacked).serviceSettingsFile();
+        if (!file)
+            return std::nullopt;
+        TIniOptions options;
+        return loadServiceSettings(options, *file,
+                                   std::filesystem::relative(*file, unpacked).generic_string());
+    };
+    UpgradePackageFolder package(unpackUpgradePackage(packageFile, context_.pathInFolder("UpGrade"),
+                                                      limits, checkServiceSettings));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         UpgradeRow row = rows_[i];
         if (row.serial.empty())
             continue;
-        row.upgrade = releaseName(package.firmwareVersionFor(row.serial), row.serial);
-        row.compatibility = compatibility(row.version, row.upgrade);
+        const double version = package.firmwareVersionFor(row.serial);
+        row.upgrade = releaseName(version, row.serial);
+        row.compatibility = packageCompatibility(row.version, version, row.upgrade);
         setRow(i, std::move(row));
     }
     package_ = std::move(package);
@@ -88,15 +99,20 @@ bool SignUpgrade::sendWithAttempts(const std::string& serial, std::uint8_t comma
 }
 
 bool SignUpgrade::sendFirmware(const UpgradeRow& row, const FileFrameRecord& image,
-                               std::size_t index, int share) {
+                               std::size_t index, int share, std::string& problem) {
     // A sign that refused to begin the transfer still gets the end command, so it leaves its
     // receiving state; the row counts as failed, since no firmware reached it.
     bool ok = link_.sendEscaped(row.serial, kBeginTransfer, {});
+    if (!ok)
+        problem = "the sign did not accept the start of the firmware transfer";
     if (ok) {
         const int rowStart = 2 * share * static_cast<int>(index);
         const int blocks = static_cast<int>(image.blocks.size());
         for (int b = 0; b < blocks; ++b) {
             if (!sendWithAttempts(row.serial, kFirmwareBlock, firmwareBlockData(image.blocks[b]))) {
+                problem = "the firmware block at offset " + std::to_string(image.blocks[b].offset) +
+                          " was not confirmed after " + std::to_string(kAttemptsPerBlock) +
+                          " attempts";
                 ok = false;
                 break;
             }
@@ -107,79 +123,101 @@ bool SignUpgrade::sendFirmware(const UpgradeRow& row, const FileFrameRecord& ima
     return ok;
 }
 
-bool SignUpgrade::sendServiceSettings(const UpgradeRow& row) {
-    const auto file = package_->serviceSettingsFile();
-    if (!file)
-        return true;
-    TIniOptions options;
-    if (auto error = options.LoadFromFile(*file)) {
-        observer_.message(*error);
-        return false;
-    }
-    return link_.writeServiceSettings(row.serial, options.serviceSettings());
-}
-
-bool SignUpgrade::sendAnimations(const UpgradeRow& row) {
-    for (const auto& animation : package_->animationsFor(row.serial)) {
-        std::string error;
-        const auto image = readImageBlocks(animation.image, kAnimationBlockSize, error);
-        if (!image) {
-            observer_.message(error);
-            return false;
+std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow& row,
+                                                                std::string& problem) const {
+    PreparedRow prepared;
+    const auto settingsFile = package_->serviceSettingsFile();
+    prepared.skipFirmware = skipsFirmware(row.version, settingsFile.has_value());
+    if (!prepared.skipFirmware) {
+        const auto imagePath = package_->firmwareImageFor(row.serial);
+        if (!imagePath) {
+            problem = "the package has no firmware for " + row.serial;
+            return std::nullopt;
         }
-        TAnmiConfigIniOptions options;
+        prepared.firmware = readImageBlocks(*imagePath, kFirmwareBlockSize, problem);
+        if (!prepared.firmware)
+            return std::nullopt;
+    }
+    if (settingsFile) {
+        TIniOptions options;
+        if (auto error = loadServiceSettings(options, *settingsFile)) {
+            problem = *error;
+            return std::nullopt;
+        }
+        prepared.serviceSettings = options.serviceSettings();
+        if (!prepared.serviceSettings) {
+            problem = settingsFile->string() + " holds a value outside 0..255";
+            return std::nullopt;
+        }
+    }
+    for (const auto& animation : package_->animationsFor(row.serial)) {
+        if (auto error = imageFileProblem(animation.image)) {
+            problem = *error;
+            return std::nullopt;
+        }
+        PreparedAnimation entry{animation, {}};
         std::error_code ec;
         if (std::filesystem::exists(animation.options, ec)) {
-            if (auto problem = options.LoadFromFile(animation.options)) {
-                observer_.message(*problem);
-                return false;
+            if (auto error = loadAnimationOptions(entry.options, animation.options)) {
+                problem = *error;
+                return std::nullopt;
             }
         }
-        for (const auto& problem :
-             installAnimationExtras(context_.programFolder, context_.settings, animation, options,
-                                    row.upgrade))
-            observer_.monitorLine(problem);
+        prepared.animations.push_back(std::move(entry));
+    }
+    return prepared;
+}
+
+bool SignUpgrade::sendAnimations(const UpgradeRow& row,
+                                 const std::vector<PreparedAnimation>& animations,
+                                 std::string& problem) {
+    for (const auto& [animation, options] : animations) {
+        const auto image = readImageBlocks(animation.image, kAnimationBlockSize, problem);
+        if (!image)
+            return false;
+        for (const auto& installProblem : installAnimationExtras(
+                 context_.programFolder, context_.settings, animation, options, row.upgrade))
+            observer_.monitorLine(installProblem);
         const AnimationHeader header{static_cast<std::uint16_t>(animation.number),
                                      static_cast<std::uint16_t>(options.settingStaticFrame),
                                      static_cast<std::uint16_t>(options.settingMirrorID),
                                      image->size};
         for (const auto& block : image->blocks) {
-            if (!sendWithAttempts(row.serial, kAnimationBlock, animationBlockData(header, block)))
+            if (!sendWithAttempts(row.serial, kAnimationBlock, animationBlockData(header, block))) {
+                problem = "the block at offset " + std::to_string(block.offset) + " of animation " +
+                          std::to_string(animation.number) + " was not confirmed after " +
+                          std::to_string(kAttemptsPerBlock) + " attempts";
                 return false;
+            }
         }
     }
     return true;
 }
 
-SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share) {
+SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std::string& problem) {
     const UpgradeRow& row = rows_[index];
-    const bool skipFirmware = skipsFirmware(row.version, package_->serviceSettingsFile().has_value());
-    bool failed = false;
-    if (skipFirmware) {
+    // Everything the sign is to receive is read and checked first: a damaged package must not
+    // leave a sign with a new firmware and no settings, or half of its animations.
+    const auto prepared = prepareRow(row, problem);
+    if (!prepared)
+        return RowResult::Failed;
+    const bool skipFirmware = prepared->skipFirmware;
+    if (skipFirmware)
         observer_.progress(share / 2 + 2 * share * static_cast<int>(index));
-    } else {
-        std::string error;
-        const auto imagePath = package_->firmwareImageFor(row.serial);
-        const auto image = imagePath ? readImageBlocks(*imagePath, kFirmwareBlockSize, error)
-                                     : std::nullopt;
-        if (!image) {
-            observer_.message(imagePath ? error : "the package has no firmware for " + row.serial);
-            failed = true;
-        } else {
-            failed = !sendFirmware(row, *image, index, share);
-        }
-    }
-    if (!failed) {
-        if (!skipFirmware)
-            context_.clock.sleepMs(kPauseAfterFirmware);
-        failed = !sendServiceSettings(row);
-    }
-    if (failed)
+    else if (!sendFirmware(row, *prepared->firmware, index, share, problem))
         return RowResult::Failed;
 
     if (!skipFirmware)
+        context_.clock.sleepMs(kPauseAfterFirmware);
+    if (prepared->serviceSettings &&
+        !link_.writeServiceSettings(row.serial, *prepared->serviceSettings)) {
+        problem = "the sign did not confirm the service settings";
+        return RowResult::Failed;
+    }
+
+    if (!skipFirmware)
         context_.clock.sleepMs(kPauseAfterSettings);
-    if (!sendAnimations(row))
+    if (!sendAnimations(row, prepared->animations, problem))
         return RowResult::AnimationFailed;
     context_.clock.sleepMs(kPauseAfterAnimations);
     observer_.progress(100);
@@ -193,6 +231,7 @@ UpgradeOutcome SignUpgrade::load() {
     const int share = rows_.empty() ? 0 : 100 / static_cast<int>(rows_.size()) / 2;
     int upgraded = 0;
     bool allCompatible = true;
+    std::optional<UpgradeOutcome> failure;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         const UpgradeRow& row = rows_[r];
         allCompatible = allCompatible && row.compatibility == kCompatible;
@@ -202,14 +241,23 @@ UpgradeOutcome SignUpgrade::load() {
         }
         ++upgraded;
         link_.selectPortFor(row.serial);
-        const RowResult result = upgradeRow(r, share);
+        std::string problem;
+        const RowResult result = upgradeRow(r, share, problem);
         if (result != RowResult::Done) {
+            // A failed sign never keeps the signs after it from their upgrade.
             const auto outcome = result == RowResult::Failed ? UpgradeOutcome::Failed
                                                              : UpgradeOutcome::AnimationFailed;
-            observer_.progress(100);
-            observer_.message(outcomeMessage(outcome));
-            return outcome;
+            if (!failure || outcome == UpgradeOutcome::Failed)
+                failure = outcome;
+            observer_.message("sign " + row.serial + " was not upgraded: " + problem);
+            observer_.progress(2 * share * (static_cast<int>(r) + 1));
         }
+    }
+    if (failure) {
+        // Nothing is handed to the external upgrader while a sign still needs this package.
+        observer_.progress(100);
+        observer_.message(outcomeMessage(*failure));
+        return *failure;
     }
     UpgradeOutcome outcome;
     if (upgraded > 0) {

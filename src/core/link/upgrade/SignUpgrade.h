@@ -7,9 +7,11 @@
 #include "core/link/upgrade/DataMonitor.h"
 #include "core/link/upgrade/UpgradeLink.h"
 #include "core/link/upgrade/UpgradeObserver.h"
+#include "core/link/upgrade/UpgradeOptions.h"
 #include "core/link/upgrade/UpgradePackage.h"
 #include "core/link/upgrade/UpgradePackageFolder.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -63,20 +65,34 @@ public:
     bool checkCurrentVersions();
 
     // "UPGRADE MY VERSION ": unpacks the package and fills "UPGRADE" and "Compatibility ".
-    // Throws PackageError; the rows and an earlier package stay as they were then.
+    // Throws PackageError, also for service settings that do not fit the sign; the rows and an
+    // earlier package stay as they were then.
     void choosePackage(const std::filesystem::path& packageFile, const PackageLimits& limits = {});
     const std::optional<UpgradePackageFolder>& package() const { return package_; }
 
-    // "LOAD". Needs a package.
+    // "LOAD". Needs a package. A sign that fails is reported by name and the signs after it
+    // still get their upgrade; the outcome then says that the upgrade failed.
     UpgradeOutcome load();
 
 private:
     enum class RowResult { Done, Failed, AnimationFailed };
-    RowResult upgradeRow(std::size_t index, int share);
+    // What a sign will receive, read and checked before its first frame.
+    struct PreparedAnimation {
+        PackageAnimation files;
+        TAnmiConfigIniOptions options;
+    };
+    struct PreparedRow {
+        bool skipFirmware = false;
+        std::optional<FileFrameRecord> firmware;
+        std::optional<std::array<std::uint8_t, 4>> serviceSettings;
+        std::vector<PreparedAnimation> animations;
+    };
+    std::optional<PreparedRow> prepareRow(const UpgradeRow& row, std::string& problem) const;
+    RowResult upgradeRow(std::size_t index, int share, std::string& problem);
     bool sendFirmware(const UpgradeRow& row, const FileFrameRecord& image, std::size_t index,
-                      int share);
-    bool sendServiceSettings(const UpgradeRow& row);
-    bool sendAnimations(const UpgradeRow& row);
+                      int share, std::string& problem);
+    bool sendAnimations(const UpgradeRow& row, const std::vector<PreparedAnimation>& animations,
+                        std::string& problem);
     bool sendWithAttempts(const std::string& serial, std::uint8_t command, const Bytes& data);
     void setRow(std::size_t index, UpgradeRow row);
 

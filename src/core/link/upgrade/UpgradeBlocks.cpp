@@ -17,6 +17,11 @@ void appendBigEndian(Bytes& out, std::uint32_t value, int byteCount) {
 // Fixed marker bytes of every animation block; the sign expects them as they stand.
 constexpr std::uint8_t kAnimationMarker[] = {0x13, 0x12, 0x06, 0x8D};
 
+std::string emptyImageText(const std::filesystem::path& path) {
+    return "the image " + path.string() +
+           " is empty; the upgrade package is damaged, ask for a new one";
+}
+
 } // namespace
 
 FileFrameRecord splitIntoBlocks(const Bytes& image, std::size_t blockSize) {
@@ -35,13 +40,29 @@ bool isImageFileName(const std::filesystem::path& path) {
     std::string name = path.filename().string();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return name.find(".BIN") != std::string::npos || name.find(".TXTBIN") != std::string::npos;
+    return name.ends_with(".BIN") || name.ends_with(".TXTBIN");
+}
+
+std::optional<std::string> imageFileProblem(const std::filesystem::path& path) {
+    if (!isImageFileName(path))
+        return path.string() + " is not a firmware or animation image (.bin, .txtbin)";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec))
+        return "the image " + path.string() + " is missing";
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return "cannot read " + path.string() + ": " + ec.message();
+    if (size == 0)
+        return emptyImageText(path);
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        return path.string() + " is too large for the sign";
+    return std::nullopt;
 }
 
 std::optional<FileFrameRecord> readImageBlocks(const std::filesystem::path& path,
                                                std::size_t blockSize, std::string& error) {
-    if (!isImageFileName(path)) {
-        error = path.string() + " is not a firmware or animation image (.bin, .txtbin)";
+    if (auto problem = imageFileProblem(path)) {
+        error = *problem;
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
@@ -52,6 +73,11 @@ std::optional<FileFrameRecord> readImageBlocks(const std::filesystem::path& path
     Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    // The file may have changed since it was looked at; what was read is what counts.
+    if (image.empty()) {
+        error = emptyImageText(path);
         return std::nullopt;
     }
     if (image.size() > std::numeric_limits<std::uint32_t>::max()) {

@@ -32,11 +32,17 @@ struct FileFrameRecord {
 
 FileFrameRecord splitIntoBlocks(const Bytes& image, std::size_t blockSize);
 
-// Only firmware (".BIN") and animation (".TXTBIN") images are ever sent.
+// Only firmware ("*.bin") and animation ("*.txtbin") images are ever sent; the extension
+// decides, in any case ("LD0.BIN"), never a ".bin" inside the name ("LD0.bin.txt").
 bool isImageFileName(const std::filesystem::path& path);
 
-// Reads an image file into blocks. Nothing (with the reason in `error`) when the file is not an
-// image file, cannot be read, or is too large for the 32-bit offsets of the frames.
+// Why an image file cannot be sent, without reading it: not an image file name, missing, empty
+// (a transfer of 0 bytes would leave the sign without a valid image) or too large for the
+// 32-bit offsets of the frames. Nothing when it can be sent.
+std::optional<std::string> imageFileProblem(const std::filesystem::path& path);
+
+// Reads an image file into blocks. Nothing (with the reason in `error`) when the file has one
+// of the problems above or cannot be read.
 std::optional<FileFrameRecord> readImageBlocks(const std::filesystem::path& path,
                                                std::size_t blockSize, std::string& error);
 

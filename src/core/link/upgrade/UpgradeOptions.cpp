@@ -1,6 +1,9 @@
 #include "core/link/upgrade/UpgradeOptions.h"
 
 #include "core/app/AtomicFile.h"
+#include "core/app/TextEncoding.h"
+
+#include <initializer_list>
 
 namespace halvane::upgrade {
 namespace {
@@ -23,6 +26,41 @@ std::optional<std::string> loadFrom(Options& options, const std::filesystem::pat
     if (auto problem = file.readProblem())
         return problem;
     const IniDocument ini = file.load();
+    options.LoadSettings(&ini);
+    return std::nullopt;
+}
+
+// Values of `section` that the sign receives in a fixed number of bytes: each one present must
+// be a whole number from 0 to `maximum`.
+std::optional<std::string> checkWholeNumbers(const IniDocument& ini, const std::string& shownName,
+                                             const char* section,
+                                             std::initializer_list<const char*> keys, int maximum) {
+    for (const char* key : keys) {
+        const auto text = ini.value(section, key);
+        if (!text || trim(*text).empty())
+            continue;
+        const auto value = parseIniInteger(*text);
+        if (value && *value >= 0 && *value <= maximum)
+            continue;
+        const std::string range = "0.." + std::to_string(maximum);
+        return shownName + ": [" + section + "] " + key + "=" + trim(*text) +
+               (value ? " is outside " + range : " is not a whole number (" + range + ")") +
+               "; the upgrade package is damaged, ask for a corrected one";
+    }
+    return std::nullopt;
+}
+
+template <typename Options>
+std::optional<std::string> loadChecked(Options& options, const std::filesystem::path& fileName,
+                                       const std::string& shownName, const char* section,
+                                       std::initializer_list<const char*> keys, int maximum) {
+    const IniFile file(fileName);
+    if (auto problem = file.readProblem())
+        return problem;
+    const IniDocument ini = file.load();
+    if (auto problem = checkWholeNumbers(ini, shownName.empty() ? fileName.string() : shownName,
+                                         section, keys, maximum))
+        return problem;
     options.LoadSettings(&ini);
     return std::nullopt;
 }
@@ -62,9 +100,22 @@ std::optional<std::string> TIniOptions::SaveToFile(const std::filesystem::path& 
     return saveTo(*this, fileName);
 }
 
-std::array<std::uint8_t, 4> TIniOptions::serviceSettings() const {
-    return {static_cast<std::uint8_t>(FSystemSummerTime), static_cast<std::uint8_t>(FSystemMaxBright),
-            static_cast<std::uint8_t>(FSystemMode), static_cast<std::uint8_t>(FSystemMonth)};
+std::optional<std::array<std::uint8_t, 4>> TIniOptions::serviceSettings() const {
+    const int values[] = {FSystemSummerTime, FSystemMaxBright, FSystemMode, FSystemMonth};
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (values[i] < 0 || values[i] > 255)
+            return std::nullopt;
+        bytes[i] = static_cast<std::uint8_t>(values[i]);
+    }
+    return bytes;
+}
+
+std::optional<std::string> loadServiceSettings(TIniOptions& options,
+                                               const std::filesystem::path& fileName,
+                                               const std::string& shownName) {
+    return loadChecked(options, fileName, shownName, "System",
+                       {"SummerTime", "MaxBright", "Mode", "Month"}, 255);
 }
 
 void TAnmiConfigIniOptions::LoadSettings(const IniDocument* ini) {
@@ -98,6 +149,11 @@ TAnmiConfigIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
 std::optional<std::string>
 TAnmiConfigIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
     return saveTo(*this, fileName);
+}
+
+std::optional<std::string> loadAnimationOptions(TAnmiConfigIniOptions& options,
+                                                const std::filesystem::path& fileName) {
+    return loadChecked(options, fileName, {}, "setting", {"StaticFrame", "MirrorID"}, 65535);
 }
 
 } // namespace halvane::upgrade

@@ -34,8 +34,8 @@ public:
     std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
 
     // The four bytes of the service-settings commands: summer time, maximum brightness, mode,
-    // month. Each value is sent as its low byte, as the sign has always received it.
-    std::array<std::uint8_t, 4> serviceSettings() const;
+    // month. Nothing when a value does not fit in a byte: it is never cut to its low byte.
+    std::optional<std::array<std::uint8_t, 4>> serviceSettings() const;
 
 private:
     int FSystemSummerTime = 0;
@@ -43,6 +43,14 @@ private:
     int FSystemMode = 2;
     int FSystemMonth = 6;
 };
+
+// Loads the service settings of a package's Config.ini and checks them. Each value goes to the
+// sign as one byte, so a value that is not a whole number from 0 to 255 is refused with the
+// file (as `shownName`, when given), the key and the value named (a missing or empty key keeps
+// its default). Nothing when the file is good.
+std::optional<std::string> loadServiceSettings(TIniOptions& options,
+                                               const std::filesystem::path& fileName,
+                                               const std::string& shownName = {});
 
 // Options and display names of one animation of a package.
 class TAnmiConfigIniOptions {
@@ -59,5 +67,11 @@ public:
     std::optional<std::string> LoadFromFile(const std::filesystem::path& fileName);
     std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
 };
+
+// Loads an animation's options and checks the two that go to the sign in two bytes each
+// (StaticFrame, MirrorID): whole numbers from 0 to 65535, else an error naming the file, the
+// key and the value.
+std::optional<std::string> loadAnimationOptions(TAnmiConfigIniOptions& options,
+                                                const std::filesystem::path& fileName);
 
 } // namespace halvane::upgrade

@@ -64,6 +64,15 @@ std::string compatibility(std::string_view currentText, std::string_view package
     return kCompatible;
 }
 
+std::string packageCompatibility(std::string_view currentText, double packageVersion,
+                                 std::string_view packageText) {
+    if (!comparableValue(currentText))
+        return {};
+    if (packageVersion == 0)
+        return kIncompatible;
+    return compatibility(currentText, packageText);
+}
+
 bool mayUpgrade(std::string_view currentText, std::string_view packageText,
                 std::string_view compatibilityText) {
     if (currentText.empty() || packageText.empty())

@@ -40,6 +40,13 @@ inline constexpr const char* kIncompatible = "NO";
 // not answer): such a row is never upgraded. A package whose value cannot be read is "NO".
 std::string compatibility(std::string_view currentText, std::string_view packageText);
 
+// "Compatibility " of a sign with the firmware image a package holds for its model. A package
+// without such an image has version 0, whose release name ("5.0.53", or "1.0" for a "BC" sign)
+// would compare equal to a sign of that release: version 0 is "NO". Otherwise compatibility()
+// of the shown texts; empty when the current version is unknown.
+std::string packageCompatibility(std::string_view currentText, double packageVersion,
+                                 std::string_view packageText);
+
 // Whether a row may be upgraded: both versions known, the package not older, compatible.
 bool mayUpgrade(std::string_view currentText, std::string_view packageText,
                 std::string_view compatibilityText);
