@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace halvane::cli {
 namespace {
@@ -115,15 +116,30 @@ struct UpgradeSession {
 
 std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
 
+std::string versionText(double version) {
+    std::ostringstream out;
+    out << std::setprecision(12) << version;
+    return out.str();
+}
+
+// A sign that answered with a date beyond the table of releases has no release name.
+constexpr const char* kUnknownRelease = "unknown release";
+
+std::string currentText(const UpgradeRow& row) {
+    if (row.version.empty() && row.currentVersion != 0)
+        return std::string(kUnknownRelease) + " " + versionText(row.currentVersion);
+    return orDash(row.version);
+}
+
 void runCheck(CliGlobals& globals) {
     UpgradeSession session(globals);
     const bool answered = session.check();
     for (const UpgradeRow& row : session.upgrade.rows()) {
-        if (row.version.empty())
+        if (row.currentVersion == 0)
             std::cout << row.serial << "  no answer\n";
         else
-            std::cout << row.serial << "  " << std::setprecision(12) << row.currentVersion << "  "
-                      << row.version << "\n";
+            std::cout << row.serial << "  " << versionText(row.currentVersion) << "  "
+                      << (row.version.empty() ? kUnknownRelease : row.version) << "\n";
     }
     if (!answered)
         throw CommandFailed("no sign answered the version query");
@@ -143,7 +159,7 @@ void runInspect(CliGlobals& globals, const std::string& package) {
     session.choosePackage(package);
     std::cout << "unpacked " << session.upgrade.package()->path().string() << "\n";
     for (const UpgradeRow& row : session.upgrade.rows())
-        std::cout << row.serial << "  current=" << orDash(row.version)
+        std::cout << row.serial << "  current=" << currentText(row)
                   << "  package=" << orDash(row.upgrade)
                   << "  compatibility=" << orDash(row.compatibility) << "\n";
 }
@@ -163,10 +179,12 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
     std::cout << upgrade::outcomeMessage(outcome) << "\n";
     if (outcome == UpgradeOutcome::RestartRequested) {
         const std::string name = *session.ctx.upgraderPackage;
-        if (auto problem = upgrade::launchExternalUpgrader(session.ctx.programFolder, name))
+        const std::filesystem::path upgrader = upgrade::externalUpgraderPath(
+            session.ctx.settings, currentExecutableFolder(globals.argv0.c_str()));
+        if (auto problem =
+                upgrade::launchExternalUpgrader(upgrader, session.ctx.programFolder, name))
             throw CommandFailed(*problem);
-        std::cout << "started " << upgrade::externalUpgraderPath(session.ctx.programFolder).string()
-                  << " " << name << "\n";
+        std::cout << "started " << upgrader.string() << " " << name << "\n";
         return;
     }
     if (outcome != UpgradeOutcome::Complete)

@@ -26,6 +26,7 @@ std::vector<SettingKey> buildInventory() {
         {"system", "CustomAngleEnable", "0"},
         {"system", "DST", "0"},
         {"system", "CrcPolynomial", "4129"}, // 0x1021, CRC-16/XMODEM
+        {"system", "Upgrader", "halvane-upgrader"}, // beside the executables unless absolute
         // section Language
         {"Language", "Language", "Chinese"},
         // section skin

@@ -1,3 +1,4 @@
+#include "core/app/Settings.h"
 #include "core/link/upgrade/ExternalUpgrader.h"
 #include "support/TempDir.h"
 
@@ -12,32 +13,59 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempDir;
 
-TEST(ExternalUpgrader, MissingOrNotExecutableIsReportedWithWhatToDo) {
+TEST(ExternalUpgrader, HasItsOwnNameBesideTheExecutablesOrWhereTheSettingSays) {
     TempDir home;
-    const auto missing = launchExternalUpgrader(home.path(), "Spring");
-    ASSERT_TRUE(missing.has_value());
-    EXPECT_NE(missing->find((home / "UpGrade").string()), std::string::npos);
-    EXPECT_NE(missing->find("does not exist"), std::string::npos);
+    Settings settings(home.path());
+    const fs::path executables = "/opt/halvane/bin";
+    EXPECT_EQ(externalUpgraderPath(settings, executables), executables / "halvane-upgrader");
+    // The package folder UpGrade/ of the program folder is never taken for the program.
+    EXPECT_NE(externalUpgraderPath(settings, home.path()), home / "UpGrade");
 
-    home.write("UpGrade", "#!/bin/sh\n");
-    fs::permissions(home / "UpGrade", fs::perms::owner_read | fs::perms::owner_write);
-    const auto notExecutable = launchExternalUpgrader(home.path(), "Spring");
-    ASSERT_TRUE(notExecutable.has_value());
-    EXPECT_NE(notExecutable->find("chmod +x"), std::string::npos);
+    ASSERT_FALSE(settings.set("system", "Upgrader", "/usr/lib/halvane/upgrade-tool"));
+    EXPECT_EQ(externalUpgraderPath(settings, executables), "/usr/lib/halvane/upgrade-tool");
+    ASSERT_FALSE(settings.set("system", "Upgrader", "tools/up"));
+    EXPECT_EQ(externalUpgraderPath(settings, executables), executables / "tools/up");
+}
+
+TEST(ExternalUpgrader, AProgramThatCannotStartIsReportedWithWhatToDo) {
+    TempDir home;
+    home.write("UpGrade/Spring/Change.ini", "[System]\r\nWillUpdate=1\r\n");
+    home.write("upgrader", "#!/bin/sh\n");
+    fs::permissions(home / "upgrader", fs::perms::owner_read | fs::perms::owner_write);
+    struct Case {
+        const char* label;
+        fs::path program;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"missing",
+         home / "halvane-upgrader",
+         {(home / "halvane-upgrader").string(), "does not exist", "Upgrader", "\"Spring\""}},
+        {"a folder", home / "UpGrade", {(home / "UpGrade").string(), "folder", "Upgrader"}},
+        {"not executable", home / "upgrader", {(home / "upgrader").string(), "chmod +x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto problem = launchExternalUpgrader(c.program, home.path(), "Spring");
+        ASSERT_TRUE(problem.has_value());
+        for (const auto& part : c.expected)
+            EXPECT_NE(problem->find(part), std::string::npos) << *problem;
+    }
 }
 
 TEST(ExternalUpgrader, StartsInTheProgramFolderWithThePackageNameAsOneArgument) {
     TempDir home;
-    home.write("UpGrade", "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > started.tmp\n"
-                          "mv started.tmp started.txt\n");
-    fs::permissions(home / "UpGrade", fs::perms::owner_all);
+    TempDir tools;
+    tools.write("fake-upgrader", "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$1\" \"$(pwd -P)\" > "
+                                 "started.tmp\nmv started.tmp started.txt\n");
+    fs::permissions(tools / "fake-upgrader", fs::perms::owner_all);
     const std::string name = "Spring 2020; touch hacked";
-    ASSERT_FALSE(launchExternalUpgrader(home.path(), name).has_value());
+    ASSERT_FALSE(launchExternalUpgrader(tools / "fake-upgrader", home.path(), name).has_value());
 
     // The upgrader runs on its own; wait (bounded) for the file it leaves behind.
     for (int i = 0; i < 500 && !fs::exists(home / "started.txt"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(home.read("started.txt"), "1|" + name);
+    EXPECT_EQ(home.read("started.txt"), "1|" + name + "|" + fs::canonical(home.path()).string());
     EXPECT_FALSE(fs::exists(home / "hacked"));
 }
 

@@ -1,20 +1,34 @@
 #pragma once
-// The external upgrader: a program named "UpGrade" in the program folder that an upgrade
-// package may ask for. It is started when Halvane ends, with the package name as its only
-// argument, directly (never through a shell, so the name cannot be read as a command).
+// The external upgrader: a program of its own that an upgrade package may ask for. It is
+// started when Halvane ends, in the program folder (where UpGrade/<package name>/ lies), with
+// the package name as its only argument, directly (never through a shell, so the name cannot
+// be read as a command).
+//
+// Its name is the setting [system] Upgrader, by default "halvane-upgrader": a relative name is
+// looked for beside Halvane's executables, an absolute path is taken as it stands. It is never
+// looked for as UpGrade in the program folder, which is the folder of the unpacked packages.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+namespace halvane {
+class Settings;
+}
+
 namespace halvane::upgrade {
 
-// Where the upgrader is expected ("UpGrade", or "UpGrade.exe" on Windows).
-std::filesystem::path externalUpgraderPath(const std::filesystem::path& programFolder);
+inline constexpr const char* kUpgraderSection = "system";
+inline constexpr const char* kUpgraderKey = "Upgrader";
 
-// Starts the upgrader in the program folder and does not wait for it. Returns an error text
-// that says what to do when it is missing, not executable or cannot be started.
-std::optional<std::string> launchExternalUpgrader(const std::filesystem::path& programFolder,
+// Where the upgrader is expected, from the setting and the folder of the running executable.
+std::filesystem::path externalUpgraderPath(const Settings& settings,
+                                           const std::filesystem::path& executableFolder);
+
+// Starts `program` in the program folder and does not wait for it. Returns an error text that
+// says what to do when it is missing, a folder, not executable or cannot be started.
+std::optional<std::string> launchExternalUpgrader(const std::filesystem::path& program,
+                                                  const std::filesystem::path& programFolder,
                                                   const std::string& packageName);
 
 } // namespace halvane::upgrade

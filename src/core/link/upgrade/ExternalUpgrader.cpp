@@ -1,0 +1,48 @@
+#include "core/link/upgrade/ExternalUpgrader.h"
+
+#include "core/app/ProcessLaunch.h"
+#include "core/app/Settings.h"
+
+namespace halvane::upgrade {
+namespace fs = std::filesystem;
+
+fs::path externalUpgraderPath(const Settings& settings, const fs::path& executableFolder) {
+    fs::path program = settings.getString(kUpgraderSection, kUpgraderKey);
+    if (program.empty())
+        program = *settingDefault(kUpgraderSection, kUpgraderKey);
+#ifdef _WIN32
+    if (!program.has_extension())
+        program += ".exe";
+#endif
+    if (program.is_absolute())
+        return program;
+    return executableFolder / program;
+}
+
+std::optional<std::string> launchExternalUpgrader(const fs::path& program,
+                                                  const fs::path& programFolder,
+                                                  const std::string& packageName) {
+    const std::string runByHand =
+        "run it in " + programFolder.string() + " with the argument \"" + packageName + "\"";
+    const std::string whereToSay = "install the external upgrader there, or name it in [" +
+                                   std::string(kUpgraderSection) + "] " + kUpgraderKey +
+                                   " of the settings file, then " + runByHand;
+    switch (programFileState(program)) {
+    case ProgramFileState::Missing:
+        return "the upgrade package needs the external upgrader, but " + program.string() +
+               " does not exist; " + whereToSay;
+    case ProgramFileState::Folder:
+        return "the upgrade package needs the external upgrader, but " + program.string() +
+               " is a folder, not a program; " + whereToSay;
+    case ProgramFileState::NotExecutable:
+        return "the external upgrader " + program.string() +
+               " is not executable; make it executable (chmod +x), then " + runByHand;
+    case ProgramFileState::Executable:
+        break;
+    }
+    if (auto problem = startDetachedProgram(program, {packageName}, programFolder))
+        return *problem + "; " + runByHand;
+    return std::nullopt;
+}
+
+} // namespace halvane::upgrade
