@@ -202,7 +202,7 @@ TEST_F(SignUpgradeTest, ABlockGetsThreeAttemptsAndAThirdFailureFailsTheUpgrade) 
     EXPECT_EQ(upgrade.load(), UpgradeOutcome::Failed);
     EXPECT_EQ(link.commands(), (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3}));
     EXPECT_TRUE(link.serviceWrites.empty());
-    ASSERT_EQ(observer.messages.size(), 2u); // which sign failed, then the designed message
+    ASSERT_EQ(observer.messages.size(), 2u); // which sign failed, then the final message
     EXPECT_NE(observer.messages[0].find("LD012-3456"), std::string::npos) << observer.messages[0];
     EXPECT_EQ(observer.messages[1], "UPGRADE FAILED. PLEASE TRY AGAIN!");
     EXPECT_EQ(observer.progressValues.back(), 100);
@@ -235,7 +235,7 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
         EXPECT_EQ(link.commandsTo("LD012-3456"), c.commands);
         EXPECT_EQ(link.commandsTo("LD099-0001"),
                   (std::vector<std::uint8_t>{0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7}));
-        // The user learns which sign to try again; the last word is the designed message, and
+        // The user learns which sign to try again; the last word is the usual failure message, and
         // a failed sign keeps the program running (no hand-over to the external upgrader).
         ASSERT_GE(observer.messages.size(), 2u);
         EXPECT_NE(observer.messages.front().find("LD012-3456"), std::string::npos)
