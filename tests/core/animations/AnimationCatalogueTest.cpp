@@ -134,6 +134,44 @@ TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
               (std::vector<std::string>{"Animination 1", "Animination 2", "Animination 3"}));
 }
 
+TEST(AnimationCatalogue, CodeTableReader) {
+    struct Case {
+        const char *what;
+        IniEntries section;
+        std::vector<int> table;
+    };
+    const Case cases[] = {
+        {"the first line is skipped even when it names an animation",
+         {{"Animation1", "1"}, {"Animation2", "1"}, {"Animation3", "1"}},
+         {2, 3}},
+        {"only values ending in 1 count",
+         {{"total", "50"},
+          {"Animation1", "1"},
+          {"Animation2", "0"},
+          {"Animation3", "2"},
+          {"Animation4", "11"},
+          {"Animation5", "01"},
+          {"Animation6", "10"},
+          {"Animation7", ""},
+          {"Animation8", "yes1"}},
+         {1, 4, 5, 8}},
+        {"file order, not number order",
+         {{"total", "50"}, {"Animation12", "1"}, {"Animation3", "1"}, {"Animation7", "1"}},
+         {12, 3, 7}},
+        {"keys without a number from the 10th character on are left out",
+         {{"total", "50"},
+          {"Animation", "1"},
+          {"AnimationX", "1"},
+          {"Other", "1"},
+          {"Animation9", "1"}},
+         {9}},
+        {"only the total line", {{"total", "50"}}, {}},
+        {"empty section", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(animationCodeTable(c.section), c.table) << c.what;
+}
+
 TEST(AnimationCatalogue, NumberListParsing) {
     EXPECT_EQ(parseAnimationNumberList(" 1, 2,,3 \"4\""), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(parseAnimationNumberList(""), std::vector<int>{});
