@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace halvane {
 namespace {
 
@@ -170,6 +172,37 @@ TEST(AnimationCatalogue, CodeTableReader) {
     };
     for (const Case &c : cases)
         EXPECT_EQ(animationCodeTable(c.section), c.table) << c.what;
+}
+
+// The installed settings: the code table, SpecilList, LDList and GBList describe the same
+// animations. The LD catalogue is the code table itself, and no catalogue offers an animation
+// the code table leaves out or offers one twice.
+TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
+    const std::filesystem::path data = HALVANE_SOURCE_DATA_DIR;
+    const Settings settings(data);
+    const std::vector<int> table = animationCodeTable(settings.section("Animination"));
+    ASSERT_FALSE(table.empty());
+    struct Case {
+        int family;
+        bool fpInUse;
+    } cases[] = {{2, false}, {3, false}, {1, false}, {0, false}, {0, true}};
+    for (const Case &c : cases) {
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, data, c.family, c.fpInUse);
+        ASSERT_FALSE(catalogue.numbers.empty()) << c.family;
+        if (c.family > 1) {
+            EXPECT_EQ(catalogue.numbers, table) << c.family;
+        }
+        for (int number : catalogue.numbers) {
+            EXPECT_NE(std::find(table.begin(), table.end(), number), table.end())
+                << "family " << c.family << ": animation " << number << " is not enabled";
+        }
+        std::vector<int> sorted = catalogue.numbers;
+        std::sort(sorted.begin(), sorted.end());
+        const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+        EXPECT_TRUE(twice == sorted.end())
+            << "family " << c.family << " offers animation " << *twice << " twice";
+    }
 }
 
 TEST(AnimationCatalogue, NumberListParsing) {
