@@ -4,6 +4,7 @@
 #include "CliCommands.h"
 #include "SendCommandSupport.h"
 
+#include "core/animations/AnimationCatalogue.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/DeviceSelection.h"
 #include "core/i18n/LanguageFiles.h"
@@ -160,6 +161,14 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
         } catch (const ProjectFileError& e) {
             throw UsageError(e.what());
         }
+        // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
+        // animation each position is.
+        try {
+            GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
+                             ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
+        } catch (const std::invalid_argument& e) {
+            throw CommandFailed(e.what());
+        }
     }
     DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 
@@ -184,7 +193,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     input.rows = uploadRowsOf(program);
     input.workingRows = program.workingCount();
     input.dates = &ctx.theDateAndTime;
-    input.codeTable = link::animationCodeTable(ctx.settings.section("Animination"));
+    input.catalogueNumbers = ctx.animationCatalogue.numbers;
     input.language = ctx.settings.language();
     input.randomLists = {link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList_FP")),
                          link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList_GB")),

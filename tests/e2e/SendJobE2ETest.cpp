@@ -95,7 +95,7 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
         const auto& items = s["items"];
         ASSERT_GE(items.size(), 6u) << sign;
         EXPECT_EQ(items[0]["sequence"], 1);
-        EXPECT_EQ(items[0]["kind"], 3); // table entry 3, not adjusted
+        EXPECT_EQ(items[0]["kind"], 3); // animation 3, not adjusted in French
         EXPECT_EQ(items.back()["speed"].get<int>() & 0x80, 0x80) << "static bit";
         // The text row: bitmap frames of the sign's size, part bytes F*16 + j.
         int frames = 0;
@@ -119,6 +119,57 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
 
     // The history kept the job, with a copy of the program in temp/.
     EXPECT_TRUE(std::filesystem::exists(dir / "home" / "history.db"));
+}
+
+// The animation rows of a program reach the sign as the animations the user chose: with the
+// shipped settings (the demo program), and with settings whose Animination table differs from
+// the catalogue, under a language that adjusts the codes.
+TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
+    struct Case {
+        const char* what;
+        std::string script;
+        std::vector<std::vector<std::string>> settings; // section, key, value
+        std::vector<int> kinds;                          // of the animation items, in order
+    };
+    const Case cases[] = {
+        {"demo program, shipped settings",
+         readText(std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "demo" / "program.json"),
+         {},
+         {7, 12}},
+        {"ENGLISH, SpecilList in front of LDList",
+         kProgram,
+         {{"Language", "Language", "ENGLISH"}, {"AnimationList", "SpecilList", "30,31"}},
+         {3, 3 * 20 + 35 + 2}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const auto& setting : c.settings) {
+            const CliRun r = cli(dir, "settings set " + setting[0] + " " + setting[1] + " " +
+                                          setting[2]);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+        }
+        dir.write("p.json", c.script);
+        const CliRun composed = cli(dir, "compose " + (dir / "p.json").string() +
+                                             " --program normal --out " +
+                                             (dir / "p.db").string());
+        ASSERT_EQ(composed.exitCode, 0) << c.what << ": " << composed.err;
+        test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
+                                   (dir / "state.json").string()});
+        const CliRun sent = cli(dir, "--port " + sim.linkPath() + " send " +
+                                         (dir / "p.db").string() + " --sign " + kLd +
+                                         " --random no");
+        ASSERT_EQ(sent.exitCode, 0) << c.what << ": " << sent.out << sent.err;
+        sim.stop();
+
+        const nlohmann::json state = test::readJson(dir / "state.json");
+        std::vector<int> kinds;
+        for (const auto& item : state["signs"][kLd]["items"]) {
+            const int kind = item["kind"];
+            if (kind < 0xF2 || kind > 0xF7)
+                kinds.push_back(kind);
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+    }
 }
 
 TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {

@@ -109,29 +109,30 @@ std::vector<int> parseAnimationNumberList(std::string_view text) {
     return numbers;
 }
 
-AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
-    AnimationCatalogue catalogue;
-    bool first = true;
-    for (const auto &[key, value] : animinationSection) {
-        if (first) {
-            first = false;
-            continue;
-        }
-        const std::string line = key + "=" + value;
-        if (line.back() != '1')
-            continue;
-        // The number sits between the line's 10th character and "=" ("Animation12=1").
-        if (key.size() <= 9)
+std::vector<int> animationCodeTable(const IniEntries &animinationSection) {
+    std::vector<int> table;
+    for (std::size_t i = 1; i < animinationSection.size(); ++i) {
+        const auto &[key, value] = animinationSection[i];
+        if (value.empty() || value.back() != '1' || key.size() <= 9)
             continue;
         int number = 0;
-        const std::string digits = key.substr(9);
+        const std::string_view digits = std::string_view(key).substr(9);
         const auto [ptr, ec] =
             std::from_chars(digits.data(), digits.data() + digits.size(), number);
         if (ec != std::errc() || ptr != digits.data() + digits.size())
             continue;
-        catalogue.numbers.push_back(number);
-        catalogue.names.push_back("Animination " + std::to_string(catalogue.numbers.size()));
+        table.push_back(number);
     }
+    return table;
+}
+
+AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
+    AnimationCatalogue catalogue;
+    catalogue.numbers = animationCodeTable(animinationSection);
+    if (catalogue.size() > kMaxCatalogueEntries)
+        catalogue.numbers.resize(kMaxCatalogueEntries);
+    for (int i = 1; i <= catalogue.size(); ++i)
+        catalogue.names.push_back("Animination " + std::to_string(i));
     return catalogue;
 }
 

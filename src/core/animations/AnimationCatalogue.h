@@ -49,9 +49,14 @@ std::vector<int> parseAnimationNumberList(std::string_view text);
 // The number written with at least `digits` digits and leading zeros ("%.3d", "%.2d").
 std::string zeroPadded(int number, int digits);
 
-// The catalogue read at start-up from section Animination: the first line is skipped, every
-// further line whose value ends in "1" contributes the number in its key after "Animation",
-// named "Animination " followed by its position.
+// The code table of section Animination: the first line ("total") is skipped, every further
+// line whose value ends in "1" contributes the number written in its key from the 10th
+// character on ("Animation12=1" gives 12), in file order. Lines whose key carries no number
+// there are left out.
+std::vector<int> animationCodeTable(const IniEntries &animinationSection);
+
+// The catalogue read at start-up: the code table, each entry named "Animination " followed by
+// its position.
 AnimationCatalogue initialCatalogue(const IniEntries &animinationSection);
 
 // GetAnimationList: rebuilds the catalogue, random groups and names for the sign family class

@@ -1,6 +1,5 @@
 #include "core/link/ItemFrames.h"
 
-#include "core/app/IniFile.h"
 #include "core/link/Checksum.h"
 #include "core/link/CommandFrame.h"
 #include "core/render/BitmapPacking.h"
@@ -9,6 +8,23 @@
 #include <exception>
 
 namespace halvane::link {
+
+namespace {
+
+// Why an animation row has no device code, in words that point at the settings to check.
+std::string animationProblem(int position, const std::vector<int>& catalogueNumbers) {
+    if (position < 1 || static_cast<std::size_t>(position) > catalogueNumbers.size())
+        return "animation position " + std::to_string(position) +
+               " is not in the animation catalogue of these signs (" +
+               std::to_string(catalogueNumbers.size()) +
+               " animations; tiaoping.ini, section [AnimationList])";
+    return "animation position " + std::to_string(position) + " designates animation " +
+           std::to_string(catalogueNumbers[static_cast<std::size_t>(position - 1)]) +
+           ", outside 1.." + std::to_string(kMaxAnimationNumber) +
+           " (tiaoping.ini, section [AnimationList])";
+}
+
+} // namespace
 
 int languageOffset(std::string_view language) {
     if (language == "FRANCAIS")
@@ -20,29 +36,16 @@ int languageOffset(std::string_view language) {
     return 1;
 }
 
-std::vector<int> animationCodeTable(
-    const std::vector<std::pair<std::string, std::string>>& section) {
-    std::vector<int> table;
-    for (const auto& [key, value] : section) {
-        // Keys are nine characters followed by the number ("Animation12"); "total" and
-        // anything shorter are not catalogue lines.
-        if (key.size() <= 9 || trim(value).empty() || trim(value).back() == '0')
-            continue;
-        const auto number = parseIniInteger(std::string_view(key).substr(9));
-        if (number && parseIniInteger(value).value_or(0) != 0)
-            table.push_back(*number);
-    }
-    return table;
-}
-
 std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,
-                                                const std::vector<int>& codeTable,
+                                                const std::vector<int>& catalogueNumbers,
                                                 std::string_view language) {
     if (fpFamilyInTargets)
         return static_cast<std::uint8_t>(kindCode);
-    if (kindCode < 1 || static_cast<std::size_t>(kindCode) > codeTable.size())
+    if (kindCode < 1 || static_cast<std::size_t>(kindCode) > catalogueNumbers.size())
         return std::nullopt;
-    const int t = codeTable[static_cast<std::size_t>(kindCode - 1)];
+    const int t = catalogueNumbers[static_cast<std::size_t>(kindCode - 1)];
+    if (t < 1 || t > kMaxAnimationNumber)
+        return std::nullopt;
     const int L = languageOffset(language);
     int code = t;
     if (L != 0) {
@@ -150,11 +153,10 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
             break;
         default: {
             const auto code = animationDeviceCode(row.nameint, input.fpFamilyInTargets,
-                                                  input.codeTable, input.language);
+                                                  input.catalogueNumbers, input.language);
             if (!code) {
                 plan.problems.emplace_back(static_cast<int>(position),
-                                           "animation " + std::to_string(row.nameint) +
-                                               " is not in the animation catalogue");
+                                           animationProblem(row.nameint, input.catalogueNumbers));
                 continue;
             }
             wireKind = content = *code;

@@ -44,14 +44,15 @@ inline constexpr int kKindFiveBySeven = kind_code::kFiveBySeven;
 // L of the language adjustment: 0 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 1 for anything else.
 int languageOffset(std::string_view language);
 
-// The code table: the enabled animation numbers of section Animination, in file order.
-std::vector<int> animationCodeTable(const std::vector<std::pair<std::string, std::string>>& section);
+// Highest animation number a sign holds.
+inline constexpr int kMaxAnimationNumber = 200;
 
 // Device code of an animation row of kind code k (1-based catalogue position). FP signs get
-// k itself; other signs the k-th entry of the code table adjusted to the interface language.
-// Nothing when k is outside the table.
+// k itself. Other signs get the animation the user chose, catalogueNumbers[k - 1] (the number
+// whose name and preview the catalogue showed), adjusted to the interface language. Nothing
+// when k is outside the catalogue or designates a number outside 1..200.
 std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,
-                                                const std::vector<int>& codeTable,
+                                                const std::vector<int>& catalogueNumbers,
                                                 std::string_view language);
 
 // Speed byte: inspeed in the low bits, bit 6 for inverse display (any of bits 4..7 of
@@ -93,7 +94,9 @@ struct UploadPlanInput {
     std::string modelString;   // the sign's model string (family substitutions applied)
     bool specialProgram = false;
     bool fpFamilyInTargets = false;
-    std::vector<int> codeTable;
+    // The animation numbers of the current catalogue, in catalogue order: position k of an
+    // animation row is the animation catalogueNumbers[k - 1].
+    std::vector<int> catalogueNumbers;
     std::string language;
     const TheDateAndTime* dates = nullptr;
 };

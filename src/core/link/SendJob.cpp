@@ -169,7 +169,7 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
     plan.modelString = modelString(address);
     plan.specialProgram = input.specialProgram;
     plan.fpFamilyInTargets = anyFpTarget(input.database);
-    plan.codeTable = input.codeTable;
+    plan.catalogueNumbers = input.catalogueNumbers;
     plan.language = input.language;
     plan.dates = input.dates;
     const UploadPlan frames = planProgramUpload(plan, input.rows);

@@ -66,7 +66,8 @@ struct SendJobInput {
     std::vector<UploadRow> rows;
     int workingRows = 0;
     const TheDateAndTime* dates = nullptr;
-    std::vector<int> codeTable;
+    // The animation numbers of the catalogue for the target signs, in catalogue order.
+    std::vector<int> catalogueNumbers;
     std::string language;
     // Random-play lists by family index 0 (FP), 1 (GB), 2 (other listed); family 3 gets none.
     std::array<std::vector<std::uint8_t>, 3> randomLists;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace halvane {
 namespace {
 
@@ -132,6 +134,75 @@ TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
     EXPECT_EQ(catalogue.numbers, (std::vector<int>{1, 12, 7}));
     EXPECT_EQ(catalogue.names,
               (std::vector<std::string>{"Animination 1", "Animination 2", "Animination 3"}));
+}
+
+TEST(AnimationCatalogue, CodeTableReader) {
+    struct Case {
+        const char *what;
+        IniEntries section;
+        std::vector<int> table;
+    };
+    const Case cases[] = {
+        {"the first line is skipped even when it names an animation",
+         {{"Animation1", "1"}, {"Animation2", "1"}, {"Animation3", "1"}},
+         {2, 3}},
+        {"only values ending in 1 count",
+         {{"total", "50"},
+          {"Animation1", "1"},
+          {"Animation2", "0"},
+          {"Animation3", "2"},
+          {"Animation4", "11"},
+          {"Animation5", "01"},
+          {"Animation6", "10"},
+          {"Animation7", ""},
+          {"Animation8", "yes1"}},
+         {1, 4, 5, 8}},
+        {"file order, not number order",
+         {{"total", "50"}, {"Animation12", "1"}, {"Animation3", "1"}, {"Animation7", "1"}},
+         {12, 3, 7}},
+        {"keys without a number from the 10th character on are left out",
+         {{"total", "50"},
+          {"Animation", "1"},
+          {"AnimationX", "1"},
+          {"Other", "1"},
+          {"Animation9", "1"}},
+         {9}},
+        {"only the total line", {{"total", "50"}}, {}},
+        {"empty section", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(animationCodeTable(c.section), c.table) << c.what;
+}
+
+// The installed settings: the code table, SpecilList, LDList and GBList describe the same
+// animations. The LD catalogue is the code table itself, and no catalogue offers an animation
+// the code table leaves out or offers one twice.
+TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
+    const std::filesystem::path data = HALVANE_SOURCE_DATA_DIR;
+    const Settings settings(data);
+    const std::vector<int> table = animationCodeTable(settings.section("Animination"));
+    ASSERT_FALSE(table.empty());
+    struct Case {
+        int family;
+        bool fpInUse;
+    } cases[] = {{2, false}, {3, false}, {1, false}, {0, false}, {0, true}};
+    for (const Case &c : cases) {
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, data, c.family, c.fpInUse);
+        ASSERT_FALSE(catalogue.numbers.empty()) << c.family;
+        if (c.family > 1) {
+            EXPECT_EQ(catalogue.numbers, table) << c.family;
+        }
+        for (int number : catalogue.numbers) {
+            EXPECT_NE(std::find(table.begin(), table.end(), number), table.end())
+                << "family " << c.family << ": animation " << number << " is not enabled";
+        }
+        std::vector<int> sorted = catalogue.numbers;
+        std::sort(sorted.begin(), sorted.end());
+        const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+        EXPECT_TRUE(twice == sorted.end())
+            << "family " << c.family << " offers animation " << *twice << " twice";
+    }
 }
 
 TEST(AnimationCatalogue, NumberListParsing) {

@@ -1,3 +1,5 @@
+#include "core/animations/AnimationCatalogue.h"
+#include "core/app/Settings.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/ItemFrames.h"
 #include "core/render/BmpCodec.h"
@@ -36,7 +38,7 @@ UploadPlanInput input(bool special = false) {
     in.address = std::string(kAddress);
     in.modelString = "LD010-0001";
     in.specialProgram = special;
-    in.codeTable = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+    in.catalogueNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
     in.language = "FRANCAIS";
     return in;
 }
@@ -54,7 +56,7 @@ TEST(ItemFrames, AnimationRowsNumberFromOneOrHundred) {
             const ItemFrame& f = plan.frames[i];
             EXPECT_EQ(f.bytes[kSequenceAt], (special ? 100 : 1) + i);
             EXPECT_EQ(contentLength(f), 1u);
-            EXPECT_EQ(f.bytes[kContentAt], rows[i].nameint); // French: the table entry itself
+            EXPECT_EQ(f.bytes[kContentAt], rows[i].nameint); // French: the number itself
             EXPECT_EQ(f.checksum, f.bytes[kContentAt]);
             EXPECT_EQ(f.bytes[kPartAt], 0x01);
             EXPECT_EQ(f.bytes[f.bytes.size() - 2], 0xFF);
@@ -98,12 +100,76 @@ TEST(ItemFrames, DeviceCodeFollowsFamilyAndLanguage) {
         EXPECT_EQ(*code, c.code) << c.kind << " " << c.language;
     }
     EXPECT_FALSE(animationDeviceCode(151, false, table, "ENGLISH"));
-    // Table entry k counts from 1 over the enabled numbers only.
-    EXPECT_EQ(animationCodeTable({{"total", "50"},
-                                  {"Animation1", "1"},
-                                  {"Animation2", "0"},
-                                  {"Animation12", "1"}}),
-              (std::vector<int>{1, 12}));
+}
+
+// Settings whose Animination code table (1..9) is not the catalogue: the sign must get the
+// animation whose name and preview the user chose, catalogue[position - 1].
+TEST(ItemFrames, AnimationRowsCarryTheChosenCatalogueNumber) {
+    struct Case {
+        const char* language;
+        int family;
+        bool fpInUse;
+        std::vector<std::uint8_t> codes; // of the rows at positions 1, 2, ...
+    };
+    const Case cases[] = {
+        // catalogue 17, 3, 7, 20 (SpecilList, then LDList)
+        {"FRANCAIS", 2, false, {17, 3, 7, 20}},
+        {"ENGLISH", 2, false, {3 * 17 + 35 + 2, 3, 7, 3 * 20 + 35 + 2}},
+        // catalogue 17, 5, 29 (SpecilList, then GBList)
+        {"NEDERLANDS", 1, false, {3 * 17 + 35 + 3, 5, 3 * 29 + 35 + 3}},
+        // an FP sign among the targets gets the position itself
+        {"ENGLISH", 0, true, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        test::TempDir folder;
+        std::string ini = "[Language]\r\nLanguage=" + std::string(c.language) +
+                          "\r\n[Animination]\r\ntotal=50\r\n";
+        for (int n = 1; n <= 9; ++n)
+            ini += "Animation" + std::to_string(n) + "=1\r\n";
+        ini += "[AnimationList]\r\nLDList=3,7,20\r\nSpecilList=17\r\nGBList=5,29\r\n";
+        folder.write("tiaoping.ini", ini);
+        const Settings settings(folder.path());
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, folder.path(), c.family, c.fpInUse);
+
+        UploadPlanInput in = input();
+        in.fpFamilyInTargets = c.fpInUse;
+        in.catalogueNumbers = catalogue.numbers;
+        in.language = settings.language();
+        std::vector<UploadRow> rows;
+        for (std::size_t i = 0; i < c.codes.size(); ++i)
+            rows.push_back(animationRow(static_cast<int>(i), static_cast<int>(i) + 1));
+        const UploadPlan plan = planProgramUpload(in, rows);
+        ASSERT_TRUE(plan.problems.empty()) << c.language << ": " << plan.problems[0].second;
+        ASSERT_EQ(plan.frames.size(), c.codes.size());
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            EXPECT_EQ(plan.frames[i].bytes[kKindAt], c.codes[i]) << c.language << " row " << i;
+            EXPECT_EQ(plan.frames[i].bytes[kContentAt], c.codes[i]) << c.language << " row " << i;
+        }
+    }
+}
+
+TEST(ItemFrames, AnimationRowsOutsideTheCatalogueAreReportedNotSent) {
+    struct Case {
+        std::vector<int> catalogue;
+        int position;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{3, 7}, 3, "position 3 is not in the animation catalogue"},
+        {{}, 1, "position 1 is not in the animation catalogue"},
+        {{3, 250}, 2, "designates animation 250, outside 1..200"},
+        {{0}, 1, "designates animation 0, outside 1..200"},
+    };
+    for (const Case& c : cases) {
+        UploadPlanInput in = input();
+        in.catalogueNumbers = c.catalogue;
+        const UploadPlan plan = planProgramUpload(in, {animationRow(0, c.position)});
+        EXPECT_TRUE(plan.frames.empty()) << c.why;
+        ASSERT_EQ(plan.problems.size(), 1u) << c.why;
+        EXPECT_NE(plan.problems[0].second.find(c.why), std::string::npos)
+            << plan.problems[0].second;
+    }
 }
 
 TEST(ItemFrames, FlagsAndModes) {

@@ -30,7 +30,7 @@ protected:
         UploadPlanInput in;
         in.address = std::string(kSign);
         in.modelString = "LD0";
-        in.codeTable = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+        in.catalogueNumbers = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         in.language = "FRANCAIS";
         return planProgramUpload(in, rows).frames;
     }
