@@ -32,6 +32,7 @@ json.dump({"rows": rows}, open(sys.argv[1], "w"))
 PY
 
 "$CLI" --home "$WORK/home" compose "$WORK/program.json" --program normal --out "$WORK/p.db" >/dev/null
+"$CLI" --home "$WORK/home" profiles add LD010-0001 >/dev/null
 "$SIM" --link "$WORK/sign" --sign LD010-0001 --latency 20 --log "$WORK/log.txt" >/dev/null &
 SIM_PID=$!
 while [ ! -e "$WORK/sign" ]; do sleep 0.05; done

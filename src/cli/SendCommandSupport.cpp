@@ -35,17 +35,35 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
     SettingsBodies bodies;
     const int program = specialProgram ? kSpecialProgram : kNormalProgram;
     const BrightnessProfile profile = loadBrightnessProfile(context.settings, program);
-    const std::string command = brightnessCommand(program, brightnessLevelIndex(profile));
-    bodies.brightness.assign(command.begin(), command.end());
+    const int levelIndex = brightnessLevelIndex(profile);
+    if (isBrightnessLevelIndex(levelIndex)) {
+        const std::string command = brightnessCommand(program, levelIndex);
+        bodies.brightness.assign(command.begin(), command.end());
+    } else {
+        const char *name = specialProgram ? "special" : "normal";
+        bodies.brightnessProblem =
+            std::string("the ") + name + " program's brightness in " +
+            context.settings.path().string() + " ([bright] " + brightnessAutomaticKey(program) +
+            "=" + std::to_string(profile.automatic) + ", " + brightnessLevelKey(program) + "=" +
+            std::to_string(profile.level) +
+            ") selects no level, so none was sent; choose one with: halvane-cli brightness "
+            "set --program " + name + " --auto (or --level 1..3)";
+    }
     bodies.bright = profile.level;
     bodies.brightAuto = profile.automatic;
     if (specialProgram) {
-        const LocalTime now = context.clock.localNow();
+        const CalendarDate today = CalendarDate::today(context.clock);
         SpecialPeriods periods;
-        if (auto problem = loadSpecialPeriods(context.settings, {now.year, now.month, now.day},
-                                              periods))
-            std::cerr << "halvane-cli: the special period date " << problem->key << "="
-                      << problem->value << " cannot be read; the earlier points are used\n";
+        if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
+            bodies.scheduleProblem =
+                problem->describe(context.settings) + "; correct or remove the key and try again";
+        } else if (auto order = periods.periodOrderProblem()) {
+            const int row = *periods.rowEndingBeforeStart();
+            bodies.scheduleProblem =
+                *order + " (stored dates that have passed count as today); choose its end again "
+                         "(halvane-cli schedule special --point " + std::to_string(2 * row) +
+                " --date DD-MM-YYYY --hour H) and send again";
+        }
         bodies.timeness = periods.timeness();
         bodies.scheduleText = periods.toText();
         bodies.timeStop = bodies.timeStart = "2400";

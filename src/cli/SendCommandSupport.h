@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,16 @@ std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program);
 // Brightness, schedule and switch-time bodies of the active program from the settings, as the
 // brightness and schedule dialogs would leave them after OK.
 struct SettingsBodies {
+    // Empty when the stored profile gives a level index outside 0..3, which selects nothing:
+    // no brightness command is sent then, and brightnessProblem says why.
     std::vector<std::uint8_t> brightness;
+    std::string brightnessProblem;
     std::string timeness, timeStop, timeStart;
     std::string scheduleText; // WeekScheduleText or SpecialPeriodText
+    // Set when the schedule body would not be what the settings hold (a special date that
+    // cannot be read) or would make no sense to the sign (a period ending before it starts):
+    // a job that sends the schedule must not start.
+    std::optional<std::string> scheduleProblem;
     int bright = 1, brightAuto = 1;
 };
 SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram);

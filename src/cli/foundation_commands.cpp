@@ -88,12 +88,8 @@ void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
         checkSectionAndKey(set->section, set->key);
         if (hasLineBreak(set->value))
             throw UsageError("the value must fit on one line");
+        // A damaged file is refused by the settings layer itself, for every writer.
         Settings &s = globals.context().settings;
-        std::error_code ec;
-        if (std::filesystem::exists(s.path(), ec) && s.file().load().damaged())
-            throw CommandFailed(s.path().string() +
-                                " is damaged (not text); it was left unchanged. Repair or "
-                                "remove it, then try again");
         if (auto error = s.set(set->section, set->key, set->value))
             throw CommandFailed(*error);
     });

@@ -76,14 +76,22 @@ private:
 };
 
 std::vector<std::string> targetSigns(AppContext& ctx, const SendOptions& options) {
+    DeviceProfiles profiles(ctx.programFolder);
     if (!options.signs.empty()) {
-        for (const std::string& sign : options.signs)
+        // Only known signs are sent to: a mistyped serial would otherwise go out on the line
+        // unnoticed, and the selection would record it as a new sign.
+        for (const std::string& sign : options.signs) {
             if (auto problem = checkSignAddress(sign))
                 throw UsageError(*problem);
+            if (!profiles.exists(sign))
+                throw UsageError("no device profile for " + sign + " in " +
+                                 profiles.folder().string() +
+                                 ": check the serial number, or add the sign first with: "
+                                 "halvane-cli profiles add " + sign);
+        }
         return options.signs;
     }
     std::vector<std::string> signs;
-    DeviceProfiles profiles(ctx.programFolder);
     for (const std::string& serial : profiles.list())
         if (profiles.readUsing(serial))
             signs.push_back(serial);
@@ -139,18 +147,29 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
         std::cerr << "halvane-cli: " << *language.problem() << "\n";
     ctx.messageTexts.apply(language);
 
-    // Targets and the master/slave choice, as the device selection window leaves them.
+    // The bodies the settings give; a schedule that cannot be sent as stored stops the job
+    // before anything is recorded or sent.
+    const SettingsBodies bodies = bodiesFromSettings(ctx, special);
+    if (bodies.scheduleProblem && (kind == SendJobKind::Full || kind == SendJobKind::Schedule))
+        throw CommandFailed("nothing was sent: " + *bodies.scheduleProblem);
+
+    // Targets and the master/slave choice, as the device selection window leaves them: the
+    // window shows with the first sign checked, and its check rule keeps every sign of that
+    // sign's family checked and no other.
     const std::vector<std::string> signs = targetSigns(ctx, options);
     DeviceSelection selection = DeviceSelection::fromSigns(signs);
-    for (std::size_t i = 0; i < signs.size(); ++i)
-        selection.setChecked(i, true);
     selection.chooseSynchronisation(options.sync);
     DeviceProfiles profiles(ctx.programFolder);
     for (const std::string& problem : selection.confirm(profiles, ctx.deviceSelection,
                                                         ctx.sendDatabase))
         std::cerr << "halvane-cli: " << problem << "\n";
-    if (ctx.sendDatabase.Count() != signs.size())
-        std::cerr << "halvane-cli: signs of another family than the first were left out\n";
+    std::string leftOut;
+    for (const DeviceSelection::Entry& entry : selection.entries())
+        if (!entry.checked)
+            leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
+    if (!leftOut.empty())
+        std::cerr << "halvane-cli: signs of another family than the first were left out: "
+                  << leftOut << " (send to them in a job of their own)\n";
 
     // The program: required for a full send.
     if (kind == SendJobKind::Full) {
@@ -172,7 +191,6 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     }
     DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 
-    const SettingsBodies bodies = bodiesFromSettings(ctx, special);
     ctx.sendDatabase.Brightness = bodies.brightness;
     ctx.sendDatabase.Timeness = bodies.timeness;
     ctx.sendDatabase.TimeStop = bodies.timeStop;
@@ -183,6 +201,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     input.kind = kind;
     input.specialProgram = special;
     input.database = ctx.sendDatabase;
+    input.brightnessProblem = bodies.brightnessProblem;
     input.masterAddress = ctx.deviceSelection.sendJobMasterAddress();
     // Text rows leave with their exit mode equal to their entry mode.
     for (int i = 0; i < program.committedCount(); ++i) {

@@ -72,6 +72,33 @@ TEST(CliSchedule, BadValuesAreRefusedAndChangeNothing) {
     EXPECT_EQ(home.read("tiaoping.ini"), "[time]\r\nstarth1.1=08\r\n");
 }
 
+TEST(CliSchedule, EveryWriterRefusesASettingsFileItCannotDecode) {
+    // UTF-16 without its byte order mark: "[bright]\r\nbright=3\r\n".
+    std::string utf16;
+    for (char c : std::string("[bright]\r\nbright=3\r\n"))
+        utf16 += std::string{c, '\0'};
+    const std::vector<std::vector<std::string>> writers = {
+        {"settings", "set", "bright", "bright", "2"},
+        {"brightness", "set", "--program", "normal", "--level", "2"},
+        {"brightness", "set", "--program", "special", "--auto"},
+        {"schedule", "set", "--day", "1", "--field", "sh", "--value", "10"},
+        {"schedule", "non-stop", "--on"},
+        {"schedule", "switch-off", "--enable"},
+        {"schedule", "special", "--point", "2", "--hour", "20"},
+        {"schedule", "special-flag", "--row", "1", "--on"},
+    };
+    for (const auto &args : writers) {
+        TempDir home;
+        home.write("tiaoping.ini", utf16);
+        const CliResult r = runCli(home.path(), args);
+        EXPECT_EQ(r.exitCode, 1) << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_NE(r.err.find("tiaoping.ini is damaged (not text); it was left unchanged"),
+                  std::string::npos)
+            << args[0] << " " << args[1] << ": " << r.err;
+        EXPECT_EQ(home.read("tiaoping.ini"), utf16) << args[0] << " " << args[1];
+    }
+}
+
 TEST(CliSchedule, FlaggedSpecialRowSendsItsStartTwice) {
     TempDir home;
     for (const auto &args : std::vector<std::vector<std::string>>{

@@ -63,6 +63,14 @@ void compose(const TempDir& dir, const std::string& program = "normal") {
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
+// Makes the signs known to the program folder, as the user does before the first send.
+void addProfiles(const TempDir& dir, const std::vector<std::string>& signs) {
+    for (const std::string& sign : signs) {
+        const CliRun r = cli(dir, "profiles add " + sign);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    }
+}
+
 int countLines(const std::string& text, const std::string& needle) {
     int n = 0;
     for (std::size_t pos = text.find(needle); pos != std::string::npos;
@@ -74,6 +82,7 @@ int countLines(const std::string& text, const std::string& needle) {
 TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
     TempDir dir;
     compose(dir);
+    addProfiles(dir, {kLd, kHd});
     test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--state",
                                (dir / "state.json").string()});
     const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
@@ -175,6 +184,7 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
 TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
     TempDir dir;
     compose(dir, "special");
+    addProfiles(dir, {kLd});
     test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
                                (dir / "state.json").string()});
     const std::string port = "--port " + sim.linkPath() + " ";
@@ -211,6 +221,7 @@ TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
         TempDir dir;
         compose(dir);
         const std::string before = readText(dir / "p.db");
+        addProfiles(dir, {kLd, kHd});
         test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--fault", c.fault});
         // The clock job: one exchange per sign, so every fault shows without long retries.
         const CliRun r = cli(dir, "--port " + sim.linkPath() + " send --kind clock --sign " +
@@ -228,6 +239,7 @@ TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
 TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
     TempDir dir;
     compose(dir);
+    addProfiles(dir, {kLd});
     // Every seventh acknowledgement is lost: retries carry the frames, the job goes on to its
     // end whatever the upload's outcome.
     test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--fault", "drop-ack=7", "--state",
@@ -236,6 +248,86 @@ TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
                                " --sign " + kLd + " --random no");
     EXPECT_NE(r.out.find(std::string(kLd) + " upload"), std::string::npos) << r.out << r.err;
     EXPECT_NE(r.out.find("* startdisplay"), std::string::npos) << r.out;
+}
+
+TEST(SendJobE2E, OnlyKnownSignsOfTheFirstSignsFamilyAreSentTo) {
+    TempDir dir;
+    constexpr const char* kGb = "GB010-0001";
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kGb, "--instant", "--state",
+                               (dir / "state.json").string()});
+    const std::string port = "--port " + sim.linkPath() + " ";
+
+    // A sign without a profile is refused, and no profile appears for it.
+    const CliRun unknown = cli(dir, port + "send --kind clock --sign " + kLd);
+    EXPECT_EQ(unknown.exitCode, 2) << unknown.out << unknown.err;
+    EXPECT_NE(unknown.err.find("profiles add LD010-0001"), std::string::npos) << unknown.err;
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "home" / "Regedit" / "LD010-0001.ini"));
+
+    // LD and GB are different families: the GB sign, after the first, is left out.
+    addProfiles(dir, {kLd, kGb});
+    const CliRun mixed =
+        cli(dir, port + "send --kind clock --sign " + std::string(kLd) + " --sign " + kGb);
+    EXPECT_EQ(mixed.exitCode, 0) << mixed.out << mixed.err;
+    EXPECT_EQ(countLines(mixed.out, std::string(kLd) + " clock SendingOk"), 1) << mixed.out;
+    EXPECT_EQ(countLines(mixed.out, kGb), 0) << mixed.out;
+    EXPECT_NE(mixed.err.find("another family than the first were left out: GB010-0001"),
+              std::string::npos)
+        << mixed.err;
+    sim.stop();
+    const nlohmann::json state = test::readJson(dir / "state.json");
+    EXPECT_FALSE(state["signs"][kLd]["clock"].is_null());
+    EXPECT_TRUE(state["signs"][kGb]["clock"].is_null());
+}
+
+TEST(SendJobE2E, StoredChoicesThatSelectNothingAreNotSent) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> settings; // arguments of settings set
+        std::string send;                  // arguments of send after --sign
+        std::string message;               // the job's line on stdout, or the refusal
+        const char* part;                  // brightness or schedule: what the sign must lack
+        const char* program;               // normal or special
+    };
+    const Case cases[] = {
+        {"brightauto=3", {"bright brightauto 3", "bright bright 2"}, "--kind brightness",
+         "brightness AnswerError (the normal program's brightness", "brightness", "normal"},
+        {"brightauto=-1", {"bright brightauto -1"}, "--kind brightness",
+         "[bright] brightauto=-1, bright=1) selects no level", "brightness", "normal"},
+        {"Sbrightauto=3, full send", {"bright Sbrightauto 3", "bright Sbright 2"},
+         "--program special", "[bright] Sbrightauto=3, Sbright=2) selects no level",
+         "brightness", "special"},
+        {"impossible special date", {"time SpecialTimeYear3 29-02-2027"},
+         "--kind schedule --program special",
+         "[time] SpecialTimeYear3=29-02-2027 is not a date of the form dd-MM-yyyy", "schedule",
+         "special"},
+        // Both dates have passed and count as today: 23:00 to 10:00 of the same day.
+        {"period ending before it starts",
+         {"time SpecialTimeYear1 10-12-2020", "time SpecialTime1 23",
+          "time SpecialTimeYear2 17-12-2020", "time SpecialTime3 10"},
+         "--kind schedule --program special", "nothing was sent: special period 1 ends on ",
+         "schedule", "special"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        compose(dir, c.program);
+        addProfiles(dir, {kLd});
+        for (const std::string& setting : c.settings)
+            ASSERT_EQ(cli(dir, "settings set " + setting).exitCode, 0) << c.name;
+        test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
+                                   (dir / "state.json").string()});
+        const std::string project =
+            c.send.find("--kind") == std::string::npos ? (dir / "p.db").string() + " " : "";
+        const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + project + "--sign " +
+                                      kLd + " " + c.send + " --random no");
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos)
+            << c.name << ": " << r.out << r.err;
+        sim.stop();
+        const nlohmann::json state = test::readJson(dir / "state.json");
+        EXPECT_TRUE(state["signs"][kLd][c.part][c.program].is_null())
+            << c.name << ": " << state["signs"][kLd][c.part].dump();
+    }
 }
 
 } // namespace

@@ -74,10 +74,17 @@ bool DeviceProfiles::readUsing(std::string_view serial) const {
     return path && IniFile(*path).readBool("system", "using", false);
 }
 
+bool DeviceProfiles::exists(std::string_view serial) const {
+    const auto serials = list();
+    return std::find(serials.begin(), serials.end(), serial) != serials.end();
+}
+
 std::optional<std::string> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
     const auto path = profilePath(serial);
     if (!path)
         return "\"" + std::string(serial) + "\" cannot name a device profile";
+    if (!exists(serial))
+        return "no device profile for " + std::string(serial) + " in " + folder_.string();
     return IniFile(*path).writeBool("system", "using", isUsing);
 }
 
@@ -94,8 +101,7 @@ std::optional<std::string> DeviceProfiles::remove(std::string_view serial) {
 std::optional<std::string> DeviceProfiles::add(std::string_view serial) {
     if (auto problem = checkSignAddress(serial))
         return problem;
-    const auto existing = list();
-    if (std::find(existing.begin(), existing.end(), serial) != existing.end())
+    if (exists(serial))
         return "a device profile for " + std::string(serial) + " exists already";
     std::error_code ec;
     fs::create_directories(folder_, ec);

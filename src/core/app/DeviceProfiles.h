@@ -36,8 +36,12 @@ class DeviceProfiles {
     // leave the folder.
     std::optional<std::filesystem::path> profilePath(std::string_view serial) const;
 
+    // True when a profile of this serial exists (it is in list()).
+    bool exists(std::string_view serial) const;
+
     bool readUsing(std::string_view serial) const;
-    // Returns an error text, or nothing when stored.
+    // Returns an error text, or nothing when stored. Only an existing profile is written:
+    // signs become known through add(), never as a side effect of a selection.
     std::optional<std::string> writeUsing(std::string_view serial, bool isUsing);
 
     // Deletes the profile. An error text when it does not exist or cannot be deleted.

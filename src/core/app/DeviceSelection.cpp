@@ -126,8 +126,9 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
     results.fpPresent = false;
     results.RestrictedFamilyInUse = false;
     for (const Entry &e : entries_) {
-        // Signs of a history record may carry any text: only a real address names a profile.
-        if (isValidSignAddress(e.serial)) {
+        // Signs of a history record may carry any text, or name a sign whose profile was
+        // deleted since: only an existing profile is written, and none is created.
+        if (isValidSignAddress(e.serial) && profiles.exists(e.serial)) {
             if (auto problem = profiles.writeUsing(e.serial, e.checked))
                 problems.push_back(*problem);
         }

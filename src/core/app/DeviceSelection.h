@@ -73,9 +73,10 @@ class DeviceSelection {
     void chooseSynchronisation(bool yes) { synchronisationYes_ = yes; }
     bool synchronisationYes() const { return synchronisationYes_; }
 
-    // "OK": stores `using` of every listed sign in its profile (a failed write is ignored:
-    // the selection still applies), fills the targets of the send job record and the
-    // results. Returns the profile write errors, if any, for the caller to show.
+    // "OK": stores `using` of every listed sign that has a profile in it (a failed write is
+    // ignored: the selection still applies; a sign without a profile gets none), fills the
+    // targets of the send job record and the results. Returns the profile write errors, if
+    // any, for the caller to show.
     std::vector<std::string> confirm(DeviceProfiles &profiles, DeviceSelectionResults &results,
                                      SendDatabase &sendDatabase) const;
 

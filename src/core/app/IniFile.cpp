@@ -228,6 +228,11 @@ IniEntries IniFile::readSection(std::string_view section) const {
 
 std::vector<std::string> IniFile::sectionNames() const { return load().sectionNames(); }
 
+std::string damagedFileMessage(const std::filesystem::path& path) {
+    return path.string() +
+           " is damaged (not text); it was left unchanged. Repair or remove it, then try again";
+}
+
 std::optional<std::string> IniFile::writeMany(
     const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
     std::error_code ec;
@@ -237,6 +242,11 @@ std::optional<std::string> IniFile::writeMany(
         if (!bytes)
             return "cannot read " + path_.string() + " to update it";
         doc = IniDocument::parse(*bytes);
+        // Rewriting a file that did not decode cleanly (binary content, UTF-16 without its
+        // byte order mark) would store the misread lines in another encoding, beside the new
+        // value: whatever the file held would be lost.
+        if (doc.damaged())
+            return damagedFileMessage(path_);
     }
     for (const auto& [section, key, value] : values)
         doc.setValue(section, key, value);

@@ -75,7 +75,9 @@ public:
     IniEntries readSection(std::string_view section) const;
     std::vector<std::string> sectionNames() const;
 
-    // Writes return an error text, or nothing on success.
+    // Writes return an error text, or nothing on success. A file that exists but does not
+    // decode cleanly (IniDocument::damaged) is never rewritten: the write is refused with
+    // damagedFileMessage() and the file stays as it is.
     std::optional<std::string> writeString(std::string_view section, std::string_view key,
                                            std::string_view value);
     std::optional<std::string> writeInteger(std::string_view section, std::string_view key,
@@ -100,6 +102,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// Why a write to a damaged INI file was refused, naming the file and what to do.
+std::string damagedFileMessage(const std::filesystem::path& path);
 
 // Integer parsing as the profile readers do it: optional sign and decimal digits, surrounding
 // blanks allowed; anything else gives nothing.

@@ -15,6 +15,10 @@ bool anyFpTarget(const SendDatabase& database) {
                        [](const SendTarget& t) { return modelFamily(t.Number) == ModelFamily::FP; });
 }
 
+std::string noBrightnessReason(const SendJobInput& input) {
+    return input.brightnessProblem.empty() ? "no brightness was chosen" : input.brightnessProblem;
+}
+
 } // namespace
 
 bool SendJobReport::allOk() const {
@@ -108,7 +112,7 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
             const bool ok = b.size() >= 2 &&
                             senders_.sendS2(target.Number, b[0], ByteView(b).subspan(1));
             note(report, target.Number, "brightness", ok,
-                 b.size() >= 2 ? "" : "no brightness was chosen");
+                 b.size() >= 2 ? "" : noBrightnessReason(input));
         }
         break;
     case SendJobKind::Schedule:
@@ -147,7 +151,7 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
         note(report, address, "brightness",
              senders_.sendS2(address, b[0], ByteView(b).subspan(1)));
     else
-        note(report, address, "brightness", false, "no brightness was chosen");
+        note(report, address, "brightness", false, noBrightnessReason(input));
 
     scheduleUploads(input, address, report);
 

@@ -61,6 +61,9 @@ struct SendJobInput {
     SendJobKind kind = SendJobKind::Full;
     bool specialProgram = false;
     SendDatabase database;
+    // Why database.Brightness is empty, reported on the brightness step (default: none
+    // was chosen).
+    std::string brightnessProblem;
     std::string masterAddress = std::string(kNoMasterAddress);
     // The rows of the visible list and R of the progress formula.
     std::vector<UploadRow> rows;

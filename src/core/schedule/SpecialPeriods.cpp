@@ -124,6 +124,30 @@ std::string SpecialPeriods::toText() const {
     return text;
 }
 
+std::optional<int> SpecialPeriods::rowEndingBeforeStart() const {
+    // Each point is 12 digits YYYYMMDDhhmm in the body: as fixed-width digit groups they
+    // compare as text in the order of time.
+    const std::string body = timeness();
+    for (int row = 1; row <= kSpecialRows; ++row) {
+        const std::size_t start = static_cast<std::size_t>(row - 1) * 24;
+        if (body.compare(start + 12, 12, body, start, 12) < 0)
+            return row;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SpecialPeriods::periodOrderProblem() const {
+    const auto row = rowEndingBeforeStart();
+    if (!row)
+        return std::nullopt;
+    const auto pointText = [this](int point) {
+        return dateOf(point).toDayMonthYear() + " at " + twoDigitField(hourOf(point)) + ":" +
+               twoDigitField(minuteOf(point));
+    };
+    return "special period " + std::to_string(*row) + " ends on " + pointText(2 * *row) +
+           ", before it starts on " + pointText(2 * *row - 1);
+}
+
 SpecialTextReading readSpecialPeriodText(std::string_view text) {
     if (text.find('-') == std::string_view::npos)
         return SpecialTextIgnored{};

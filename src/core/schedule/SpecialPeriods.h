@@ -8,6 +8,7 @@
 #include "core/schedule/CalendarDate.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -61,6 +62,14 @@ struct SpecialPeriods {
 
     // SpecialPeriodText: six dates "dd-MM-yyyy", twelve two-character fields, three flags.
     std::string toText() const;
+
+    // The first row (1..3) whose end point, as timeness() sends it, lies before its start
+    // point; nothing when every period ends at or after its start. A flagged row sends its
+    // start twice and never ends before it starts.
+    std::optional<int> rowEndingBeforeStart() const;
+    // "special period 2 ends on 17-12-2025 at 10:00, before it starts on 17-12-2025 at
+    // 23:00", for that row; nothing when every period is in order.
+    std::optional<std::string> periodOrderProblem() const;
 };
 
 // Reading a SpecialPeriodText, as the dialog's Writeini does.

@@ -38,6 +38,19 @@ TEST(DeviceProfiles, UsingFlagRoundTripsAndRemoveDeletes) {
     EXPECT_TRUE(profiles.remove("../tiaoping"));
 }
 
+TEST(DeviceProfiles, OnlyAddCreatesAProfile) {
+    TempDir dir;
+    DeviceProfiles profiles(dir.path());
+    const auto problem = profiles.writeUsing("LD010-0001", true);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("no device profile for LD010-0001"), std::string::npos) << *problem;
+    EXPECT_FALSE(profiles.exists("LD010-0001"));
+    EXPECT_TRUE(profiles.list().empty());
+    ASSERT_FALSE(profiles.add("LD010-0001"));
+    EXPECT_TRUE(profiles.exists("LD010-0001"));
+    EXPECT_FALSE(profiles.exists("LD010-000"));
+}
+
 TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());

@@ -143,7 +143,22 @@ TEST(DeviceSelection, HistorySignsNeverWriteOutsideTheProfileFolder) {
     s.confirm(profiles, results, db);
     EXPECT_FALSE(std::filesystem::exists(dir / "evil.ini"));
     EXPECT_EQ(db.Count(), 1u); // only the first sign's family is checked
-    EXPECT_EQ(profiles.list(), (std::vector<std::string>{"LD010-0001"}));
+    EXPECT_TRUE(profiles.list().empty()); // and no profile is created for a listed sign
+}
+
+TEST(DeviceSelection, SignsGivenByAProgramKeepTheFirstSignsFamily) {
+    Folder f({{"GB010-0001", false}, {"LD010-0001", false}, {"LD011-0001", false}});
+    const DeviceSelection s =
+        DeviceSelection::fromSigns({"LD010-0001", "GB010-0001", "LD011-0001"});
+    EXPECT_EQ(checkedSigns(s), (std::vector<std::string>{"LD010-0001", "LD011-0001"}));
+    DeviceSelectionResults results;
+    SendDatabase db;
+    EXPECT_TRUE(s.confirm(f.profiles, results, db).empty());
+    ASSERT_EQ(db.Count(), 2u);
+    EXPECT_EQ(db.targets[1].Number, "LD011-0001");
+    EXPECT_EQ(results.signTypeId, 2);
+    EXPECT_TRUE(f.profiles.readUsing("LD011-0001"));
+    EXPECT_FALSE(f.profiles.readUsing("GB010-0001"));
 }
 
 TEST(SendDatabase, HoldsAtMost61Targets) {

@@ -83,6 +83,34 @@ TEST(IniFile, BadFilesGiveDefaultsAndAProblem) {
     EXPECT_EQ(IniFile(dir / "missing.ini").readInteger("a", "k", 5), 5);
 }
 
+TEST(IniFile, EveryWriterLeavesAFileThatDidNotDecodeUnchanged) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"utf16le-without-bom", std::string("[\0b\0r\0i\0g\0h\0t\0]\0\r\0\n\0"
+                                            "b\0r\0i\0g\0h\0t\0=\0\x33\0\r\0\n\0",
+                                            38)},
+        {"binary", std::string("\x00\x01\x02\xFF\xFE\x00\x00", 7)},
+    };
+    for (const auto& [name, bytes] : cases) {
+        TempDir dir;
+        dir.write("tiaoping.ini", bytes);
+        Settings settings(dir.path());
+        const std::vector<std::pair<const char*, std::optional<std::string>>> writes = {
+            {"set", settings.set("bright", "bright", "2")},
+            {"setInt", settings.setInt("bright", "brightauto", 2)},
+            {"setBool", settings.setBool("time", "NormalCheck", true)},
+            {"setIfWritable", settings.setIfWritable("system", "commport", "3")},
+            {"writeMany", settings.file().writeMany({{"time", "SpecialTime1", "08"}})},
+        };
+        for (const auto& [writer, error] : writes) {
+            ASSERT_TRUE(error) << name << " " << writer;
+            EXPECT_NE(error->find("tiaoping.ini is damaged (not text); it was left unchanged"),
+                      std::string::npos)
+                << *error;
+        }
+        EXPECT_EQ(dir.read("tiaoping.ini"), bytes) << name;
+    }
+}
+
 TEST(Settings, DefaultsComeFromTheInventory) {
     TempDir dir;
     Settings settings(dir.path());

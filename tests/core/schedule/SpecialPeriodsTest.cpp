@@ -1,10 +1,13 @@
 #include "core/schedule/SpecialPeriods.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
+#include "core/schedule/SpecialPeriodsSettings.h"
 
 #include "ScheduleTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace halvane {
@@ -93,6 +96,45 @@ TEST(SpecialPeriodsBody, FlaggedRowSendsItsStartTwice) {
     EXPECT_FALSE(s.rowControlsEnabled(2));
     EXPECT_EQ(s.timeness().substr(36, 12), "202403052100");
     EXPECT_EQ(s.timeness().size(), 72u);
+}
+
+TEST(SpecialPeriodsBody, APeriodEndingBeforeItStartsIsNamed) {
+    const struct {
+        const char *name;
+        const char *times[6][2];
+        std::array<bool, 3> flags;
+        std::optional<int> row;
+    } cases[] = {
+        {"in order, equal points", {{"08", "00"}, {"08", "00"}, {"09", "00"}, {"10", "00"},
+                                    {"10", "00"}, {"23", "55"}}, {}, std::nullopt},
+        {"row 2 by five minutes", {{"08", "00"}, {"09", "00"}, {"09", "30"}, {"09", "25"},
+                                   {"10", "00"}, {"11", "00"}}, {}, 2},
+        {"flagged row sends its start twice", {{"08", "00"}, {"09", "00"}, {"09", "30"},
+                                               {"09", "25"}, {"10", "00"}, {"11", "00"}},
+         {false, true, false}, std::nullopt},
+        // A field that is not two digits is sent as "00": the body decides.
+        {"end hour sent as 00", {{"08", "00"}, {"x", "00"}, {"09", "00"}, {"10", "00"},
+                                 {"10", "00"}, {"11", "00"}}, {}, 1},
+    };
+    for (const auto &c : cases) {
+        SpecialPeriods s = sameDay(c.times);
+        s.rowFlags = c.flags;
+        EXPECT_EQ(s.rowEndingBeforeStart(), c.row) << c.name;
+        EXPECT_EQ(s.periodOrderProblem().has_value(), c.row.has_value()) << c.name;
+    }
+
+    // Stored from 10-12 23:00 to 17-12 10:00, read on 17-12: the passed start date is shown
+    // as today, which puts the period's start after its end.
+    ScheduleFixtureContext f("[time]\r\nSpecialTimeYear1=10-12-2024\r\nSpecialTime1=23\r\n"
+                             "SpecialTimeYear2=17-12-2024\r\nSpecialTime3=10\r\n"
+                             "SpecialTimeYear3=18-12-2024\r\nSpecialTimeYear4=18-12-2024\r\n"
+                             "SpecialTimeYear5=18-12-2024\r\nSpecialTimeYear6=18-12-2024\r\n");
+    SpecialPeriods loaded;
+    ASSERT_FALSE(loadSpecialPeriods(f.context.settings, {2024, 12, 17}, loaded));
+    EXPECT_EQ(point(loaded, 1), "20241217 23:00");
+    EXPECT_EQ(point(loaded, 2), "20241217 10:00");
+    EXPECT_EQ(loaded.periodOrderProblem(), "special period 1 ends on 17-12-2024 at 10:00, before "
+                                           "it starts on 17-12-2024 at 23:00");
 }
 
 TEST(SpecialPeriodText, BuildsAndReadsEveryPosition) {
