@@ -162,6 +162,7 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
                                              " --program normal --out " +
                                              (dir / "p.db").string());
         ASSERT_EQ(composed.exitCode, 0) << c.what << ": " << composed.err;
+        addProfiles(dir, {kLd});
         test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
                                    (dir / "state.json").string()});
         const CliRun sent = cli(dir, "--port " + sim.linkPath() + " send " +
