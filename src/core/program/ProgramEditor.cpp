@@ -402,10 +402,19 @@ void ProgramEditor::renderCurrentText() {
     // The outline size draws with a bold font.
     if (item.showlab_1 == 0xA0)
         style_.bold = true;
-    while (renderer_.renderTextRow(item, style_) == TextRenderOutcome::MustLoseLastCharacter) {
-        if (item.datastring.empty())
-            break;
-        dropLastCharacter(item.datastring);
+    for (;;) {
+        const TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);
+        if (outcome.status != TextRenderStatus::MustShorten || item.datastring.empty())
+            return;
+        // The renderer measured every prefix in one pass and names the longest that fits, so
+        // the text goes there at once and the next pass renders it. Without such a prefix the
+        // text loses one character per pass until it fits.
+        const std::optional<std::string> &fitting = outcome.fittingText;
+        if (fitting && fitting->size() < item.datastring.size() &&
+            item.datastring.starts_with(*fitting))
+            item.datastring = *fitting;
+        else
+            dropLastCharacter(item.datastring);
     }
 }
 

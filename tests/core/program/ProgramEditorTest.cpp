@@ -1,10 +1,13 @@
 #include "ProgramFixture.h"
 
 #include "core/program/Captions.h"
+#include "core/program/TextBitmapFiles.h"
+#include "core/program/VariantTextRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace halvane {
 namespace {
@@ -204,6 +207,97 @@ TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharma");
     ASSERT_TRUE(f.editor->setText("Pharmé"));
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharm") << "a whole UTF-8 character goes";
+}
+
+// The real renderer, optionally hiding the fitting text it names: the editor then shortens the
+// text one character per pass, as it did before the renderer named the fitting prefix.
+class PassCountingRenderer final : public TextRowRenderer {
+  public:
+    PassCountingRenderer(const std::filesystem::path &folder, bool restricted, bool hideFitting)
+        : inner_(folder), hideFitting_(hideFitting) {
+        inner_.setRestrictedFamilyInUse(restricted);
+    }
+    int passes = 0;
+    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+        ++passes;
+        TextRenderOutcome outcome = inner_.renderTextRow(row, style);
+        if (hideFitting_)
+            outcome.fittingText.reset();
+        return outcome;
+    }
+
+  private:
+    VariantTextRenderer inner_;
+    bool hideFitting_;
+};
+
+std::string fileBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharacter) {
+    std::string words;
+    while (words.size() < 200)
+        words += "Pharmacie de garde ";
+    words.resize(200);
+    std::string accented;
+    for (int i = 0; i < 40; ++i)
+        accented += "Éé€…";
+    struct Case {
+        const char *name;
+        bool restricted;
+        int sizeEntry;
+        TextEditorStyle style;
+        std::string text;
+        bool shortened;
+    } cases[] = {
+        {"words, medium, 720 px", true, 1, {}, words, true},
+        {"wide letters, small bold, 1080 px",
+         false,
+         0,
+         {true, false, false},
+         std::string(200, 'W'),
+         true},
+        {"accented, outline italic underlined", true, 3, {false, true, true}, accented, true},
+        {"short text", true, 2, {}, "Garde", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text[2];
+        std::string files[2][kTextBitmapVariantCodes.size()];
+        int passes[2] = {0, 0};
+        for (int oneCharacterPerPass = 0; oneCharacterPerPass < 2; ++oneCharacterPerPass) {
+            ProgramFixture f;
+            PassCountingRenderer renderer(f.folder.path(), c.restricted, oneCharacterPerPass);
+            ProgramEditor editor(*f.context, renderer);
+            editor.setSignTypeId(2);
+            editor.selectProgram(kNormalProgram);
+            ASSERT_TRUE(editor.createRow(TLedProgram::mbtext));
+            ASSERT_TRUE(editor.setTextSizeEntry(c.sizeEntry));
+            ASSERT_TRUE(editor.setStyle(c.style));
+            renderer.passes = 0;
+            ASSERT_TRUE(editor.setText(c.text));
+            passes[oneCharacterPerPass] = renderer.passes;
+            const DisplayItem &row = editor.currentItem();
+            text[oneCharacterPerPass] = row.datastring;
+            for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
+                files[oneCharacterPerPass][v] =
+                    fileBytes(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]));
+        }
+        EXPECT_EQ(text[0], text[1]);
+        for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
+            EXPECT_FALSE(files[0][v].empty()) << kTextBitmapVariantCodes[v];
+            EXPECT_EQ(files[0][v], files[1][v]) << kTextBitmapVariantCodes[v];
+        }
+        EXPECT_EQ(text[0] != c.text, c.shortened);
+        if (c.shortened) {
+            EXPECT_EQ(passes[0], 2) << "one pass measures, the next renders the fitting text";
+            EXPECT_GT(passes[1], 2);
+        } else {
+            EXPECT_EQ(passes[0], 1);
+        }
+    }
 }
 
 TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
