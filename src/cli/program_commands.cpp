@@ -12,6 +12,7 @@
 #include "core/program/TextBitmapFiles.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/render/BmpCodec.h"
+#include "core/render/Utf8Text.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
@@ -133,6 +134,11 @@ class RowComposer {
         }
     }
 
+    void note(const std::string &what) const {
+        std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_ << ": " << what
+                  << "\n";
+    }
+
     std::string programName() const { return editor_.program().isSpecial() ? "special" : "normal"; }
 
     void require(bool accepted, const std::string &what) const {
@@ -241,12 +247,17 @@ class RowComposer {
         options(row);
         if (row.contains("text")) {
             const std::string text = value<std::string>(row, "text", "a text");
-            editor_.setText(text);
+            const TextEntry entry = editor_.setText(text);
+            if (entry.status == TextEntryStatus::Refused)
+                fail("\"text\": " + entry.message);
+            std::size_t entered = render::decodeUtf8(text).size();
+            if (entry.status == TextEntryStatus::CutToField) {
+                note(entry.message);
+                entered = kTextFieldLength;
+            }
             const std::string &kept = editor_.currentItem().datastring;
-            if (kept != text)
-                std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
-                          << ": the text is too wide for the signs and was shortened to \"" << kept
-                          << "\"\n";
+            if (render::decodeUtf8(kept).size() < entered)
+                note("the text is too wide for the signs and was shortened to \"" + kept + "\"");
         }
         sliders(row);
     }
