@@ -94,8 +94,18 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
          "row 1: the speed slider is disabled"},
         {"special", R"([{"kind":"time","outside_hours":true}])", "row 1: rows of the special"},
         {"normal", R"({"rows": 3})", "a JSON array of rows"},
+        {"normal", R"([{"kind":"text","size":16.9}])",
+         "row 1: \"size\" must be a whole number (9, 12, 16 or 17), not 16.9"},
+        {"normal", R"([{"kind":"text"},{"kind":"text","speed":2.7}])",
+         "row 2: \"speed\" must be a whole number (a slider position 1..5), not 2.7"},
+        {"normal", R"([{"kind":"date","static":true,"pause":true}])",
+         "row 1: \"pause\" must be a slider position 1..5"},
+        {"normal", R"([{"kind":"animation","number":4294967303}])",
+         "row 1: \"number\" must be an animation number, not 4294967303"},
         {"normal", R"([{"kind":"text","text":"Ωmega"}])",
          "row 1: \"text\": the character \"Ω\" (U+03A9) cannot be saved"},
+        {"normal", "{\"rows\":" + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "nested more than 32 deep"},
     };
     for (const Case &c : cases) {
         home.write("bad.json", c.script);
