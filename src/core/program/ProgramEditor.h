@@ -1,7 +1,8 @@
 #pragma once
 // The editing rules of the main window's program lists, without widgets: the window (and the
 // command line) turn user actions into these calls and read the panel state back. Limits are
-// silent: a refused action returns false and changes nothing.
+// silent: a refused action returns false and changes nothing. Text entry is the exception: it
+// says why it refuses or cuts a text, since the user must change what was typed.
 
 #include "core/program/DisplayProgram.h"
 #include "core/program/KindCodes.h"
