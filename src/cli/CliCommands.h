@@ -38,6 +38,18 @@ struct CommandFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// For options whose empty value would read as "not given" (--port "" would fall back to port
+// detection, --home "" to the default folder): an empty value is a usage error instead.
+inline CLI::Validator nonEmptyValue() {
+    return CLI::Validator(
+        [](const std::string& value) {
+            return value.empty()
+                       ? std::string("the value is empty; give one or leave the option out")
+                       : std::string();
+        },
+        "");
+}
+
 void addFoundationCommands(CLI::App& app, CliGlobals& globals);
 void addLinkCommands(CLI::App& app, CliGlobals& globals);
 void addRenderCommands(CLI::App& app, CliGlobals& globals);

@@ -28,12 +28,15 @@ int main(int argc, char** argv) {
     app.fallthrough(false);
     std::string home;
     std::string port;
-    app.add_option("--home", home, "program folder to use");
-    app.add_option("--port", port, "serial device to use for this run (no detection)");
+    CLI::Option* homeOption =
+        app.add_option("--home", home, "program folder to use")->check(nonEmptyValue());
+    CLI::Option* portOption =
+        app.add_option("--port", port, "serial device to use for this run (no detection)")
+            ->check(nonEmptyValue());
     app.parse_complete_callback([&] {
-        if (!home.empty())
+        if (homeOption->count() > 0)
             globals.home = home;
-        if (!port.empty())
+        if (portOption->count() > 0)
             globals.port = port;
     });
 

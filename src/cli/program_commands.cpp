@@ -12,13 +12,16 @@
 #include "core/program/TextBitmapFiles.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/render/BmpCodec.h"
+#include "core/render/Utf8Text.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -126,11 +129,32 @@ class RowComposer {
         const auto it = row.find(key);
         if (it == row.end())
             fail(std::string("the key \"") + key + "\" is missing");
+        if constexpr (std::is_same_v<T, int>) {
+            // The library would turn 16.9 into 16, true into 1, and wrap numbers beyond int.
+            if (it->is_number_float())
+                fail(std::string("\"") + key + "\" must be a whole number (" + expected +
+                     "), not " + it->dump());
+            if (!it->is_number_integer())
+                fail(std::string("\"") + key + "\" must be " + expected);
+            const bool inRange =
+                it->is_number_unsigned()
+                    ? it->get<std::uint64_t>() <=
+                          static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                    : it->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                          it->get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (!inRange)
+                fail(std::string("\"") + key + "\" must be " + expected + ", not " + it->dump());
+        }
         try {
             return it->get<T>();
         } catch (const json::exception &) {
             fail(std::string("\"") + key + "\" must be " + expected);
         }
+    }
+
+    void note(const std::string &what) const {
+        std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_ << ": " << what
+                  << "\n";
     }
 
     std::string programName() const { return editor_.program().isSpecial() ? "special" : "normal"; }
@@ -241,12 +265,17 @@ class RowComposer {
         options(row);
         if (row.contains("text")) {
             const std::string text = value<std::string>(row, "text", "a text");
-            editor_.setText(text);
+            const TextEntry entry = editor_.setText(text);
+            if (entry.status == TextEntryStatus::Refused)
+                fail("\"text\": " + entry.message);
+            std::size_t entered = render::decodeUtf8(text).size();
+            if (entry.status == TextEntryStatus::CutToField) {
+                note(entry.message);
+                entered = kTextFieldLength;
+            }
             const std::string &kept = editor_.currentItem().datastring;
-            if (kept != text)
-                std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
-                          << ": the text is too wide for the signs and was shortened to \"" << kept
-                          << "\"\n";
+            if (render::decodeUtf8(kept).size() < entered)
+                note("the text is too wide for the signs and was shortened to \"" + kept + "\"");
         }
         sliders(row);
     }
@@ -298,12 +327,26 @@ class RowComposer {
     TLedProgram kind_ = TLedProgram::mbtext;
 };
 
+// A script is a list of rows whose values are at most a list of lines: four levels. Deeper
+// nesting is refused while parsing, before a value deep enough to exhaust the stack when
+// copied or compared is ever built.
+constexpr int kMaxScriptDepth = 32;
+
+struct ScriptTooDeep {};
+
 json readScript(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw UsageError(path + ": cannot open the script");
+    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json &) {
+        if ((event == json::parse_event_t::object_start ||
+             event == json::parse_event_t::array_start) &&
+            depth >= kMaxScriptDepth)
+            throw ScriptTooDeep{};
+        return true;
+    };
     try {
-        json script = json::parse(in);
+        json script = json::parse(in, limitDepth);
         if (script.is_object() && script.contains("rows"))
             script = script["rows"];
         if (!script.is_array())
@@ -312,6 +355,11 @@ json readScript(const std::string &path) {
         return script;
     } catch (const json::parse_error &e) {
         throw UsageError(path + ": not valid JSON: " + e.what());
+    } catch (const ScriptTooDeep &) {
+        throw UsageError(path + ": arrays and objects are nested more than " +
+                         std::to_string(kMaxScriptDepth) +
+                         " deep; a script is a list of rows, each an object of texts, "
+                         "numbers, true/false and at most a list of lines");
     }
 }
 

@@ -19,19 +19,23 @@ int main(int argc, char** argv) {
     std::vector<std::string> signSpecs;
     std::vector<std::string> faultSpecs;
     std::string stateFile, logFile, viewDir, dumpDir;
-    app.add_option("--link", link, "symbolic link to create for the sign's serial device")
-        ->required();
+    CLI::Option* linkOption =
+        app.add_option("--link", link, "symbolic link to create for the sign's serial device")
+            ->required();
     app.add_option("--sign", signSpecs,
                    "a sign on the link: SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]"
                    " (repeat for several signs)")
         ->required();
-    app.add_option("--state", stateFile,
-                   "write every sign's state as JSON after each \"Startdisplay\" and on exit");
-    app.add_option("--log", logFile, "log every frame received and answer sent, in hexadecimal");
-    app.add_option("--view", viewDir, "write each text item as a 1-bit BMP into this folder");
+    CLI::Option* stateOption = app.add_option(
+        "--state", stateFile,
+        "write every sign's state as JSON after each \"Startdisplay\" and on exit");
+    CLI::Option* logOption = app.add_option(
+        "--log", logFile, "log every frame received and answer sent, in hexadecimal");
+    CLI::Option* viewOption =
+        app.add_option("--view", viewDir, "write each text item as a 1-bit BMP into this folder");
     app.add_flag("--ascii", options.ascii, "print each text item's bar on stdout as # and .");
-    app.add_option("--dump-dir", dumpDir,
-                   "write transferred firmware and animation images into this folder");
+    CLI::Option* dumpOption = app.add_option(
+        "--dump-dir", dumpDir, "write transferred firmware and animation images into this folder");
     app.add_option("--latency", options.latencyMs,
                    "milliseconds between the end of a frame on the wire and the answer")
         ->default_val(20)
@@ -47,6 +51,13 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        // An empty path would read as "not given": --state "" would silently write no state.
+        for (const CLI::Option* option :
+             {linkOption, stateOption, logOption, viewOption, dumpOption})
+            if (option->count() > 0 && option->as<std::string>().empty())
+                throw std::invalid_argument(option->get_name() +
+                                            ": the value is empty; give a path or leave the "
+                                            "option out");
         options.link = link;
         for (const auto& spec : signSpecs)
             options.signs.push_back(parseSignSpec(spec));

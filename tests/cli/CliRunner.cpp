@@ -25,8 +25,20 @@ std::string slurp(const std::filesystem::path &p) {
 } // namespace
 
 CliResult runCli(const std::filesystem::path &home, const std::vector<std::string> &args) {
+    std::vector<std::string> all = {"--home", home.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return runCliWith({}, all);
+}
+
+CliResult runCliWith(const std::vector<std::string> &environment,
+                     const std::vector<std::string> &args) {
     TempDir capture;
-    std::string command = quoted(HALVANE_CLI) + " --home " + quoted(home.string());
+    std::string command;
+    for (const std::string &setting : environment) {
+        const std::size_t equals = setting.find('=');
+        command += setting.substr(0, equals) + "=" + quoted(setting.substr(equals + 1)) + " ";
+    }
+    command += quoted(HALVANE_CLI);
     for (const std::string &a : args)
         command += " " + quoted(a);
     command += " >" + quoted((capture / "out").string()) + " 2>" +

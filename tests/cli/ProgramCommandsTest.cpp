@@ -94,6 +94,18 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
          "row 1: the speed slider is disabled"},
         {"special", R"([{"kind":"time","outside_hours":true}])", "row 1: rows of the special"},
         {"normal", R"({"rows": 3})", "a JSON array of rows"},
+        {"normal", R"([{"kind":"text","size":16.9}])",
+         "row 1: \"size\" must be a whole number (9, 12, 16 or 17), not 16.9"},
+        {"normal", R"([{"kind":"text"},{"kind":"text","speed":2.7}])",
+         "row 2: \"speed\" must be a whole number (a slider position 1..5), not 2.7"},
+        {"normal", R"([{"kind":"date","static":true,"pause":true}])",
+         "row 1: \"pause\" must be a slider position 1..5"},
+        {"normal", R"([{"kind":"animation","number":4294967303}])",
+         "row 1: \"number\" must be an animation number, not 4294967303"},
+        {"normal", R"([{"kind":"text","text":"Ωmega"}])",
+         "row 1: \"text\": the character \"Ω\" (U+03A9) cannot be saved"},
+        {"normal", "{\"rows\":" + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "nested more than 32 deep"},
     };
     for (const Case &c : cases) {
         home.write("bad.json", c.script);
@@ -104,6 +116,31 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
         EXPECT_FALSE(std::filesystem::exists(home / "bad.db")) << c.script;
     }
+}
+
+TEST(CliProgram, TextBeyondTheFieldIsCutWithANoteAndItsPicturesFollow) {
+    TempDir home;
+    const auto compose = [&](const std::string &text, const std::string &name) {
+        home.write(name + ".json", json::array({{{"kind", "text"}, {"text", text}}}).dump());
+        const CliResult r = runCli(
+            home.path(), {"compose", (home / (name + ".json")).string(), "--program", "normal",
+                          "--out", (home / (name + ".db")).string(), "--sign-type", "1"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return r.err;
+    };
+    // Narrow letters: 200 of them fit the 720 px of the signs, so the field alone cuts them.
+    EXPECT_NE(compose(std::string(250, 'i'), "long").find("row 1: the text has 250 characters"),
+              std::string::npos);
+    EXPECT_EQ(compose(std::string(200, 'i'), "field"), "");
+    const auto dump = [&](const std::string &name) {
+        return json::parse(
+            runCli(home.path(), {"project", "dump", (home / (name + ".db")).string()})
+                .out)["rows"][0];
+    };
+    const json cut = dump("long");
+    const json exact = dump("field");
+    EXPECT_EQ(cut["datastring"], std::string(200, 'i'));
+    EXPECT_EQ(cut["pictures"], exact["pictures"]) << "the pictures show the 200 kept characters";
 }
 
 TEST(CliProgram, FiveBySevenNeedsAFamilyAboveOne) {

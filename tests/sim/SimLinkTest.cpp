@@ -202,6 +202,17 @@ TEST(SimLink, BadArgumentsAreRefusedWithAMessage) {
         EXPECT_NE(result.exitCode, 0) << c.message;
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }
+    // An empty path would read as "not given" (no state file, no log): it is refused instead.
+    for (const char *option : {"--link", "--state", "--log", "--view", "--dump-dir"}) {
+        std::vector<std::string> arguments{"--sign", kSignA, option, ""};
+        if (std::string(option) != "--link")
+            arguments.insert(arguments.end(), {"--link", link});
+        auto result = test::runSimToEnd(arguments);
+        EXPECT_EQ(result.exitCode, 2) << option;
+        EXPECT_NE(result.errors.find(std::string(option) + ": the value is empty"),
+                  std::string::npos)
+            << result.errors;
+    }
     // A path that is not a symbolic link is never overwritten.
     dir.write("taken", "keep me");
     auto result = test::runSimToEnd({"--link", (dir / "taken").string(), "--sign", kSignA});

@@ -176,6 +176,15 @@ std::string utf8ToWindows1252(std::string_view utf8) {
     return out;
 }
 
+bool isWindows1252Character(std::uint32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return true;
+    for (const std::uint16_t mapped : kCp1252High)
+        if (mapped == codePoint)
+            return true;
+    return false;
+}
+
 DecodedText decodeText(std::string_view bytes) {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         DecodedText r;

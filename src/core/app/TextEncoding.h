@@ -30,6 +30,10 @@ bool isValidUtf8(std::string_view bytes);
 std::string windows1252ToUtf8(std::string_view bytes);
 std::string utf8ToWindows1252(std::string_view utf8);
 
+// Whether a code point has a Windows-1252 byte, so that it comes back unchanged from a file
+// written in that encoding (utf8ToWindows1252 turns any other into '?').
+bool isWindows1252Character(std::uint32_t codePoint);
+
 // Lower-cases ASCII letters only (section and key names compare this way, as on Windows).
 std::string asciiLower(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

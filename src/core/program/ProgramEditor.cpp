@@ -2,9 +2,12 @@
 
 #include "core/animations/RowFactory.h"
 #include "core/app/AppContext.h"
+#include "core/app/TextEncoding.h"
 #include "core/program/Captions.h"
 #include "core/program/SpeedTable.h"
+#include "core/render/Utf8Text.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <utility>
 
@@ -20,17 +23,66 @@ bool isStaticTextMode(std::uint8_t mode) {
     return mode == 1 || mode == 2;
 }
 
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 void dropLastCharacter(std::string &text) {
     if (text.empty())
         return;
     std::size_t end = text.size() - 1;
     // Step back over UTF-8 continuation bytes so a whole character goes.
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    while (end > 0 && isContinuationByte(text[end]))
         --end;
     text.erase(end);
 }
 
+// Byte length of the first `characters` characters of UTF-8 text (all of it when shorter).
+std::size_t bytesOfFirstCharacters(std::string_view text, std::size_t characters) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isContinuationByte(text[i]))
+            continue;
+        if (seen == characters)
+            return i;
+        ++seen;
+    }
+    return text.size();
+}
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text)
+        count += isContinuationByte(c) ? 0 : 1;
+    return count;
+}
+
+std::string describeCharacter(std::uint32_t codePoint) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(codePoint));
+    // Control characters and the replacement mark are named by their number only.
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0xFFFD)
+        return hex;
+    std::string shown;
+    appendUtf8(shown, codePoint);
+    return "\"" + shown + "\" (" + hex + ")";
+}
+
 } // namespace
+
+std::optional<std::string> textRefusal(std::string_view text) {
+    if (!isValidUtf8(text))
+        return std::string("the text holds bytes that are not UTF-8 text; type it again");
+    for (const char32_t c : render::decodeUtf8(text)) {
+        // NUL is a Windows-1252 byte, but it ends the text stored in the field.
+        if (c != 0 && isWindows1252Character(c))
+            continue;
+        return "the character " + describeCharacter(c) +
+               " cannot be saved: a text row holds only the characters of Windows-1252 (Western "
+               "European letters, digits and signs); remove or replace it";
+    }
+    return std::nullopt;
+}
 
 bool isFiveBySevenCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
@@ -379,12 +431,22 @@ bool ProgramEditor::setStyle(const TextEditorStyle &style) {
     return true;
 }
 
-bool ProgramEditor::setText(std::string text) {
+TextEntry ProgramEditor::setText(std::string text) {
     if (!hasCurrent() || currentKind_ != TLedProgram::mbtext)
-        return false;
+        return {TextEntryStatus::NotOffered, "no text row is selected"};
+    if (std::optional<std::string> refusal = textRefusal(text))
+        return {TextEntryStatus::Refused, std::move(*refusal)};
+    TextEntry entry{TextEntryStatus::Kept, {}};
+    if (const std::size_t characters = characterCount(text); characters > kTextFieldLength) {
+        text.resize(bytesOfFirstCharacters(text, kTextFieldLength));
+        entry = {TextEntryStatus::CutToField,
+                 "the text has " + std::to_string(characters) + " characters; a text row holds " +
+                     std::to_string(kTextFieldLength) + ", so only the first " +
+                     std::to_string(kTextFieldLength) + " were kept"};
+    }
     current().datastring = std::move(text);
     renderCurrentText();
-    return true;
+    return entry;
 }
 
 bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view line2) {
@@ -402,10 +464,19 @@ void ProgramEditor::renderCurrentText() {
     // The outline size draws with a bold font.
     if (item.showlab_1 == 0xA0)
         style_.bold = true;
-    while (renderer_.renderTextRow(item, style_) == TextRenderOutcome::MustLoseLastCharacter) {
-        if (item.datastring.empty())
-            break;
-        dropLastCharacter(item.datastring);
+    for (;;) {
+        const TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);
+        if (outcome.status != TextRenderStatus::MustShorten || item.datastring.empty())
+            return;
+        // The renderer measured every prefix in one pass and names the longest that fits, so
+        // the text goes there at once and the next pass renders it. Without such a prefix the
+        // text loses one character per pass until it fits.
+        const std::optional<std::string> &fitting = outcome.fittingText;
+        if (fitting && fitting->size() < item.datastring.size() &&
+            item.datastring.starts_with(*fitting))
+            item.datastring = *fitting;
+        else
+            dropLastCharacter(item.datastring);
     }
 }
 

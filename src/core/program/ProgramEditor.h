@@ -1,7 +1,8 @@
 #pragma once
 // The editing rules of the main window's program lists, without widgets: the window (and the
 // command line) turn user actions into these calls and read the panel state back. Limits are
-// silent: a refused action returns false and changes nothing.
+// silent: a refused action returns false and changes nothing. Text entry is the exception: it
+// says why it refuses or cuts a text, since the user must change what was typed.
 
 #include "core/program/DisplayProgram.h"
 #include "core/program/KindCodes.h"
@@ -38,6 +39,30 @@ struct PropertyPanel {
     bool styleButtons = false; // bold, italic, underline
     bool lineEditors = false;  // five-by-seven rows
     std::string text;
+};
+
+// The text of a text row is stored in a project table's text field: at most 200 characters,
+// each one byte of Windows-1252. The editor keeps to that at entry, so the text shown, the
+// bitmaps rendered from it and the text saved are the same.
+inline constexpr std::size_t kTextFieldLength = 200;
+// Why a typed text cannot be kept: a message naming the first character that the text field
+// cannot store (one outside Windows-1252, or NUL, which ends a stored text). nullopt when
+// every character can be stored.
+std::optional<std::string> textRefusal(std::string_view text);
+
+enum class TextEntryStatus {
+    Kept,       // the row takes the text (the width limit may still shorten it)
+    CutToField, // longer than the text field: the row takes its first 200 characters
+    Refused,    // a character cannot be stored: the row keeps its previous text
+    NotOffered, // no text row is selected
+};
+
+struct TextEntry {
+    TextEntryStatus status = TextEntryStatus::NotOffered;
+    std::string message; // Refused: why; CutToField: what was left out
+    explicit operator bool() const {
+        return status == TextEntryStatus::Kept || status == TextEntryStatus::CutToField;
+    }
 };
 
 // Five-by-seven lines accept digits, A-Z, a-z and space, at most 8 characters.
@@ -102,8 +127,9 @@ class ProgramEditor {
     bool setClockSize(ClockSize size);
     bool setTextSizeEntry(int entry);
     bool setStyle(const TextEditorStyle &style);
-    // Text of a text row; rendered at once and shortened while the renderer asks for it.
-    bool setText(std::string text);
+    // Text of a text row: refused when a character cannot be stored, cut to the text field's
+    // 200 characters, then rendered at once and shortened to what the width limit holds.
+    TextEntry setText(std::string text);
     // Lines of a five-by-seven row, filtered as the line editors do.
     bool setFiveBySevenLines(std::string_view line1, std::string_view line2);
     const TextEditorStyle &style() const { return style_; }

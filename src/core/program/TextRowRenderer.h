@@ -1,9 +1,13 @@
 #pragma once
 // What the editor needs from the text renderer: turn the current text of a text row into its
 // ten variant bitmaps. The editor owns the text; when the limiting variants cannot hold it,
-// the renderer asks for it to lose its last character and the editor renders again.
+// the renderer writes nothing and names the longest prefix that fits, and the editor renders
+// that text instead.
 
 #include "core/program/DisplayItem.h"
+
+#include <optional>
+#include <string>
 
 namespace halvane {
 
@@ -13,7 +17,14 @@ struct TextEditorStyle {
     bool underline = false;
 };
 
-enum class TextRenderOutcome { Rendered, MustLoseLastCharacter };
+enum class TextRenderStatus { Rendered, MustShorten };
+
+struct TextRenderOutcome {
+    TextRenderStatus status = TextRenderStatus::Rendered;
+    // With MustShorten: the longest prefix of the text (whole characters) that the limiting
+    // variants hold. Without it the text loses its last character and is rendered again.
+    std::optional<std::string> fittingText;
+};
 
 class TextRowRenderer {
   public:
@@ -31,7 +42,7 @@ class StyleOnlyRenderer final : public TextRowRenderer {
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
-        return TextRenderOutcome::Rendered;
+        return {};
     }
 };
 

@@ -18,7 +18,7 @@ VariantTextRenderer::~VariantTextRenderer() = default;
 TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
                                                      const TextEditorStyle &style) {
     if (!render::kindHasBitmaps(row.nameint))
-        return TextRenderOutcome::Rendered;
+        return {};
     if (row.Font5x7 != 0) {
         const render::FiveBySevenRowRendering rendering =
             render::renderFiveBySevenRow(row.datastring);
@@ -27,7 +27,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
                                                         render::BmpDepth::OneBitRed);
         if (!report.ok())
             throw std::runtime_error(*report.error);
-        return TextRenderOutcome::Rendered;
+        return {};
     }
 
     if (!trueType_)
@@ -42,7 +42,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
     input.restrictedFamilyInUse = restricted_;
     const render::TrueTypeRowRendering rendering = render::renderTrueTypeRow(*trueType_, input);
     if (rendering.mustShorten)
-        return TextRenderOutcome::MustLoseLastCharacter;
+        return {TextRenderStatus::MustShorten, rendering.fittingText};
 
     row.fontbold = (row.fontbold & 0xF0) | (rendering.style.bold ? 1 : 0);
     row.fontItalic = rendering.style.italic ? 1 : 0;
@@ -51,7 +51,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
                                                     render::BmpDepth::FourBit16Colour);
     if (!report.ok())
         throw std::runtime_error(*report.error);
-    return TextRenderOutcome::Rendered;
+    return {};
 }
 
 } // namespace halvane

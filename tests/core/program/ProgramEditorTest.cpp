@@ -1,10 +1,14 @@
 #include "ProgramFixture.h"
 
 #include "core/program/Captions.h"
+#include "core/program/ProjectFiles.h"
+#include "core/program/TextBitmapFiles.h"
+#include "core/program/VariantTextRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace halvane {
 namespace {
@@ -204,6 +208,169 @@ TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharma");
     ASSERT_TRUE(f.editor->setText("Pharmé"));
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharm") << "a whole UTF-8 character goes";
+}
+
+// Saves the normal program as a project table and opens it again; returns row 0's text.
+std::string savedAndReopenedText(ProgramFixture &f) {
+    const auto table = f.folder / "Data1" / "HD" / "text.db";
+    std::filesystem::create_directories(table.parent_path());
+    SaveNewDATA(*f.context, table, 2);
+    f.editor->clearProgram(kNormalProgram);
+    OpenNewDATA(*f.context, table);
+    return f.context->normalProgram.rows[0].datastring;
+}
+
+TEST(ProgramEditor, TextIsKeptToTheTwoHundredCharactersThatAProjectStores) {
+    std::string accented;
+    for (int i = 0; i < 200; ++i)
+        accented += "é";
+    const std::string letters(250, 'a');
+    struct Case {
+        std::string typed;
+        TextEntryStatus status;
+        std::string kept;
+        const char *note;
+    } cases[] = {
+        {accented, TextEntryStatus::Kept, accented, ""},
+        {accented + "x", TextEntryStatus::CutToField, accented, "201 characters"},
+        {letters, TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.note);
+        ProgramFixture f;
+        f.editor->selectProgram(kNormalProgram);
+        ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
+        const TextEntry entry = f.editor->setText(c.typed);
+        EXPECT_TRUE(entry);
+        EXPECT_EQ(entry.status, c.status);
+        EXPECT_NE(entry.message.find(c.note), std::string::npos) << entry.message;
+        EXPECT_EQ(f.editor->currentItem().datastring, c.kept);
+        ASSERT_TRUE(f.editor->commit());
+        // What the editor shows and renders is what the project gives back.
+        EXPECT_EQ(savedAndReopenedText(f), c.kept);
+    }
+}
+
+TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
+    struct Case {
+        std::string typed;
+        const char *named;
+    } cases[] = {
+        {"Ωmega", "\"Ω\" (U+03A9)"}, {"Garde 中", "\"中\" (U+4E2D)"},
+        {"Ouvert 😀", "(U+1F600)"},   {std::string("a\0b", 3), "U+0000"},
+        {"a\xC2\x80", "U+0080"},     {"bad \xFF byte", "not UTF-8"},
+    };
+    ProgramFixture f;
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
+    ASSERT_TRUE(f.editor->setText("Garde"));
+    const int passes = f.renderer.passes;
+    for (const Case &c : cases) {
+        const TextEntry entry = f.editor->setText(c.typed);
+        EXPECT_FALSE(entry) << c.named;
+        EXPECT_EQ(entry.status, TextEntryStatus::Refused);
+        EXPECT_NE(entry.message.find(c.named), std::string::npos) << entry.message;
+        EXPECT_EQ(f.editor->currentItem().datastring, "Garde") << "the row keeps its text";
+    }
+    EXPECT_EQ(f.renderer.passes, passes) << "nothing was rendered";
+
+    // Every Windows-1252 character, including those of the bytes 0x80..0x9F, comes back.
+    const std::string western = "Œuvre à 5 € – “garde” … ‰ ß ÿ\r\nSuite";
+    const TextEntry entry = f.editor->setText(western);
+    EXPECT_EQ(entry.status, TextEntryStatus::Kept) << entry.message;
+    ASSERT_TRUE(f.editor->commit());
+    EXPECT_EQ(savedAndReopenedText(f), western);
+}
+
+// The real renderer, optionally hiding the fitting text it names: the editor then shortens the
+// text one character per pass, as it did before the renderer named the fitting prefix.
+class PassCountingRenderer final : public TextRowRenderer {
+  public:
+    PassCountingRenderer(const std::filesystem::path &folder, bool restricted, bool hideFitting)
+        : inner_(folder), hideFitting_(hideFitting) {
+        inner_.setRestrictedFamilyInUse(restricted);
+    }
+    int passes = 0;
+    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+        ++passes;
+        TextRenderOutcome outcome = inner_.renderTextRow(row, style);
+        if (hideFitting_)
+            outcome.fittingText.reset();
+        return outcome;
+    }
+
+  private:
+    VariantTextRenderer inner_;
+    bool hideFitting_;
+};
+
+std::string fileBytes(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharacter) {
+    std::string words;
+    while (words.size() < 200)
+        words += "Pharmacie de garde ";
+    words.resize(200);
+    std::string accented;
+    for (int i = 0; i < 40; ++i)
+        accented += "Éé€…";
+    struct Case {
+        const char *name;
+        bool restricted;
+        int sizeEntry;
+        TextEditorStyle style;
+        std::string text;
+        bool shortened;
+    } cases[] = {
+        {"words, medium, 720 px", true, 1, {}, words, true},
+        {"wide letters, small bold, 1080 px",
+         false,
+         0,
+         {true, false, false},
+         std::string(200, 'W'),
+         true},
+        {"accented, outline italic underlined", true, 3, {false, true, true}, accented, true},
+        {"short text", true, 2, {}, "Garde", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text[2];
+        std::string files[2][kTextBitmapVariantCodes.size()];
+        int passes[2] = {0, 0};
+        for (int oneCharacterPerPass = 0; oneCharacterPerPass < 2; ++oneCharacterPerPass) {
+            ProgramFixture f;
+            PassCountingRenderer renderer(f.folder.path(), c.restricted, oneCharacterPerPass);
+            ProgramEditor editor(*f.context, renderer);
+            editor.setSignTypeId(2);
+            editor.selectProgram(kNormalProgram);
+            ASSERT_TRUE(editor.createRow(TLedProgram::mbtext));
+            ASSERT_TRUE(editor.setTextSizeEntry(c.sizeEntry));
+            ASSERT_TRUE(editor.setStyle(c.style));
+            renderer.passes = 0;
+            ASSERT_TRUE(editor.setText(c.text));
+            passes[oneCharacterPerPass] = renderer.passes;
+            const DisplayItem &row = editor.currentItem();
+            text[oneCharacterPerPass] = row.datastring;
+            for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
+                files[oneCharacterPerPass][v] =
+                    fileBytes(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]));
+        }
+        EXPECT_EQ(text[0], text[1]);
+        for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
+            EXPECT_FALSE(files[0][v].empty()) << kTextBitmapVariantCodes[v];
+            EXPECT_EQ(files[0][v], files[1][v]) << kTextBitmapVariantCodes[v];
+        }
+        EXPECT_EQ(text[0] != c.text, c.shortened);
+        if (c.shortened) {
+            EXPECT_EQ(passes[0], 2) << "one pass measures, the next renders the fitting text";
+            EXPECT_GT(passes[1], 2);
+        } else {
+            EXPECT_EQ(passes[0], 1);
+        }
+    }
 }
 
 TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {

@@ -22,20 +22,24 @@ inline void PrintTo(const DisplayItem &r, std::ostream *os) {
 
 namespace halvane::test {
 
-// Records every rendering; asks for the text to be shortened while it is longer than
-// maxLength characters.
+// Records every rendering; a text longer than maxLength bytes must be shortened to its
+// longest prefix of whole characters within maxLength bytes.
 class RecordingRenderer final : public TextRowRenderer {
   public:
     std::size_t maxLength = 1000;
     int passes = 0;
     TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
         ++passes;
-        if (row.datastring.size() > maxLength)
-            return TextRenderOutcome::MustLoseLastCharacter;
+        if (row.datastring.size() > maxLength) {
+            std::size_t end = maxLength;
+            while (end > 0 && (static_cast<unsigned char>(row.datastring[end]) & 0xC0) == 0x80)
+                --end;
+            return {TextRenderStatus::MustShorten, row.datastring.substr(0, end)};
+        }
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
-        return TextRenderOutcome::Rendered;
+        return {};
     }
 };
 
