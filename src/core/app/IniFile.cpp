@@ -2,7 +2,10 @@
 
 #include "core/app/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <mutex>
 #include <system_error>
 #include <tuple>
 
@@ -194,14 +197,56 @@ std::string IniDocument::serialize() const {
     return encodeText(text, encoding_);
 }
 
-IniDocument IniFile::load() const {
-    const auto bytes = readWholeFile(path_);
-    return IniDocument::parse(bytes ? *bytes : std::string());
+namespace {
+
+bool changedRecently(const platform::FileIdentity &id) {
+    constexpr std::int64_t kSettledNs = 1'000'000'000;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return now - std::max(id.modifiedNs, id.changedNs) < kSettledNs;
 }
+
+} // namespace
+
+struct IniFile::Cache {
+    std::mutex mutex;
+    std::optional<platform::FileIdentity> identity;
+    std::shared_ptr<const IniDocument> document;
+};
+
+IniFile::IniFile(std::filesystem::path path)
+    : path_(std::move(path)), cache_(std::make_shared<Cache>()) {}
+
+std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
+    const auto before = platform::fileIdentity(path_);
+    if (before) {
+        const std::lock_guard<std::mutex> lock(cache_->mutex);
+        if (cache_->document && cache_->identity == before)
+            return cache_->document;
+    }
+    const auto bytes = before ? readWholeFile(path_) : std::nullopt;
+    if (unreadable)
+        *unreadable = before && !bytes;
+    auto doc =
+        std::make_shared<const IniDocument>(IniDocument::parse(bytes ? *bytes : std::string()));
+    // Kept only when the file did not change while it was read, so what is kept always belongs
+    // to the identity it is kept under, and only when it was last changed a while ago: file
+    // systems stamp times in coarse steps, so a file changed again in place within the same
+    // step, to the same size, would keep its identity.
+    if (bytes && platform::fileIdentity(path_) == before && !changedRecently(*before)) {
+        const std::lock_guard<std::mutex> lock(cache_->mutex);
+        cache_->identity = before;
+        cache_->document = doc;
+    }
+    return doc;
+}
+
+IniDocument IniFile::load() const { return *document(); }
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-    return load().value(section, key);
+    return document()->value(section, key);
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -223,17 +268,24 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool fall
 }
 
 IniEntries IniFile::readSection(std::string_view section) const {
-    return load().section(section);
+    return document()->section(section);
 }
 
-std::vector<std::string> IniFile::sectionNames() const { return load().sectionNames(); }
+std::vector<std::string> IniFile::sectionNames() const { return document()->sectionNames(); }
 
 std::optional<std::string> IniFile::writeMany(
     const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
+    // A link is written through: the file it points to is read, locked and replaced.
+    const std::filesystem::path target = resolveLinks(path_);
+    const FileUpdateLock lock(target);
+    if (!lock.held())
+        return lock.error();
+    // Read again under the lock, never from what is kept: another writer may have replaced
+    // the file a moment ago.
     std::error_code ec;
     IniDocument doc;
-    if (std::filesystem::exists(path_, ec)) {
-        const auto bytes = readWholeFile(path_);
+    if (std::filesystem::exists(target, ec)) {
+        const auto bytes = readWholeFile(target);
         if (!bytes)
             return "cannot read " + path_.string() + " to update it";
         doc = IniDocument::parse(*bytes);
@@ -242,9 +294,9 @@ std::optional<std::string> IniFile::writeMany(
         doc.setValue(section, key, value);
     // A read-only file stays unchanged, as it would on Windows: renaming over it would
     // otherwise succeed whenever the folder is writable.
-    if (hasReadOnlyAttribute(path_))
+    if (hasReadOnlyAttribute(target))
         return path_.string() + " is read-only";
-    return writeFileAtomically(path_, doc.serialize());
+    return replaceLockedFile(target, doc.serialize());
 }
 
 std::optional<std::string> IniFile::writeString(std::string_view section, std::string_view key,
@@ -276,11 +328,11 @@ std::optional<std::string> IniFile::readProblem() const {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec))
         return "cannot read " + path_.string() + ": the file does not exist";
-    const auto bytes = readWholeFile(path_);
-    if (!bytes)
+    bool unreadable = false;
+    const auto doc = document(&unreadable);
+    if (unreadable)
         return "cannot read " + path_.string() + ": permission denied or not a file";
-    const IniDocument doc = IniDocument::parse(*bytes);
-    if (doc.damaged())
+    if (doc->damaged())
         return "cannot read " + path_.string() + ": the file is damaged (not text)";
     return std::nullopt;
 }

@@ -11,6 +11,7 @@
 #include "core/app/TextEncoding.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +60,16 @@ private:
     bool damaged_ = false;
 };
 
-// One INI file on disk. Every call opens the file, nothing is cached, so a value written by
-// one part of the program is seen by the next reader at once.
+// One INI file on disk. Every read looks at the file again, so a value written by another part
+// of the program or by another program is seen by the next reader at once. The parsed document
+// is kept while the file stays the same one (device and inode, size, modification time to the
+// nanosecond), so that many reads of a large file parse it once. Copies share what they keep.
+//
+// Writes are read-modify-writes under the file's update lock (see AtomicFile.h): concurrent
+// writers of different keys, in this process or in others, never lose each other's values.
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -98,7 +104,13 @@ public:
     IniDocument load() const;
 
 private:
+    struct Cache;
+    // The parsed file, from what is kept when the file has not changed. `unreadable` is set when
+    // the file exists but cannot be read.
+    std::shared_ptr<const IniDocument> document(bool *unreadable = nullptr) const;
+
     std::filesystem::path path_;
+    std::shared_ptr<Cache> cache_;
 };
 
 // Integer parsing as the profile readers do it: optional sign and decimal digits, surrounding
