@@ -143,11 +143,25 @@ std::optional<std::string> readWholeFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
+    // Read in one piece when the size is known; a file that grows meanwhile is read to its end.
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::string bytes;
+    if (!ec && size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        if (in.bad())
+            return std::nullopt;
+        if (!in)
+            return bytes;
+    }
+    std::ostringstream rest;
+    rest << in.rdbuf();
     if (in.bad())
         return std::nullopt;
-    return buffer.str();
+    bytes += rest.str();
+    return bytes;
 }
 
 std::optional<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <tuple>
@@ -27,6 +28,19 @@ std::optional<int> parseIniInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// trim() without a copy: parsing a large file makes no string it does not keep.
+std::string_view trimmed(std::string_view text) {
+    const char* ws = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(ws);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(ws) - first + 1);
+}
+
+} // namespace
+
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
     const DecodedText decoded = decodeText(bytes);
@@ -36,36 +50,37 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos)
         doc.newline_ = "\n";
 
+    doc.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::string current;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        std::string raw = text.substr(pos, end - pos);
+        std::string_view raw = std::string_view(text).substr(pos, end - pos);
         if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+            raw.remove_suffix(1);
         pos = end + 1;
 
         Line line;
-        line.text = raw;
-        const std::string t = trim(raw);
+        line.text = std::string(raw);
+        const std::string_view t = trimmed(raw);
         if (!t.empty() && t.front() == '[') {
             const auto close = t.find(']');
             if (close != std::string::npos) {
-                current = trim(std::string_view(t).substr(1, close - 1));
+                current = trimmed(t.substr(1, close - 1));
                 line.isHeader = true;
             }
         } else if (!t.empty() && t.front() != ';') {
             const auto eq = t.find('=');
             if (eq != std::string::npos) {
                 line.isEntry = true;
-                line.key = trim(std::string_view(t).substr(0, eq));
-                line.value = trim(std::string_view(t).substr(eq + 1));
-                if (line.value.size() >= 2 &&
-                    ((line.value.front() == '"' && line.value.back() == '"') ||
-                     (line.value.front() == '\'' && line.value.back() == '\'')))
-                    line.value = line.value.substr(1, line.value.size() - 2);
+                line.key = trimmed(t.substr(0, eq));
+                std::string_view value = trimmed(t.substr(eq + 1));
+                if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
+                                          (value.front() == '\'' && value.back() == '\'')))
+                    value = value.substr(1, value.size() - 2);
+                line.value = std::string(value);
             }
         }
         line.section = current;
@@ -199,12 +214,15 @@ std::string IniDocument::serialize() const {
 
 namespace {
 
-bool changedRecently(const platform::FileIdentity &id) {
-    constexpr std::int64_t kSettledNs = 1'000'000'000;
+// File systems stamp times in coarse steps (a jiffy on Linux, two seconds on FAT). Until a
+// file's modification time lies a step in the past, it may still be changed in place, to the
+// same size, without its identity changing.
+bool mayStillChangeUnseen(const platform::FileIdentity &id) {
+    constexpr std::int64_t kLongestStepNs = 2'000'000'000;
     const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    return now - std::max(id.modifiedNs, id.changedNs) < kSettledNs;
+    return now - id.modifiedNs <= kLongestStepNs;
 }
 
 } // namespace
@@ -212,6 +230,10 @@ bool changedRecently(const platform::FileIdentity &id) {
 struct IniFile::Cache {
     std::mutex mutex;
     std::optional<platform::FileIdentity> identity;
+    std::size_t contentHash = 0;
+    // The content was read when the file could no longer change without a new identity: the
+    // identity alone then says the document is current.
+    bool settled = false;
     std::shared_ptr<const IniDocument> document;
 };
 
@@ -220,23 +242,35 @@ IniFile::IniFile(std::filesystem::path path)
 
 std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
     const auto before = platform::fileIdentity(path_);
+    std::shared_ptr<const IniDocument> kept;
+    std::size_t keptHash = 0;
     if (before) {
         const std::lock_guard<std::mutex> lock(cache_->mutex);
-        if (cache_->document && cache_->identity == before)
-            return cache_->document;
+        if (cache_->document && cache_->identity == before) {
+            if (cache_->settled)
+                return cache_->document;
+            kept = cache_->document;
+            keptHash = cache_->contentHash;
+        }
     }
     const auto bytes = before ? readWholeFile(path_) : std::nullopt;
     if (unreadable)
         *unreadable = before && !bytes;
-    auto doc =
-        std::make_shared<const IniDocument>(IniDocument::parse(bytes ? *bytes : std::string()));
-    // Kept only when the file did not change while it was read, so what is kept always belongs
-    // to the identity it is kept under, and only when it was last changed a while ago: file
-    // systems stamp times in coarse steps, so a file changed again in place within the same
-    // step, to the same size, would keep its identity.
-    if (bytes && platform::fileIdentity(path_) == before && !changedRecently(*before)) {
+    if (!bytes)
+        return std::make_shared<const IniDocument>(IniDocument::parse(std::string()));
+    // A file read while it might still change unseen is compared by content at every read
+    // until it has settled; reading and comparing costs far less than parsing a large file.
+    const std::size_t hash = std::hash<std::string_view>{}(*bytes);
+    auto doc = kept && keptHash == hash ? kept
+                                        : std::make_shared<const IniDocument>(
+                                              IniDocument::parse(*bytes));
+    // Kept only when the file did not change while it was read, so what is kept belongs to
+    // the identity it is kept under.
+    if (platform::fileIdentity(path_) == before) {
         const std::lock_guard<std::mutex> lock(cache_->mutex);
         cache_->identity = before;
+        cache_->contentHash = hash;
+        cache_->settled = !mayStillChangeUnseen(*before);
         cache_->document = doc;
     }
     return doc;

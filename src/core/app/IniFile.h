@@ -62,8 +62,11 @@ private:
 
 // One INI file on disk. Every read looks at the file again, so a value written by another part
 // of the program or by another program is seen by the next reader at once. The parsed document
-// is kept while the file stays the same one (device and inode, size, modification time to the
-// nanosecond), so that many reads of a large file parse it once. Copies share what they keep.
+// is kept while the file stays the same one (device and inode, size, modification and change
+// times to the nanosecond), so that many reads of a large file parse it once. A file changed in
+// the last two seconds may still change without a new identity (file systems stamp times in
+// coarse steps): until then each read also compares its content with what was parsed.
+// Copies share what they keep.
 //
 // Writes are read-modify-writes under the file's update lock (see AtomicFile.h): concurrent
 // writers of different keys, in this process or in others, never lose each other's values.
