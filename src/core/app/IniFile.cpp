@@ -309,6 +309,13 @@ std::vector<std::string> IniFile::sectionNames() const { return document()->sect
 
 std::optional<std::string> IniFile::writeMany(
     const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
+    return update([&values](IniDocument& doc) {
+        for (const auto& [section, key, value] : values)
+            doc.setValue(section, key, value);
+    });
+}
+
+std::optional<std::string> IniFile::update(const std::function<void(IniDocument&)>& change) {
     // A link is written through: the file it points to is read, locked and replaced.
     const std::filesystem::path target = resolveLinks(path_);
     const FileUpdateLock lock(target);
@@ -324,8 +331,7 @@ std::optional<std::string> IniFile::writeMany(
             return "cannot read " + path_.string() + " to update it";
         doc = IniDocument::parse(*bytes);
     }
-    for (const auto& [section, key, value] : values)
-        doc.setValue(section, key, value);
+    change(doc);
     // A read-only file stays unchanged, as it would on Windows: renaming over it would
     // otherwise succeed whenever the folder is writable.
     if (hasReadOnlyAttribute(target))

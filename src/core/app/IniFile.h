@@ -11,6 +11,7 @@
 #include "core/app/TextEncoding.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +95,9 @@ public:
     // Several keys in one read-modify-write.
     std::optional<std::string> writeMany(
         const std::vector<std::tuple<std::string, std::string, std::string>>& values);
+    // Any read-modify-write: reads the file, lets `change` modify the document and writes it
+    // back, all under the update lock, so that values read and written back are current.
+    std::optional<std::string> update(const std::function<void(IniDocument&)>& change);
 
     // "Clear the read-only attribute": when the file is not writable, try to give the owner
     // write permission. True when the file can be written afterwards (or does not exist yet
