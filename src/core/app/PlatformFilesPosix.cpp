@@ -81,8 +81,12 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path &lockFile) : pa
     // removed (or replaced) meanwhile protects nothing: take it again on the file now there.
     for (;;) {
         int fd = openRetrying(lockFile.c_str(), O_RDWR | O_CREAT, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS))
+        if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+            const int createError = errno;
             fd = openRetrying(lockFile.c_str(), O_RDONLY); // a lock file someone else created
+            if (fd < 0 && errno == ENOENT)
+                errno = createError; // say why it could not be created
+        }
         if (fd < 0) {
             error_ = systemError("cannot lock", lockFile);
             return;
