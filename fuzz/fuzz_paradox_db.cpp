@@ -20,6 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         halvane::paradox::decodeTable(db, mb);
     } catch (const halvane::paradox::FormatError &) {
     }
+    // What the file reader takes from each file before decoding.
+    try {
+        halvane::paradox::announcedTableSize(db.substr(0, halvane::paradox::kTableSizePrefix));
+        halvane::paradox::blobFileExtent(db);
+    } catch (const halvane::paradox::FormatError &) {
+    }
     halvane::decodeProjectTable(db, mb);
     return 0;
 }

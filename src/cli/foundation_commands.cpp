@@ -160,7 +160,8 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
                              "\" is not a language name (see: halvane-cli languages)");
         const LanguageFile file = LanguageFile::load(folder, name);
         if (file.problem())
-            std::cerr << "halvane-cli: " << *file.problem() << "; the texts stay empty\n";
+            std::cerr << "halvane-cli: " << *file.problem()
+                      << (file.readAsWindows1252() ? "" : "; the texts stay empty") << "\n";
         ctx.messageTexts.apply(file);
         for (const auto &[key, text] : ctx.messageTexts.entries())
             std::cout << key << "=" << text << "\n";

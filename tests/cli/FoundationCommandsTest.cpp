@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace halvane::test {
 namespace {
@@ -56,6 +57,24 @@ TEST(CliSettings, DamagedOrMissingSettingsGiveDefaultsAndNameTheFile) {
     const CliResult set = runCli(home.path(), {"settings", "set", "system", "commport", "3"});
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_EQ(home.read("tiaoping.ini"), garbage);
+}
+
+TEST(CliSettings, ParallelSetsOfDifferentKeysAreAllKept) {
+    TempDir home;
+    runCli(home.path(), {"languages"}); // seeds the folder
+    // Twenty processes started together, each storing its own key.
+    std::string script;
+    for (int i = 0; i < 20; ++i)
+        script += "'" + std::string(HALVANE_CLI) + "' --home '" + home.path().string() +
+                  "' settings set parallel key" + std::to_string(i) + " " + std::to_string(i) +
+                  " & ";
+    script += "wait";
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(runCli(home.path(), {"settings", "get", "parallel", "key" + std::to_string(i),
+                                       "--default", "lost"})
+                      .out,
+                  std::to_string(i) + "\n");
 }
 
 TEST(CliProfiles, AddListRemove) {

@@ -35,6 +35,18 @@ TEST(CliLanguages, MissingOrDamagedFilesGiveEmptyTextsAndSayWhichFile) {
     EXPECT_NE(stored.err.find("Chinese.ini"), std::string::npos) << stored.err;
 }
 
+TEST(CliLanguages, SaysWhichFileWasReadAsWindows1252) {
+    TempDir home;
+    home.write("language/FRANCAIS.ini", "[Message]\r\nSending=Envoi en cours\xE9\r\n");
+    const CliResult r = runCli(home.path(), {"messages", "--language", "FRANCAIS"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("Sending=Envoi en cours\xC3\xA9\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find((home / "language" / "FRANCAIS.ini").string()), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Windows-1252"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("stay empty"), std::string::npos) << r.err;
+}
+
 TEST(CliLanguages, RefusesNamesOutsideTheLanguageFolder) {
     TempDir home;
     const CliResult r = runCli(home.path(), {"messages", "--language", "../tiaoping"});

@@ -1,7 +1,12 @@
 #pragma once
-// Files that hold user data are written beside their final name and renamed over it, so a
-// crash or a full disk never leaves a half-written file.
+// Files that hold user data are written beside their final name, flushed to the storage device
+// and renamed over it, so a crash, a power loss or a full disk never leaves a half-written
+// file. Writers of the same file take turns through an advisory lock on a lock file beside it
+// (".NAME.lock"), so that a read-modify-write of one process never loses another's update.
 
+#include "core/app/PlatformFiles.h"
+
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,22 +14,63 @@
 
 namespace halvane {
 
-// Writes bytes to path through a temporary file in the same folder. Returns an error text
-// (which file, what went wrong) or nothing on success. Keeps the old file's permissions.
-std::optional<std::string> writeFileAtomically(const std::filesystem::path& path,
+// Writes bytes to path through a flushed temporary file in the same folder, under the file's
+// update lock. A symbolic link is written through: the file it points to is replaced and the
+// link stays. Temporary files left by a writer that was killed are removed first. Returns an
+// error text (which file, what went wrong) or nothing on success. Keeps the old file's
+// permissions.
+std::optional<std::string> writeFileAtomically(const std::filesystem::path &path,
                                                std::string_view bytes);
 
+// The same for a caller that already holds the update lock of `target` (a path without
+// links, see resolveLinks) because it read the file first.
+std::optional<std::string> replaceLockedFile(const std::filesystem::path &target,
+                                             std::string_view bytes);
+
+// The file a path stands for: symbolic links followed to their end (the last name may be
+// missing). A loop of links gives the path as it was.
+std::filesystem::path resolveLinks(const std::filesystem::path &path);
+
+// The lock file of a file: ".NAME.lock" in the same folder.
+std::filesystem::path lockFilePath(const std::filesystem::path &file);
+
+// Holds the update lock of one file (pass a path without links) while it lives; waits while
+// another writer holds it.
+class FileUpdateLock {
+  public:
+    explicit FileUpdateLock(const std::filesystem::path &file);
+    bool held() const { return lock_.held(); }
+    // Why the lock could not be taken (the folder is missing or not writable), naming the file.
+    std::optional<std::string> error() const { return error_; }
+
+  private:
+    platform::ExclusiveFileLock lock_;
+    std::optional<std::string> error_;
+};
+
 // Reads a whole file. Returns nothing when it cannot be opened.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path);
+std::optional<std::string> readWholeFile(const std::filesystem::path &path);
+// Reads at most maxBytes from the start of a file. Returns nothing when it cannot be opened.
+std::optional<std::string> readFilePrefix(const std::filesystem::path &path, std::size_t maxBytes);
 
 // The "read-only attribute" of a file, as the Windows programs these files come from knew it:
 // a file without the owner's write permission. Checking the permission bit rather than asking
 // the system whether we may write keeps the meaning the same for every user, root included.
-bool hasReadOnlyAttribute(const std::filesystem::path& path);
+bool hasReadOnlyAttribute(const std::filesystem::path &path);
 // Gives the owner write permission. True when the file has no read-only attribute afterwards.
-bool clearReadOnlyAttribute(const std::filesystem::path& path);
+bool clearReadOnlyAttribute(const std::filesystem::path &path);
 
-// A fresh temporary path beside `path` (same folder, so a rename stays on one file system).
-std::filesystem::path siblingTempPath(const std::filesystem::path& path);
+// A fresh temporary path beside `path` (same folder, so a rename stays on one file system):
+// ".NAME.tmp<tag>". Files written together can share one tag (see newTempTag).
+std::filesystem::path siblingTempPath(const std::filesystem::path &path);
+std::filesystem::path siblingTempPath(const std::filesystem::path &path, const std::string &tag);
+std::string newTempTag();
+// The tag of a temporary file of `file`, or nothing when `candidate` is not one.
+std::optional<std::string> tempTagOf(const std::filesystem::path &candidate,
+                                     const std::filesystem::path &file);
+
+// Removes the temporary files of `file` that a killed writer left beside it. Only for a caller
+// holding the file's update lock, so that no running writer loses its temporary file.
+void removeStrayTempFiles(const std::filesystem::path &file);
 
 } // namespace halvane

@@ -2,7 +2,11 @@
 
 #include "core/app/AtomicFile.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <tuple>
 
@@ -24,6 +28,19 @@ std::optional<int> parseIniInteger(std::string_view text) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// trim() without a copy: parsing a large file makes no string it does not keep.
+std::string_view trimmed(std::string_view text) {
+    const char* ws = " \t\r\n\f\v";
+    const auto first = text.find_first_not_of(ws);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(ws) - first + 1);
+}
+
+} // namespace
+
 IniDocument IniDocument::parse(std::string_view bytes) {
     IniDocument doc;
     const DecodedText decoded = decodeText(bytes);
@@ -33,36 +50,37 @@ IniDocument IniDocument::parse(std::string_view bytes) {
     if (text.find("\r\n") == std::string::npos && text.find('\n') != std::string::npos)
         doc.newline_ = "\n";
 
+    doc.lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::string current;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos)
             end = text.size();
-        std::string raw = text.substr(pos, end - pos);
+        std::string_view raw = std::string_view(text).substr(pos, end - pos);
         if (!raw.empty() && raw.back() == '\r')
-            raw.pop_back();
+            raw.remove_suffix(1);
         pos = end + 1;
 
         Line line;
-        line.text = raw;
-        const std::string t = trim(raw);
+        line.text = std::string(raw);
+        const std::string_view t = trimmed(raw);
         if (!t.empty() && t.front() == '[') {
             const auto close = t.find(']');
             if (close != std::string::npos) {
-                current = trim(std::string_view(t).substr(1, close - 1));
+                current = trimmed(t.substr(1, close - 1));
                 line.isHeader = true;
             }
         } else if (!t.empty() && t.front() != ';') {
             const auto eq = t.find('=');
             if (eq != std::string::npos) {
                 line.isEntry = true;
-                line.key = trim(std::string_view(t).substr(0, eq));
-                line.value = trim(std::string_view(t).substr(eq + 1));
-                if (line.value.size() >= 2 &&
-                    ((line.value.front() == '"' && line.value.back() == '"') ||
-                     (line.value.front() == '\'' && line.value.back() == '\'')))
-                    line.value = line.value.substr(1, line.value.size() - 2);
+                line.key = trimmed(t.substr(0, eq));
+                std::string_view value = trimmed(t.substr(eq + 1));
+                if (value.size() >= 2 && ((value.front() == '"' && value.back() == '"') ||
+                                          (value.front() == '\'' && value.back() == '\'')))
+                    value = value.substr(1, value.size() - 2);
+                line.value = std::string(value);
             }
         }
         line.section = current;
@@ -194,14 +212,75 @@ std::string IniDocument::serialize() const {
     return encodeText(text, encoding_);
 }
 
-IniDocument IniFile::load() const {
-    const auto bytes = readWholeFile(path_);
-    return IniDocument::parse(bytes ? *bytes : std::string());
+namespace {
+
+// File systems stamp times in coarse steps (a jiffy on Linux, two seconds on FAT). Until a
+// file's modification time lies a step in the past, it may still be changed in place, to the
+// same size, without its identity changing.
+bool mayStillChangeUnseen(const platform::FileIdentity &id) {
+    constexpr std::int64_t kLongestStepNs = 2'000'000'000;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    return now - id.modifiedNs <= kLongestStepNs;
 }
+
+} // namespace
+
+struct IniFile::Cache {
+    std::mutex mutex;
+    std::optional<platform::FileIdentity> identity;
+    std::size_t contentHash = 0;
+    // The content was read when the file could no longer change without a new identity: the
+    // identity alone then says the document is current.
+    bool settled = false;
+    std::shared_ptr<const IniDocument> document;
+};
+
+IniFile::IniFile(std::filesystem::path path)
+    : path_(std::move(path)), cache_(std::make_shared<Cache>()) {}
+
+std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
+    const auto before = platform::fileIdentity(path_);
+    std::shared_ptr<const IniDocument> kept;
+    std::size_t keptHash = 0;
+    if (before) {
+        const std::lock_guard<std::mutex> lock(cache_->mutex);
+        if (cache_->document && cache_->identity == before) {
+            if (cache_->settled)
+                return cache_->document;
+            kept = cache_->document;
+            keptHash = cache_->contentHash;
+        }
+    }
+    const auto bytes = before ? readWholeFile(path_) : std::nullopt;
+    if (unreadable)
+        *unreadable = before && !bytes;
+    if (!bytes)
+        return std::make_shared<const IniDocument>(IniDocument::parse(std::string()));
+    // A file read while it might still change unseen is compared by content at every read
+    // until it has settled; reading and comparing costs far less than parsing a large file.
+    const std::size_t hash = std::hash<std::string_view>{}(*bytes);
+    auto doc = kept && keptHash == hash ? kept
+                                        : std::make_shared<const IniDocument>(
+                                              IniDocument::parse(*bytes));
+    // Kept only when the file did not change while it was read, so what is kept belongs to
+    // the identity it is kept under.
+    if (platform::fileIdentity(path_) == before) {
+        const std::lock_guard<std::mutex> lock(cache_->mutex);
+        cache_->identity = before;
+        cache_->contentHash = hash;
+        cache_->settled = !mayStillChangeUnseen(*before);
+        cache_->document = doc;
+    }
+    return doc;
+}
+
+IniDocument IniFile::load() const { return *document(); }
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
-    return load().value(section, key);
+    return document()->value(section, key);
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -223,10 +302,10 @@ bool IniFile::readBool(std::string_view section, std::string_view key, bool fall
 }
 
 IniEntries IniFile::readSection(std::string_view section) const {
-    return load().section(section);
+    return document()->section(section);
 }
 
-std::vector<std::string> IniFile::sectionNames() const { return load().sectionNames(); }
+std::vector<std::string> IniFile::sectionNames() const { return document()->sectionNames(); }
 
 std::string damagedFileMessage(const std::filesystem::path& path) {
     return path.string() +
@@ -235,10 +314,24 @@ std::string damagedFileMessage(const std::filesystem::path& path) {
 
 std::optional<std::string> IniFile::writeMany(
     const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
+    return update([&values](IniDocument& doc) {
+        for (const auto& [section, key, value] : values)
+            doc.setValue(section, key, value);
+    });
+}
+
+std::optional<std::string> IniFile::update(const std::function<void(IniDocument&)>& change) {
+    // A link is written through: the file it points to is read, locked and replaced.
+    const std::filesystem::path target = resolveLinks(path_);
+    const FileUpdateLock lock(target);
+    if (!lock.held())
+        return lock.error();
+    // Read again under the lock, never from what is kept: another writer may have replaced
+    // the file a moment ago.
     std::error_code ec;
     IniDocument doc;
-    if (std::filesystem::exists(path_, ec)) {
-        const auto bytes = readWholeFile(path_);
+    if (std::filesystem::exists(target, ec)) {
+        const auto bytes = readWholeFile(target);
         if (!bytes)
             return "cannot read " + path_.string() + " to update it";
         doc = IniDocument::parse(*bytes);
@@ -248,13 +341,12 @@ std::optional<std::string> IniFile::writeMany(
         if (doc.damaged())
             return damagedFileMessage(path_);
     }
-    for (const auto& [section, key, value] : values)
-        doc.setValue(section, key, value);
+    change(doc);
     // A read-only file stays unchanged, as it would on Windows: renaming over it would
     // otherwise succeed whenever the folder is writable.
-    if (hasReadOnlyAttribute(path_))
+    if (hasReadOnlyAttribute(target))
         return path_.string() + " is read-only";
-    return writeFileAtomically(path_, doc.serialize());
+    return replaceLockedFile(target, doc.serialize());
 }
 
 std::optional<std::string> IniFile::writeString(std::string_view section, std::string_view key,
@@ -286,11 +378,11 @@ std::optional<std::string> IniFile::readProblem() const {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec))
         return "cannot read " + path_.string() + ": the file does not exist";
-    const auto bytes = readWholeFile(path_);
-    if (!bytes)
+    bool unreadable = false;
+    const auto doc = document(&unreadable);
+    if (unreadable)
         return "cannot read " + path_.string() + ": permission denied or not a file";
-    const IniDocument doc = IniDocument::parse(*bytes);
-    if (doc.damaged())
+    if (doc->damaged())
         return "cannot read " + path_.string() + ": the file is damaged (not text)";
     return std::nullopt;
 }

@@ -11,6 +11,8 @@
 #include "core/app/TextEncoding.h"
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,11 +61,19 @@ private:
     bool damaged_ = false;
 };
 
-// One INI file on disk. Every call opens the file, nothing is cached, so a value written by
-// one part of the program is seen by the next reader at once.
+// One INI file on disk. Every read looks at the file again, so a value written by another part
+// of the program or by another program is seen by the next reader at once. The parsed document
+// is kept while the file stays the same one (device and inode, size, modification and change
+// times to the nanosecond), so that many reads of a large file parse it once. A file changed in
+// the last two seconds may still change without a new identity (file systems stamp times in
+// coarse steps): until then each read also compares its content with what was parsed.
+// Copies share what they keep.
+//
+// Writes are read-modify-writes under the file's update lock (see AtomicFile.h): concurrent
+// writers of different keys, in this process or in others, never lose each other's values.
 class IniFile {
 public:
-    explicit IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -87,6 +97,9 @@ public:
     // Several keys in one read-modify-write.
     std::optional<std::string> writeMany(
         const std::vector<std::tuple<std::string, std::string, std::string>>& values);
+    // Any read-modify-write: reads the file, lets `change` modify the document and writes it
+    // back, all under the update lock, so that values read and written back are current.
+    std::optional<std::string> update(const std::function<void(IniDocument&)>& change);
 
     // "Clear the read-only attribute": when the file is not writable, try to give the owner
     // write permission. True when the file can be written afterwards (or does not exist yet
@@ -100,7 +113,13 @@ public:
     IniDocument load() const;
 
 private:
+    struct Cache;
+    // The parsed file, from what is kept when the file has not changed. `unreadable` is set when
+    // the file exists but cannot be read.
+    std::shared_ptr<const IniDocument> document(bool *unreadable = nullptr) const;
+
     std::filesystem::path path_;
+    std::shared_ptr<Cache> cache_;
 };
 
 // Why a write to a damaged INI file was refused, naming the file and what to do.

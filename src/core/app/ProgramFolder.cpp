@@ -78,27 +78,43 @@ std::optional<std::string> seedProgramFolder(const fs::path& folder,
     }
     if (!defaults)
         return std::nullopt;
+    // Each file is copied whole or not at all, and the settings file last: a folder counts as
+    // seeded once it has its settings, so a seeding stopped half-way is done again next time.
+    const auto copyMissing = [&](const fs::path &from, const fs::path &to) {
+        std::error_code exists;
+        if (fs::exists(to, exists))
+            return std::optional<std::string>();
+        const auto bytes = readWholeFile(from);
+        if (!bytes)
+            return std::optional<std::string>("cannot read the default file " + from.string());
+        if (auto error = writeFileAtomically(to, *bytes))
+            return std::optional<std::string>("cannot copy the default file " + from.string() +
+                                              ": " + *error);
+        return std::optional<std::string>();
+    };
     for (auto it = fs::recursive_directory_iterator(*defaults, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         const fs::path relative = fs::relative(it->path(), *defaults, ec);
         if (ec)
             break;
         const fs::path target = folder / relative;
+        if (relative == Settings::kFileName)
+            continue;
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);
-        } else if (it->is_regular_file(ec) && !fs::exists(target, ec)) {
-            fs::copy_file(it->path(), target, ec);
-            if (!ec)
-                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write,
-                                fs::perm_options::add, ec);
+        } else if (it->is_regular_file(ec)) {
+            if (auto error = copyMissing(it->path(), target))
+                return error;
         }
         if (ec)
             return "cannot copy the default file " + it->path().string() + " to " +
                    target.string() + ": " + ec.message();
     }
-    return ec ? std::optional<std::string>("cannot read the defaults in " + defaults->string() +
-                                           ": " + ec.message())
-              : std::nullopt;
+    if (ec)
+        return "cannot read the defaults in " + defaults->string() + ": " + ec.message();
+    if (fs::is_regular_file(*defaults / Settings::kFileName, ec))
+        return copyMissing(*defaults / Settings::kFileName, folder / Settings::kFileName);
+    return std::nullopt;
 }
 
 ProgramFolder openProgramFolder(const std::optional<fs::path>& homeOption,

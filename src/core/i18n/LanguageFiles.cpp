@@ -70,8 +70,16 @@ LanguageFile LanguageFile::loadPath(const fs::path &path) {
     // A damaged file (binary content, truncated UTF-16) would yield stray keys: it counts as
     // empty, so the texts applied before stay.
     const IniDocument document = ini.load();
-    if (!document.damaged())
-        file.document_ = document;
+    if (document.damaged())
+        return file;
+    file.document_ = document;
+    if (!file.problem_ && document.encoding() == TextEncoding::Windows1252) {
+        file.readAsWindows1252_ = true;
+        file.problem_ = path.string() +
+                        " is not valid UTF-8; it was read as Windows-1252 (the encoding of "
+                        "Windows installations). If its accented letters look wrong, save it "
+                        "as UTF-8";
+    }
     return file;
 }
 

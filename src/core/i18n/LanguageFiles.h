@@ -35,6 +35,9 @@ std::optional<std::filesystem::path> languageFilePath(const std::filesystem::pat
 
 // A language file read into memory. A missing file reads as an empty one; problem() then says
 // which file could not be read and why, so callers can tell the user while defaults apply.
+// A file that is not valid UTF-8 is read as Windows-1252, the encoding of the language files of
+// Windows installations; problem() then says which file was read so, since its accented
+// letters are wrong when it was meant to be something else.
 class LanguageFile {
   public:
     LanguageFile() = default;
@@ -43,6 +46,8 @@ class LanguageFile {
 
     const IniDocument &document() const { return document_; }
     const std::optional<std::string> &problem() const { return problem_; }
+    // True when the texts were read, in the Windows-1252 fallback (problem() says so).
+    bool readAsWindows1252() const { return readAsWindows1252_; }
     const std::string &name() const { return name_; }
 
     // Section "Translations", read with the caller's current text as default.
@@ -52,6 +57,7 @@ class LanguageFile {
     std::string name_;
     IniDocument document_;
     std::optional<std::string> problem_;
+    bool readAsWindows1252_ = false;
 };
 
 // What a language gets besides its texts: whether the yes/no captions of the main window's

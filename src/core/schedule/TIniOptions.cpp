@@ -128,16 +128,20 @@ std::optional<std::string> TIniOptions::SaveToFile(const std::filesystem::path &
 std::optional<std::string> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
                                                     int activeProgram,
                                                     const BrightnessProfile &profile) {
-    TIniOptions options;
-    options.LoadFromFile(settingsFile);
-    if (activeProgram == kSpecialProgram) {
-        options.brightSbrightauto = profile.automatic;
-        options.brightSbright = profile.level;
-    } else {
-        options.brightbrightauto = profile.automatic;
-        options.brightbright = profile.level;
-    }
-    return options.SaveToFile(settingsFile);
+    // One read-modify-write under the file's lock: the values written back are those of the
+    // file at that moment, not of an earlier read.
+    return IniFile(settingsFile).update([&](IniDocument &ini) {
+        TIniOptions options;
+        options.LoadSettings(&ini);
+        if (activeProgram == kSpecialProgram) {
+            options.brightSbrightauto = profile.automatic;
+            options.brightSbright = profile.level;
+        } else {
+            options.brightbrightauto = profile.automatic;
+            options.brightbright = profile.level;
+        }
+        options.SaveSettings(&ini);
+    });
 }
 
 } // namespace halvane

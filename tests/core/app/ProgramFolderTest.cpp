@@ -82,6 +82,23 @@ TEST(ProgramFolder, SeedingCopiesMissingFilesAndNeverOverwrites) {
         EXPECT_TRUE(fs::is_directory(home / sub)) << sub;
 }
 
+TEST(ProgramFolder, ASeedingStoppedHalfWayIsDoneAgain) {
+    TempDir defaults;
+    defaults.write("tiaoping.ini", "[system]\r\ncommport=1\r\n");
+    defaults.write("extra/a.txt", "a");
+    defaults.write("language/ENGLISH.ini", "[Message]\r\nSending=Sending\r\n");
+    TempDir home;
+    home.write("extra", "a file where the defaults have a folder");
+    EXPECT_TRUE(seedProgramFolder(home.path(), defaults.path()));
+    // Without its settings the folder does not count as seeded, so the next start seeds again.
+    EXPECT_FALSE(fs::exists(home / "tiaoping.ini"));
+    fs::remove(home / "extra");
+    ASSERT_FALSE(seedProgramFolder(home.path(), defaults.path()));
+    EXPECT_EQ(home.read("tiaoping.ini"), "[system]\r\ncommport=1\r\n");
+    EXPECT_EQ(home.read("extra/a.txt"), "a");
+    EXPECT_EQ(home.read("language/ENGLISH.ini"), "[Message]\r\nSending=Sending\r\n");
+}
+
 TEST(ProgramFolder, OpeningAHomeSeedsItFromTheInstalledDefaultsOnce) {
     TempDir home;
     const ProgramFolder folder = openProgramFolder(home / "new", fs::path());

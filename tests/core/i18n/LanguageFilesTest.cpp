@@ -104,6 +104,38 @@ TEST(MessageTexts, ApplyLanguageMessagesReadsFromTheProgramFolder) {
     EXPECT_EQ(texts.text("SendingOk"), "Done");
 }
 
+TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
+    struct Case {
+        const char *what;
+        std::string bytes;
+        bool fallback;
+    };
+    const Case cases[] = {
+        {"Windows-1252 from a Windows installation", "[Message]\r\nSending=Envoi en cours\xE9\r\n",
+         true},
+        {"UTF-8", "[Message]\nSending=Envoi en cours\xC3\xA9\n", false},
+        {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Message]\nSending=Envoi en cours\xC3\xA9\n",
+         false},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const auto path = dir.write("FRANCAIS.ini", c.bytes);
+        const LanguageFile file = LanguageFile::load(dir.path(), "FRANCAIS");
+        MessageTexts texts;
+        texts.apply(file);
+        // The texts are read either way; the fallback keeps the accented letter.
+        EXPECT_EQ(texts.text("Sending"), "Envoi en cours\xC3\xA9") << c.what;
+        EXPECT_EQ(file.readAsWindows1252(), c.fallback) << c.what;
+        if (!c.fallback) {
+            EXPECT_FALSE(file.problem()) << c.what << ": " << *file.problem();
+            continue;
+        }
+        ASSERT_TRUE(file.problem()) << c.what;
+        EXPECT_NE(file.problem()->find(path.string()), std::string::npos) << *file.problem();
+        EXPECT_NE(file.problem()->find("Windows-1252"), std::string::npos) << *file.problem();
+    }
+}
+
 TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
     TempDir dir;
     const std::pair<const char *, std::string> cases[] = {

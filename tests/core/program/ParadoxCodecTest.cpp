@@ -254,6 +254,9 @@ TEST(ParadoxCodec, DamagedFilesGiveClearErrors) {
 TEST(ParadoxCodec, BlobFileIsNeededOnlyWhenARecordPointsIntoIt) {
     Table t = exampleTable();
     EncodedTable e = encodeTable(t, "X.DB");
+    // What a reader takes from each file: the whole of what the writer wrote, no more.
+    EXPECT_EQ(announcedTableSize(e.db.substr(0, kTableSizePrefix)), e.db.size());
+    EXPECT_EQ(blobFileExtent(e.db), e.mb.size());
     try {
         decodeTable(e.db, std::nullopt);
         ADD_FAILURE() << "accepted without the BLOB file";
@@ -269,6 +272,7 @@ TEST(ParadoxCodec, BlobFileIsNeededOnlyWhenARecordPointsIntoIt) {
         r[4] = Value{};
     e = encodeTable(t, "X.DB");
     EXPECT_EQ(decodeTable(e.db, std::nullopt).records.size(), 2u);
+    EXPECT_EQ(blobFileExtent(e.db), 0u);
 }
 
 TEST(ParadoxCodec, EmptyTableHasNoBlocks) {

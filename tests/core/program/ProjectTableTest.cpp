@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace halvane {
@@ -203,6 +205,127 @@ TEST(ProjectTable, FailedSaveLeavesThePreviousProjectIntact) {
 
     EXPECT_TRUE(writeProjectTable(dir / "missing-folder" / "p.db", sampleRows(1)));
     EXPECT_FALSE(fs::exists(dir / "missing-folder"));
+}
+
+std::vector<std::string> folderListing(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const auto &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Stops the process between the two renames of the next save, as a crash or a kill would.
+void saveAndStopBetweenRenames(const fs::path &path, const std::vector<ProjectRecord> &rows) {
+    paradox::setBetweenRenamesHookForTests([] { std::_Exit(3); });
+    writeProjectTable(path, rows);
+    std::_Exit(0);
+}
+
+TEST(ProjectTableDeathTest, ASaveStoppedBetweenItsRenamesLeavesAPairThatOpens) {
+    struct Case {
+        const char *next; // what comes after the stopped save
+        bool saveAgain;
+    };
+    for (const Case c : {Case{"open", false}, Case{"save", true}}) {
+        TempDir dir;
+        const fs::path path = dir / "p.db";
+        ASSERT_EQ(writeProjectTable(path, sampleRows(2)), std::nullopt);
+        const auto stopped = sampleRows(5);
+        EXPECT_EXIT(saveAndStopBetweenRenames(path, stopped), testing::ExitedWithCode(3), "")
+            << c.next;
+        // The BLOB file is the new one, the table still the old one.
+        ASSERT_NE(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"}));
+
+        auto expected = stopped;
+        if (c.saveAgain) {
+            expected = sampleRows(3);
+            ASSERT_EQ(writeProjectTable(path, expected), std::nullopt) << c.next;
+        }
+        const auto read = readProjectTable(path);
+        ASSERT_TRUE(read.ok()) << c.next << ": " << read.error;
+        EXPECT_EQ(read.rows, expected) << c.next;
+        EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"})) << c.next;
+    }
+}
+
+TEST(ProjectTable, WhatASaveStoppedBeforeItsRenamesLeftIsIgnoredThenRemoved) {
+    const auto old = sampleRows(2);
+    const auto next = encodeProjectTable(sampleRows(4), "p.db");
+    const std::string tag = "18c4f2a9b3d00e1-7f3a21c4-0";
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> leftovers;
+    };
+    const std::vector<Case> cases = {
+        {"BLOB file half written", {{".p.mb.tmp" + tag, next.mb.substr(0, 5000)}}},
+        {"table half written",
+         {{".p.mb.tmp" + tag, next.mb}, {".p.db.tmp" + tag, next.db.substr(0, 3000)}}},
+        {"both written, nothing renamed",
+         {{".p.mb.tmp" + tag, next.mb}, {".p.db.tmp" + tag, next.db}}},
+        {"a table that does not fit the BLOB file in place", {{".p.db.tmp" + tag, next.db}}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const fs::path path = dir / "p.db";
+        ASSERT_EQ(writeProjectTable(path, old), std::nullopt);
+        for (const auto &[name, bytes] : c.leftovers)
+            dir.write(name, bytes);
+        const auto read = readProjectTable(path);
+        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
+        EXPECT_EQ(read.rows, old) << c.what;
+        ASSERT_EQ(writeProjectTable(path, sampleRows(1)), std::nullopt) << c.what;
+        EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"})) << c.what;
+        EXPECT_EQ(readProjectTable(path).rows, sampleRows(1)) << c.what;
+    }
+}
+
+TEST(ProjectTable, AnOpenFinishesASaveStoppedBetweenItsRenames) {
+    // The files as a save stopped between its renames leaves them: the new BLOB file in place,
+    // the new table beside the old one.
+    TempDir dir;
+    const fs::path path = dir / "p.db";
+    ASSERT_EQ(writeProjectTable(path, sampleRows(2)), std::nullopt);
+    const auto next = encodeProjectTable(sampleRows(4), "p.db");
+    dir.write("p.mb", next.mb);
+    dir.write(".p.db.tmp18c4f2a9b3d00e1-7f3a21c4-0", next.db);
+    const auto read = readProjectTable(path);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.rows, sampleRows(4));
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"}));
+}
+
+TEST(ProjectTable, FilesFarLargerThanTheirTableAnnouncesAreRefused) {
+    constexpr std::uintmax_t kMiB = 1 << 20;
+    struct Case {
+        const char *what;
+        const char *file;
+        std::uintmax_t padding;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"table padded with 200 MB", "p.db", 200 * kMiB, true},
+        {"BLOB file padded with 300 MB", "p.mb", 300 * kMiB, true},
+        {"table with a spare block", "p.db", 4096, false},
+        {"BLOB file with spare chunks", "p.mb", 3 * 4096, false},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        const fs::path path = dir / "p.db";
+        ASSERT_EQ(writeProjectTable(path, sampleRows(3)), std::nullopt);
+        // Sparse padding: the file is that large without taking the disk space.
+        fs::resize_file(dir / c.file, fs::file_size(dir / c.file) + c.padding);
+        const auto read = readProjectTable(path);
+        if (!c.refused) {
+            ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
+            EXPECT_EQ(read.rows, sampleRows(3)) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(read.ok()) << c.what;
+        EXPECT_NE(read.error.find((dir / c.file).string()), std::string::npos)
+            << c.what << ": " << read.error;
+        EXPECT_NE(read.error.find("refused"), std::string::npos) << c.what << ": " << read.error;
+    }
 }
 
 TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace halvane {
 namespace {
 
@@ -78,6 +80,26 @@ TEST(HistoryBrightnessRestore, RewritesBothSectionsInTheRecordForm) {
     for (int d = 1; d <= kWeekDays; ++d)
         EXPECT_TRUE(w.nonStop[d - 1]) << d;
     EXPECT_EQ(w.bodies().timeness.substr(0, 16), "0000235923590000");
+}
+
+TEST(HistoryBrightnessRestore, KeepsTimesStoredMeanwhileByOtherWriters) {
+    // The restore writes every time key back: it must write the values of the file as it is
+    // at that moment, not of an earlier read, or it reverts another writer's change.
+    ScheduleFixtureContext f("[time]\r\nstarth1.1=08\r\n");
+    const auto path = f.context.settings.path();
+    constexpr int kLastHour = 23;
+    std::thread restorer([&path] {
+        for (int i = 0; i < 40; ++i)
+            EXPECT_FALSE(restoreHistoryBrightness(path, kSpecialProgram, {2, 3}));
+    });
+    std::thread editor([&path] {
+        Settings settings(path.parent_path());
+        for (int hour = 0; hour <= kLastHour; ++hour)
+            EXPECT_FALSE(settings.setInt("time", "starth1.1", hour));
+    });
+    restorer.join();
+    editor.join();
+    EXPECT_EQ(f.context.settings.getInt("time", "starth1.1", -1), kLastHour);
 }
 
 } // namespace

@@ -443,10 +443,12 @@ EncodedTable encodeTable(const Table &table, std::string_view tableName, int blo
     return out;
 }
 
-Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
-    const Header h = decodeHeader(db);
-    Table table;
-    table.fields = h.fields;
+namespace {
+
+// Walks the chain of data blocks of a table whose header is `h` and hands every record's bytes,
+// in table order, to `visit(recordNumber, bytes)`. Throws FormatError(FilePart::Table) for a
+// truncated file or a damaged chain.
+template <class Visit> void forEachRecord(std::string_view db, const Header &h, Visit &&visit) {
     const std::size_t needed = h.headerSize + std::size_t{h.fileBlocks} * h.blockSize;
     if (db.size() < needed)
         failTable("the table is truncated: its header announces " + std::to_string(h.fileBlocks) +
@@ -457,7 +459,7 @@ Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
                   " records but no first data block");
 
     std::vector<bool> visited(std::size_t{h.fileBlocks} + 1, false);
-    bool blobHeaderChecked = false;
+    std::size_t records = 0;
     for (unsigned block = h.firstBlock; block != 0;) {
         if (block > h.fileBlocks)
             failTable("the chain of data blocks points to block " + std::to_string(block) + " of " +
@@ -476,26 +478,73 @@ Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
                           std::to_string(last) + ")");
             count = static_cast<std::size_t>(last) / h.recordSize + 1;
         }
-        if (table.records.size() + count > h.recordCount)
+        if (records + count > h.recordCount)
             failTable("the data blocks hold more records than the " +
                       std::to_string(h.recordCount) + " the header announces");
-        for (std::size_t r = 0; r < count; ++r) {
-            const std::size_t recordAt = at + kBlockHeader + r * h.recordSize;
-            Record record;
-            record.reserve(h.fields.size());
-            std::size_t fieldAt = recordAt;
-            for (const auto &f : h.fields) {
-                record.push_back(decodeValue(db.substr(fieldAt, static_cast<std::size_t>(f.size)),
-                                             f, table.records.size(), mb, blobHeaderChecked));
-                fieldAt += static_cast<std::size_t>(f.size);
-            }
-            table.records.push_back(std::move(record));
-        }
+        for (std::size_t r = 0; r < count; ++r, ++records)
+            visit(records, db.substr(at + kBlockHeader + r * h.recordSize, h.recordSize));
         block = next;
     }
-    if (table.records.size() != h.recordCount)
+    if (records != h.recordCount)
         failTable("the header announces " + std::to_string(h.recordCount) +
-                  " records but the data blocks hold " + std::to_string(table.records.size()));
+                  " records but the data blocks hold " + std::to_string(records));
+}
+
+} // namespace
+
+std::size_t announcedTableSize(std::string_view prefix) {
+    if (prefix.size() < kTableSizePrefix)
+        failTable("the table is truncated: it holds only " + std::to_string(prefix.size()) +
+                  " bytes, less than a table header");
+    const unsigned blockKiB = u8(prefix, 0x05);
+    if (blockKiB < 1 || blockKiB > 32)
+        failTable("wrong header: block size code " + std::to_string(blockKiB) + " is not valid");
+    return std::size_t{u16le(prefix, 0x02)} +
+           std::size_t{u16le(prefix, 0x0C)} * std::size_t{blockKiB} * 1024;
+}
+
+std::uint64_t blobFileExtent(std::string_view db) {
+    const Header h = decodeHeader(db);
+    std::uint64_t extent = 0;
+    forEachRecord(db, h, [&](std::size_t, std::string_view record) {
+        std::size_t fieldAt = 0;
+        for (const auto &f : h.fields) {
+            const std::string_view raw = record.substr(fieldAt, static_cast<std::size_t>(f.size));
+            fieldAt += static_cast<std::size_t>(f.size);
+            if (!isBlobType(f.type))
+                continue;
+            const std::size_t leader = raw.size() - 10;
+            const std::uint32_t reference = u32le(raw, leader);
+            const std::uint64_t length = u32le(raw, leader + 4);
+            if (length <= leader)
+                continue; // kept in the record itself
+            const std::uint64_t offset = reference & ~std::uint32_t{0xFF};
+            const std::uint64_t block =
+                (reference & 0xFF) == 0xFF
+                    ? (9 + length + kBlobChunkSize - 1) / kBlobChunkSize * kBlobChunkSize
+                    : kBlobChunkSize;
+            extent = std::max({extent, offset + block, std::uint64_t{kBlobChunkSize}});
+        }
+    });
+    return extent;
+}
+
+Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
+    const Header h = decodeHeader(db);
+    Table table;
+    table.fields = h.fields;
+    bool blobHeaderChecked = false;
+    forEachRecord(db, h, [&](std::size_t recordNo, std::string_view raw) {
+        Record record;
+        record.reserve(h.fields.size());
+        std::size_t fieldAt = 0;
+        for (const auto &f : h.fields) {
+            record.push_back(decodeValue(raw.substr(fieldAt, static_cast<std::size_t>(f.size)), f,
+                                         recordNo, mb, blobHeaderChecked));
+            fieldAt += static_cast<std::size_t>(f.size);
+        }
+        table.records.push_back(std::move(record));
+    });
     return table;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/program/paradox/ParadoxTable.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,16 @@ EncodedTable encodeTable(const Table &table, std::string_view tableName,
 // points into it. Throws FormatError naming the file part and what is wrong (truncated file,
 // wrong header, chain of blocks broken, BLOB pointer out of range, missing BLOB file).
 Table decodeTable(std::string_view db, std::optional<std::string_view> mb);
+
+// How many bytes of the .DB file its header needs to know its size.
+inline constexpr std::size_t kTableSizePrefix = 0x58;
+// The size of the .DB file its header announces (header plus data blocks), from the first
+// kTableSizePrefix bytes. Throws FormatError(FilePart::Table) when they are too few or the
+// block size is not valid; everything else is checked by decodeTable.
+std::size_t announcedTableSize(std::string_view prefix);
+// How many bytes of the .MB file the records of a table point into: 0 when every BLOB is kept in
+// its record, else at least the header chunk. Throws FormatError as decodeTable does for the
+// .DB file.
+std::uint64_t blobFileExtent(std::string_view db);
 
 } // namespace halvane::paradox

@@ -3,24 +3,31 @@
 #include "core/app/AtomicFile.h"
 #include "core/app/TextEncoding.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace halvane::paradox {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> writeTemporary(const fs::path &temp, const std::string &bytes) {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return "cannot write " + temp.string() + ": " + std::strerror(errno);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-        return "cannot write " + temp.string() + ": disk full or device error";
-    return std::nullopt;
+// Slack allowed beyond what a file's header announces before the file is refused: as much as
+// it announces, at least 1 MiB. A table is never near that; a file far larger is not a table
+// this program wrote and is not read into memory.
+constexpr std::uint64_t kMinimumSlack = std::uint64_t{1} << 20;
+
+bool farLargerThanAnnounced(std::uint64_t actual, std::uint64_t announced) {
+    return actual > announced + std::max(announced, kMinimumSlack);
+}
+
+std::function<void()> &betweenRenamesHook() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+fs::path folderOf(const fs::path &file) {
+    return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 void removeQuietly(const fs::path &p) {
@@ -40,7 +47,7 @@ std::optional<fs::path> findBlobFile(const fs::path &tablePath) {
     std::error_code ec;
     if (fs::is_regular_file(expected, ec))
         return expected;
-    const fs::path folder = tablePath.has_parent_path() ? tablePath.parent_path() : fs::path(".");
+    const fs::path folder = folderOf(tablePath);
     const std::string wanted = expected.filename().string();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (equalsIgnoreCase(it->path().filename().string(), wanted) && it->is_regular_file(ec))
@@ -49,7 +56,100 @@ std::optional<fs::path> findBlobFile(const fs::path &tablePath) {
     return std::nullopt;
 }
 
+std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const char *what) {
+    return std::string("the file holds ") + std::to_string(actual) + " bytes but " + what +
+           " only " + std::to_string(announced) +
+           "; it is refused rather than read (a damaged or foreign file)";
+}
+
+// Reads the pair, taking from each file only the bytes its table announces. `dbFile` is the
+// table file to read (the table itself, or a finished temporary copy of it); `tablePath` names
+// the table in messages and locates its BLOB file.
+TableReadResult readPair(const fs::path &dbFile, const fs::path &tablePath) {
+    TableReadResult result;
+    std::error_code ec;
+    const std::uint64_t dbSize = fs::file_size(dbFile, ec);
+    const auto prefix = ec ? std::nullopt : readFilePrefix(dbFile, kTableSizePrefix);
+    if (!prefix) {
+        result.error = tablePath.string() + ": the table file cannot be read";
+        return result;
+    }
+    std::optional<fs::path> blobPath;
+    try {
+        const std::size_t announced = announcedTableSize(*prefix);
+        if (farLargerThanAnnounced(dbSize, announced))
+            throw FormatError(FilePart::Table,
+                              sizeRefusal(dbSize, announced, "its header announces"));
+        const auto db = readFilePrefix(dbFile, announced);
+        if (!db) {
+            result.error = tablePath.string() + ": the table file cannot be read";
+            return result;
+        }
+        std::optional<std::string> mb;
+        const std::uint64_t extent = blobFileExtent(*db);
+        if (extent > 0)
+            blobPath = findBlobFile(tablePath);
+        if (blobPath) {
+            const std::uint64_t mbSize = fs::file_size(*blobPath, ec);
+            if (!ec && farLargerThanAnnounced(mbSize, extent))
+                throw FormatError(FilePart::Blob,
+                                  sizeRefusal(mbSize, extent, "the table's records point into"));
+            if (!ec)
+                mb = readFilePrefix(*blobPath, static_cast<std::size_t>(extent));
+            if (!mb) {
+                result.error = blobPath->string() + ": the BLOB file cannot be read";
+                return result;
+            }
+        }
+        result.table = decodeTable(*db, mb ? std::optional<std::string_view>(*mb) : std::nullopt);
+    } catch (const FormatError &e) {
+        const fs::path file = e.part() == FilePart::Table ? tablePath
+                              : blobPath                  ? *blobPath
+                                                          : blobFilePath(tablePath);
+        result.error = file.string() + ": " + e.what();
+    }
+    return result;
+}
+
+// A save renames the BLOB file into place first and the table second. When it was stopped
+// between the two, its table is still beside the table as a finished temporary file (one whose
+// BLOB-file partner of the same tag is gone, being renamed already). That file is renamed into
+// place when it reads as a whole table with the BLOB file now in place. The caller holds the
+// table's update lock.
+void finishInterruptedSave(const fs::path &tablePath, const fs::path &dbTarget,
+                           const fs::path &mbTarget) {
+    struct Candidate {
+        fs::path path;
+        fs::file_time_type written;
+    };
+    std::vector<Candidate> candidates;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folderOf(dbTarget), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const auto tag = tempTagOf(it->path(), dbTarget);
+        std::error_code fileError;
+        if (!tag || !it->is_regular_file(fileError) ||
+            fs::exists(siblingTempPath(mbTarget, *tag), fileError))
+            continue;
+        candidates.push_back({it->path(), fs::last_write_time(it->path(), fileError)});
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate &a, const Candidate &b) { return a.written > b.written; });
+    for (const Candidate &candidate : candidates) {
+        if (!readPair(candidate.path, tablePath).table)
+            continue;
+        fs::rename(candidate.path, dbTarget, ec);
+        if (!ec)
+            (void)platform::flushFolder(folderOf(dbTarget));
+        return;
+    }
+}
+
 } // namespace
+
+void setBetweenRenamesHookForTests(std::function<void()> hook) {
+    betweenRenamesHook() = std::move(hook);
+}
 
 fs::path blobFilePath(const fs::path &tablePath) {
     fs::path result = tablePath;
@@ -65,66 +165,73 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
     } catch (const FormatError &e) {
         return "cannot save " + tablePath.string() + ": " + e.what();
     }
-    const fs::path blobPath = blobFilePath(tablePath);
-    const fs::path tableTemp = siblingTempPath(tablePath);
-    const fs::path blobTemp = siblingTempPath(blobPath);
-    auto error = writeTemporary(blobTemp, encoded.mb);
+    // Links are written through, as for every file of user data.
+    const fs::path dbTarget = resolveLinks(tablePath);
+    const fs::path mbTarget = resolveLinks(blobFilePath(tablePath));
+    const FileUpdateLock lock(dbTarget);
+    if (!lock.held())
+        return lock.error();
+    // A save stopped half-way is finished first, so that the pair on disk opens even when this
+    // save fails; then what it and other stopped saves left is removed.
+    finishInterruptedSave(tablePath, dbTarget, mbTarget);
+    removeStrayTempFiles(dbTarget);
+    removeStrayTempFiles(mbTarget);
+
+    // Both new files are complete and on the storage device before the first rename, so that
+    // from then on the table can always be finished from its temporary file.
+    const std::string tag = newTempTag();
+    const fs::path dbTemp = siblingTempPath(dbTarget, tag);
+    const fs::path mbTemp = siblingTempPath(mbTarget, tag);
+    auto error = platform::writeNewFileFlushed(mbTemp, encoded.mb);
     if (!error)
-        error = writeTemporary(tableTemp, encoded.db);
+        error = platform::writeNewFileFlushed(dbTemp, encoded.db);
+    if (!error) {
+        copyPermissions(mbTarget, mbTemp);
+        copyPermissions(dbTarget, dbTemp);
+        error = platform::flushFolder(folderOf(dbTarget));
+    }
+    if (!error && folderOf(mbTarget) != folderOf(dbTarget))
+        error = platform::flushFolder(folderOf(mbTarget));
     if (error) {
-        removeQuietly(blobTemp);
-        removeQuietly(tableTemp);
+        removeQuietly(mbTemp);
+        removeQuietly(dbTemp);
         return error;
     }
-    copyPermissions(blobPath, blobTemp);
-    copyPermissions(tablePath, tableTemp);
-    // The BLOB file goes first: the old table never points into a half-written BLOB file,
-    // and the moment between the two renames is as short as it can be.
     std::error_code ec;
-    fs::rename(blobTemp, blobPath, ec);
+    fs::rename(mbTemp, mbTarget, ec);
     if (ec) {
-        removeQuietly(blobTemp);
-        removeQuietly(tableTemp);
-        return "cannot replace " + blobPath.string() + ": " + ec.message();
+        removeQuietly(mbTemp);
+        removeQuietly(dbTemp);
+        return "cannot replace " + mbTarget.string() + ": " + ec.message();
     }
-    fs::rename(tableTemp, tablePath, ec);
+    (void)platform::flushFolder(folderOf(mbTarget));
+    if (const auto &hook = betweenRenamesHook())
+        hook();
+    fs::rename(dbTemp, dbTarget, ec);
     if (ec) {
-        removeQuietly(tableTemp);
-        return "cannot replace " + tablePath.string() + ": " + ec.message();
+        // The temporary table stays: the next open or save of this table puts it in place.
+        return "cannot replace " + dbTarget.string() + ": " + ec.message() +
+               "; the save is completed when the table is next opened or saved";
     }
+    if (auto flushError = platform::flushFolder(folderOf(dbTarget)))
+        return dbTarget.string() + " was saved but may not survive a power loss: " + *flushError;
     return std::nullopt;
 }
 
 TableReadResult readTableFiles(const fs::path &tablePath) {
-    TableReadResult result;
+    // The update lock keeps a save of another process from changing the pair while it is read.
+    // Without it (a folder that cannot be written) the pair is read as it stands.
+    const fs::path dbTarget = resolveLinks(tablePath);
+    const FileUpdateLock lock(dbTarget);
+    if (lock.held())
+        finishInterruptedSave(tablePath, dbTarget, resolveLinks(blobFilePath(tablePath)));
     std::error_code ec;
     if (!fs::exists(tablePath, ec)) {
+        TableReadResult result;
         result.error = tablePath.string() + ": the table file does not exist";
         return result;
     }
-    const auto db = readWholeFile(tablePath);
-    if (!db) {
-        result.error = tablePath.string() + ": the table file cannot be read";
-        return result;
-    }
-    const auto blobPath = findBlobFile(tablePath);
-    std::optional<std::string> mb;
-    if (blobPath) {
-        mb = readWholeFile(*blobPath);
-        if (!mb) {
-            result.error = blobPath->string() + ": the BLOB file cannot be read";
-            return result;
-        }
-    }
-    try {
-        result.table = decodeTable(*db, mb ? std::optional<std::string_view>(*mb) : std::nullopt);
-    } catch (const FormatError &e) {
-        const fs::path file = e.part() == FilePart::Table ? tablePath
-                              : blobPath                  ? *blobPath
-                                                          : blobFilePath(tablePath);
-        result.error = file.string() + ": " + e.what();
-    }
-    return result;
+    return readPair(tablePath, tablePath);
 }
 
 } // namespace halvane::paradox

@@ -5,6 +5,7 @@
 #include "core/program/paradox/ParadoxTable.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,12 @@ namespace halvane::paradox {
 // own extension is the lower-case ".db").
 std::filesystem::path blobFilePath(const std::filesystem::path &tablePath);
 
-// Writes the pair through temporary files in the same folder that are renamed over the old
-// files only when both are complete, so a failed save leaves the previous table as it was.
+// Writes the pair through temporary files in the same folder. Both are written and flushed to
+// the storage device before the first rename; the BLOB file is renamed into place, then the
+// table. A process stopped between the two renames leaves the finished table beside it as a
+// temporary file, which the next open or save of the table puts into place, so that at any
+// instant the pair opens as the previous table or as the new one. Saves and opens of one table
+// take turns through its update lock; a save removes what stopped saves left behind.
 // Returns an error text (which file, what is wrong) or nothing on success.
 std::optional<std::string> writeTableFiles(const std::filesystem::path &tablePath,
                                            const Table &table, int blockKiB = kDefaultBlockKiB);
@@ -25,8 +30,14 @@ struct TableReadResult {
     std::string error; // set when table is empty: which file and what is wrong
 };
 
-// Reads the pair. The BLOB file is looked up by blobFilePath(), then without regard to case
-// (tables copied from Windows); it is needed only when a record points into it.
+// Reads the pair, after finishing a save that was stopped half-way. The BLOB file is looked up
+// by blobFilePath(), then without regard to case (tables copied from Windows); it is needed only
+// when a record points into it. Only the bytes the table announces are read: a file far larger
+// than that (more than twice, and more than 1 MiB beyond) is refused.
 TableReadResult readTableFiles(const std::filesystem::path &tablePath);
+
+// Tests only: runs `hook` in every save between the two renames (empty: none), to stop a save
+// there as a crash would.
+void setBetweenRenamesHookForTests(std::function<void()> hook);
 
 } // namespace halvane::paradox
