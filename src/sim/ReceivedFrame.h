@@ -45,6 +45,7 @@ struct ReceivedFrame {
     ReceivedKind kind = ReceivedKind::Skipped;
     Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
+    std::int64_t lastByteDoneMs = 0; // when its last byte had come in over the line
     std::string address;                  // Command, Item, Escaped; BadCheck when known
     std::uint8_t command = 0;             // Command and Escaped
     Bytes body;                           // Command: the body without its checksum

@@ -90,9 +90,11 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
         return;
     }
     std::int64_t due = nowMs;
+    // Realtime: the sign starts answering its latency after the frame's last byte came in over
+    // the line, and the answer takes its own wire time to reach the application.
     if (!options_.instant)
-        due = std::max(nowMs,
-                       frame.firstByteMs + wireTimeMs(frame.raw.size()) + options_.latencyMs);
+        due = std::max(nowMs, frame.lastByteDoneMs + options_.latencyMs) +
+              wireTimeMs(shaped->size());
     due += faults_.settings().slowMs;
     if (!pending_.empty())
         due = std::max(due, pending_.back().dueMs);
