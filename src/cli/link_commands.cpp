@@ -255,7 +255,7 @@ class CliObserver final : public link::JobObserver {
 // One action on the link: the port chosen (detection unless --port), a transport and senders.
 struct LinkAction {
     explicit LinkAction(CliGlobals &globals)
-        : ctx(globals.context()), transport(ctx.clock, link::PosixSerialPort::factory(), observer),
+        : ctx(globals.context()), transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
           senders(transport, static_cast<std::uint16_t>(
                                  ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)) {
         if (globals.port)
@@ -265,7 +265,7 @@ struct LinkAction {
     // Chooses the port for the sign; false (with a message) when none is known.
     bool preparePort(const std::string &address) {
         const auto ports = link::listSystemPorts();
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
         const link::PortChoice choice =
             link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, address,
@@ -348,7 +348,7 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         const auto list = link::listSystemPorts();
         const auto candidates =
             link::detectionCandidates(list, ctx.settings.getString("system", "DetectPorts"));
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
         const link::DetectionResult r = detector.DetectSignPort(candidates, *sign);
         if (!r.chosen) {

@@ -17,6 +17,11 @@ std::vector<FakeLine::Write> FakeLine::writes() const {
     return writes_;
 }
 
+std::vector<FakeLine::Drain> FakeLine::drains() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return drains_;
+}
+
 Bytes FakeLine::written() const {
     std::lock_guard<std::mutex> lock(mutex_);
     Bytes out;
@@ -28,6 +33,7 @@ Bytes FakeLine::written() const {
 void FakeLine::clearWritten() {
     std::lock_guard<std::mutex> lock(mutex_);
     writes_.clear();
+    drains_.clear();
 }
 
 int FakeLine::opens() const {
@@ -98,6 +104,11 @@ void FakeLine::write(std::uint8_t byte) {
     }
     if (onByteWritten)
         onByteWritten(byte);
+}
+
+void FakeLine::drain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drains_.push_back({writes_.size(), clock_.steadyMs()});
 }
 
 void FakeLine::purge() {

@@ -11,6 +11,8 @@ SignTransport::~SignTransport() {
 }
 
 void SignTransport::PumpDelay(std::int64_t ms) {
+    if (isOpen())
+        port_->drain();
     const std::int64_t start = clock_.steadyMs();
     while (clock_.steadyMs() - start < ms)
         clock_.sleepMs(ms - (clock_.steadyMs() - start));
@@ -37,6 +39,7 @@ bool SignTransport::isOpen() const {
 
 void SignTransport::closePort() {
     if (port_) {
+        port_->drain();
         port_->close();
         port_.reset();
     }
