@@ -97,13 +97,21 @@ Bytes FakeLine::read(std::size_t n) {
     return out;
 }
 
-void FakeLine::write(std::uint8_t byte) {
+void FakeLine::hangUp() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hungUp_ = true;
+}
+
+bool FakeLine::write(std::uint8_t byte) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (hungUp_)
+            return false;
         writes_.push_back({byte, clock_.steadyMs()});
     }
     if (onByteWritten)
         onByteWritten(byte);
+    return true;
 }
 
 void FakeLine::drain() {
@@ -130,10 +138,7 @@ std::optional<PortError> FakeSerialPort::open(const std::string &path) {
 }
 
 bool FakeSerialPort::writeByte(std::uint8_t byte) {
-    if (!line_)
-        return false;
-    line_->write(byte);
-    return true;
+    return line_ && line_->write(byte);
 }
 
 void FakeSerialPort::close() {

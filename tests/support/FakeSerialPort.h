@@ -52,13 +52,16 @@ class FakeLine {
 
     // Makes the next opens fail with this error (until cleared).
     void failOpen(std::optional<link::PortError> error);
+    // The far side hangs up: the line still opens, but refuses every byte written.
+    void hangUp();
 
     // --- used by FakeSerialPort ---
     std::optional<link::PortError> open();
     void close();
     std::size_t available();
     link::Bytes read(std::size_t n);
-    void write(std::uint8_t byte);
+    // False when the line has hung up.
+    bool write(std::uint8_t byte);
     void drain();
     void purge();
 
@@ -73,6 +76,7 @@ class FakeLine {
     std::vector<Drain> drains_;
     std::optional<link::PortError> openError_;
     bool open_ = false;
+    bool hungUp_ = false;
     int opens_ = 0;
     int purges_ = 0;
 };

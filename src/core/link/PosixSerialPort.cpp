@@ -50,8 +50,14 @@ PortError openError(const std::string &path, int err) {
         e.message = "No such device: " + path +
                     ". Check that the transmitter is plugged in, or choose another port.";
         break;
+    case EAGAIN:
+        // A terminal whose other side has just hung up is being torn down.
+        e.kind = PortError::Kind::NoSuchDevice;
+        e.message = "Device " + path +
+                    " is not ready: its line has just been hung up. Check that the transmitter "
+                    "is plugged in, then try again.";
+        break;
     case EBUSY:
-    case EWOULDBLOCK:
         e.kind = PortError::Kind::Busy;
         e.message = "Device " + path +
                     " is busy: another program is using it. Close that program and try again.";

@@ -65,6 +65,9 @@ class SignTransport {
     // (the port error window) and false comes back.
     bool OpenSignPort();
     bool isOpen() const;
+    // The last opening failed, or the line refused a byte since then: the exchange ended on a
+    // port failure (reported as the port error), not on a missing or wrong answer.
+    bool portFailed() const { return portFailed_; }
     // Lets the written bytes leave the line, then closes. Safe when nothing is open. The
     // pause before the next opening thus starts when the line is quiet.
     void closePort();
@@ -73,7 +76,9 @@ class SignTransport {
 
     // Writes the bytes one by one, pausing before every 0xF0 byte (the sign needs the time to
     // tell a data byte 0xF0 from its own markers; the pause starts once the bytes before it
-    // have left the line). False when the port refused a byte.
+    // have left the line). False when the port refused a byte: the line is lost, the port
+    // error is reported (JobObserver::portError) and portFailed() tells so until the next
+    // opening.
     bool writeFrame(ByteView frame);
 
     // Waits up to 5000 ms for a one-byte acknowledgement. More than 11 bytes waiting means the
@@ -110,6 +115,7 @@ class SignTransport {
     TransportTiming timing_;
     std::string portPath_;
     std::unique_ptr<SerialPort> port_;
+    bool portFailed_ = false;
 };
 
 } // namespace halvane::link

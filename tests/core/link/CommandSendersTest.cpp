@@ -97,6 +97,34 @@ TEST_F(SendersTest, PortErrorShowsNothingFurther) {
     EXPECT_TRUE(observer.statuses.empty());
 }
 
+TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
+    line.hangUp();
+    const std::function<bool()> exchanges[] = {
+        [&] { return senders.setClock(kSign); },
+        [&] { return senders.setMaster(kSign, kNoMasterAddress); },
+        [&] { return senders.sendRandomList(kSign, Bytes{1, 2}); },
+        [&] { return senders.sendRandomSwitch(kSign, true); },
+        [&] { return senders.sendStartDisplay(); },
+        [&] { return senders.setSummerTime(kSign, true); },
+        [&] { return senders.queryVersion(kSign).ok; },
+    };
+    for (const auto &exchange : exchanges) {
+        EXPECT_FALSE(exchange());
+        EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::PortError);
+    }
+    EXPECT_EQ(observer.portErrors.size(), std::size(exchanges));
+    EXPECT_EQ(observer.portErrors.front().kind, PortError::Kind::Io);
+    for (const auto &[key, colour] : observer.statuses)
+        EXPECT_NE(key, StatusKey::AnswerError);
+
+    // A sign that does not answer is still the sign's failure.
+    test::FakeLine &quiet = ports.add("/dev/fake1");
+    transport.setPortPath("/dev/fake1");
+    EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
+    EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::AnswerError);
+    EXPECT_FALSE(quiet.written().empty());
+}
+
 TEST_F(SendersTest, VersionQueryReadsTwentyBytes) {
     sign.version = {0x06, 0x03, 0x00, 0x07};
     const SignVersion v = senders.queryVersion(kSign);
