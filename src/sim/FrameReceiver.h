@@ -33,7 +33,7 @@ private:
 
     link::CommandFrameParser parser_;
     // The bytes the parser holds, with their arrival times and the times they have come in
-    // over the line (in 1/24 ms), so each frame knows when its first byte came and when its
+    // over the line (line units), so each frame knows when its first byte came and when its
     // last one was complete.
     Bytes pending_;
     std::deque<std::int64_t> arrivalMs_;
