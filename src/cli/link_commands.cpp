@@ -256,7 +256,8 @@ class CliObserver final : public link::JobObserver {
 // One action on the link: the port chosen (detection unless --port), a transport and senders.
 struct LinkAction {
     explicit LinkAction(CliGlobals &globals)
-        : ctx(globals.context()), transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
+        : ctx(globals.context()),
+          transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
           senders(transport, static_cast<std::uint16_t>(
                                  ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)) {
         if (globals.port)

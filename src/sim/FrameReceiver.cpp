@@ -37,9 +37,8 @@ void FrameReceiver::consume(const link::CommandStreamEvent& event,
                             std::vector<ReceivedFrame>& frames) {
     const std::int64_t firstByteMs = arrivalMs_.empty() ? lastByteMs_ : arrivalMs_.front();
     const auto count = static_cast<std::ptrdiff_t>(std::min(event.bytes.size(), pending_.size()));
-    const std::int64_t lastByteDone = count > 0
-                                          ? lineDone_[static_cast<std::size_t>(count - 1)]
-                                          : lastByteMs_ * kLineUnitsPerMs;
+    const std::int64_t lastByteDone =
+        count > 0 ? lineDone_[static_cast<std::size_t>(count - 1)] : lastByteMs_ * kLineUnitsPerMs;
     pending_.erase(pending_.begin(), pending_.begin() + count);
     arrivalMs_.erase(arrivalMs_.begin(), arrivalMs_.begin() + count);
     lineDone_.erase(lineDone_.begin(), lineDone_.begin() + count);

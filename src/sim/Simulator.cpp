@@ -92,8 +92,8 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
         const std::int64_t starts =
             std::max(nowMs * kLineUnitsPerMs,
                      frame.lastByteDone + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
-        due = lineUnitsToMsRoundedUp(
-            starts + static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte);
+        due = lineUnitsToMsRoundedUp(starts +
+                                     static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte);
     }
     due += faults_.settings().slowMs;
     if (!pending_.empty())

@@ -38,8 +38,7 @@ std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<st
     return assignments;
 }
 
-std::vector<MasterAssignment> unsetMaster(Settings &settings,
-                                          const std::vector<std::string> &signs,
+std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
                                           std::optional<std::string> *settingsProblem) {
     auto problem = settings.file().writeMany(
         {{"mainled", "isenable", "0"}, {"mainled", "master", kNoMasterAddress}});

@@ -41,8 +41,7 @@ std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<st
 
 // "UnSet": stores isenable=0 and master="00000-0000"; every listed sign gets "00000-0000".
 // settingsProblem as for setMaster.
-std::vector<MasterAssignment> unsetMaster(Settings &settings,
-                                          const std::vector<std::string> &signs,
+std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
                                           std::optional<std::string> *settingsProblem = nullptr);
 
 } // namespace halvane

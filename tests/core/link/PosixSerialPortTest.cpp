@@ -73,10 +73,10 @@ TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
         std::int64_t idleMs;   // the line stays idle this long before the bytes are written
         std::int64_t drainsMs; // the time the drain waits
     } steps[] = {
-        {96, 0, 100},  // 96 x 1.0417 ms = 100 ms
-        {0, 0, 0},     // nothing written since: nothing to wait for
-        {10, 0, 11},   // 10.4 ms, rounded up to the clock's milliseconds
-        {1, 500, 2},   // after a quiet spell the count starts again (1.04 ms, rounded up)
+        {96, 0, 100}, // 96 x 1.0417 ms = 100 ms
+        {0, 0, 0},    // nothing written since: nothing to wait for
+        {10, 0, 11},  // 10.4 ms, rounded up to the clock's milliseconds
+        {1, 500, 2},  // after a quiet spell the count starts again (1.04 ms, rounded up)
     };
     for (const Step &step : steps) {
         clock.advance(step.idleMs);

@@ -214,8 +214,8 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
             EXPECT_EQ(step.outcome, "PortError") << c.name << ": " << step.step;
         }
         EXPECT_EQ(steps, (std::vector<std::string>{"master", "clock", "brightness", "schedule",
-                                                    "switch-off", "switch-on", "random-list",
-                                                    "random-switch", "upload", "startdisplay"}))
+                                                   "switch-off", "switch-on", "random-list",
+                                                   "random-switch", "upload", "startdisplay"}))
             << c.name;
         EXPECT_EQ(rig.observer.portErrors.size(), steps.size()) << c.name;
         for (const auto& [key, colour] : rig.observer.statuses)
