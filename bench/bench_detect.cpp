@@ -101,7 +101,8 @@ void BM_DetectEightPseudoTerminals(benchmark::State &state) {
     const auto candidates = lines.candidates();
     SystemClock clock;
     for (auto _ : state) {
-        PortDetector detector(clock, PosixSerialPort::factory(), std::make_shared<PortCache>());
+        PortDetector detector(clock, PosixSerialPort::factory(clock),
+                              std::make_shared<PortCache>());
         const DetectionResult r = detector.DetectSignPort(candidates, kSign);
         if (r.outcome != DetectionResult::Outcome::Answered || r.chosen->path != candidates[5].path)
             state.SkipWithError("the answering line was not chosen");

@@ -1,9 +1,11 @@
 #!/bin/sh
 # End-to-end timing of a full send: a 44-row normal program (15 animations, 23 text rows of 3 to
 # 8 screens, 3 five-by-seven rows, date, time, temperature) to one emulated sign in realtime
-# mode. Prints the wall time, the lower bound the line and the sign allow (wire time of every
-# byte at 9600 baud 8N1, every pause the sign requires, the simulator's latency per answer),
-# their ratio, and the sending process's CPU time as a share of the wall time.
+# mode. Prints the wall time; the lower bound the line and the sign allow, summed per answered
+# frame (wire time of its bytes at 9600 baud 8N1, its 0xF0 pauses, the simulator's latency and
+# the answer's wire time: the application lets its bytes leave the line before every pause, so
+# none of these overlap) plus the pause before every opening and the bytes no answer follows;
+# their ratio; and the sending process's CPU time as a share of the wall time.
 #
 #   bench/send_bench.sh [BUILD_DIR]
 set -eu
@@ -44,38 +46,81 @@ while [ ! -e "$WORK/sign" ]; do sleep 0.05; done
 python3 - "$WORK/log.txt" "$WORK/time.txt" "$WORK/result.txt" <<'PY'
 import re, sys
 BYTE_S = 10 / 9600            # 8N1: ten bits per byte
-LATENCY_S = 0.020
+LATENCY_S = 0.020             # the simulator's --latency
+F0_PAUSE_S = 0.005            # before every 0xF0 byte, once the bytes before it have left the line
 slow = {0xA0, 0xDC, 0xDE, 0xE0, 0xE1}  # acknowledged setting commands: 2000 ms before opening
-wire = pauses = 0.0
-answers = 0
-pending_open = False
+
+# The line as the application drives it: every pause starts once the bytes written before it
+# have left the line, and the sign answers only after a frame's last byte, so nothing overlaps.
+# An answered frame costs its bytes' wire time (with the preamble written just before it), its
+# 0xF0 pauses, the sign's latency and the answer's wire time; every opening costs its pause.
+events = []
+first_ms = last_closed_ms = None  # the simulator's clock: first byte in, line last closed
 for line in open(sys.argv[1]):
+    fields = line.split()
+    if len(fields) > 2 and fields[2] in ("rx", "tx", "--"):
+        at = float(fields[1])
+        first_ms = at if first_ms is None else first_ms
+        if "closed" in line:
+            last_closed_ms = at
     m = re.match(r"\S+\s+\S+\s+(rx|tx)\s+(\S+)(?:\s+\[[^\]]*\])?\s+(.*)", line)
     if not m:
         continue
     direction, what, rest = m.groups()
     data = [int(x, 16) for x in re.findall(r"\b[0-9A-F]{2}\b", rest)]
-    if direction == "rx" and what in ("raw", "other", "text") and not data:
+    if direction == "rx" and what in ("raw", "other", "text", "startdisplay") and not data:
         data = list(rest.encode())
-    wire += len(data) * BYTE_S
+    events.append((direction, what, data))
+
+frames = []        # bound of each answered frame
+openings = 0.0     # the pauses before the openings
+unanswered = 0.0   # bytes no answer follows (upload trailers, "Startdisplay")
+carried = 0.0      # a preamble's time, carried into the frame that follows it
+pending_open = False
+first_pause = None # the pause before the first opening, spent before the first byte
+current = None     # the bound of the last frame received, until its answer shows
+for direction, what, data in events:
     if direction == "tx":
-        answers += 1
-        pauses += LATENCY_S
+        if current is not None:
+            frames.append(current + LATENCY_S + len(data) * BYTE_S)
+            current = None
         continue
-    pauses += 0.005 * data.count(0xF0)
+    if current is not None:
+        unanswered += current  # the previous frame got no answer
+        current = None
+    cost = len(data) * BYTE_S + F0_PAUSE_S * data.count(0xF0)
     if what == "preamble":
         pending_open = True
-    elif pending_open and len(data) > 12:
-        pauses += 2.0 if data[12] in slow else 0.2
+        carried += cost
+        continue
+    if pending_open and len(data) > 12:
+        pause = 2.0 if data[12] in slow else 0.2
+        first_pause = pause if first_pause is None else first_pause
+        openings += pause
         pending_open = False
     elif what == "startdisplay":
-        pauses += 0.2
+        openings += 0.2
+    if what in ("command", "item", "escaped"):
+        current = carried + cost
+    else:
+        unanswered += carried + cost
+    carried = 0.0
+unanswered += carried + (current or 0.0)
+
 wall, user, system = map(float, open(sys.argv[2]).read().split()[-3:])
-bound = wire + pauses
+framed = sum(frames)
+bound = framed + openings + unanswered
 ok = open(sys.argv[3]).read().count("SendingOk")
 print(f"steps ok: {ok}")
 print(f"wall time: {wall:.2f} s")
-print(f"lower bound: {bound:.2f} s (wire {wire:.2f} s, pauses and latency {pauses:.2f} s, {answers} answers)")
-print(f"ratio: {wall / bound:.3f}")
+print(f"lower bound: {bound:.2f} s ({len(frames)} answered frames {framed:.2f} s, "
+      f"pauses before openings {openings:.2f} s, unanswered bytes {unanswered:.2f} s)")
+print(f"ratio: {wall / bound:.3f} (goal <= 1.03)")
+# The same without the sender's start-up (reading the project, rendering the text rows): from
+# the first byte the sign received to the last close of the line.
+if first_ms is not None and last_closed_ms is not None and first_pause is not None:
+    on_line = last_closed_ms - first_ms
+    print(f"on the line: {on_line:.2f} s for a bound of {bound - first_pause:.2f} s, "
+          f"ratio {on_line / (bound - first_pause):.3f}")
 print(f"cpu share: {100 * (user + system) / wall:.1f} %")
 PY

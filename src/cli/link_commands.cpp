@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 
 #include "core/app/DeviceProfiles.h"
+#include "core/app/MasterSlave.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSenders.h"
@@ -255,7 +256,8 @@ class CliObserver final : public link::JobObserver {
 // One action on the link: the port chosen (detection unless --port), a transport and senders.
 struct LinkAction {
     explicit LinkAction(CliGlobals &globals)
-        : ctx(globals.context()), transport(ctx.clock, link::PosixSerialPort::factory(), observer),
+        : ctx(globals.context()),
+          transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
           senders(transport, static_cast<std::uint16_t>(
                                  ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)) {
         if (globals.port)
@@ -265,7 +267,7 @@ struct LinkAction {
     // Chooses the port for the sign; false (with a message) when none is known.
     bool preparePort(const std::string &address) {
         const auto ports = link::listSystemPorts();
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
         const link::PortChoice choice =
             link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, address,
@@ -348,7 +350,7 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         const auto list = link::listSystemPorts();
         const auto candidates =
             link::detectionCandidates(list, ctx.settings.getString("system", "DetectPorts"));
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
         const link::DetectionResult r = detector.DetectSignPort(candidates, *sign);
         if (!r.chosen) {
@@ -451,6 +453,8 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     auto master = std::make_shared<std::string>();
     auto *masterCmd = app.add_subcommand("master", "set or clear the master of every known sign");
     masterCmd->require_subcommand(1);
+    // "Set" / "UnSet" of the master/slave dialog: store the choice in [mainled] first, then
+    // give every known sign its master address.
     auto runMaster = [&globals](const std::optional<std::string> &masterAddress) {
         AppContext &ctx = globals.context();
         const DeviceProfiles profiles(ctx.programFolder);
@@ -459,21 +463,28 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         if (signs.empty())
             throw CommandFailed("no device profile in " + folder.string() +
                                 ": add the signs first");
+        std::optional<std::string> settingsProblem;
+        const std::vector<MasterAssignment> assignments =
+            masterAddress ? setMaster(ctx.settings, signs, *masterAddress, &settingsProblem)
+                          : unsetMaster(ctx.settings, signs, &settingsProblem);
         bool all = true;
-        for (const std::string &address : signs) {
+        if (settingsProblem) {
+            std::cerr << "halvane-cli: the master choice was not stored: " << *settingsProblem
+                      << "\n";
+            all = false;
+        }
+        for (const MasterAssignment &assignment : assignments) {
             LinkAction action(globals);
-            if (!action.preparePort(address)) {
+            if (!action.preparePort(assignment.sign)) {
                 all = false;
                 continue;
             }
-            const std::string body = masterAddress ? link::masterAddressFor(address, *masterAddress)
-                                                   : std::string(link::kNoMasterAddress);
-            const bool ok = action.senders.setMaster(address, body);
+            const bool ok = action.senders.setMaster(assignment.sign, assignment.masterAddress);
             if (action.observer.portFailed) {
                 all = false;
                 continue;
             }
-            printOutcome(globals, ok, address + " ");
+            printOutcome(globals, ok, assignment.sign + " ");
             all = all && ok;
         }
         if (!all)

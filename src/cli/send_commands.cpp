@@ -222,13 +222,13 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
 
     // The line.
     TerminalObserver observer(::isatty(STDERR_FILENO) != 0);
-    link::SignTransport transport(ctx.clock, link::PosixSerialPort::factory(), observer);
+    link::SignTransport transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer);
     link::CommandSenders senders(
         transport, static_cast<std::uint16_t>(ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF));
     if (globals.port)
         ctx.portSelection.fixedPath = *globals.port;
     const auto systemPorts = link::listSystemPorts();
-    link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+    link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                 ctx.portSelection.cache);
 
     link::SendJobHooks hooks;

@@ -61,7 +61,7 @@ private:
 struct UpgradeSession {
     explicit UpgradeSession(CliGlobals& globals)
         : ctx(globals.context()),
-          transport(ctx.clock, link::PosixSerialPort::factory(), observer),
+          transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
           senders(transport,
                   static_cast<std::uint16_t>(ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)),
           upgradeLink(senders, [this](const std::string& serial) { selectPort(serial); }),
@@ -79,7 +79,7 @@ struct UpgradeSession {
     // Detection unless the port is fixed (--port, ManualPort), as before every user action.
     void selectPort(const std::string& serial) {
         const auto ports = link::listSystemPorts();
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(),
+        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
         const link::PortChoice choice =
             link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, serial,

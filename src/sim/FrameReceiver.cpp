@@ -11,8 +11,14 @@ void FrameReceiver::feed(ByteView bytes, std::int64_t nowMs) {
     parser_.feed(bytes);
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     arrivalMs_.insert(arrivalMs_.end(), bytes.size(), nowMs);
+    // Bytes queue behind those still on the line, or start now when it is idle.
+    lineFree_ = std::max(lineFree_, nowMs * kLineUnitsPerMs);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        lineFree_ += kLineUnitsPerByte;
+        lineDone_.push_back(lineFree_);
+    }
     if (!bytes.empty())
-        lastByteMs_ = nowMs;
+        lastByteMs_ = lineUnitsToMsRoundedUp(lineFree_);
 }
 
 // Raw text waits in the parser until a frame start follows; "Startdisplay" ends a send job and
@@ -31,10 +37,14 @@ void FrameReceiver::consume(const link::CommandStreamEvent& event,
                             std::vector<ReceivedFrame>& frames) {
     const std::int64_t firstByteMs = arrivalMs_.empty() ? lastByteMs_ : arrivalMs_.front();
     const auto count = static_cast<std::ptrdiff_t>(std::min(event.bytes.size(), pending_.size()));
+    const std::int64_t lastByteDone =
+        count > 0 ? lineDone_[static_cast<std::size_t>(count - 1)] : lastByteMs_ * kLineUnitsPerMs;
     pending_.erase(pending_.begin(), pending_.begin() + count);
     arrivalMs_.erase(arrivalMs_.begin(), arrivalMs_.begin() + count);
+    lineDone_.erase(lineDone_.begin(), lineDone_.begin() + count);
     for (ReceivedFrame& frame : classifyEvent(event)) {
         frame.firstByteMs = firstByteMs;
+        frame.lastByteDone = lastByteDone;
         if (frame.kind == ReceivedKind::Skipped && !frames.empty() &&
             frames.back().kind == ReceivedKind::Skipped) {
             frames.back().raw.insert(frames.back().raw.end(), frame.raw.begin(), frame.raw.end());

@@ -2,6 +2,10 @@
 // The sign's receiver: collects the bytes as they arrive and cuts them into frames with the
 // link layer's stream parser. Bytes that fit no frame are dropped until a preamble, a frame
 // start or 0x7E lines up again.
+//
+// A pseudo-terminal hands over at once what the application wrote, while a real line takes
+// 10 bits per byte at 9600 baud; the receiver keeps that line time itself, so a frame ends and
+// the line falls quiet when the last byte would have come in over a real line.
 
 #include "core/link/CommandFrame.h"
 #include "sim/ReceivedFrame.h"
@@ -20,6 +24,7 @@ public:
     std::vector<ReceivedFrame> take(bool final = false);
 
     bool hasPendingBytes() const { return !pending_.empty(); }
+    // When the last byte fed has come in over the line (the line is quiet from then on).
     std::int64_t lastByteMs() const { return lastByteMs_; }
 
 private:
@@ -27,10 +32,13 @@ private:
     void consume(const link::CommandStreamEvent& event, std::vector<ReceivedFrame>& frames);
 
     link::CommandFrameParser parser_;
-    // The bytes the parser holds, with their arrival times, so each frame knows when its
-    // first byte came.
+    // The bytes the parser holds, with their arrival times and the times they have come in
+    // over the line (line units), so each frame knows when its first byte came and when its
+    // last one was complete.
     Bytes pending_;
     std::deque<std::int64_t> arrivalMs_;
+    std::deque<std::int64_t> lineDone_;
+    std::int64_t lineFree_ = 0;
     std::int64_t lastByteMs_ = 0;
 };
 

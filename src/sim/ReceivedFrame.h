@@ -10,6 +10,14 @@
 
 namespace halvane::sim {
 
+// Line time is counted in 1/24 ms: a byte takes 10 bits / 9600 baud = 25/24 ms, exactly.
+inline constexpr std::int64_t kLineUnitsPerMs = 24;
+inline constexpr std::int64_t kLineUnitsPerByte = 25;
+
+inline std::int64_t lineUnitsToMsRoundedUp(std::int64_t units) {
+    return (units + kLineUnitsPerMs - 1) / kLineUnitsPerMs;
+}
+
 // One program item frame: a display item or one bitmap frame of a text item.
 struct ItemFrame {
     std::uint8_t sequence = 0;
@@ -45,6 +53,7 @@ struct ReceivedFrame {
     ReceivedKind kind = ReceivedKind::Skipped;
     Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
+    std::int64_t lastByteDone = 0; // when its last byte had come in over the line (line units)
     std::string address;                  // Command, Item, Escaped; BadCheck when known
     std::uint8_t command = 0;             // Command and Escaped
     Bytes body;                           // Command: the body without its checksum

@@ -15,10 +15,6 @@ namespace {
 constexpr std::int64_t kHangupGraceMs = 200;
 }
 
-std::int64_t wireTimeMs(std::size_t bytes) {
-    return static_cast<std::int64_t>((bytes * 10 * 1000 + 9599) / 9600);
-}
-
 Simulator::Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors)
     : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
       faults_(options_.faults) {
@@ -90,9 +86,15 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
         return;
     }
     std::int64_t due = nowMs;
-    if (!options_.instant)
-        due = std::max(nowMs,
-                       frame.firstByteMs + wireTimeMs(frame.raw.size()) + options_.latencyMs);
+    // Realtime: the sign starts answering its latency after the frame's last byte came in over
+    // the line, and the answer takes its own wire time to reach the application.
+    if (!options_.instant) {
+        const std::int64_t starts =
+            std::max(nowMs * kLineUnitsPerMs,
+                     frame.lastByteDone + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
+        due = lineUnitsToMsRoundedUp(starts +
+                                     static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte);
+    }
     due += faults_.settings().slowMs;
     if (!pending_.empty())
         due = std::max(due, pending_.back().dueMs);

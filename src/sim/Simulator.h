@@ -64,7 +64,4 @@ private:
     std::optional<std::int64_t> hangupAtMs_;
 };
 
-// Time a frame takes on the wire: 10 bits per byte at 9600 baud, rounded up.
-std::int64_t wireTimeMs(std::size_t bytes);
-
 } // namespace halvane::sim

@@ -61,6 +61,14 @@ TEST(LinkCliE2E, CommandsReachTheSignAndReportTheirOutcome) {
     r = cli(dir, port + "master set --master " + kSign);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, std::string(kSign) + " SendingOk\n");
+    EXPECT_NE(readText(dir / "home/tiaoping.ini").find("isenable=1"), std::string::npos);
+    EXPECT_NE(readText(dir / "home/tiaoping.ini").find(std::string("master=") + kSign),
+              std::string::npos);
+    r = cli(dir, port + "master unset");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, std::string(kSign) + " SendingOk\n");
+    EXPECT_NE(readText(dir / "home/tiaoping.ini").find("isenable=0"), std::string::npos);
+    EXPECT_NE(readText(dir / "home/tiaoping.ini").find("master=00000-0000"), std::string::npos);
 
     // Without --port the listed device is the single candidate: taken and stored.
     r = cli(dir, std::string("detect --sign ") + kSign);

@@ -27,14 +27,15 @@ using test::ZipBuilder;
 
 constexpr const char* kSign = "LD012-3456";
 
-// Real time for the line, but the sign's multi-second pauses after a firmware and after the
-// animations pass at once: they only give a real sign time to write its flash.
+// Real time for the line (a data block of about 1 KB keeps it busy for over a second), but the
+// sign's pauses of five seconds and more after a firmware and after the animations pass at
+// once: they only give a real sign time to write its flash.
 class ShortPauseClock final : public Clock {
 public:
     LocalTime localNow() const override { return system_.localNow(); }
     std::int64_t steadyMs() const override { return system_.steadyMs() + skipped_; }
     void sleepMs(std::int64_t ms) override {
-        if (ms >= 1000)
+        if (ms >= 5000)
             skipped_ += ms;
         else
             system_.sleepMs(ms);
@@ -91,7 +92,7 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     ShortPauseClock clock;
     AppContext context(dir / "home", clock);
     Silent observer;
-    link::SignTransport transport(clock, link::PosixSerialPort::factory(), observer);
+    link::SignTransport transport(clock, link::PosixSerialPort::factory(clock), observer);
     transport.setPortPath(sim.linkPath());
     link::CommandSenders senders(transport);
     TransportUpgradeLink upgradeLink(senders);

@@ -121,7 +121,8 @@ RunResult runSimToEnd(const std::vector<std::string>& arguments) {
 
 link::Bytes exchange(const std::string& path, link::ByteView frame, std::size_t expected,
                      int timeoutMs) {
-    link::PosixSerialPort port;
+    SystemClock clock;
+    link::PosixSerialPort port(clock);
     if (auto error = port.open(path)) {
         ADD_FAILURE() << error->message;
         return {};

@@ -139,7 +139,8 @@ TEST(SimLink, HangupAfterClosesTheLine) {
     EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignA), 1), Bytes{kAckOk});
     EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignA), 1), Bytes{kAckOk});
     ::usleep(50000);
-    PosixSerialPort port;
+    SystemClock clock;
+    PosixSerialPort port(clock);
     auto error = port.open(sim.linkPath());
     bool lineDead = error.has_value();
     if (!lineDead) {
@@ -158,7 +159,8 @@ TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
     test::SimProcess sim(dir, {"--sign", kSignA, "--latency", "150", "--fault", "slow=100"});
     Bytes frame = brightness(kSignA);
     ASSERT_EQ(frame.size(), 19u);
-    PosixSerialPort port;
+    SystemClock clock;
+    PosixSerialPort port(clock);
     ASSERT_FALSE(port.open(sim.linkPath()).has_value());
     auto start = std::chrono::steady_clock::now();
     for (std::uint8_t b : frame)

@@ -25,7 +25,8 @@ const std::string kSign = "12345-6789";
 // Sends one upload as the application does: one opening, the preamble once, then the frames
 // (each waiting for its acknowledgement), then the lone trailer. Returns the answers.
 std::vector<Bytes> upload(const std::string& path, const std::vector<Bytes>& frames) {
-    PosixSerialPort port;
+    SystemClock clock;
+    PosixSerialPort port(clock);
     EXPECT_FALSE(port.open(path).has_value());
     port.purgeReceive();
     for (std::uint8_t b : kPreamble)
@@ -176,7 +177,8 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
     Bytes good = item(1, 0x40, 0x01, {0x40});
     Bytes bad = good;
     bad[bad.size() - 3] ^= 0x01;
-    PosixSerialPort port;
+    SystemClock clock;
+    PosixSerialPort port(clock);
     ASSERT_FALSE(port.open(sim.linkPath()).has_value());
     for (std::uint8_t b : kPreamble)
         port.writeByte(b);

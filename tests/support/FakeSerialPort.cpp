@@ -17,6 +17,11 @@ std::vector<FakeLine::Write> FakeLine::writes() const {
     return writes_;
 }
 
+std::vector<FakeLine::Drain> FakeLine::drains() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return drains_;
+}
+
 Bytes FakeLine::written() const {
     std::lock_guard<std::mutex> lock(mutex_);
     Bytes out;
@@ -28,6 +33,7 @@ Bytes FakeLine::written() const {
 void FakeLine::clearWritten() {
     std::lock_guard<std::mutex> lock(mutex_);
     writes_.clear();
+    drains_.clear();
 }
 
 int FakeLine::opens() const {
@@ -91,13 +97,26 @@ Bytes FakeLine::read(std::size_t n) {
     return out;
 }
 
-void FakeLine::write(std::uint8_t byte) {
+void FakeLine::hangUp() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hungUp_ = true;
+}
+
+bool FakeLine::write(std::uint8_t byte) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (hungUp_)
+            return false;
         writes_.push_back({byte, clock_.steadyMs()});
     }
     if (onByteWritten)
         onByteWritten(byte);
+    return true;
+}
+
+void FakeLine::drain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    drains_.push_back({writes_.size(), clock_.steadyMs()});
 }
 
 void FakeLine::purge() {
@@ -119,10 +138,7 @@ std::optional<PortError> FakeSerialPort::open(const std::string &path) {
 }
 
 bool FakeSerialPort::writeByte(std::uint8_t byte) {
-    if (!line_)
-        return false;
-    line_->write(byte);
-    return true;
+    return line_ && line_->write(byte);
 }
 
 void FakeSerialPort::close() {

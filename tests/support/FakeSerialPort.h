@@ -36,7 +36,14 @@ class FakeLine {
         std::int64_t atMs;
     };
     std::vector<Write> writes() const;
+    // Every drain the application asked for: how many bytes it had written by then, and when.
+    struct Drain {
+        std::size_t afterWrites;
+        std::int64_t atMs;
+    };
+    std::vector<Drain> drains() const;
     link::Bytes written() const;
+    // Forgets the bytes written and the drains.
     void clearWritten();
     int opens() const;
     int purges() const;
@@ -45,13 +52,17 @@ class FakeLine {
 
     // Makes the next opens fail with this error (until cleared).
     void failOpen(std::optional<link::PortError> error);
+    // The far side hangs up: the line still opens, but refuses every byte written.
+    void hangUp();
 
     // --- used by FakeSerialPort ---
     std::optional<link::PortError> open();
     void close();
     std::size_t available();
     link::Bytes read(std::size_t n);
-    void write(std::uint8_t byte);
+    // False when the line has hung up.
+    bool write(std::uint8_t byte);
+    void drain();
     void purge();
 
   private:
@@ -62,8 +73,10 @@ class FakeLine {
     link::Bytes received_;
     std::multimap<std::int64_t, link::Bytes> pending_;
     std::vector<Write> writes_;
+    std::vector<Drain> drains_;
     std::optional<link::PortError> openError_;
     bool open_ = false;
+    bool hungUp_ = false;
     int opens_ = 0;
     int purges_ = 0;
 };
@@ -80,6 +93,11 @@ class FakeSerialPort final : public link::SerialPort {
     std::size_t bytesWaiting() override { return line_ ? line_->available() : 0; }
     link::Bytes read(std::size_t n) override { return line_ ? line_->read(n) : link::Bytes{}; }
     bool writeByte(std::uint8_t byte) override;
+    // Bytes reach the far side at once, so there is nothing to wait for; the drain is recorded.
+    void drain() override {
+        if (line_)
+            line_->drain();
+    }
     void purgeReceive(bool) override {
         if (line_)
             line_->purge();

@@ -24,8 +24,12 @@ MasterSlaveState masterSlaveStateOnShow(const Settings &settings,
 }
 
 std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<std::string> &signs,
-                                        const std::string &master) {
-    (void)settings.file().writeMany({{"mainled", "isenable", "1"}, {"mainled", "master", master}});
+                                        const std::string &master,
+                                        std::optional<std::string> *settingsProblem) {
+    auto problem =
+        settings.file().writeMany({{"mainled", "isenable", "1"}, {"mainled", "master", master}});
+    if (settingsProblem)
+        *settingsProblem = std::move(problem);
     std::vector<MasterAssignment> assignments;
     if (master.empty())
         return assignments;
@@ -34,10 +38,12 @@ std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<st
     return assignments;
 }
 
-std::vector<MasterAssignment> unsetMaster(Settings &settings,
-                                          const std::vector<std::string> &signs) {
-    (void)settings.file().writeMany(
+std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
+                                          std::optional<std::string> *settingsProblem) {
+    auto problem = settings.file().writeMany(
         {{"mainled", "isenable", "0"}, {"mainled", "master", kNoMasterAddress}});
+    if (settingsProblem)
+        *settingsProblem = std::move(problem);
     std::vector<MasterAssignment> assignments;
     for (const std::string &sign : signs)
         assignments.push_back({sign, kNoMasterAddress});

@@ -32,12 +32,16 @@ MasterSlaveState masterSlaveStateOnShow(const Settings &settings,
                                         const std::vector<std::string> &signs);
 
 // "Set" with master m: stores isenable=1 and master=m, then gives every listed sign its master
-// address. An empty m stores and assigns nothing further. Settings write failures are ignored.
+// address. An empty m stores and assigns nothing further. A settings file that cannot be
+// written does not stop the assignments; when settingsProblem is given it receives the reason
+// (or nothing when the values were stored).
 std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<std::string> &signs,
-                                        const std::string &master);
+                                        const std::string &master,
+                                        std::optional<std::string> *settingsProblem = nullptr);
 
 // "UnSet": stores isenable=0 and master="00000-0000"; every listed sign gets "00000-0000".
-std::vector<MasterAssignment> unsetMaster(Settings &settings,
-                                          const std::vector<std::string> &signs);
+// settingsProblem as for setMaster.
+std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
+                                          std::optional<std::string> *settingsProblem = nullptr);
 
 } // namespace halvane

@@ -18,6 +18,15 @@ bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst) {
     return true;
 }
 
+bool CommandSenders::settle(bool ok) {
+    if (ok)
+        lastOutcome_ = ExchangeOutcome::Ok;
+    else
+        lastOutcome_ =
+            transport_.portFailed() ? ExchangeOutcome::PortError : ExchangeOutcome::AnswerError;
+    return ok;
+}
+
 bool CommandSenders::reportOutcome(bool ok) {
     if (ok)
         transport_.observer().reportSuccess();
@@ -29,11 +38,16 @@ bool CommandSenders::reportOutcome(bool ok) {
 std::optional<bool> CommandSenders::acknowledged(std::string_view address, std::uint8_t command,
                                                  ByteView body, std::uint8_t expected,
                                                  std::int64_t delayMs, bool abortFirst) {
-    if (!beginExchange(delayMs, abortFirst))
+    if (!beginExchange(delayMs, abortFirst)) {
+        settle(false);
         return std::nullopt;
-    const bool ok = transport_.writeFrame(buildCommandExchange(address, command, body)) &&
-                    transport_.WaitAck(expected);
+    }
+    const bool written = transport_.writeFrame(buildCommandExchange(address, command, body));
+    const bool ok = written && transport_.WaitAck(expected);
     transport_.closePort();
+    settle(ok);
+    if (!written && transport_.portFailed())
+        return std::nullopt;
     return ok;
 }
 
@@ -64,12 +78,13 @@ bool CommandSenders::sendS3(std::string_view address, std::uint8_t command, Byte
 
 std::optional<Bytes> CommandSenders::escapedExchange(std::string_view address, std::uint8_t command,
                                                      ByteView data, EscapedWaitMode mode) {
-    if (!beginExchange(transport_.timing().exchangeDelayMs))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
         return std::nullopt;
     std::optional<Bytes> answer;
     if (transport_.writeFrame(buildEscapedFrame(address, command, data, crcPolynomial_)))
         answer = transport_.waitEscapedAnswer(expectedEscapedAnswerLength(command), mode);
     transport_.closePort();
+    settle(answer.has_value());
     return answer;
 }
 
@@ -84,29 +99,29 @@ std::optional<Bytes> CommandSenders::sendEV(std::string_view address, std::uint8
 }
 
 bool CommandSenders::sendW(std::string_view address, std::uint8_t command, ByteView body) {
-    if (!beginExchange(transport_.timing().exchangeDelayMs))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
         return false;
     const bool ok = transport_.writeFrame(buildCommandExchange(address, command, body));
     transport_.closePort();
-    return ok;
+    return settle(ok);
 }
 
 bool CommandSenders::sendR(std::string_view address, std::uint8_t command, ByteView body,
                            ByteView expectedEcho) {
-    if (!beginExchange(transport_.timing().exchangeDelayMs))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
         return false;
     const bool ok = transport_.writeFrame(buildCommandExchange(address, command, body)) &&
                     transport_.waitEcho(expectedEcho);
     transport_.closePort();
-    return ok;
+    return settle(ok);
 }
 
 bool CommandSenders::sendRaw(ByteView bytes) {
-    if (!beginExchange(transport_.timing().exchangeDelayMs))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
         return false;
     const bool ok = transport_.writeFrame(bytes);
     transport_.closePort();
-    return ok;
+    return settle(ok);
 }
 
 bool CommandSenders::setMaster(std::string_view address, std::string_view masterAddress) {
@@ -176,11 +191,13 @@ bool CommandSenders::setSummerTime(std::string_view address, bool on) {
     transport_.PumpDelay(transport_.timing().exchangeDelayMs);
     if (!transport_.OpenSignPort()) {
         transport_.closePort();
-        return false;
+        return settle(false);
     }
     auto fail = [&] {
         transport_.closePort();
-        return reportOutcome(false);
+        settle(false);
+        // A lost line has been reported as the port error already.
+        return transport_.portFailed() ? false : reportOutcome(false);
     };
     const auto settingsBytes =
         transport_.shortStepExchange(buildCommandExchange(address, kReadServiceSettings, {}), 4);
@@ -191,7 +208,7 @@ bool CommandSenders::setSummerTime(std::string_view address, bool on) {
     const std::uint8_t wanted = on ? 1 : 0;
     if (s.summerTime == wanted) {
         transport_.closePort();
-        return reportOutcome(true);
+        return reportOutcome(settle(true));
     }
     s.summerTime = wanted;
 
@@ -209,7 +226,7 @@ bool CommandSenders::setSummerTime(std::string_view address, bool on) {
     if (!echo || echo->front() != body.back())
         return fail();
     transport_.closePort();
-    return reportOutcome(true);
+    return reportOutcome(settle(true));
 }
 
 bool CommandSenders::writeServiceSettings(std::string_view address,

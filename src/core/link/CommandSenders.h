@@ -13,10 +13,11 @@
 //   T   summer time: three short steps on one opening                     -> 33/66/100, outcome
 //   raw 200 ms, purge, bytes as given                                     -> nothing
 //
-// A port that cannot be opened is reported through JobObserver::portError by the transport;
-// the sender then returns failure and shows nothing further. Every sender returns its result
-// so callers without a window (the CLI, the send job) can decide what comes next; a failed
-// exchange never throws.
+// A port that cannot be opened, or a line that refuses a byte, is reported through
+// JobObserver::portError by the transport; the sender then returns failure and shows nothing
+// further. Every sender returns its result so callers without a window (the CLI, the send
+// job) can decide what comes next, and lastOutcome() says whether a failure was the port's or
+// the sign's; a failed exchange never throws.
 
 #include "core/link/Answers.h"
 #include "core/link/CommandSet.h"
@@ -28,6 +29,13 @@
 
 namespace halvane::link {
 
+// How the last exchange of a sender ended.
+enum class ExchangeOutcome {
+    Ok,
+    AnswerError, // the sign did not answer, or answered wrongly
+    PortError,   // the port did not open or the line refused a byte (the port error was shown)
+};
+
 class CommandSenders {
   public:
     explicit CommandSenders(SignTransport &transport,
@@ -35,6 +43,8 @@ class CommandSenders {
         : transport_(transport), crcPolynomial_(crcPolynomial) {}
 
     SignTransport &transport() { return transport_; }
+    // The outcome of the most recent sender routine (Ok before the first one).
+    ExchangeOutcome lastOutcome() const { return lastOutcome_; }
     std::uint16_t crcPolynomial() const { return crcPolynomial_; }
 
     // --- sender routines ---
@@ -90,7 +100,10 @@ class CommandSenders {
   private:
     // Pause, open, purge; false (port error already reported) when the port did not open.
     bool beginExchange(std::int64_t delayMs, bool abortFirst = false);
-    // Nothing when the port did not open; else whether the expected byte came.
+    // Records the outcome of an exchange that ended with ok; returns ok.
+    bool settle(bool ok);
+    // Nothing on a port failure (port not opened, byte refused); else whether the expected
+    // byte came.
     std::optional<bool> acknowledged(std::string_view address, std::uint8_t command, ByteView body,
                                      std::uint8_t expected, std::int64_t delayMs, bool abortFirst);
     bool reportOutcome(bool ok);
@@ -99,6 +112,7 @@ class CommandSenders {
 
     SignTransport &transport_;
     std::uint16_t crcPolynomial_;
+    ExchangeOutcome lastOutcome_ = ExchangeOutcome::Ok;
 };
 
 } // namespace halvane::link

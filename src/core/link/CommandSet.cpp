@@ -85,13 +85,6 @@ Bytes digitsWithSumBody(std::string_view digits) {
     return withSum(bytesOf(digits));
 }
 
-std::string masterAddressFor(std::string_view signAddress, std::string_view masterAddress) {
-    if (signAddress.size() >= 2 && masterAddress.size() >= 2 &&
-        signAddress.substr(0, 2) == masterAddress.substr(0, 2))
-        return std::string(masterAddress);
-    return "00000-0000";
-}
-
 std::uint8_t s1ExpectedAck(std::uint8_t command, ByteView body) {
     // The rule reads the run "command, value, value": the third-to-last byte of that run is
     // the command for the two-value commands.

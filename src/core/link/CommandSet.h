@@ -75,10 +75,6 @@ Bytes serviceSettingsBody(const ServiceSettings &s);
 // 0xDB, 0xDD, 0xA5, 0xA6: ASCII digits followed by their sum.
 Bytes digitsWithSumBody(std::string_view digits);
 
-// The master address the master/slave dialog's "Set" gives a sign: the master's address when
-// both addresses begin with the same two characters, else "00000-0000".
-std::string masterAddressFor(std::string_view signAddress, std::string_view masterAddress);
-
 // The byte sender S1 expects: the last body byte for the style and rotation commands (whose
 // body ends command-dependent value, value), otherwise 0xAA. command is the frame's command
 // byte; the rule looks at the command and its two values as one run.

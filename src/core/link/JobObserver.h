@@ -36,9 +36,9 @@ class JobObserver {
         (void)text;
         (void)colour;
     }
-    // The port could not be opened or configured: the progress window closes and the port
-    // error window shows this (the message says what to do). The exchange fails without any
-    // further outcome text.
+    // The port could not be opened or configured, or the line refused a byte: the progress
+    // window closes and the port error window shows this (the message says what to do). The
+    // exchange fails without any further outcome text.
     virtual void portError(const PortError &error) { (void)error; }
     // Progress bar position, 0..100.
     virtual void progress(int percent) { (void)percent; }

@@ -182,8 +182,10 @@ void PortDetector::probe(std::shared_ptr<Run> run, DetectionCandidate candidate)
         port->purgeReceive(false);
         bool written = true;
         for (std::uint8_t b : run->frame) {
-            if (b == 0xF0)
+            if (b == 0xF0) {
+                port->drain(); // the pause must be silence on the line, not queued bytes
                 run->clock.sleepMs(s.pauseBeforeF0Ms);
+            }
             if (!port->writeByte(b)) {
                 written = false;
                 break;

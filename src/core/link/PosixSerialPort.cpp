@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace halvane::link {
@@ -49,8 +50,14 @@ PortError openError(const std::string &path, int err) {
         e.message = "No such device: " + path +
                     ". Check that the transmitter is plugged in, or choose another port.";
         break;
+    case EAGAIN:
+        // A terminal whose other side has just hung up is being torn down.
+        e.kind = PortError::Kind::NoSuchDevice;
+        e.message = "Device " + path +
+                    " is not ready: its line has just been hung up. Check that the transmitter "
+                    "is plugged in, then try again.";
+        break;
     case EBUSY:
-    case EWOULDBLOCK:
         e.kind = PortError::Kind::Busy;
         e.message = "Device " + path +
                     " is busy: another program is using it. Close that program and try again.";
@@ -161,14 +168,29 @@ bool PosixSerialPort::writeByte(std::uint8_t byte) {
         return false;
     for (int turn = 0; turn < 200; ++turn) {
         const ssize_t w = ::write(fd_, &byte, 1);
-        if (w == 1)
+        if (w == 1) {
+            // The byte goes on the line after those still queued, or now when the line is idle.
+            const std::int64_t now = clock_.steadyMs() * kLineUnitsPerMs;
+            lineFreeAt_ = std::max(lineFreeAt_, now) + kLineUnitsPerByte;
             return true;
+        }
         if (w < 0 && errno != EAGAIN && errno != EINTR)
             return false;
         pollfd p{fd_, POLLOUT, 0};
         (void)::poll(&p, 1, 10);
     }
     return false;
+}
+
+void PosixSerialPort::drain() {
+    if (fd_ < 0)
+        return;
+    // Blocks until the driver's output queue is empty (on a real line: transmitted).
+    while (::tcdrain(fd_) != 0 && errno == EINTR) {
+    }
+    const std::int64_t left = lineFreeAt_ - clock_.steadyMs() * kLineUnitsPerMs;
+    if (left > 0)
+        clock_.sleepMs((left + kLineUnitsPerMs - 1) / kLineUnitsPerMs);
 }
 
 void PosixSerialPort::purgeReceive(bool /*abortPending*/) {
@@ -188,8 +210,8 @@ void PosixSerialPort::close() {
     }
 }
 
-SerialPortFactory PosixSerialPort::factory() {
-    return [] { return std::make_unique<PosixSerialPort>(); };
+SerialPortFactory PosixSerialPort::factory(Clock &clock) {
+    return [&clock] { return std::make_unique<PosixSerialPort>(clock); };
 }
 
 } // namespace halvane::link

@@ -1,13 +1,22 @@
 #pragma once
-// The serial port on POSIX systems: termios, exclusive access, non-blocking reads.
+// The serial port on POSIX systems: termios, exclusive access, non-blocking reads and writes.
+//
+// Writes only queue bytes in the driver, so drain() waits for them to leave: tcdrain for what
+// the driver holds, then, for the time the bytes take at 9600 baud 8N1 (10 bits, 1.0417 ms a
+// byte), a sleep on the injected clock until that time has passed since the line was last
+// idle. On a device with a real line the second wait is already over when tcdrain returns; a
+// pseudo-terminal has no line rate, so there it supplies the line time.
 
+#include "core/app/Clock.h"
 #include "core/link/SerialPort.h"
+
+#include <cstdint>
 
 namespace halvane::link {
 
 class PosixSerialPort final : public SerialPort {
   public:
-    PosixSerialPort() = default;
+    explicit PosixSerialPort(Clock &clock) : clock_(clock) {}
     ~PosixSerialPort() override;
     PosixSerialPort(const PosixSerialPort &) = delete;
     PosixSerialPort &operator=(const PosixSerialPort &) = delete;
@@ -17,14 +26,25 @@ class PosixSerialPort final : public SerialPort {
     std::size_t bytesWaiting() override;
     Bytes read(std::size_t n) override;
     bool writeByte(std::uint8_t byte) override;
+    void drain() override;
     void purgeReceive(bool abortPending = false) override;
     void close() override;
 
-    static SerialPortFactory factory();
+    // Ports that measure their line time on clock (which must outlive them).
+    static SerialPortFactory factory(Clock &clock);
+
+    // One byte takes 10 bits / 9600 baud = 25/24 ms on the line; counting line time in 1/24 ms
+    // keeps that exact.
+    static constexpr std::int64_t kLineUnitsPerMs = 24;
+    static constexpr std::int64_t kLineUnitsPerByte = 25;
 
   private:
+    Clock &clock_;
     int fd_ = -1;
     std::string path_;
+    // When the last byte written will have left the line, in line units of the clock's
+    // steady time.
+    std::int64_t lineFreeAt_ = 0;
 };
 
 // The group that owns a device file ("dialout", "uucp"), or empty when it cannot be read.

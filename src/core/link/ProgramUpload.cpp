@@ -40,6 +40,11 @@ UploadOutcome ProgramUploader::fail() {
     return UploadOutcome::NotAcknowledged;
 }
 
+UploadOutcome ProgramUploader::lineLost() {
+    transport_.closePort();
+    return UploadOutcome::LineLost;
+}
+
 UploadOutcome ProgramUploader::succeed() {
     progress(100);
     const Bytes trailer = {kTrailerMark, kTrailerEnd};
@@ -70,6 +75,8 @@ UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUp
         // as nothing can be written any more.
         if (written && transport_.WaitAck(sum))
             return succeed();
+        if (transport_.portFailed())
+            return lineLost();
     }
     return fail();
 }
@@ -91,6 +98,8 @@ UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frame
         bool acknowledged = false;
         for (int attempt = 1; attempt <= kAttempts && !acknowledged; ++attempt) {
             acknowledged = transport_.writeFrame(frame.bytes) && transport_.WaitAck(frame.checksum);
+            if (!acknowledged && transport_.portFailed())
+                return lineLost();
             if (acknowledged)
                 progress(share * step);
             else

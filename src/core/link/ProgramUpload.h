@@ -7,7 +7,8 @@
 //   program upload: the item frames of ItemFrames.h, acknowledged with their checksum
 //
 // A frame that stays unacknowledged after five attempts ends the upload (and only the
-// upload: the send job goes on with its next step or sign).
+// upload: the send job goes on with its next step or sign); so does a line that refuses a
+// byte, at once, since no retry can get through it.
 
 #include "core/link/ItemFrames.h"
 #include "core/link/Transport.h"
@@ -23,6 +24,7 @@ enum class UploadOutcome {
     Sent,            // everything acknowledged; SendingOk shown
     PortNotOpened,   // the port error was reported by the transport; nothing shown here
     NotAcknowledged, // a frame failed five times; AnswerError shown with the help panel
+    LineLost,        // the line refused a byte; the port error was reported by the transport
 };
 
 class ProgramUploader {
@@ -47,6 +49,7 @@ public:
 private:
     bool open();
     UploadOutcome fail();
+    UploadOutcome lineLost();
     UploadOutcome succeed();
     void progress(int percent);
 

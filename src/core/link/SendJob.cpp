@@ -49,7 +49,16 @@ std::vector<std::uint8_t> parseRandomList(std::string_view text) {
 
 void SendJob::note(SendJobReport& report, const std::string& sign, const std::string& step,
                    bool ok, std::string detail) {
-    report.steps.push_back({sign, step, ok ? "SendingOk" : "AnswerError", std::move(detail)});
+    // A failure of the port is the port error whichever step met it, as for the uploads.
+    std::string key = "SendingOk";
+    if (!ok)
+        key = senders_.lastOutcome() == ExchangeOutcome::PortError ? "PortError" : "AnswerError";
+    report.steps.push_back({sign, step, key, std::move(detail)});
+}
+
+void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign,
+                               std::string reason) {
+    report.steps.push_back({sign, "brightness", "AnswerError", std::move(reason)});
 }
 
 void SendJob::noteUpload(SendJobReport& report, const std::string& sign,
@@ -57,7 +66,7 @@ void SendJob::noteUpload(SendJobReport& report, const std::string& sign,
     std::string key = "SendingOk";
     if (outcome == UploadOutcome::NotAcknowledged)
         key = "AnswerError";
-    else if (outcome == UploadOutcome::PortNotOpened)
+    else if (outcome == UploadOutcome::PortNotOpened || outcome == UploadOutcome::LineLost)
         key = "PortError";
     report.steps.push_back({sign, step, key, std::move(detail)});
 }
@@ -109,10 +118,11 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
     case SendJobKind::Brightness:
         for (const SendTarget& target : targets) {
             const auto& b = input.database.Brightness;
-            const bool ok = b.size() >= 2 &&
-                            senders_.sendS2(target.Number, b[0], ByteView(b).subspan(1));
-            note(report, target.Number, "brightness", ok,
-                 b.size() >= 2 ? "" : noBrightnessReason(input));
+            if (b.size() >= 2)
+                note(report, target.Number, "brightness",
+                     senders_.sendS2(target.Number, b[0], ByteView(b).subspan(1)));
+            else
+                noteNoBrightness(report, target.Number, noBrightnessReason(input));
         }
         break;
     case SendJobKind::Schedule:
@@ -151,7 +161,7 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
         note(report, address, "brightness",
              senders_.sendS2(address, b[0], ByteView(b).subspan(1)));
     else
-        note(report, address, "brightness", false, noBrightnessReason(input));
+        noteNoBrightness(report, address, noBrightnessReason(input));
 
     scheduleUploads(input, address, report);
 

@@ -121,6 +121,7 @@ private:
     bool choosePort(const std::string& address, SendJobReport& report);
     void note(SendJobReport& report, const std::string& sign, const std::string& step, bool ok,
               std::string detail = {});
+    void noteNoBrightness(SendJobReport& report, const std::string& sign, std::string reason);
     void noteUpload(SendJobReport& report, const std::string& sign, const std::string& step,
                     UploadOutcome outcome, std::string detail = {});
 

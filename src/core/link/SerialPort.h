@@ -1,7 +1,8 @@
 #pragma once
 // One serial port, as the transport uses it: opened for one exchange, configured for the
 // sign's line (9600 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control), polled
-// for waiting bytes, written one byte at a time, closed again.
+// for waiting bytes, written one byte at a time, drained before every pause the sign needs,
+// closed again.
 //
 // Implementations: PosixSerialPort (devices and pseudo-terminals), and in tests an in-memory
 // port with a scripted sign. A port object may be opened and closed many times.
@@ -32,8 +33,13 @@ class SerialPort {
     virtual std::size_t bytesWaiting() = 0;
     // Reads up to n bytes that are waiting (never blocks for long).
     virtual Bytes read(std::size_t n) = 0;
-    // Writes one byte; false when the line refused it.
+    // Writes one byte; false when the line refused it. The byte may still be queued in the
+    // driver when this returns.
     virtual bool writeByte(std::uint8_t byte) = 0;
+    // Returns once every byte written so far has left the line, so a pause that follows
+    // really is silence on the wire. Nothing to do when nothing is queued or the port is
+    // closed.
+    virtual void drain() = 0;
     // Throws away received bytes; abortPending also ends reads in progress (no effect where
     // reads never block).
     virtual void purgeReceive(bool abortPending = false) = 0;

@@ -11,6 +11,8 @@ SignTransport::~SignTransport() {
 }
 
 void SignTransport::PumpDelay(std::int64_t ms) {
+    if (isOpen())
+        port_->drain();
     const std::int64_t start = clock_.steadyMs();
     while (clock_.steadyMs() - start < ms)
         clock_.sleepMs(ms - (clock_.steadyMs() - start));
@@ -18,13 +20,16 @@ void SignTransport::PumpDelay(std::int64_t ms) {
 
 bool SignTransport::OpenSignPort() {
     closePort();
+    portFailed_ = false;
     port_ = factory_();
     if (!port_) {
+        portFailed_ = true;
         observer_->portError({PortError::Kind::Other, "No serial port layer is available."});
         return false;
     }
     if (auto error = port_->open(portPath_)) {
         port_.reset();
+        portFailed_ = true;
         observer_->portError(*error);
         return false;
     }
@@ -37,6 +42,7 @@ bool SignTransport::isOpen() const {
 
 void SignTransport::closePort() {
     if (port_) {
+        port_->drain();
         port_->close();
         port_.reset();
     }
@@ -53,8 +59,14 @@ bool SignTransport::writeFrame(ByteView frame) {
     for (std::uint8_t b : frame) {
         if (b == 0xF0)
             PumpDelay(timing_.pauseBeforeF0Ms);
-        if (!port_->writeByte(b))
+        if (!port_->writeByte(b)) {
+            portFailed_ = true;
+            observer_->portError(
+                {PortError::Kind::Io, "The line to the sign on " + portPath_ +
+                                          " was lost while writing. Check that the transmitter "
+                                          "is plugged in, then send again."});
             return false;
+        }
     }
     return true;
 }

@@ -55,21 +55,30 @@ class SignTransport {
     void setObserver(JobObserver &observer) { observer_ = &observer; }
     const TransportTiming &timing() const { return timing_; }
 
-    // Returns after at least ms milliseconds. On the worker thread this is a plain sleep:
-    // the window it once kept alive now runs on its own thread.
+    // Returns after at least ms milliseconds of silence on the line: while the port is open,
+    // the bytes already written are first let out (SerialPort::drain), since a pause spent
+    // while they are still queued would never reach the sign. On the worker thread the wait
+    // is a plain sleep: the window it once kept alive now runs on its own thread.
     void PumpDelay(std::int64_t ms);
 
     // Opens and configures the port at portPath(). On failure the observer gets portError
     // (the port error window) and false comes back.
     bool OpenSignPort();
     bool isOpen() const;
-    // Safe when nothing is open.
+    // The last opening failed, or the line refused a byte since then: the exchange ended on a
+    // port failure (reported as the port error), not on a missing or wrong answer.
+    bool portFailed() const { return portFailed_; }
+    // Lets the written bytes leave the line, then closes. Safe when nothing is open. The
+    // pause before the next opening thus starts when the line is quiet.
     void closePort();
     // Throws away received bytes (and, with abortPending, reads in progress).
     void purge(bool abortPending = false);
 
     // Writes the bytes one by one, pausing before every 0xF0 byte (the sign needs the time to
-    // tell a data byte 0xF0 from its own markers). False when the port refused a byte.
+    // tell a data byte 0xF0 from its own markers; the pause starts once the bytes before it
+    // have left the line). False when the port refused a byte: the line is lost, the port
+    // error is reported (JobObserver::portError) and portFailed() tells so until the next
+    // opening.
     bool writeFrame(ByteView frame);
 
     // Waits up to 5000 ms for a one-byte acknowledgement. More than 11 bytes waiting means the
@@ -106,6 +115,7 @@ class SignTransport {
     TransportTiming timing_;
     std::string portPath_;
     std::unique_ptr<SerialPort> port_;
+    bool portFailed_ = false;
 };
 
 } // namespace halvane::link

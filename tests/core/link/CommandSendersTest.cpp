@@ -97,6 +97,34 @@ TEST_F(SendersTest, PortErrorShowsNothingFurther) {
     EXPECT_TRUE(observer.statuses.empty());
 }
 
+TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
+    line.hangUp();
+    const std::function<bool()> exchanges[] = {
+        [&] { return senders.setClock(kSign); },
+        [&] { return senders.setMaster(kSign, kNoMasterAddress); },
+        [&] { return senders.sendRandomList(kSign, Bytes{1, 2}); },
+        [&] { return senders.sendRandomSwitch(kSign, true); },
+        [&] { return senders.sendStartDisplay(); },
+        [&] { return senders.setSummerTime(kSign, true); },
+        [&] { return senders.queryVersion(kSign).ok; },
+    };
+    for (const auto &exchange : exchanges) {
+        EXPECT_FALSE(exchange());
+        EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::PortError);
+    }
+    EXPECT_EQ(observer.portErrors.size(), std::size(exchanges));
+    EXPECT_EQ(observer.portErrors.front().kind, PortError::Kind::Io);
+    for (const auto &[key, colour] : observer.statuses)
+        EXPECT_NE(key, StatusKey::AnswerError);
+
+    // A sign that does not answer is still the sign's failure.
+    test::FakeLine &quiet = ports.add("/dev/fake1");
+    transport.setPortPath("/dev/fake1");
+    EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
+    EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::AnswerError);
+    EXPECT_FALSE(quiet.written().empty());
+}
+
 TEST_F(SendersTest, VersionQueryReadsTwentyBytes) {
     sign.version = {0x06, 0x03, 0x00, 0x07};
     const SignVersion v = senders.queryVersion(kSign);
@@ -176,6 +204,48 @@ TEST_F(SendersTest, ServiceSettingsWriteAndReadBack) {
         return std::optional<Bytes>{};
     };
     EXPECT_FALSE(senders.writeServiceSettings(kSign, ServiceSettings{0, 10, 0, 3}));
+}
+
+// The 200 ms and 2000 ms before an opening, and the 100 ms between writing the service
+// settings and reading them back, are silence on the line only if the previous exchange's
+// bytes have left it before the pause starts.
+TEST_F(SendersTest, PausesBetweenExchangesStartOnceTheLineIsQuiet) {
+    const ServiceSettings settings{1, 80, 2, 12};
+    const std::size_t serviceFrame =
+        buildCommandExchange(kSign, kWriteServiceSettings, serviceSettingsBody(settings)).size();
+    struct Case {
+        const char *name;
+        std::function<bool()> first;
+        std::function<bool()> second;
+        std::size_t firstBytes; // 0: all written by first
+        std::int64_t pause;
+    };
+    const Case cases[] = {
+        {"clock, then master (S2)", [&] { return senders.setClock(kSign); },
+         [&] { return senders.setMaster(kSign, kNoMasterAddress); }, 0, 2000},
+        {"master, then clock (S1)", [&] { return senders.setMaster(kSign, kNoMasterAddress); },
+         [&] { return senders.setClock(kSign); }, 0, 200},
+        {"raw text, then clock", [&] { return senders.sendStartDisplay(); },
+         [&] { return senders.setClock(kSign); }, 0, 200},
+        {"service settings written without answer, then read back",
+         [&] { return senders.writeServiceSettings(kSign, settings); }, [] { return true; },
+         serviceFrame, 100 + 200},
+    };
+    for (const Case &c : cases) {
+        line.clearWritten();
+        ASSERT_TRUE(c.first()) << c.name;
+        const std::size_t boundary = c.firstBytes ? c.firstBytes : line.writes().size();
+        ASSERT_TRUE(c.second()) << c.name;
+        const auto writes = line.writes();
+        ASSERT_GT(writes.size(), boundary) << c.name;
+        bool drained = false;
+        for (const auto &d : line.drains())
+            if (d.afterWrites == boundary) {
+                drained = true;
+                EXPECT_GE(writes[boundary].atMs - d.atMs, c.pause) << c.name;
+            }
+        EXPECT_TRUE(drained) << c.name << ": the pause began with bytes still queued";
+    }
 }
 
 TEST_F(SendersTest, StartDisplayIsRawText) {

@@ -31,7 +31,8 @@ class PseudoTerminalFixture : public ::testing::Test {
 };
 
 TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgain) {
-    PosixSerialPort port;
+    halvane::SystemClock clock;
+    PosixSerialPort port(clock);
     for (int opening = 0; opening < 3; ++opening) {
         auto error = port.open(device_);
         ASSERT_FALSE(error.has_value()) << "opening " << opening << ": " << error->message;
@@ -59,6 +60,40 @@ TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgai
         }
     }
     EXPECT_EQ(got, 3u);
+}
+
+// A pseudo-terminal takes bytes at once; the port still lets a pause begin only after the time
+// the bytes take at 9600 baud 8N1 (1.0417 ms each), counted from when the line was idle.
+TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
+    halvane::VirtualClock clock;
+    PosixSerialPort port(clock);
+    ASSERT_FALSE(port.open(device_).has_value());
+    struct Step {
+        int bytes;             // written before the drain
+        std::int64_t idleMs;   // the line stays idle this long before the bytes are written
+        std::int64_t drainsMs; // the time the drain waits
+    } steps[] = {
+        {96, 0, 100}, // 96 x 1.0417 ms = 100 ms
+        {0, 0, 0},    // nothing written since: nothing to wait for
+        {10, 0, 11},  // 10.4 ms, rounded up to the clock's milliseconds
+        {1, 500, 2},  // after a quiet spell the count starts again (1.04 ms, rounded up)
+    };
+    for (const Step &step : steps) {
+        clock.advance(step.idleMs);
+        for (int i = 0; i < step.bytes; ++i)
+            ASSERT_TRUE(port.writeByte(0xF0));
+        const std::int64_t start = clock.steadyMs();
+        port.drain();
+        EXPECT_EQ(clock.steadyMs() - start, step.drainsMs) << step.bytes << " bytes";
+    }
+    // Time that has already passed counts: half the line time gone, half left to wait.
+    for (int i = 0; i < 96; ++i)
+        ASSERT_TRUE(port.writeByte(0x00));
+    clock.advance(50);
+    const std::int64_t start = clock.steadyMs();
+    port.drain();
+    EXPECT_EQ(clock.steadyMs() - start, 50);
+    port.close();
 }
 
 } // namespace

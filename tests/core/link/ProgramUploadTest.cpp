@@ -100,6 +100,24 @@ TEST_F(UploadTest, WrongAcknowledgementIsRetried) {
     EXPECT_EQ(calls, 2);
 }
 
+TEST_F(UploadTest, LineThatHangsUpEndsTheUploadAtOnceAsAPortFailure) {
+    const auto frames = animationFrames(3);
+    // The line goes down once the first frame is written (the sign still acknowledges it).
+    const std::size_t hangUpAfter = kPreamble.size() + frames.front().bytes.size();
+    std::size_t written = 0;
+    auto signListens = line.onByteWritten;
+    line.onByteWritten = [&](std::uint8_t b) {
+        signListens(b);
+        if (++written == hangUpAfter)
+            line.hangUp();
+    };
+    EXPECT_EQ(uploader.uploadProgram(frames, 3, true), UploadOutcome::LineLost);
+    EXPECT_EQ(sign.frames().size(), 1u);
+    EXPECT_EQ(observer.portErrors.size(), 1u); // one report, no retries against a dead line
+    EXPECT_TRUE(observer.statuses.empty());
+    EXPECT_FALSE(transport.isOpen());
+}
+
 TEST_F(UploadTest, PortThatDoesNotOpenEndsQuietly) {
     line.failOpen(PortError{PortError::Kind::Busy, "busy"});
     EXPECT_EQ(uploader.uploadProgram(animationFrames(1), 1, true), UploadOutcome::PortNotOpened);

@@ -189,6 +189,40 @@ TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
     EXPECT_EQ(rig.commandsReceivedBy(1).back(), 2);
 }
 
+// Whichever step meets it, a port that does not open or a line that hangs up is the port error:
+// the port error window is shown, never the sign's AnswerError, and the report says PortError.
+TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
+    struct Case {
+        const char* name;
+        std::function<void(test::FakeLine&)> fail;
+    };
+    const Case cases[] = {
+        {"port does not open",
+         [](test::FakeLine& line) {
+             line.failOpen(PortError{PortError::Kind::NoSuchDevice, "No such device."});
+         }},
+        {"line hung up", [](test::FakeLine& line) { line.hangUp(); }},
+    };
+    for (const Case& c : cases) {
+        Rig rig({kFirst});
+        c.fail(rig.line);
+        SendJob job = rig.job();
+        const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
+        std::vector<std::string> steps;
+        for (const SendStepResult& step : report.steps) {
+            steps.push_back(step.step);
+            EXPECT_EQ(step.outcome, "PortError") << c.name << ": " << step.step;
+        }
+        EXPECT_EQ(steps, (std::vector<std::string>{"master", "clock", "brightness", "schedule",
+                                                   "switch-off", "switch-on", "random-list",
+                                                   "random-switch", "upload", "startdisplay"}))
+            << c.name;
+        EXPECT_EQ(rig.observer.portErrors.size(), steps.size()) << c.name;
+        for (const auto& [key, colour] : rig.observer.statuses)
+            EXPECT_NE(key, StatusKey::AnswerError) << c.name;
+    }
+}
+
 TEST(SendJobText, RandomListAndQuestion) {
     EXPECT_EQ(parseRandomList("3, 7,12,,x,300"), (std::vector<std::uint8_t>{3, 7, 12}));
     EXPECT_TRUE(parseRandomList("").empty());

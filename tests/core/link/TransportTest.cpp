@@ -37,6 +37,36 @@ TEST_F(TransportTest, PauseBeforeEveryF0Byte) {
         EXPECT_EQ(writes[i].atMs - start, expectedAt[i]) << "byte " << i;
 }
 
+// A pause only reaches the sign when the bytes before it are no longer queued in the driver:
+// the transport lets them leave the line first.
+TEST_F(TransportTest, EveryPauseStartsOnceTheWrittenBytesHaveLeftTheLine) {
+    open();
+    ASSERT_TRUE(transport.writeFrame(Bytes{0x55, 0xFF, 0xF0, 0x01, 0xF0, 0xF0, 0x02}));
+    transport.PumpDelay(100); // a pause while the port is open
+    const std::int64_t pauseEnd = clock.steadyMs();
+    transport.closePort(); // the pause before the next opening follows the close
+    const auto writes = line.writes();
+    const auto drains = line.drains();
+    auto drainAfter = [&](std::size_t bytes) -> std::optional<std::int64_t> {
+        for (const auto &d : drains)
+            if (d.afterWrites == bytes)
+                return d.atMs;
+        return std::nullopt;
+    };
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (writes[i].byte != 0xF0)
+            continue;
+        const auto drainedAt = drainAfter(i);
+        ASSERT_TRUE(drainedAt) << "no drain before the 0xF0 at " << i;
+        EXPECT_GE(writes[i].atMs - *drainedAt, 5) << "byte " << i;
+    }
+    const auto beforePause = drainAfter(writes.size());
+    ASSERT_TRUE(beforePause);
+    EXPECT_LE(*beforePause, pauseEnd - 100);
+    ASSERT_FALSE(drains.empty());
+    EXPECT_EQ(drains.back().afterWrites, writes.size()) << "closing lets the bytes out";
+}
+
 TEST_F(TransportTest, PumpDelayWaitsAtLeastTheTime) {
     const std::int64_t start = clock.steadyMs();
     transport.PumpDelay(200);
