@@ -7,8 +7,28 @@
 #include "core/program/SpeedTable.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace halvane {
+
+namespace {
+
+// A row of the type chooser's picture kind: code 42, its text the file name of the bitmap it
+// shows. An animation row at catalogue position 42 carries an animation name instead.
+bool isPictureRow(const DisplayItem &row) {
+    if (row.nameint != kind_code::kPicture || row.dirstr.empty())
+        return false;
+    const std::string file = std::filesystem::path(row.dirstr).filename().string();
+    if (file.size() < 4 || row.datastring != file)
+        return false;
+    std::string extension = file.substr(file.size() - 4);
+    for (char &c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".bmp";
+}
+
+} // namespace
 
 AnimationSelection::AnimationSelection(AppContext &context, int program)
     : context_(context), program_(program),
@@ -33,10 +53,11 @@ AnimationSelection::AnimationSelection(AppContext &context, int program)
         const DisplayItem &row = rows.rows[static_cast<std::size_t>(r)];
         if (!isAnimationCode(row.nameint))
             continue;
-        const int index = row.nameint - 1;
-        // A row made from an older, longer catalogue has no entry to show it.
-        if (index < 0 || index >= count)
+        if (!listsRow(row)) {
+            ++keptRows_;
             continue;
+        }
+        const int index = row.nameint - 1;
         entries_[static_cast<std::size_t>(index)].checked = true;
         entries_[static_cast<std::size_t>(index)].data = row;
         ++total_;
@@ -45,6 +66,11 @@ AnimationSelection::AnimationSelection(AppContext &context, int program)
         SelectList(0);
     if (GetCheckedCount() == 0)
         context_.RandomAnswer = 0;
+}
+
+bool AnimationSelection::listsRow(const DisplayItem &row) const {
+    return isAnimationCode(row.nameint) && row.nameint >= 1 &&
+           row.nameint <= static_cast<int>(entries_.size()) && !isPictureRow(row);
 }
 
 int AnimationSelection::GetCheckedCount() const {
@@ -125,17 +151,19 @@ CheckOutcome AnimationSelection::setChecked(int index, bool checked) {
         return CheckOutcome::Done;
     AnimationEntry &entry = entries_[static_cast<std::size_t>(index)];
     entry.checked = checked;
-    if (GetCheckedCount() > limit_) {
-        entry.checked = false;
-        return CheckOutcome::RefusedAtLimit;
-    }
-    selected_ = index;
+    // The answer is forgotten as soon as no checked entry belongs to the random group, counting
+    // the entry just checked, before the limit may refuse it.
     bool anyRandom = false;
     for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
         if (entries_[static_cast<std::size_t>(i)].checked && CheckAnimationIsRandom(i))
             anyRandom = true;
     if (!anyRandom)
         context_.RandomAnswer = 0;
+    if (animationRowsAfterOk() > limit_) {
+        entry.checked = false;
+        return CheckOutcome::RefusedAtLimit;
+    }
+    selected_ = index;
     if (program_ == kNormalProgram && checked && context_.RandomAnswer == 0 &&
         CheckAnimationIsRandom(index))
         return CheckOutcome::AskRandomPlay;
@@ -167,7 +195,7 @@ int AnimationSelection::applyOk(ProgramEditor &editor) {
     DisplayProgram &program = context_.displayProgram(program_);
     program.dropPending();
     for (int r = program.committedCount() - 1; r >= 0; --r) {
-        if (!isAnimationCode(program.rows[static_cast<std::size_t>(r)].nameint))
+        if (!listsRow(program.rows[static_cast<std::size_t>(r)]))
             continue;
         editor.selectRow(r);
         editor.deleteCurrentRow();

@@ -2,6 +2,11 @@
 // The model behind the animation selection dialog: one entry per catalogue position with the
 // settings of a display row, the checked entries within the program's limit, the random-play
 // question, and OK replacing the program's animation rows by the checked entries.
+//
+// The dialog shows at most the first 101 catalogue positions. Rows it cannot show (an animation
+// at a later position, or made from a longer catalogue, and picture rows, whose kind code 42
+// lies among the animation positions) are not its to replace: OK leaves them in the program
+// as they are, and they count against the limit like the checked entries.
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/program/DisplayItem.h"
@@ -39,12 +44,14 @@ class AnimationSelection {
     const std::vector<AnimationEntry> &entries() const { return entries_; }
     int total() const { return total_; } // entries taken over from the program
     int limit() const { return limit_; }
+    // Rows counted against the limit that the dialog does not list; OK keeps them.
+    int keptRows() const { return keptRows_; }
 
     int GetCheckedCount() const;
-    bool IsCanAppend() const { return GetCheckedCount() <= limit_; }
-    bool IsLockList() const { return GetCheckedCount() < limit_; }
+    bool IsCanAppend() const { return animationRowsAfterOk() <= limit_; }
+    bool IsLockList() const { return animationRowsAfterOk() < limit_; }
     bool IsNeedUpdate() const {
-        const int n = GetCheckedCount();
+        const int n = animationRowsAfterOk();
         return n == limit_ || n + 1 == limit_;
     }
     // The random prompt's membership test ("%.2d" in the random group text).
@@ -68,16 +75,22 @@ class AnimationSelection {
     // The limit message: for the special program every "15" becomes SpeAniTotal.
     std::string limitText(const std::string &labelText) const;
 
-    // OK: deletes the program's animation rows through the editor, then appends the checked
-    // entries in catalogue order within the room left (44 or 6 minus the remaining rows).
-    // Returns the number of rows appended.
+    // OK: deletes the program's animation rows that the dialog lists through the editor, then
+    // appends the checked entries in catalogue order within the room left (44 or 6 minus the
+    // remaining rows). Returns the number of rows appended.
     int applyOk(ProgramEditor &editor);
 
+    // Whether the dialog shows a row of the program as one of its entries.
+    bool listsRow(const DisplayItem &row) const;
+
   private:
+    int animationRowsAfterOk() const { return GetCheckedCount() + keptRows_; }
+
     AppContext &context_;
     int program_;
     int limit_;
     int total_ = 0;
+    int keptRows_ = 0;
     int selected_ = -1;
     std::vector<AnimationEntry> entries_;
 };

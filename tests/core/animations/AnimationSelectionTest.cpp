@@ -129,5 +129,83 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     EXPECT_EQ(f.editor->currentRow(), 0);
 }
 
+// A catalogue of 150 animations; the dialog shows its first 101 positions.
+void longCatalogue(ProgramFixture &f) {
+    AnimationCatalogue &catalogue = f.context->animationCatalogue;
+    catalogue.numbers.clear();
+    catalogue.names.clear();
+    for (int n = 1; n <= 150; ++n) {
+        catalogue.numbers.push_back(n);
+        catalogue.names.push_back("Animation " + std::to_string(n));
+    }
+}
+
+TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
+    ProgramFixture f;
+    ASSERT_FALSE(f.context->settings.setInt("system", "AniTotal", 4));
+    longCatalogue(f);
+    f.folder.write("language/ENGLISH.ini",
+                   "[Translations]\r\nfiletypeForm.ComboBox1Items.4=Time\r\n"
+                   "filetypeForm.ComboBox1Items.6=Picture\r\n");
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.editor->createAnimationRow(119) && f.editor->commit()); // position 120
+    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());   // position 5
+    ASSERT_TRUE(f.editor->setSpeedPosition(4));
+    RowFactory factory(*f.context, 2);
+    ASSERT_TRUE(factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}));
+    DisplayProgram &p = f.context->normalProgram;
+    ASSERT_TRUE(p.commitPending());
+    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
+    ASSERT_EQ(p.rows[2].nameint, kind_code::kPicture);
+    const DisplayItem farAnimation = p.rows[0];
+    const DisplayItem animation = p.rows[1];
+    const DisplayItem picture = p.rows[2];
+    const DisplayItem time = p.rows[3];
+
+    AnimationSelection selection(*f.context, kNormalProgram);
+    EXPECT_EQ(selection.GetCheckedCount(), 1) << "only position 5 is an entry of the dialog";
+    EXPECT_TRUE(selection.entries()[4].checked);
+    EXPECT_FALSE(selection.entries()[41].checked) << "the picture row is not animation 42";
+    EXPECT_EQ(selection.keptRows(), 2);
+    // The kept rows stay in the program, so they take their share of the limit of 4.
+    EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::Done);
+    EXPECT_EQ(selection.setChecked(1, true), CheckOutcome::RefusedAtLimit);
+    selection.setChecked(0, false);
+
+    EXPECT_EQ(selection.applyOk(*f.editor), 1);
+    ASSERT_EQ(p.committedCount(), 4);
+    EXPECT_EQ(p.rows[0], farAnimation);
+    EXPECT_EQ(p.rows[1], picture);
+    EXPECT_EQ(p.rows[2], time);
+    EXPECT_EQ(p.rows[3], animation) << "the listed animation comes back with its settings";
+    EXPECT_EQ(p.item(0).caption, "1:Animation 120");
+    EXPECT_EQ(p.item(1).caption, "2:Picture");
+    EXPECT_EQ(p.item(3).caption, "4:Animation 5");
+}
+
+TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
+    ProgramFixture f;
+    longCatalogue(f);
+    f.editor->selectProgram(kNormalProgram);
+    ASSERT_TRUE(f.editor->createAnimationRow(41) && f.editor->commit());
+    AnimationSelection selection(*f.context, kNormalProgram);
+    EXPECT_TRUE(selection.entries()[41].checked);
+    EXPECT_EQ(selection.keptRows(), 0);
+    selection.setChecked(41, false);
+    EXPECT_EQ(selection.applyOk(*f.editor), 0);
+    EXPECT_EQ(f.context->normalProgram.committedCount(), 0);
+}
+
+TEST(AnimationSelection, RandomAnswerIsForgottenEvenWhenTheLimitRefuses) {
+    // Entries 4 and 8 are checked and the limit of 2 is reached; nothing is in the random group.
+    ProgramFixture f;
+    ASSERT_FALSE(f.context->settings.setInt("system", "AniTotal", 2));
+    twoAnimations(f, kNormalProgram);
+    AnimationSelection selection(*f.context, kNormalProgram);
+    f.context->RandomAnswer = 1;
+    EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::RefusedAtLimit);
+    EXPECT_EQ(f.context->RandomAnswer, 0);
+}
+
 } // namespace
 } // namespace halvane
