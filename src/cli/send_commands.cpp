@@ -288,8 +288,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     }
 
     OptionDialogs dialogs(options);
-    link::RandomPlayMemory memory;
-    link::SendJob job(senders, dialogs, hooks, memory);
+    link::SendJob job(senders, dialogs, hooks, link::RandomPlayMemory(ctx.RandomAnswer));
     const link::SendJobReport report = job.FormShowSerial(input);
     observer.finish();
 

@@ -166,16 +166,16 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
     scheduleUploads(input, address, report);
 
     if (!input.specialProgram) {
-        if (!random_.answer)
-            random_.answer =
-                dialogs_.randomPlay(input.randomQuestionCaption, input.randomQuestionText);
+        if (!random_.answer())
+            random_.remember(
+                dialogs_.randomPlay(input.randomQuestionCaption, input.randomQuestionText));
         const int family = static_cast<int>(modelFamily(address));
         const std::vector<std::uint8_t> list =
             family >= 0 && family <= 2 ? input.randomLists[static_cast<std::size_t>(family)]
                                        : std::vector<std::uint8_t>{};
         note(report, address, "random-list", senders_.sendRandomList(address, list));
         note(report, address, "random-switch",
-             senders_.sendRandomSwitch(address, *random_.answer));
+             senders_.sendRandomSwitch(address, *random_.answer()));
     }
 
     UploadPlanInput plan;

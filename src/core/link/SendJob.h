@@ -96,15 +96,30 @@ struct SendJobReport {
     bool allOk() const;
 };
 
-// The random-play answer holds for the whole run of the application.
-struct RandomPlayMemory {
-    std::optional<bool> answer;
+// The answer to the random-play question, kept in the program-wide RandomAnswer (0 not asked,
+// 1 accepted, 2 refused) that the animation selection dialog asks, reads and resets too: one
+// answer for the whole run, whichever of the two asked.
+class RandomPlayMemory {
+public:
+    explicit RandomPlayMemory(int& RandomAnswer) : RandomAnswer_(RandomAnswer) {}
+    // Nothing while the question has not been answered.
+    std::optional<bool> answer() const {
+        if (RandomAnswer_ == 1)
+            return true;
+        if (RandomAnswer_ == 2)
+            return false;
+        return std::nullopt;
+    }
+    void remember(bool accepted) { RandomAnswer_ = accepted ? 1 : 2; }
+
+private:
+    int& RandomAnswer_;
 };
 
 class SendJob {
 public:
     SendJob(CommandSenders& senders, SendJobDialogs& dialogs, SendJobHooks hooks,
-            RandomPlayMemory& randomMemory)
+            RandomPlayMemory randomMemory)
         : senders_(senders), uploader_(senders.transport()), dialogs_(dialogs),
           hooks_(std::move(hooks)), random_(randomMemory) {}
 
@@ -129,7 +144,7 @@ private:
     ProgramUploader uploader_;
     SendJobDialogs& dialogs_;
     SendJobHooks hooks_;
-    RandomPlayMemory& random_;
+    RandomPlayMemory random_;
 };
 
 // The random-play question from the language file (keys RandomEnable_Tip, _C1.._C4, joined

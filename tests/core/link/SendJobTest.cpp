@@ -50,7 +50,18 @@ struct Rig {
         return commands;
     }
 
-    SendJob job(SendJobHooks hooks = {}) { return SendJob{senders, dialogs, std::move(hooks), memory}; }
+    SendJob job(SendJobHooks hooks = {}) {
+        return SendJob{senders, dialogs, std::move(hooks), RandomPlayMemory(RandomAnswer)};
+    }
+
+    // The random switch bodies the first sign received, in order.
+    std::vector<link::Bytes> randomSwitches() const {
+        std::vector<link::Bytes> bodies;
+        for (const auto& frame : signs[0]->frames())
+            if (frame.command == kRandomSwitch)
+                bodies.push_back(frame.body);
+        return bodies;
+    }
 
     VirtualClock clock{};
     test::FakePorts ports{clock};
@@ -61,7 +72,8 @@ struct Rig {
     SignTransport transport{clock, ports.factory(), observer};
     CommandSenders senders{transport};
     ScriptedDialogs dialogs;
-    RandomPlayMemory memory;
+    // The program-wide answer the animation selection dialog shares.
+    int RandomAnswer = 0;
 };
 
 SendJobInput input(SendJobKind kind, bool special = false) {
@@ -102,6 +114,24 @@ TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
     // The random-play answer is kept for the rest of the run.
     job.FormShowSerial(input(SendJobKind::Full));
     EXPECT_EQ(rig.dialogs.randomQuestions, 1);
+}
+
+// The animation selection dialog and the send ask the same question and keep one answer: a
+// job sends what the dialog was told without asking again, leaves its own answer for the
+// dialog, and asks again once the dialog has forgotten the answer.
+TEST(SendJob, RandomAnswerIsTheOneTheAnimationDialogKeeps) {
+    Rig rig({kFirst});
+    SendJob job = rig.job();
+    rig.RandomAnswer = 2; // refused in the dialog
+    EXPECT_TRUE(job.FormShowSerial(input(SendJobKind::Full)).allOk());
+    EXPECT_EQ(rig.dialogs.randomQuestions, 0);
+
+    rig.RandomAnswer = 0; // the dialog forgot it (no random animation checked any more)
+    rig.dialogs.random = true;
+    EXPECT_TRUE(job.FormShowSerial(input(SendJobKind::Full)).allOk());
+    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
+    EXPECT_EQ(rig.RandomAnswer, 1) << "the dialog sees the job's answer";
+    EXPECT_EQ(rig.randomSwitches(), (std::vector<link::Bytes>{{0, 0}, {1, 1}}));
 }
 
 TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
