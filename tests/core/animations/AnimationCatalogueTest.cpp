@@ -1,5 +1,6 @@
 #include "core/animations/AnimationCatalogue.h"
 #include "core/app/Settings.h"
+#include "core/link/SendJob.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,50 @@ TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
         const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
         EXPECT_TRUE(twice == sorted.end())
             << "family " << c.family << " offers animation " << *twice << " twice";
+    }
+}
+
+// The installed random groups: the dialog lists under "Classic" exactly the animations the
+// upload sends as the random list (the "%.3d" test against the list parser), the random prompt's
+// "%.2d" test agrees with them, and every listed animation is offered to the family that gets
+// the list, the FP list included.
+TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
+    const std::filesystem::path data = HALVANE_SOURCE_DATA_DIR;
+    const Settings settings(data);
+    struct Case {
+        int family;
+        bool fpInUse;
+        const char *key;
+    } cases[] = {{2, false, "RandomList"},
+                 {3, false, "RandomList"},
+                 {1, false, "RandomList_GB"},
+                 {0, true, "RandomList_GB"}};
+    for (const Case &c : cases) {
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, data, c.family, c.fpInUse);
+        ASSERT_EQ(catalogue.randomGroup, settings.getString("AnimationList", c.key));
+        const std::vector<std::uint8_t> sent = link::parseRandomList(catalogue.randomGroup);
+        ASSERT_FALSE(sent.empty()) << c.key;
+        const std::vector<int> listed(sent.begin(), sent.end());
+        EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroup), listed) << c.key;
+        for (int number : listed)
+            EXPECT_TRUE(catalogue.positionOf(number))
+                << c.key << ": animation " << number << " is not offered to family " << c.family;
+        for (int number : catalogue.numbers) {
+            const bool inList = std::find(listed.begin(), listed.end(), number) != listed.end();
+            EXPECT_EQ(catalogue.isRandom(number), inList) << c.key << ": animation " << number;
+            EXPECT_EQ(catalogue.isRandomTwoDigit(number), inList)
+                << c.key << ": the random prompt for animation " << number;
+        }
+        if (c.fpInUse) {
+            const std::vector<std::uint8_t> fp = link::parseRandomList(catalogue.randomGroupFP);
+            ASSERT_FALSE(fp.empty());
+            EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroupFP),
+                      std::vector<int>(fp.begin(), fp.end()));
+            for (int number : fp)
+                EXPECT_TRUE(catalogue.positionOf(number))
+                    << "RandomList_FP: animation " << number << " is not in GBList";
+        }
     }
 }
 

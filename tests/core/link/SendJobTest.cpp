@@ -256,6 +256,8 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
 TEST(SendJobText, RandomListAndQuestion) {
     EXPECT_EQ(parseRandomList("3, 7,12,,x,300"), (std::vector<std::uint8_t>{3, 7, 12}));
     EXPECT_TRUE(parseRandomList("").empty());
+    EXPECT_EQ(parseRandomList("001,021,010"), (std::vector<std::uint8_t>{1, 21, 10}))
+        << "zero-padded numbers are decimal";
     MessageTexts texts;
     texts.setText("RandomEnable_Tip", "T");
     texts.setText("RandomEnable_C1", "a");
