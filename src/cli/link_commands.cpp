@@ -10,6 +10,7 @@
 #include "core/link/CommandSet.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/PortDetection.h"
+#include "core/link/PortDialogModel.h"
 #include "core/link/PortListing.h"
 #include "core/link/PortSelection.h"
 #include "core/link/PosixSerialPort.h"
@@ -264,14 +265,15 @@ struct LinkAction {
             ctx.portSelection.fixedPath = *globals.port;
     }
 
-    // Chooses the port for the sign; false (with a message) when none is known.
-    bool preparePort(const std::string &address) {
+    // Chooses the port for the sign, by detection unless `detect` is false; false (with a
+    // message) when none is known.
+    bool preparePort(const std::string &address, bool detect = true) {
         const auto ports = link::listSystemPorts();
         link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
                                     ctx.portSelection.cache);
-        const link::PortChoice choice =
-            link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, address,
-                                      link::settingsWriter(ctx.settings));
+        const link::PortChoice choice = link::choosePortForAction(
+            ctx.portSelection, ctx.settings, ports, detect ? &detector : nullptr, address,
+            link::settingsWriter(ctx.settings));
         if (choice.settingsProblem)
             std::cerr << "halvane-cli: " << *choice.settingsProblem << "\n";
         if (choice.path.empty()) {
@@ -314,10 +316,10 @@ void printOutcome(CliGlobals &globals, bool ok, const std::string &prefix = {}) 
 
 // Runs one exchange with the sign and prints its outcome key.
 void runOnSign(CliGlobals &globals, const std::string &address,
-               const std::function<bool(link::CommandSenders &)> &exchange) {
+               const std::function<bool(link::CommandSenders &)> &exchange, bool detect = true) {
     requireAddress(address);
     LinkAction action(globals);
-    if (!action.preparePort(address)) {
+    if (!action.preparePort(address, detect)) {
         globals.exitCode = 1;
         return;
     }
@@ -327,6 +329,29 @@ void runOnSign(CliGlobals &globals, const std::string &address,
         return;
     }
     printOutcome(globals, ok);
+}
+
+// A button of the port dialog: the dialog's fields as the settings hold them, with the sign
+// and the one control the command changes; stores what the button stores, then sends. The
+// settings are written even when the sign cannot be reached, as the dialog writes them before
+// sending.
+void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
+                         const std::string &sign,
+                         const std::function<void(link::PortDialogFields &)> &change) {
+    requireAddress(sign);
+    AppContext &ctx = globals.context();
+    link::PortDialogFields fields = link::storedPortDialogFields(ctx.settings);
+    fields.sign = sign;
+    change(fields);
+    const link::PortDialogPress press = link::PortDialogModel(ctx.settings).press(button, fields);
+    if (press.settingsProblem)
+        std::cerr << "halvane-cli: " << *press.settingsProblem << "\n";
+    if (!press.send)
+        throw CommandFailed("no sign to send to: give --sign");
+    runOnSign(
+        globals, sign,
+        [&](link::CommandSenders &s) { return link::sendPortDialogCommand(s, *press.send); },
+        press.detectPort);
 }
 
 void addSignCommands(CLI::App &app, CliGlobals &globals) {
@@ -404,26 +429,41 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     };
     simple("set-clock", "set the sign's clock to this computer's local time", false, "",
            [](link::CommandSenders &s, const std::string &a, int) { return s.setClock(a); });
-    simple("outline", "outline 0 or 1", true, "--value",
-           [](link::CommandSenders &s, const std::string &a, int v) {
-               return s.setOutline(a, checkRange(v, 0, 1, "--value"));
-           });
-    simple("temperature", "temperature correction -10..10", true, "--value",
-           [](link::CommandSenders &s, const std::string &a, int v) {
-               return s.setTemperatureCorrection(a, checkRange(v, -10, 10, "--value"));
-           });
-    simple("style", "hardware style 0 (DM13) or 1 (595)", true, "--index",
-           [](link::CommandSenders &s, const std::string &a, int v) {
-               return s.setStyle(a, checkRange(v, 0, 1, "--index"));
-           });
-    simple("rotate", "rotation 0..2", true, "--index",
-           [](link::CommandSenders &s, const std::string &a, int v) {
-               return s.rotate(a, checkRange(v, 0, 2, "--index"));
-           });
+    // The port dialog's buttons: each stores the dialog's keys, then sends.
+    auto dialogButton = [&](const char *name, const char *help, const char *valueName,
+                            link::PortDialogButton button, auto change) {
+        auto *sub = app.add_subcommand(name, help);
+        sub->add_option("--sign", *sign, "the sign's address")->required();
+        sub->add_option(valueName, *value, "value")->required();
+        sub->callback([&globals, sign, value, button, change] {
+            runPortDialogButton(globals, button, *sign,
+                                [&](link::PortDialogFields &f) { change(f, *value); });
+        });
+        return sub;
+    };
+    dialogButton("outline", "outline 0 or 1; stores Outline, regulateTem, HardSN, DST, commport",
+                 "--value", link::PortDialogButton::Outline, [](link::PortDialogFields &f, int v) {
+                     f.outline = checkRange(v, 0, 1, "--value");
+                 });
+    dialogButton(
+        "temperature",
+        "temperature correction -10..10; stores regulateTem, Outline, HardStyle, "
+        "HardSN, commport",
+        "--value", link::PortDialogButton::Temperature,
+        [](link::PortDialogFields &f, int v) { f.correction = checkRange(v, -10, 10, "--value"); });
+    dialogButton("style", "hardware style 0 (DM13) or 1 (595); stores HardStyle, HardSN", "--index",
+                 link::PortDialogButton::Style, [](link::PortDialogFields &f, int v) {
+                     f.style = checkRange(v, 0, 1, "--index");
+                 });
+    dialogButton("rotate", "rotation 0..2, without port detection; stores CustomAngle", "--index",
+                 link::PortDialogButton::Rotation, [](link::PortDialogFields &f, int v) {
+                     f.rotation = checkRange(v, 0, 2, "--index");
+                 });
 
     auto on = std::make_shared<bool>(false);
     auto off = std::make_shared<bool>(false);
-    auto *summer = app.add_subcommand("summer-time", "switch summer time on or off");
+    auto *summer = app.add_subcommand("summer-time", "switch summer time on or off; stores DST, "
+                                                     "HardSN");
     summer->add_option("--sign", *sign, "the sign's address")->required();
     auto *onFlag = summer->add_flag("--on", *on, "summer time on");
     auto *offFlag = summer->add_flag("--off", *off, "summer time off");
@@ -431,8 +471,8 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     summer->callback([&globals, sign, on, off] {
         if (!*on && !*off)
             throw UsageError("summer-time needs --on or --off");
-        runOnSign(globals, *sign,
-                  [&](link::CommandSenders &s) { return s.setSummerTime(*sign, *on); });
+        runPortDialogButton(globals, link::PortDialogButton::SummerTime, *sign,
+                            [&](link::PortDialogFields &f) { f.dst = *on; });
     });
 
     auto *deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");

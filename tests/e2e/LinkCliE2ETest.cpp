@@ -81,6 +81,31 @@ TEST(LinkCliE2E, CommandsReachTheSignAndReportTheirOutcome) {
     EXPECT_EQ(r.out, "SendingOk\n");
 }
 
+// The port dialog's commands reach the sign and leave in tiaoping.ini what the dialog's buttons
+// store: the sign takes -3 as its temperature correction, and regulateTem holds -3.
+TEST(LinkCliE2E, PortDialogCommandsStoreTheirSettingsAndReachTheSign) {
+    TempDir dir;
+    test::SimProcess sim(dir,
+                         {"--sign", kSign, "--instant", "--state", (dir / "state.json").string()});
+    dir.write("home/tiaoping.ini", "[system]\r\n");
+    const std::string port = "--port " + sim.linkPath() + " ";
+
+    for (const std::string command : {"temperature --value -3", "outline --value 1"}) {
+        const LinkRun r = cli(dir, port + command + " --sign " + kSign);
+        EXPECT_EQ(r.exitCode, 0) << command << ": " << r.err;
+        EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << command;
+    }
+    ASSERT_EQ(sim.stop(), 0);
+    const nlohmann::json state = test::readJson(dir / "state.json")["signs"][kSign];
+    EXPECT_EQ(state["temperature"], -3);
+    EXPECT_EQ(state["outline"], 1);
+
+    const std::string settings = readText(dir / "home/tiaoping.ini");
+    for (const std::string &line : {std::string("regulateTem=-3"), std::string("Outline=1"),
+                                    std::string("HardSN=") + kSign, std::string("DST=0")})
+        EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " in\n" << settings;
+}
+
 TEST(LinkCliE2E, BadInputIsAUsageError) {
     TempDir dir;
     dir.write("home/tiaoping.ini", "[system]\r\n");
