@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -31,19 +30,15 @@ struct CliRun {
     int exitCode = -1;
     std::string out;
     std::string err;
-    double seconds = 0;
 };
 
 CliRun cli(const TempDir& dir, const std::string& arguments) {
     const std::string command = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
                                 " " + arguments + " >" + (dir / "out").string() + " 2>" +
                                 (dir / "err").string() + " </dev/null";
-    const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"),
-            readText(dir / "err"), seconds};
+            readText(dir / "err")};
 }
 
 const char* kProgram = R"({"rows": [
@@ -209,7 +204,8 @@ TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
     EXPECT_TRUE(s["items"].empty());
 }
 
-TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
+// How long such a job takes is measured by bench/send_faults_bench.sh.
+TEST(SendJobE2E, MisbehavingSignsFailTheirStepAndKeepFilesIntact) {
     struct Case {
         const char* fault;
         bool succeeds;
@@ -231,7 +227,6 @@ TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
         // Every sign gets its own line: one sign's failure does not stop the next.
         EXPECT_EQ(countLines(r.out, std::string(kLd) + " clock"), 1) << c.fault << r.out;
         EXPECT_EQ(countLines(r.out, std::string(kHd) + " clock"), 1) << c.fault << r.out;
-        EXPECT_LT(r.seconds, 30.0) << c.fault;
         EXPECT_EQ(readText(dir / "p.db"), before) << c.fault;
         EXPECT_TRUE(std::filesystem::exists(dir / "home" / "history.db")) << c.fault;
     }

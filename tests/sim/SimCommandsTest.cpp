@@ -121,13 +121,16 @@ TEST(SimCommands, WrongChecksumGetsNoAnswerAndChangesNothing) {
     test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
     Bytes body = digitsWithSumBody("2230");
     body.back() ^= 0x01;
-    EXPECT_TRUE(exchange(sim.linkPath(), buildCommandExchange(kSign, kSwitchOffTime, body), 1, 300)
-                    .empty());
+    const Bytes switchOff = buildCommandExchange(kSign, kSwitchOffTime, body);
     Bytes master = setMasterBody("AB123-4567");
     master.back() ^= 0x10;
-    EXPECT_TRUE(
-        exchange(sim.linkPath(), buildCommandExchange(kSign, kSetMaster, master), 1, 300).empty());
+    const Bytes setMaster = buildCommandExchange(kSign, kSetMaster, master);
+    exchange(sim.linkPath(), switchOff, 0);
+    exchange(sim.linkPath(), setMaster, 0);
+    // Once the simulator has taken both frames in, its log is the whole story.
+    ASSERT_TRUE(sim.waitForBytesTakenIn(switchOff.size() + setMaster.size()));
     sim.stop();
+    EXPECT_EQ(sim.answersLogged(), 0u);
     auto sign = test::readJson(state)["signs"][kSign];
     EXPECT_TRUE(sign["switch_off"].is_null());
     EXPECT_TRUE(sign["master"].is_null());

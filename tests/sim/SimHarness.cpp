@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -66,6 +68,13 @@ SimProcess::SimProcess(const TempDir& dir, std::vector<std::string> arguments) {
     link_ = (dir / "sign-link").string();
     std::vector<std::string> all{"--link", link_};
     all.insert(all.end(), arguments.begin(), arguments.end());
+    const auto logOption = std::find(arguments.begin(), arguments.end(), "--log");
+    if (logOption == arguments.end()) {
+        logFile_ = (dir / "sim.log").string();
+        all.insert(all.end(), {"--log", logFile_});
+    } else if (logOption + 1 != arguments.end()) {
+        logFile_ = *(logOption + 1);
+    }
     int err = -1;
     pid_ = spawn(all, stdout_, err);
     ::close(err); // diagnostics go nowhere; a failed start shows as a missing "ready" line
@@ -104,6 +113,87 @@ std::string SimProcess::output() {
     return output_;
 }
 
+std::vector<SimLogLine> SimProcess::log() const {
+    std::vector<SimLogLine> lines;
+    std::ifstream in(logFile_);
+    std::string text;
+    // Only whole lines: the simulator may be writing the last one.
+    while (std::getline(in, text) && !in.eof()) {
+        // "2026-12-16T22:11:38.717Z   1032.096 rx command [12345-6789] FF 00 ...": two stamps,
+        // then the entry.
+        std::istringstream words(text);
+        std::string utc, steady, word;
+        words >> utc >> steady;
+        SimLogLine line;
+        words >> line.direction;
+        if (line.direction == "--") {
+            words >> std::ws;
+            std::getline(words, line.note);
+            lines.push_back(std::move(line));
+            continue;
+        }
+        if (line.direction == "rx")
+            words >> line.kind;
+        while (words >> word) {
+            if (word.front() == '(') {
+                std::getline(words, line.note);
+                line.note = word.substr(1) + line.note;
+                if (!line.note.empty() && line.note.back() == ')')
+                    line.note.pop_back();
+                break;
+            }
+            if (word.front() == '[')
+                continue;
+            if (auto byte = link::parseHex(word); byte && byte->size() == 1)
+                line.bytes.push_back(byte->front());
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::size_t SimProcess::bytesTakenIn() const {
+    std::size_t count = 0;
+    for (const SimLogLine& line : log())
+        if (line.direction == "rx")
+            count += line.bytes.size();
+    return count;
+}
+
+std::size_t SimProcess::answersLogged() const {
+    std::size_t count = 0;
+    for (const SimLogLine& line : log())
+        count += line.direction == "tx";
+    return count;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    const auto start = SteadyClock::now();
+    while (!done()) {
+        if (elapsedMs(start) > kPatienceMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool SimProcess::waitForBytesTakenIn(std::size_t count) const {
+    return waitUntil([&] { return bytesTakenIn() >= count; });
+}
+
+bool SimProcess::waitForAnswersLogged(std::size_t count) const {
+    return waitUntil([&] { return answersLogged() >= count; });
+}
+
+bool SimProcess::waitForLogNote(std::string_view note) const {
+    return waitUntil([&] {
+        for (const SimLogLine& line : log())
+            if (line.direction == "--" && line.note == note)
+                return true;
+        return false;
+    });
+}
+
 RunResult runSimToEnd(const std::vector<std::string>& arguments) {
     int out = -1;
     int err = -1;
@@ -138,6 +228,37 @@ link::Bytes exchange(const std::string& path, link::ByteView frame, std::size_t 
     link::Bytes answer = port.read(port.bytesWaiting());
     port.close();
     return answer;
+}
+
+link::Bytes loggedExchange(const SimProcess& sim, link::ByteView frame) {
+    const std::size_t answersBefore = sim.answersLogged();
+    SystemClock clock;
+    link::PosixSerialPort port(clock);
+    if (auto error = port.open(sim.linkPath())) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    port.purgeReceive();
+    for (std::uint8_t b : frame)
+        port.writeByte(b);
+    if (!sim.waitForAnswersLogged(answersBefore + 1)) {
+        ADD_FAILURE() << "the simulator decided no answer within " << kPatienceMs << " ms";
+        return {};
+    }
+    const std::vector<SimLogLine> lines = sim.log();
+    const SimLogLine* decided = nullptr;
+    std::size_t seen = 0;
+    for (const SimLogLine& line : lines)
+        if (line.direction == "tx" && ++seen == answersBefore + 1)
+            decided = &line;
+    // A withheld or lost answer says so in its note; a sent one lists every byte it sent.
+    const std::size_t expected = decided->note.empty() ? decided->bytes.size() : 0;
+    const auto start = SteadyClock::now();
+    while (port.bytesWaiting() < expected && elapsedMs(start) < kPatienceMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    link::Bytes bytes = port.read(port.bytesWaiting());
+    port.close();
+    return bytes;
 }
 
 link::Bytes itemBody(std::uint8_t kind, std::uint8_t part, link::ByteView content,

@@ -12,11 +12,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <unistd.h>
 
 using namespace halvane;
 using namespace halvane::link;
 using halvane::test::exchange;
+using halvane::test::loggedExchange;
 
 namespace {
 
@@ -33,9 +33,13 @@ TEST(SimLink, EachSignAnswersOnlyItsOwnFramesAndOneAnswersABroadcast) {
     test::SimProcess sim(dir, {"--sign", kSignA, "--sign", kSignB + ",version=06030007",
                                "--instant", "--state", state.string()});
     EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignB, 3), 1), Bytes{kAckOk});
-    EXPECT_TRUE(exchange(sim.linkPath(), brightness("99999-9999"), 1, 300).empty());
-    Bytes version = exchange(sim.linkPath(), buildEscapedFrame(kSignB, kVersionQuery), 22);
+    // Nobody answers a frame to another address: the next answer the simulator decides is the
+    // one to the version query that follows.
+    const std::size_t answers = sim.answersLogged();
+    exchange(sim.linkPath(), brightness("99999-9999"), 0);
+    Bytes version = loggedExchange(sim, buildEscapedFrame(kSignB, kVersionQuery));
     EXPECT_EQ(parseVersionAnswer(version).value, 60300.7);
+    EXPECT_EQ(sim.answersLogged(), answers + 1);
     EXPECT_EQ(exchange(sim.linkPath(),
                        buildCommandExchange(std::string(kBroadcastAddress), kDeleteAll, {}), 1),
               Bytes{kAckOk});
@@ -71,8 +75,10 @@ TEST(SimLink, BytesThatFitNoFrameAreSkippedUntilTheNextFrame) {
         const bool incomplete = c.before == truncated || c.before == halfEscaped;
         Bytes stream = incomplete ? Bytes{} : c.before;
         if (incomplete) {
+            // The simulator logs the bytes it gives up: the next frame goes out after that.
+            const std::size_t taken = sim.bytesTakenIn();
             exchange(sim.linkPath(), c.before, 0);
-            ::usleep(120000); // longer than the incomplete-frame limit
+            ASSERT_TRUE(sim.waitForBytesTakenIn(taken + c.before.size()));
         }
         append(stream, brightness(kSignA));
         EXPECT_EQ(exchange(sim.linkPath(), stream, 1), Bytes{kAckOk});
@@ -105,7 +111,7 @@ TEST(SimLink, AnswerFaultsBehaveAsNamed) {
         test::SimProcess sim(dir, {"--sign", kSignA, "--instant", "--fault", c.fault});
         std::size_t nonEmpty = 0;
         for (int i = 0; i < c.frames; ++i) {
-            Bytes answer = exchange(sim.linkPath(), brightness(kSignA), 30, 250);
+            Bytes answer = loggedExchange(sim, brightness(kSignA));
             EXPECT_EQ(answer.size(), c.answerSizes[i]) << "frame " << i;
             if (!answer.empty() && nonEmpty < c.firstByteIsAck.size()) {
                 EXPECT_EQ(answer[0] == kAckOk, c.firstByteIsAck[nonEmpty++]) << "frame " << i;
@@ -137,24 +143,22 @@ TEST(SimLink, HangupAfterClosesTheLine) {
     test::TempDir dir;
     test::SimProcess sim(dir, {"--sign", kSignA, "--instant", "--fault", "hangup-after=2"});
     EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignA), 1), Bytes{kAckOk});
-    EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignA), 1), Bytes{kAckOk});
-    ::usleep(50000);
+    // The application keeps the line open after the second frame; the simulator hangs up on
+    // it (its answer to that frame may be lost with the line), so the next write fails.
     SystemClock clock;
     PosixSerialPort port(clock);
-    auto error = port.open(sim.linkPath());
-    bool lineDead = error.has_value();
-    if (!lineDead) {
-        for (std::uint8_t b : brightness(kSignA))
-            lineDead = !port.writeByte(b) || lineDead;
-        ::usleep(100000);
-        lineDead = lineDead || port.bytesWaiting() == 0;
-    }
-    EXPECT_TRUE(lineDead);
+    ASSERT_FALSE(port.open(sim.linkPath()).has_value());
+    for (std::uint8_t b : brightness(kSignA))
+        port.writeByte(b);
+    ASSERT_TRUE(sim.waitForLogNote("line hung up by fault hangup-after"));
+    EXPECT_FALSE(port.writeByte(brightness(kSignA)[0]));
 }
 
 TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
-    // Realtime: 19 bytes take 20 ms at 9600 baud; with 150 ms latency the answer cannot come
-    // before 170 ms after the first byte was written. A lower bound only, so never flaky.
+    // Realtime: 19 bytes take 20 ms at 9600 baud; with 150 ms latency and 100 ms more for the
+    // slow fault the answer cannot come before 270 ms after the first byte was written. The
+    // simulator reads its clock in whole milliseconds, so measured here its wait may end up to
+    // 1 ms early. A lower bound only: a busy machine makes the answer later, never earlier.
     test::TempDir dir;
     test::SimProcess sim(dir, {"--sign", kSignA, "--latency", "150", "--fault", "slow=100"});
     Bytes frame = brightness(kSignA);
@@ -165,12 +169,10 @@ TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
     auto start = std::chrono::steady_clock::now();
     for (std::uint8_t b : frame)
         port.writeByte(b);
-    while (port.bytesWaiting() == 0 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-        ::usleep(500);
+    ASSERT_TRUE(test::waitUntil([&] { return port.bytesWaiting() > 0; }));
     auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(port.read(1), Bytes{kAckOk});
-    EXPECT_GE(elapsed, std::chrono::milliseconds(20 + 150 + 100));
+    EXPECT_GE(elapsed, std::chrono::milliseconds(20 + 150 + 100 - 1));
 }
 
 TEST(SimLink, StopRemovesTheLinkAndWritesTheState) {

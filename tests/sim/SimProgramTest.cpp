@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 using namespace halvane;
 using namespace halvane::link;
@@ -35,8 +34,7 @@ std::vector<Bytes> upload(const std::string& path, const std::vector<Bytes>& fra
     for (const Bytes& frame : frames) {
         for (std::uint8_t b : frame)
             port.writeByte(b);
-        for (int turn = 0; turn < 2000 && port.bytesWaiting() == 0; ++turn)
-            ::usleep(1000);
+        test::waitUntil([&] { return port.bytesWaiting() > 0; });
         answers.push_back(port.read(port.bytesWaiting()));
     }
     port.writeByte(kTrailerMark);
@@ -146,9 +144,7 @@ TEST(SimProgram, TextPicturesAreAssembledAcrossTheSplitIntoTwoSequenceNumbers) {
         EXPECT_EQ(answers[i].size(), 1u) << "frame " << i;
     exchange(sim.linkPath(), bytesOf(kStartDisplay), 0);
     // "Startdisplay" writes the state: wait for it rather than stopping first.
-    for (int turn = 0; turn < 2000 && !std::filesystem::exists(state); ++turn)
-        ::usleep(1000);
-    ASSERT_TRUE(std::filesystem::exists(state));
+    ASSERT_TRUE(test::waitUntil([&] { return std::filesystem::exists(state); }));
     EXPECT_EQ(test::readJson(state)["startdisplay"], 1);
     std::string printed = sim.output();
 
@@ -184,13 +180,11 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
         port.writeByte(b);
     for (std::uint8_t b : bad)
         port.writeByte(b);
-    ::usleep(100000);
-    EXPECT_EQ(port.bytesWaiting(), 0u);
-    // The retry does not repeat the preamble.
+    ASSERT_TRUE(sim.waitForBytesTakenIn(kPreamble.size() + bad.size()));
+    // The retry does not repeat the preamble. Its acknowledgement is the only answer.
     for (std::uint8_t b : good)
         port.writeByte(b);
-    for (int turn = 0; turn < 2000 && port.bytesWaiting() == 0; ++turn)
-        ::usleep(1000);
+    test::waitUntil([&] { return port.bytesWaiting() > 0; });
     EXPECT_EQ(port.read(port.bytesWaiting()), Bytes{0x40});
     port.close();
     sim.stop();

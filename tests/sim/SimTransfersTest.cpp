@@ -127,9 +127,11 @@ TEST(SimTransfers, WrongCrcGetsNoAnswer) {
     test::SimProcess sim(dir, {"--sign", kSign, "--instant"});
     Bytes frame = buildEscapedFrame(kSign, kVersionQuery);
     frame[frame.size() - 2] ^= 0x01; // low CRC byte (never an escaped value here)
-    EXPECT_TRUE(exchange(sim.linkPath(), frame, 19, 300).empty());
-    // The next good frame is answered: the receiver found its way back.
-    EXPECT_EQ(exchange(sim.linkPath(), buildEscapedFrame(kSign, kVersionQuery), 22).size(), 22u);
+    exchange(sim.linkPath(), frame, 0);
+    // The next good frame is answered, and its answer is the first the simulator decided: the
+    // receiver found its way back without answering the damaged frame.
+    EXPECT_EQ(test::loggedExchange(sim, buildEscapedFrame(kSign, kVersionQuery)).size(), 22u);
+    EXPECT_EQ(sim.answersLogged(), 1u);
 }
 
 } // namespace

@@ -179,6 +179,9 @@ void ZipBuilder::writeTo(const std::filesystem::path& path) const {
         zip_source_t* source = nullptr;
         if (entry.kind == Kind::Zeros) {
             source = zip_source_function(archive, zeroSource, new ZeroState{entry.size, 0});
+        } else if (entry.content.empty()) {
+            // libzip takes no ownership of an empty buffer: give it none.
+            source = zip_source_buffer(archive, nullptr, 0, 0);
         } else {
             // The buffer must outlive zip_close: copy it into memory owned by libzip.
             void* copy = std::malloc(entry.content.size() + 1);

@@ -7,6 +7,7 @@
 #include FT_STROKER_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -34,6 +35,11 @@ struct FaceMetrics {
     int underlinePosition = 0; // below the baseline, in pixels (positive = down)
     int underlineThickness = 1;
 };
+
+// No glyph of a usable font is more than a few em wide or tall. A damaged font can describe
+// glyphs thousands of pixels a side, whose pictures would cost gigabytes and minutes to draw:
+// beyond this many em such a glyph keeps its advance but shows nothing.
+constexpr int kMaxGlyphEms = 8;
 
 FontFace faceOf(const TextStyle &style) {
     if (style.bold)
@@ -148,6 +154,13 @@ struct TrueTypeRenderer::Impl {
             FT_Stroker_Set(stroker, 32, FT_STROKER_LINECAP_BUTT, FT_STROKER_LINEJOIN_MITER, 0);
             FT_Glyph_Stroke(&picture, stroker, 1);
         }
+        FT_BBox box{};
+        FT_Glyph_Get_CBox(picture, FT_GLYPH_BBOX_PIXELS, &box);
+        const FT_Pos limit = static_cast<FT_Pos>(kMaxGlyphEms) * ppem;
+        if (box.xMax - box.xMin > limit || box.yMax - box.yMin > limit) {
+            FT_Done_Glyph(picture);
+            return out;
+        }
         if (FT_Glyph_To_Bitmap(&picture, FT_RENDER_MODE_MONO, nullptr, 1) == 0) {
             auto *bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(picture);
             const FT_Bitmap &bm = bitmapGlyph->bitmap;
@@ -219,9 +232,14 @@ void TrueTypeRenderer::drawText(Bitmap &target, std::u32string_view text, int x,
         const CachedGlyph &g = impl_->glyph(c, font);
         const int left = pen + g.left;
         const int top = baseline - g.top;
-        for (int r = 0; r < g.rows; ++r) {
+        // Only the part of the glyph that falls on the target is visited.
+        const int firstRow = std::max(0, -top);
+        const int endRow = std::min(g.rows, target.height() - top);
+        const int firstCol = std::max(0, -left);
+        const int endCol = std::min(g.width, target.width() - left);
+        for (int r = firstRow; r < endRow; ++r) {
             const std::uint8_t *row = g.lit.data() + static_cast<std::size_t>(r) * g.width;
-            for (int col = 0; col < g.width; ++col)
+            for (int col = firstCol; col < endCol; ++col)
                 if (row[col])
                     target.setPixel(left + col, top + r, colour);
         }
@@ -230,8 +248,10 @@ void TrueTypeRenderer::drawText(Bitmap &target, std::u32string_view text, int x,
     if (font.style.underline && pen > x) {
         const int lineTop = baseline + m.underlinePosition - m.underlineThickness / 2;
         const int lineBottom = lineTop + m.underlineThickness - 1;
-        for (int row = lineTop; row <= lineBottom; ++row)
-            for (int col = x; col < pen; ++col) {
+        const int lastRow = std::min(lineBottom, target.height() - 1);
+        const int lastCol = std::min(pen - 1, target.width() - 1);
+        for (int row = std::max(lineTop, 0); row <= lastRow; ++row)
+            for (int col = std::max(x, 0); col <= lastCol; ++col) {
                 // In the outline size the underline is a stroked bar like the glyphs.
                 const bool border =
                     row == lineTop || row == lineBottom || col == x || col == pen - 1;

@@ -43,5 +43,24 @@ TEST(FontLocator, DamagedFontFileIsReportedByName) {
     }
 }
 
+TEST(FontLocator, GlyphsFarLargerThanTheirCellShowNothing) {
+    // The letters of this font are solid boxes 32 em a side, hundreds of pixels at text sizes;
+    // its digits are ordinary.
+    test::TempDir folder;
+    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "huge-glyphs.ttf",
+                               folder / "aa.ttf");
+    TrueTypeRenderer renderer(locateArialFaces(folder.path()));
+    for (const FontRequest font :
+         {FontRequest{{}, 12, false}, FontRequest{{true, true, false}, 17, true}}) {
+        Bitmap letters(200, 24);
+        renderer.drawText(letters, U"AB", 0, 0, font, kPureRed);
+        EXPECT_EQ(letters, Bitmap(200, 24)) << font.pointSize;
+        EXPECT_GT(renderer.textWidth(U"AB", font), 0) << "the letters keep their advance";
+        Bitmap digits(200, 24);
+        renderer.drawText(digits, U"24", 0, 0, font, kPureRed);
+        EXPECT_NE(digits, Bitmap(200, 24)) << font.pointSize;
+    }
+}
+
 } // namespace
 } // namespace halvane::render
