@@ -72,8 +72,9 @@ void printReplay(const HistoryListEntry &entry, const HistoryReplay &r) {
         std::cout << "program=" << (special ? "special" : "normal") << "\n";
     }
     if (read.signs)
-        std::cout << "signs=" << joined(r.record.SnOfLed.Sn) << "\nmaster="
-                  << (!r.record.SnOfLed.Master.empty() && r.record.SnOfLed.Master[0]) << "\n";
+        std::cout << "signs=" << joined(r.record.SnOfLed.Sn)
+                  << "\nmaster=" << (!r.record.SnOfLed.Master.empty() && r.record.SnOfLed.Master[0])
+                  << "\n";
     if (read.clock)
         std::cout << "clock=" << formatHistoryTime(r.record.TimeofLed) << "\n";
     if (read.brightness)
@@ -135,8 +136,8 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         const auto entry = findEntry(*store, *replayId);
         const bool hasProgram = entry.ID == "4" || entry.ID == "5";
         if (hasProgram && out->empty())
-            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" +
-                             typeWords(entry.ID) + ") holds a program: give --out FILE.db");
+            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry.ID) +
+                             ") holds a program: give --out FILE.db");
         const auto r = store->GetdateFromAccess(entry.Bianhao, entry.ID);
         // Only what the entry holds and was read is written; what was restored before a
         // failure stays.

@@ -251,7 +251,8 @@ TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
     // The id names the entry; its type is said in words.
     const auto noOut = runCli(home.path(), {"history", "replay", std::to_string(id)});
     EXPECT_EQ(noOut.exitCode, 2);
-    EXPECT_NE(noOut.err.find("entry " + std::to_string(id) + " (a normal program send) holds a "
+    EXPECT_NE(noOut.err.find("entry " + std::to_string(id) +
+                             " (a normal program send) holds a "
                              "program: give --out FILE.db"),
               std::string::npos)
         << noOut.err;

@@ -269,8 +269,8 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
             if (name != stem)
                 notices.push_back((tempFolder() / (stem + ".db")).string() +
                                   " already exists (a program copy of an earlier history) and "
-                                  "was kept; the copy of history entry " + stem + " is " +
-                                  table.string());
+                                  "was kept; the copy of history entry " +
+                                  stem + " is " + table.string());
             Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
                 .bind(1, id)
                 .bind(2, table.string())

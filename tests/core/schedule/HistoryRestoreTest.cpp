@@ -28,9 +28,11 @@ std::string repeated(const std::string &text, int times) {
 const std::string kBeforeWeek = repeated("0900170009001700", 7) + "0000000" + "0" + "1800" + "0900";
 const std::string kEntryWeek = repeated("0800120014001900", 7) + "1010101" + "1" + "2000" + "0700";
 const std::string kBeforeSpecial = "01-02-203102-02-203103-02-203104-02-203105-02-203106-02-2031"
-                                   "000023550000235500002355" "000";
+                                   "000023550000235500002355"
+                                   "000";
 const std::string kEntrySpecial = "10-03-203011-03-203012-03-203013-03-203014-03-203015-03-2030"
-                                  "080020000800200008002000" "010";
+                                  "080020000800200008002000"
+                                  "010";
 
 using Key = std::pair<std::string, std::string>; // section, key
 using Values = std::map<Key, std::string>;
@@ -47,7 +49,8 @@ Values weekValues(const std::string &text) {
 }
 
 Values specialValues(const std::string &text) {
-    return toValues(specialPeriodSettingValues(std::get<SpecialPeriods>(readSpecialPeriodText(text))));
+    return toValues(
+        specialPeriodSettingValues(std::get<SpecialPeriods>(readSpecialPeriodText(text))));
 }
 
 Values brightnessValues(bool special) {
@@ -163,18 +166,34 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
     };
     const Case cases[] = {
         {"clock", HistoryEntryType::Clock, false, {"SYNtime", "Sn"}, {}},
-        {"brightness", HistoryEntryType::Brightness, false, {"Bright", "Sn"},
+        {"brightness",
+         HistoryEntryType::Brightness,
+         false,
+         {"Bright", "Sn"},
          brightnessValues(false)},
-        {"special brightness", HistoryEntryType::Brightness, true, {"Bright2", "Sn"},
+        {"special brightness",
+         HistoryEntryType::Brightness,
+         true,
+         {"Bright2", "Sn"},
          brightnessValues(true)},
-        {"opening hours", HistoryEntryType::Schedule, false, {"NormalTimePeriod", "Sn"},
+        {"opening hours",
+         HistoryEntryType::Schedule,
+         false,
+         {"NormalTimePeriod", "Sn"},
          weekValues(kEntryWeek)},
-        {"special periods", HistoryEntryType::Schedule, true, {"SpecialTimePeriod", "Sn"},
+        {"special periods",
+         HistoryEntryType::Schedule,
+         true,
+         {"SpecialTimePeriod", "Sn"},
          specialValues(kEntrySpecial)},
-        {"normal program", HistoryEntryType::NormalProgram, false,
+        {"normal program",
+         HistoryEntryType::NormalProgram,
+         false,
          {"NormalTimePeriod", "Bright", "Sn", "SYNtime", "Program"},
          merged({brightnessValues(false), weekValues(kEntryWeek)})},
-        {"special program", HistoryEntryType::SpecialProgram, false,
+        {"special program",
+         HistoryEntryType::SpecialProgram,
+         false,
          {"SpecialTimePeriod", "Bright2", "Sn", "SYNtime", "Program"},
          merged({brightnessValues(true), specialValues(kEntrySpecial)})},
     };
@@ -221,8 +240,8 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
                 const bool unchanged = was != folder.before.end() && was->second == value;
                 const bool fromEntry = held != c.entry.end() && held->second == value;
                 EXPECT_TRUE(unchanged || fromEntry)
-                    << c.name << ", " << variant << ": [" << key.first << "] " << key.second
-                    << "=" << value;
+                    << c.name << ", " << variant << ": [" << key.first << "] " << key.second << "="
+                    << value;
             }
             for (const auto &[key, value] : folder.before)
                 EXPECT_TRUE(after.count(key)) << c.name << ", " << variant << ": " << key.second;
