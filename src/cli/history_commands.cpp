@@ -120,6 +120,8 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         printReplay(entry, replay);
         if (!replay.ok())
             throw CommandFailed(replay.error);
+        if (auto problem = historyScheduleProblem(replay))
+            throw CommandFailed("history entry " + std::to_string(entry.Bianhao) + ": " + *problem);
     });
 
     auto *replay = history->add_subcommand(

@@ -248,6 +248,16 @@ TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
         EXPECT_EQ(shown.out.find(placeholder), std::string::npos) << placeholder << shown.out;
     EXPECT_NE(shown.err.find("17/12/2026 01:46"), std::string::npos) << shown.err;
 
+    // A schedule text that is not whole is shown as stored, and said to be unusable.
+    const auto cut = recordEntry(home.path(), HistoryEntryType::Schedule);
+    runSql(home.path(), "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID",
+           cut);
+    const auto shownCut = runCli(home.path(), {"history", "show", std::to_string(cut)});
+    EXPECT_EQ(shownCut.exitCode, 1);
+    EXPECT_NE(shownCut.out.find("schedule=" + kEntryWeek.substr(0, 60) + "\n"), std::string::npos)
+        << shownCut.out;
+    EXPECT_NE(shownCut.err.find("60 characters instead of 128"), std::string::npos) << shownCut.err;
+
     // The id names the entry; its type is said in words.
     const auto noOut = runCli(home.path(), {"history", "replay", std::to_string(id)});
     EXPECT_EQ(noOut.exitCode, 2);

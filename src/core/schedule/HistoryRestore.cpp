@@ -6,6 +6,16 @@
 
 namespace halvane {
 
+std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay) {
+    if (replay.read.weekSchedule)
+        if (auto problem = WeekSchedule::textProblem(replay.record.NormalPeriod.time1))
+            return "the week schedule cannot be restored: " + *problem;
+    if (replay.read.specialPeriods)
+        if (auto problem = specialPeriodTextProblem(replay.record.SpecilPeriod))
+            return "the special periods cannot be restored: " + *problem;
+    return std::nullopt;
+}
+
 HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay) {
     HistorySettingsRestore result;
     const HistoryReadParts &read = replay.read;

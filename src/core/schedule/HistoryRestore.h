@@ -31,4 +31,8 @@ struct HistorySettingsRestore {
 // report: only what it read is restored.
 HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay);
 
+// Why the schedule text the replay read could not be restored (not a whole week schedule or
+// special period text); nothing when it could, or when none was read. Writes nothing.
+std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay);
+
 } // namespace halvane
