@@ -3,8 +3,7 @@
 #include "CliCommands.h"
 
 #include "core/program/HistoryStore.h"
-#include "core/schedule/OpeningHoursDialogModel.h"
-#include "core/schedule/SpecialPeriodsDialogModel.h"
+#include "core/schedule/HistoryRestore.h"
 
 #include <iostream>
 #include <memory>
@@ -36,54 +35,57 @@ HistoryListEntry findEntry(HistoryStore &store, std::int64_t id) {
                         " (see: halvane-cli history list)");
 }
 
-std::string joined(const std::vector<std::string> &items) {
+std::string joinedWith(const std::vector<std::string> &items, const std::string &separator) {
     std::string out;
     for (const auto &s : items)
-        out += (out.empty() ? "" : " ") + s;
+        out += (out.empty() ? "" : separator) + s;
     return out;
 }
 
-void printReplay(const HistoryListEntry &entry, const HistoryReplay &r) {
-    std::cout << "id=" << entry.Bianhao << "\ntype=" << entry.ID << "\ntime=" << entry.Datatime
-              << "\nname=" << entry.Name << "\nsigns=" << joined(r.record.SnOfLed.Sn)
-              << "\nmaster=" << (!r.record.SnOfLed.Master.empty() && r.record.SnOfLed.Master[0])
-              << "\n";
-    const auto type = entry.ID;
-    if (type == "0" || type == "4" || type == "5")
-        std::cout << "clock=" << formatHistoryTime(r.record.TimeofLed) << "\n";
-    if (type == "1" || type == "4" || type == "5")
-        std::cout << "bright=" << int{r.record.Bright}
-                  << "\nbrightauto=" << int{r.record.BrightAuto} << "\n";
-    if (type == "2" || type == "4")
-        std::cout << "schedule=" << r.record.NormalPeriod.time1 << "\n";
-    if (type == "5")
-        std::cout << "schedule=" << r.record.SpecilPeriod << "\n";
-    if (!r.programTable.empty())
-        std::cout << "project=" << r.programTable.string() << "\n";
+std::string joined(const std::vector<std::string> &items) {
+    return joinedWith(items, " ");
 }
 
-// Restores what a replay brings back into the settings file, as the history window does.
-void applyReplay(AppContext &context, const HistoryListEntry &entry, const HistoryReplay &r) {
-    const auto check = [](std::optional<std::string> error) {
-        if (error)
-            throw CommandFailed(*error);
-    };
-    const bool special = entry.ID == "5";
-    if (entry.ID == "1" || entry.ID == "4" || special) {
-        check(context.settings.setInt("bright", special ? "Sbright" : "bright", r.record.Bright));
-        check(context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
-                                      r.record.BrightAuto));
+// The entry's type in words, for messages.
+std::string typeWords(const std::string &type) {
+    if (type == "0")
+        return "a clock setting";
+    if (type == "1")
+        return "a brightness send";
+    if (type == "2")
+        return "an opening-hours send";
+    if (type == "4")
+        return "a normal program send";
+    if (type == "5")
+        return "a special program send";
+    return "of type " + type;
+}
+
+// Prints what the replay read, and only that: a part it could not read is left out, and the
+// caller reports the error after it.
+void printReplay(const HistoryListEntry &entry, const HistoryReplay &r) {
+    const HistoryReadParts &read = r.read;
+    std::cout << "id=" << entry.Bianhao << "\ntype=" << entry.ID << "\ntime=" << entry.Datatime
+              << "\nname=" << entry.Name << "\n";
+    if (read.brightness || read.weekSchedule || read.specialPeriods) {
+        const bool special = read.brightness ? read.specialBrightness : read.specialPeriods;
+        std::cout << "program=" << (special ? "special" : "normal") << "\n";
     }
-    if (entry.ID == "2" || entry.ID == "4")
-        check(OpeningHoursDialogModel(context).writeini(r.record.NormalPeriod.time1));
-    if (special) {
-        // As the dialog does: an unreadable date is shown and leaves the periods as they are;
-        // the rest of the entry is still restored.
-        if (auto message = SpecialPeriodsDialogModel(context).writeini(r.record.SpecilPeriod))
-            std::cerr << "halvane-cli: the special periods were not restored: " << *message
-                      << "\n";
-    }
-    context.SysopenHistory = r.record;
+    if (read.signs)
+        std::cout << "signs=" << joined(r.record.SnOfLed.Sn)
+                  << "\nmaster=" << (!r.record.SnOfLed.Master.empty() && r.record.SnOfLed.Master[0])
+                  << "\n";
+    if (read.clock)
+        std::cout << "clock=" << formatHistoryTime(r.record.TimeofLed) << "\n";
+    if (read.brightness)
+        std::cout << "bright=" << int{r.record.Bright}
+                  << "\nbrightauto=" << int{r.record.BrightAuto} << "\n";
+    if (read.weekSchedule)
+        std::cout << "schedule=" << r.record.NormalPeriod.time1 << "\n";
+    if (read.specialPeriods)
+        std::cout << "schedule=" << r.record.SpecilPeriod << "\n";
+    if (read.program)
+        std::cout << "project=" << r.programTable.string() << "\n";
 }
 
 } // namespace
@@ -118,6 +120,8 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         printReplay(entry, replay);
         if (!replay.ok())
             throw CommandFailed(replay.error);
+        if (auto problem = historyScheduleProblem(replay))
+            throw CommandFailed("history entry " + std::to_string(entry.Bianhao) + ": " + *problem);
     });
 
     auto *replay = history->add_subcommand(
@@ -134,11 +138,25 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         const auto entry = findEntry(*store, *replayId);
         const bool hasProgram = entry.ID == "4" || entry.ID == "5";
         if (hasProgram && out->empty())
-            throw UsageError("entry " + entry.ID + " holds a program: give --out FILE.db");
+            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry.ID) +
+                             ") holds a program: give --out FILE.db");
         const auto r = store->GetdateFromAccess(entry.Bianhao, entry.ID);
-        applyReplay(context, entry, r);
-        if (!r.ok())
-            throw CommandFailed(r.error);
+        // Only what the entry holds and was read is written; what was restored before a
+        // failure stays.
+        const HistorySettingsRestore restored = restoreHistorySettings(context, r);
+        const std::string restoredBefore =
+            restored.restored.empty()
+                ? "; nothing was restored"
+                : "; restored before that: " + joinedWith(restored.restored, ", ");
+        if (!restored.ok()) {
+            printReplay(entry, r);
+            throw CommandFailed("history entry " + std::to_string(entry.Bianhao) + ": " +
+                                *restored.error + restoredBefore);
+        }
+        if (!r.ok()) {
+            printReplay(entry, r);
+            throw CommandFailed(r.error + restoredBefore);
+        }
         if (hasProgram) {
             const auto program = readProjectTable(r.programTable);
             if (!program.ok())

@@ -13,6 +13,7 @@
 #include "core/link/PortSelection.h"
 #include "core/link/PosixSerialPort.h"
 #include "core/link/SendJob.h"
+#include "core/program/HistoryRecording.h"
 #include "core/program/HistoryStore.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
@@ -22,6 +23,11 @@
 
 namespace halvane::cli {
 namespace {
+
+// Exit statuses of a send whose history entry could not be recorded (locked, read-only or
+// damaged history.db): every step succeeded, or some step failed as with status 1.
+constexpr int kExitSentWithoutHistory = 3;
+constexpr int kExitFailedWithoutHistory = 4;
 
 struct SendOptions {
     std::string project;
@@ -137,6 +143,8 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
         throw UsageError("--program must be normal or special");
     if (options.random != "" && options.random != "yes" && options.random != "no")
         throw UsageError("--random must be yes or no");
+    if (options.saveFirst != "yes" && options.saveFirst != "no")
+        throw UsageError("--save-first must be yes or no, not \"" + options.saveFirst + "\"");
     const bool special = options.program == "special";
     ctx.ActiveProgram = special ? kSpecialProgram : kNormalProgram;
 
@@ -159,6 +167,9 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     const std::vector<std::string> signs = targetSigns(ctx, options);
     DeviceSelection selection = DeviceSelection::fromSigns(signs);
     selection.chooseSynchronisation(options.sync);
+    if (options.sync && !selection.synchronisationYes())
+        std::cerr << "halvane-cli: --sync: these signs cannot be synchronised (it takes two or "
+                     "more signs with the same first three characters), so none is made master\n";
     DeviceProfiles profiles(ctx.programFolder);
     for (const std::string& problem : selection.confirm(profiles, ctx.deviceSelection,
                                                         ctx.sendDatabase))
@@ -196,6 +207,12 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     ctx.sendDatabase.TimeStop = bodies.timeStop;
     ctx.sendDatabase.TimeStart = bodies.timeStart;
     ctx.shownStateText = bodies.scheduleText;
+    // What the dialogs leave in the program for a save at this moment (the history's copy and
+    // --save-first): the schedule sent and the synchronisation as sent.
+    const bool synchronised = ctx.deviceSelection.synchronisationPossible &&
+                              ctx.deviceSelection.synchronisationChosen;
+    program.values.TimeSect = bodies.scheduleText;
+    program.values.isyesorno = synchronised;
 
     link::SendJobInput input;
     input.kind = kind;
@@ -244,29 +261,31 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
             std::cerr << "halvane-cli: the program was not saved: " << e.what() << "\n";
         }
     };
+    std::vector<std::string> historyNotices;
     hooks.recordHistory = [&](SendJobKind jobKind) -> std::optional<std::string> {
         auto store = HistoryStore::open(ctx.programFolder, ctx.clock);
         if (!store.ok())
             return store.error;
-        HistoryEntryInput entry;
-        entry.type = historyTypeOf(jobKind, special);
-        entry.name = options.project.empty()
-                         ? options.kind
-                         : std::filesystem::path(options.project).stem().string();
+        HistorySend sent;
+        sent.type = historyTypeOf(jobKind, special);
+        sent.specialProgram = special;
         for (const SendTarget& t : ctx.sendDatabase.targets)
-            entry.signs.push_back(t.Number);
-        entry.isyesorno = ctx.deviceSelection.synchronisationChosen;
-        entry.bright = bodies.bright;
-        entry.brightAuto = bodies.brightAuto;
-        (special ? entry.specialSchedule : entry.normalSchedule) = bodies.scheduleText;
+            sent.signs.push_back(t.Number);
+        sent.synchronised = synchronised;
+        sent.bright = bodies.bright;
+        sent.brightAuto = bodies.brightAuto;
+        sent.scheduleText = bodies.scheduleText;
         if (jobKind == SendJobKind::Full) {
+            sent.projectStem = std::filesystem::path(options.project).stem().string();
             try {
-                entry.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
+                sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
             } catch (const std::exception& e) {
                 return std::string("the program copy was not kept: ") + e.what();
             }
         }
-        const auto recorded = store.value->recordEntry(entry);
+        const auto recorded =
+            store.value->recordEntry(historyEntryFor(sent, ctx.messageTexts, language));
+        historyNotices = recorded.notices;
         return recorded.ok() ? std::nullopt : std::optional<std::string>(recorded.error);
     };
     hooks.selectPort = [&](const std::string& address) {
@@ -292,15 +311,19 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     const link::SendJobReport report = job.FormShowSerial(input);
     observer.finish();
 
+    for (const std::string& notice : historyNotices)
+        std::cerr << "halvane-cli: " << notice << "\n";
     if (report.historyError)
-        std::cerr << "halvane-cli: the history entry was not recorded: " << *report.historyError
-                  << "\n";
+        std::cerr << "halvane-cli: the send went ahead, but its history entry was not recorded: "
+                  << *report.historyError << "\n";
     for (const link::SendStepResult& step : report.steps) {
         std::cout << step.sign << " " << step.step << " " << step.outcome;
         if (!step.detail.empty())
             std::cout << " (" << step.detail << ")";
         std::cout << "\n";
     }
+    if (report.historyError)
+        return report.allOk() ? kExitSentWithoutHistory : kExitFailedWithoutHistory;
     return report.allOk() ? 0 : 1;
 }
 
@@ -316,7 +339,8 @@ void addSendCommands(CLI::App& app, CliGlobals& globals) {
     send->add_option("--kind", options->kind, "full, clock, brightness or schedule");
     send->add_flag("--sync", options->sync, "make the first sign the master of the others");
     send->add_option("--random", options->random, "answer to the random-play question: yes|no");
-    send->add_option("--save-first", options->saveFirst, "save the program first: yes|no");
+    send->add_option("--save-first", options->saveFirst,
+                     "save the program first: yes|no (default no)");
     send->callback([options, &globals] { globals.exitCode = runSend(globals, *options); });
 }
 

@@ -2,6 +2,9 @@
 
 #include "core/app/IniFile.h"
 #include "core/program/HistoryStore.h"
+#include "core/program/SqliteDatabase.h"
+#include "core/schedule/SpecialPeriodsSettings.h"
+#include "core/schedule/WeekScheduleSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +81,191 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
     EXPECT_EQ(runCli(home.path(), {"history", "delete-all"}).exitCode, 0);
     EXPECT_EQ(runCli(home.path(), {"history", "list"}).out, "");
     EXPECT_TRUE(fs::is_empty(home / "temp"));
+}
+
+std::string repeated(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
+const std::string kSettingsWeek =
+    repeated("0900170009001700", 7) + "0000000" + "0" + "1800" + "0900";
+const std::string kEntryWeek = repeated("0800120014001900", 7) + "1010101" + "1" + "2000" + "0700";
+const std::string kSettingsSpecial =
+    "01-02-203102-02-203103-02-203104-02-203105-02-203106-02-2031000023550000235500002355000";
+const std::string kEntrySpecial =
+    "10-03-203011-03-203012-03-203013-03-203014-03-203015-03-2030080020000800200008002000010";
+
+// A program folder whose settings hold a week schedule, special periods and both brightness
+// pairs that differ from every entry's.
+void writeSettings(const fs::path &home) {
+    fs::create_directories(home);
+    IniFile ini(home / "tiaoping.ini");
+    auto values = weekScheduleSettingValues(WeekSchedule::fromText(kSettingsWeek));
+    const auto special = specialPeriodSettingValues(
+        std::get<SpecialPeriods>(readSpecialPeriodText(kSettingsSpecial)));
+    values.insert(values.end(), special.begin(), special.end());
+    values.insert(values.end(), {{"bright", "brightauto", "2"},
+                                 {"bright", "bright", "3"},
+                                 {"bright", "Sbrightauto", "2"},
+                                 {"bright", "Sbright", "2"}});
+    ASSERT_FALSE(ini.writeMany(values));
+}
+
+std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool specialProgram = false) {
+    VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 0, 2}};
+    auto store = HistoryStore::open(home, clock);
+    EXPECT_TRUE(store.ok()) << store.error;
+    HistoryEntryInput in;
+    in.type = type;
+    in.specialProgram = specialProgram;
+    in.name = "entry";
+    in.signs = {"LD010-0001"};
+    in.bright = 1;
+    in.brightAuto = 1;
+    in.normalSchedule = kEntryWeek;
+    in.specialSchedule = kEntrySpecial;
+    if (type == HistoryEntryType::NormalProgram || type == HistoryEntryType::SpecialProgram)
+        in.program = twoRows();
+    const auto id = store.value->recordEntry(in);
+    EXPECT_TRUE(id.ok()) << id.error;
+    return id.value;
+}
+
+void runSql(const fs::path &home, std::string statement, std::int64_t id) {
+    for (std::size_t at; (at = statement.find("$ID")) != std::string::npos;)
+        statement.replace(at, 3, std::to_string(id));
+    sqlite::Database db(home / "history.db", false, false, 0);
+    db.execute(statement);
+}
+
+std::string section(const fs::path &home, const char *name) {
+    std::string text;
+    for (const auto &[key, value] : IniFile(home / "tiaoping.ini").readSection(name))
+        text += key + "=" + value + "\n";
+    return text;
+}
+
+TEST(CliHistory, AReplayThatFailsWritesNothingItDidNotRead) {
+    struct Case {
+        const char *name;
+        HistoryEntryType type;
+        std::string damage;
+        bool brightnessRestored; // the normal pair, read before the failure
+    };
+    const Case cases[] = {
+        {"program without its schedule row", HistoryEntryType::NormalProgram,
+         "DELETE FROM NormalTimePeriod WHERE ID = $ID", true},
+        {"program whose time is in another form", HistoryEntryType::NormalProgram,
+         "UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID", false},
+        {"brightness without its row", HistoryEntryType::Brightness,
+         "DELETE FROM Bright WHERE ID = $ID", false},
+        {"special program with a damaged sign table", HistoryEntryType::SpecialProgram,
+         "DROP TABLE Sn; CREATE TABLE Sn (Num INTEGER PRIMARY KEY, ID INTEGER);"
+         "INSERT INTO Sn (ID) VALUES ($ID)",
+         false},
+        {"opening hours cut short", HistoryEntryType::Schedule,
+         "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID", false},
+    };
+    for (const Case &c : cases) {
+        TempDir home;
+        writeSettings(home.path());
+        const auto id = recordEntry(home.path(), c.type);
+        runSql(home.path(), c.damage, id);
+        const std::string time = section(home.path(), "time");
+        const std::string bright = section(home.path(), "bright");
+
+        const auto r = runCli(home.path(), {"history", "replay", std::to_string(id), "--out",
+                                            (home / "restored.db").string()});
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.out << r.err;
+        EXPECT_EQ(section(home.path(), "time"), time) << c.name;
+        if (c.brightnessRestored) {
+            IniFile ini(home / "tiaoping.ini");
+            EXPECT_EQ(ini.readString("bright", "brightauto", ""), "1") << c.name;
+            EXPECT_EQ(ini.readString("bright", "bright", ""), "1") << c.name;
+            EXPECT_NE(r.err.find("restored before that: the brightness of the normal program"),
+                      std::string::npos)
+                << c.name << ": " << r.err;
+        } else {
+            EXPECT_EQ(section(home.path(), "bright"), bright) << c.name;
+        }
+        EXPECT_FALSE(fs::exists(home / "restored.db")) << c.name;
+    }
+}
+
+TEST(CliHistory, SpecialProgramSendsReplayIntoTheSpecialProgram) {
+    TempDir home;
+    writeSettings(home.path());
+    const std::string before = section(home.path(), "time");
+
+    // Special periods sent alone: restored into the special periods, the week stays.
+    const auto periods = recordEntry(home.path(), HistoryEntryType::Schedule, true);
+    const auto shown = runCli(home.path(), {"history", "show", std::to_string(periods)});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("program=special\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("schedule=" + kEntrySpecial + "\n"), std::string::npos) << shown.out;
+    const auto replayed = runCli(home.path(), {"history", "replay", std::to_string(periods)});
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    IniFile ini(home / "tiaoping.ini");
+    EXPECT_EQ(ini.readString("time", "SpecialTimeYear1", ""), "10-03-2030");
+    EXPECT_EQ(ini.readString("time", "SpecialTime1", ""), "08");
+    EXPECT_EQ(ini.readString("time", "SpecialTimeCheck2", ""), "1");
+    EXPECT_EQ(ini.readString("time", "starth1.1", ""), "09");
+    EXPECT_EQ(ini.readString("time", "non-stop1", ""), "0");
+
+    // The brightness of the special program sent alone: restored as Sbright/Sbrightauto.
+    const auto brightness = recordEntry(home.path(), HistoryEntryType::Brightness, true);
+    EXPECT_EQ(runCli(home.path(), {"history", "replay", std::to_string(brightness)}).exitCode, 0);
+    EXPECT_EQ(ini.readString("bright", "Sbrightauto", ""), "1");
+    EXPECT_EQ(ini.readString("bright", "Sbright", ""), "1");
+    EXPECT_EQ(ini.readString("bright", "brightauto", ""), "2");
+    EXPECT_EQ(ini.readString("bright", "bright", ""), "3");
+
+    // An opening-hours entry without a schedule text restores nothing.
+    const std::string settings = home.read("tiaoping.ini");
+    const auto empty = recordEntry(home.path(), HistoryEntryType::Schedule);
+    runSql(home.path(), "UPDATE NormalTimePeriod SET time1 = '' WHERE ID = $ID", empty);
+    const auto refused = runCli(home.path(), {"history", "replay", std::to_string(empty)});
+    EXPECT_EQ(refused.exitCode, 1) << refused.out;
+    EXPECT_NE(refused.err.find("schedule text in NormalTimePeriod is empty"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(home.read("tiaoping.ini"), settings);
+}
+
+TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
+    TempDir home;
+    writeSettings(home.path());
+    recordEntry(home.path(), HistoryEntryType::Clock);
+    const auto id = recordEntry(home.path(), HistoryEntryType::NormalProgram);
+    runSql(home.path(), "UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID", id);
+
+    const auto shown = runCli(home.path(), {"history", "show", std::to_string(id)});
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_NE(shown.out.find("signs=LD010-0001\n"), std::string::npos) << shown.out;
+    for (const char *placeholder : {"clock=", "bright=", "brightauto=", "schedule=", "project="})
+        EXPECT_EQ(shown.out.find(placeholder), std::string::npos) << placeholder << shown.out;
+    EXPECT_NE(shown.err.find("17/12/2026 01:46"), std::string::npos) << shown.err;
+
+    // A schedule text that is not whole is shown as stored, and said to be unusable.
+    const auto cut = recordEntry(home.path(), HistoryEntryType::Schedule);
+    runSql(home.path(), "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID",
+           cut);
+    const auto shownCut = runCli(home.path(), {"history", "show", std::to_string(cut)});
+    EXPECT_EQ(shownCut.exitCode, 1);
+    EXPECT_NE(shownCut.out.find("schedule=" + kEntryWeek.substr(0, 60) + "\n"), std::string::npos)
+        << shownCut.out;
+    EXPECT_NE(shownCut.err.find("60 characters instead of 128"), std::string::npos) << shownCut.err;
+
+    // The id names the entry; its type is said in words.
+    const auto noOut = runCli(home.path(), {"history", "replay", std::to_string(id)});
+    EXPECT_EQ(noOut.exitCode, 2);
+    EXPECT_NE(noOut.err.find("entry " + std::to_string(id) +
+                             " (a normal program send) holds a "
+                             "program: give --out FILE.db"),
+              std::string::npos)
+        << noOut.err;
 }
 
 } // namespace

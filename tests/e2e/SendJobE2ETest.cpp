@@ -326,5 +326,153 @@ TEST(SendJobE2E, StoredChoicesThatSelectNothingAreNotSent) {
     }
 }
 
+// The value of "key=" in the output of history show.
+std::string shown(const std::string& out, const std::string& key) {
+    const std::string start = key + "=";
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos
+                                                                         : end - at);
+        if (line.compare(0, start.size(), start) == 0)
+            return line.substr(start.size());
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return "(no " + key + ")";
+}
+
+// Each entry says what was really sent: the program copy holds the schedule and the
+// synchronisation of the send, Master is the synchronisation as sent, sends of the special
+// program's brightness or periods are told apart and replay into the special program, and
+// every entry has its designed name.
+TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
+    constexpr const char* kLd2 = "LD010-0002";
+    TempDir dir;
+    dir.write("one.json", R"({"rows": [{"kind": "animation", "number": 3}]})");
+    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() +
+                           " --program normal --out " + (dir / "p.db").string())
+                  .exitCode,
+              0);
+    addProfiles(dir, {kLd, kLd2, kHd});
+    // Changed after the project was saved: the send carries these, not the project's.
+    for (const char* setting : {"time starth1.1 08", "bright Sbrightauto 2", "bright Sbright 3"})
+        ASSERT_EQ(cli(dir, std::string("settings set ") + setting).exitCode, 0) << setting;
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kLd2, "--sign", kHd, "--instant"});
+    const std::string port = "--port " + sim.linkPath() + " ";
+
+    const CliRun full = cli(dir, port + "send " + (dir / "p.db").string() + " --sign " + kLd +
+                                     " --sign " + kLd2 + " --sync --random no");
+    ASSERT_EQ(full.exitCode, 0) << full.out << full.err;
+    const CliRun clock = cli(dir, port + "send --kind clock --sign " + std::string(kLd) +
+                                      " --sign " + kHd + " --sync");
+    ASSERT_EQ(clock.exitCode, 0) << clock.out << clock.err;
+    EXPECT_NE(clock.err.find("cannot be synchronised"), std::string::npos) << clock.err;
+    for (const char* kind : {"schedule", "brightness"}) {
+        const CliRun r =
+            cli(dir, port + "send --kind " + kind + " --program special --sign " + kLd);
+        ASSERT_EQ(r.exitCode, 0) << kind << ": " << r.out << r.err;
+    }
+    sim.stop();
+
+    const CliRun list = cli(dir, "history list");
+    EXPECT_NE(list.out.find("1\t4\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tProgramme normal (p)\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("2\t0\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tSET TIME\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("3\t2\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\n"), std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("4\t1\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\n"), std::string::npos)
+        << list.out;
+
+    // The full send: synchronised, and its copy holds the schedule and the choice sent.
+    const CliRun program = cli(dir, "history show 1");
+    ASSERT_EQ(program.exitCode, 0) << program.err;
+    EXPECT_EQ(shown(program.out, "master"), "1");
+    const CliRun copy = cli(dir, "project dump " + shown(program.out, "project"));
+    ASSERT_EQ(copy.exitCode, 0) << copy.err;
+    const nlohmann::json copied = nlohmann::json::parse(copy.out);
+    EXPECT_EQ(copied["program"]["TimeSect"], shown(program.out, "schedule"));
+    EXPECT_EQ(copied["program"]["TimeSect"].get<std::string>().substr(0, 4), "0800");
+    EXPECT_EQ(copied["program"]["isyesorno"], true);
+
+    // Synchronisation asked for LD0 and HD3 signs, which cannot be synchronised: "no".
+    EXPECT_EQ(shown(cli(dir, "history show 2").out, "master"), "0");
+
+    // The special periods sent alone, then the special brightness: told apart, and replayed
+    // into the special program without touching the normal one's values.
+    const CliRun periods = cli(dir, "history show 3");
+    EXPECT_EQ(periods.exitCode, 0) << periods.err;
+    EXPECT_EQ(shown(periods.out, "program"), "special");
+    EXPECT_EQ(shown(periods.out, "schedule").size(), 87u) << periods.out;
+    const CliRun brightness = cli(dir, "history show 4");
+    EXPECT_EQ(shown(brightness.out, "program"), "special");
+    EXPECT_EQ(shown(brightness.out, "bright"), "3");
+    EXPECT_EQ(shown(brightness.out, "brightauto"), "2");
+
+    ASSERT_EQ(cli(dir, "settings set bright Sbright 1").exitCode, 0);
+    ASSERT_EQ(cli(dir, "settings set bright brightauto 1").exitCode, 0);
+    const std::string before = readText(dir / "home" / "tiaoping.ini");
+    for (const char* id : {"3", "4"})
+        EXPECT_EQ(cli(dir, std::string("history replay ") + id).exitCode, 0) << id;
+    EXPECT_EQ(cli(dir, "settings get bright Sbright").out, "3\n");
+    EXPECT_EQ(cli(dir, "settings get bright brightauto").out, "1\n");
+    EXPECT_EQ(cli(dir, "settings get time starth1.1").out, "08\n");
+    EXPECT_NE(readText(dir / "home" / "tiaoping.ini"), before);
+}
+
+// A history that was moved away, or cannot be written, never costs an older program copy or
+// the send; the exit status tells a script that the entry is missing.
+TEST(SendJobE2E, AMissingHistoryEntryKeepsOldCopiesAndHasItsOwnExitStatus) {
+    constexpr const char* kUnknown = "LD010-0009"; // a profile, but no sign answers for it
+    TempDir dir;
+    dir.write("one.json", R"({"rows": [{"kind": "animation", "number": 3}]})");
+    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() +
+                           " --program normal --out " + (dir / "p.db").string())
+                  .exitCode,
+              0);
+    addProfiles(dir, {kLd, kUnknown});
+
+    // Only "yes" and "no" are answers to --save-first.
+    for (const char* answer : {"maybe", "''", "YES"}) {
+        const CliRun r = cli(dir, "send " + (dir / "p.db").string() + " --sign " + kLd +
+                                      " --save-first " + answer);
+        EXPECT_EQ(r.exitCode, 2) << answer << ": " << r.out << r.err;
+        EXPECT_NE(r.err.find("--save-first must be yes or no"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+
+    test::SimProcess sim(dir, {"--sign", kLd, "--instant"});
+    const std::string send = "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
+                             " --sign " + kLd + " --random no";
+    ASSERT_EQ(cli(dir, send).exitCode, 0);
+    const auto temp = dir / "home" / "temp";
+    const std::string firstCopy = readText(temp / "1.db");
+    ASSERT_FALSE(firstCopy.empty());
+
+    // The history is moved away, as its damage message advises; the next entry is number 1
+    // again and its copy takes another name.
+    std::filesystem::rename(dir / "home" / "history.db", dir / "home" / "history.db.old");
+    const CliRun again = cli(dir, send);
+    ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_NE(again.err.find((temp / "1.db").string() + " already exists"), std::string::npos)
+        << again.err;
+    EXPECT_EQ(readText(temp / "1.db"), firstCopy);
+    EXPECT_EQ(shown(cli(dir, "history show 1").out, "project"), (temp / "1-2.db").string());
+
+    // A history that cannot be written: the send still happens, stderr and the status say so.
+    dir.write("home/history.db", std::string(4096, 'Z'));
+    const std::string clock = "--port " + sim.linkPath() + " send --kind clock --sign ";
+    const CliRun sent = cli(dir, clock + kLd);
+    EXPECT_EQ(sent.exitCode, 3) << sent.out << sent.err;
+    EXPECT_NE(sent.out.find(std::string(kLd) + " clock SendingOk"), std::string::npos) << sent.out;
+    EXPECT_NE(sent.err.find("its history entry was not recorded"), std::string::npos) << sent.err;
+    const CliRun failed = cli(dir, clock + kUnknown);
+    EXPECT_EQ(failed.exitCode, 4) << failed.out << failed.err;
+    sim.stop();
+}
+
 } // namespace
 } // namespace halvane

@@ -69,8 +69,9 @@ class DeviceSelection {
         return masterCandidate_ + " " + labelText;
     }
 
-    // The yes/no group; reset to "no" by every run of the check rule.
-    void chooseSynchronisation(bool yes) { synchronisationYes_ = yes; }
+    // The yes/no group; reset to "no" by every run of the check rule. The group is disabled
+    // while synchronisation is not possible, so the choice then stays "no".
+    void chooseSynchronisation(bool yes) { synchronisationYes_ = yes && synchronisationPossible_; }
     bool synchronisationYes() const { return synchronisationYes_; }
 
     // "OK": stores `using` of every listed sign that has a profile in it (a failed write is

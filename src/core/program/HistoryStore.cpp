@@ -92,6 +92,35 @@ std::string readColumn(Database &db, const std::string &table, std::int64_t id, 
     return s.text(position - 1);
 }
 
+bool hasRow(Database &db, const std::string &table, std::int64_t id) {
+    Statement s(db, "SELECT 1 FROM " + table + " WHERE ID = ?1 LIMIT 1");
+    s.bind(1, id);
+    return s.step();
+}
+
+// True when `folder` holds <stem>.db or <stem>.mb in any case of letters: a program copy (or
+// its BLOB file) of that name exists and must not be overwritten.
+bool copyNameTaken(const fs::path &folder, const std::string &stem) {
+    const auto lower = [](std::string text) {
+        for (char &c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    const std::string table = lower(stem + ".db");
+    const std::string blob = lower(stem + ".mb");
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = lower(it->path().filename().string());
+        if (name == table || name == blob)
+            return true;
+    }
+    if (ec)
+        throw Failure("cannot list " + folder.string() + ": " + ec.message());
+    return false;
+}
+
 void deleteById(Database &db, const std::string &table, std::int64_t id) {
     Statement(db, "DELETE FROM " + table + " WHERE ID = ?1").bind(1, id).run();
 }
@@ -187,6 +216,7 @@ fs::path HistoryStore::tempFolder() const {
 
 HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &input) {
     std::vector<fs::path> written;
+    std::vector<std::string> notices;
     auto result = guarded([&] {
         const LocalTime now = clock_.localNow();
         sqlite::Transaction tx(*db_);
@@ -227,15 +257,24 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
                 .run();
         };
         const auto insertProgramCopy = [&] {
-            const fs::path table = tempFolder() / (std::to_string(id) + ".db");
-            Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
-                .bind(1, id)
-                .bind(2, table.string())
-                .run();
             std::error_code ec;
             fs::create_directories(tempFolder(), ec);
             if (ec)
                 throw Failure("cannot create " + tempFolder().string() + ": " + ec.message());
+            const std::string stem = std::to_string(id);
+            std::string name = stem;
+            for (int n = 2; copyNameTaken(tempFolder(), name); ++n)
+                name = stem + "-" + std::to_string(n);
+            const fs::path table = tempFolder() / (name + ".db");
+            if (name != stem)
+                notices.push_back((tempFolder() / (stem + ".db")).string() +
+                                  " already exists (a program copy of an earlier history) and "
+                                  "was kept; the copy of history entry " +
+                                  stem + " is " + table.string());
+            Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
+                .bind(1, id)
+                .bind(2, table.string())
+                .run();
             if (auto error = writeProjectTable(table, input.program))
                 throw Failure(*error);
             written = {table, paradox::blobFilePath(table)};
@@ -247,11 +286,14 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
             insertSigns();
             break;
         case HistoryEntryType::Brightness:
-            insertBright("Bright");
+            insertBright(input.specialProgram ? "Bright2" : "Bright");
             insertSigns();
             break;
         case HistoryEntryType::Schedule:
-            insertSchedule("NormalTimePeriod", input.normalSchedule);
+            if (input.specialProgram)
+                insertSchedule("SpecialTimePeriod", input.specialSchedule);
+            else
+                insertSchedule("NormalTimePeriod", input.normalSchedule);
             insertSigns();
             break;
         case HistoryEntryType::NormalProgram:
@@ -277,6 +319,8 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
         std::error_code ignored;
         for (const auto &file : written)
             fs::remove(file, ignored);
+    } else {
+        result.notices = std::move(notices);
     }
     return result;
 }
@@ -286,6 +330,7 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
 HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_view type) {
     HistoryReplay replay;
     openHistory &r = replay.record;
+    HistoryReadParts &read = replay.read;
     HistoryEntryType kind{};
     if (!parseHistoryType(type, kind)) {
         replay.error = "history entry " + std::to_string(bianhao) + " has an unknown type \"" +
@@ -293,31 +338,63 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
         return replay;
     }
     const std::string entry = "history entry " + std::to_string(bianhao);
+    // Every part is read into locals and checked before it reaches the record, so that a part
+    // that fails leaves nothing of itself behind.
     try {
         r.openFlog = true;
         r.Style = static_cast<std::uint8_t>(kind);
         const auto sn = GetSn(bianhao);
         if (!sn.ok())
             throw Failure(sn.error);
+        // Every send has at least one sign: an entry without any lost its Sn rows.
+        if (sn.value.total == 0)
+            throw Failure(entry + " has no row in Sn (the signs it was sent to)");
         r.SnOfLed = sn.value;
+        read.signs = true;
 
         const auto readTime = [&] {
             const std::string text = readColumn(*db_, "SYNtime", bianhao, 3);
-            if (!parseHistoryTime(text, r.TimeofLed))
-                throw Failure(entry + ": the time \"" + text + "\" has an unknown form");
+            LocalTime time;
+            if (!parseHistoryTime(text, time))
+                throw Failure(entry + ": the time \"" + text + "\" in SYNtime is not of the form " +
+                              "yyyy-mm-dd hh:mm:ss");
+            r.TimeofLed = time;
+            read.clock = true;
         };
         const auto readBright = [&](const std::string &table) {
             const std::string level = readColumn(*db_, table, bianhao, 2);
             const std::string automatic = readColumn(*db_, table, bianhao, 3);
-            r.Bright = parseByte(level, entry + ": the brightness");
-            r.BrightAuto = parseByte(automatic, entry + ": the automatic flag");
+            const std::uint8_t bright = parseByte(level, entry + ": the brightness in " + table);
+            const std::uint8_t brightAuto =
+                parseByte(automatic, entry + ": the automatic flag in " + table);
+            r.Bright = bright;
+            r.BrightAuto = brightAuto;
+            read.brightness = true;
+            read.specialBrightness = table == "Bright2";
+        };
+        const auto readScheduleText = [&](const std::string &table, int position, bool last) {
+            std::string text = readColumn(*db_, table, bianhao, position, last);
+            if (text.empty())
+                throw Failure(entry + ": the schedule text in " + table +
+                              " is empty; there is no schedule to restore");
+            return text;
+        };
+        const auto readWeekSchedule = [&] {
+            r.NormalPeriod.time1 = readScheduleText("NormalTimePeriod", 2, true);
+            read.weekSchedule = true;
+        };
+        const auto readSpecialPeriods = [&] {
+            r.SpecilPeriod = readScheduleText("SpecialTimePeriod", 3, false);
+            read.specialPeriods = true;
         };
         const auto readProgramPath = [&] {
-            r.Path = readColumn(*db_, "Program", bianhao, 3);
-            const std::string name = storedFileName(r.Path);
+            const std::string path = readColumn(*db_, "Program", bianhao, 3);
+            const std::string name = storedFileName(path);
             if (name.empty() || name == "." || name == "..")
-                throw Failure(entry + ": the program path \"" + r.Path + "\" names no file");
+                throw Failure(entry + ": the program path \"" + path + "\" names no file");
+            r.Path = path;
             replay.programTable = tempFolder() / name;
+            read.program = true;
         };
 
         switch (kind) {
@@ -325,21 +402,30 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             readTime();
             break;
         case HistoryEntryType::Brightness:
-            readBright("Bright");
+            // A brightness send of the special program keeps its values in Bright2.
+            if (hasRow(*db_, "Bright", bianhao) || !hasRow(*db_, "Bright2", bianhao))
+                readBright("Bright");
+            else
+                readBright("Bright2");
             break;
         case HistoryEntryType::Schedule:
-            r.NormalPeriod.time1 = readColumn(*db_, "NormalTimePeriod", bianhao, 2, true);
+            // A schedule send of the special program keeps its periods in SpecialTimePeriod.
+            if (hasRow(*db_, "NormalTimePeriod", bianhao) ||
+                !hasRow(*db_, "SpecialTimePeriod", bianhao))
+                readWeekSchedule();
+            else
+                readSpecialPeriods();
             break;
         case HistoryEntryType::NormalProgram:
             readTime();
             readBright("Bright");
-            r.NormalPeriod.time1 = readColumn(*db_, "NormalTimePeriod", bianhao, 2, true);
+            readWeekSchedule();
             readProgramPath();
             break;
         case HistoryEntryType::SpecialProgram:
             readTime();
             readBright("Bright2");
-            r.SpecilPeriod = readColumn(*db_, "SpecialTimePeriod", bianhao, 3);
+            readSpecialPeriods();
             readProgramPath();
             break;
         }

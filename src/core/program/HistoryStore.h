@@ -44,6 +44,9 @@ class Database;
 template <class T> struct HistoryResult {
     T value{};
     std::string error; // empty on success
+    // What the caller should tell the user even on success (e.g. a program copy that had to
+    // take another name so as not to overwrite an older one).
+    std::vector<std::string> notices;
     bool ok() const { return error.empty(); }
 };
 
@@ -59,31 +62,51 @@ inline constexpr const char *kHistoryTempFolder = "temp";
 // on the type: 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4 NormalTimePeriod,
 // Bright, Sn, SYNtime, Program + the program copy; 5 SpecialTimePeriod, Bright2, Sn, SYNtime,
 // Program + the program copy.
+// A brightness or schedule send of the special program (types 1 and 2 with specialProgram)
+// keeps its values where type 5 keeps them, in Bright2 and SpecialTimePeriod, so that its
+// replay restores the special program's brightness or special periods.
 struct HistoryEntryInput {
     HistoryEntryType type = HistoryEntryType::Clock;
     std::string name;                   // List.Name; single quotes are removed
     std::vector<std::string> signs;     // serial numbers in the order of the send list
-    bool isyesorno = false;             // synchronisation choice, stored as every sign's Master
+    bool isyesorno = false;             // synchronisation as sent, stored as every sign's Master
+    bool specialProgram = false;        // types 1, 2: the send was for the special program
     int bright = 0;                     // SaveHistory.Bright
     int brightAuto = 0;                 // SaveHistory.BrightAuto
     std::string normalSchedule;         // SaveHistory.NormalPeriod.time1 (types 2, 4)
-    std::string specialSchedule;        // SaveHistory.SpecilPeriod (type 5)
+    std::string specialSchedule;        // SaveHistory.SpecilPeriod (types 2 special, 5)
     std::vector<ProjectRecord> program; // types 4, 5: the rows of the sent program, row order
+};
+
+// The parts of an entry a replay has read, in the order it reads them. A part is set only once
+// its row was read and its value checked; the fields of the record behind an unset part hold
+// nothing of the entry.
+struct HistoryReadParts {
+    bool signs = false;             // SnOfLed
+    bool clock = false;             // TimeofLed
+    bool brightness = false;        // Bright, BrightAuto
+    bool specialBrightness = false; // ... of the special program (read from Bright2)
+    bool weekSchedule = false;      // NormalPeriod.time1, never empty
+    bool specialPeriods = false;    // SpecilPeriod, never empty
+    bool program = false;           // Path and programTable
 };
 
 // The result of replaying an entry. `record` is the history window's SysopenHistory: openFlog
 // set, Style = type, SnOfLed always, then by type
 //   0: TimeofLed
-//   1: Bright, BrightAuto      -> caller stores them as bright / brightauto
-//   2: NormalPeriod.time1      -> caller hands it to the opening-hours dialog (Writeini)
+//   1: Bright, BrightAuto      -> caller stores them as bright / brightauto, or as Sbright /
+//                                 Sbrightauto when they came from Bright2
+//   2: NormalPeriod.time1      -> caller hands it to the opening-hours dialog (Writeini), or
+//      SpecilPeriod (from SpecialTimePeriod) -> to the special-period dialog
 //   4: TimeofLed, Bright, BrightAuto (bright / brightauto), NormalPeriod.time1, Path
 //      -> caller makes the normal program active, clears it, opens programTable
 //   5: TimeofLed, Bright, BrightAuto (Sbright / Sbrightauto), SpecilPeriod (special-period
 //      dialog), Path -> the same with the special program
-// When `error` is set the replay stopped there: what `record` holds so far is valid and the
-// caller keeps it: a replay restores everything up to the failure.
+// When `error` is set the replay stopped there: the parts `read` lists are valid and the caller
+// restores them (a replay restores everything up to the failure) and nothing else.
 struct HistoryReplay {
     openHistory record;
+    HistoryReadParts read;
     std::filesystem::path programTable; // temp/<file name of Path>; types 4 and 5
     std::string error;
     bool ok() const { return error.empty(); }
@@ -115,7 +138,10 @@ class HistoryStore {
     std::filesystem::path tempFolder() const;
 
     // Records a whole entry in one transaction together with its program copy (types 4, 5):
-    // either everything is stored or nothing is. Returns the entry's Bianhao.
+    // either everything is stored or nothing is. Returns the entry's Bianhao. The copy is
+    // temp/<Bianhao>.db; an older file of that name (left by a history that was moved away) is
+    // never overwritten: the copy then takes the first free name <Bianhao>-<n>.db, the Program
+    // row names it, and a notice says so.
     HistoryResult<std::int64_t> recordEntry(const HistoryEntryInput &input);
 
     // Replays entry `bianhao` of type `type` ("0".."5" as listed).

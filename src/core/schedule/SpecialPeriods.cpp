@@ -166,4 +166,27 @@ SpecialTextReading readSpecialPeriodText(std::string_view text) {
     return s;
 }
 
+std::optional<std::string> specialPeriodTextProblem(std::string_view text) {
+    if (text.size() != kSpecialPeriodTextLength)
+        return "the special period text has " + std::to_string(text.size()) +
+               " characters instead of " + std::to_string(kSpecialPeriodTextLength);
+    for (int point = 1; point <= kSpecialPoints; ++point) {
+        const std::string stored = textAt(text, 10 * point - 9, 10);
+        const auto date = CalendarDate::parseDayMonthYear(stored);
+        if (!date || date->toDayMonthYear() != stored)
+            return "date " + std::to_string(point) + " of the special period text, \"" + stored +
+                   "\", is not a date of the form " + kSpecialDateForm;
+    }
+    for (std::size_t i = 60; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool flag = i >= 84;
+        const bool fits = flag ? (c == '0' || c == '1') : (c >= '0' && c <= '9');
+        if (!fits)
+            return "character " + std::to_string(i + 1) + " of the special period text is \"" +
+                   std::string(1, c) + "\" where " + (flag ? "a flag 0 or 1" : "a digit") +
+                   " belongs";
+    }
+    return std::nullopt;
+}
+
 } // namespace halvane

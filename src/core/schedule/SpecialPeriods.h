@@ -81,4 +81,10 @@ struct SpecialTextUnreadable { // a date cannot be read: nothing is changed
 using SpecialTextReading = std::variant<SpecialPeriods, SpecialTextIgnored, SpecialTextUnreadable>;
 SpecialTextReading readSpecialPeriodText(std::string_view text);
 
+// Why a text is not a whole SpecialPeriodText (87 characters: six dates "dd-MM-yyyy" that
+// exist, 24 digits, three flags "0" or "1"); nothing when it is one. readSpecialPeriodText()
+// takes shorter texts too; a restore that must write nothing but what the text holds checks
+// it first.
+std::optional<std::string> specialPeriodTextProblem(std::string_view text);
+
 } // namespace halvane

@@ -99,6 +99,10 @@ struct WeekSchedule {
     // Reads a WeekScheduleText by position. A shorter text leaves the later fields empty and
     // the later flags off; characters past 128 are ignored.
     static WeekSchedule fromText(std::string_view text);
+    // Why a text is not a whole WeekScheduleText (128 characters: 112 digits, eight flags "0"
+    // or "1", eight digits); nothing when it is one. fromText() takes any text; a restore that
+    // must write nothing but what the text holds checks it first.
+    static std::optional<std::string> textProblem(std::string_view text);
 };
 
 } // namespace halvane

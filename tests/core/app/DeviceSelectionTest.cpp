@@ -63,6 +63,9 @@ TEST(DeviceSelection, SynchronisationNeedsTheSameFirstThreeCharacters) {
         DeviceSelection s = DeviceSelection::fromProfiles(f.profiles);
         EXPECT_EQ(s.synchronisationPossible(), c.possible) << c.signs.back();
         EXPECT_FALSE(s.synchronisationYes());
+        // The group is disabled while synchronisation is not possible: "yes" cannot be chosen.
+        s.chooseSynchronisation(true);
+        EXPECT_EQ(s.synchronisationYes(), c.possible) << c.signs.back();
     }
 }
 

@@ -247,6 +247,8 @@ TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
     EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
     EXPECT_EQ(r.record.Bright, 3);
     EXPECT_TRUE(r.record.Path.empty());
+    EXPECT_TRUE(r.read.signs && r.read.clock && r.read.brightness);
+    EXPECT_FALSE(r.read.weekSchedule || r.read.program);
 
     // A deleted program copy is the caller's business: the path is still given, the table
     // reader then reports it missing and the caller leaves the program empty.
@@ -336,6 +338,59 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
 
         const auto none = HistoryStore::open(dir / "nowhere", clock, HistoryOpenOptions{true, 0});
         EXPECT_NE(none.error.find("no history yet"), std::string::npos) << none.error;
+    }
+}
+
+TEST(HistoryStore, AProgramCopyNeverOverwritesAnOlderOne) {
+    // A history moved away leaves its copies in temp/; the new history numbers from 1 again.
+    Fixture f;
+    f.dir.write("temp/1.db", "old table");
+    f.dir.write("temp/1-2.MB", "old blob");
+    const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+    ASSERT_TRUE(id.ok()) << id.error;
+    ASSERT_EQ(id.value, 1);
+    ASSERT_EQ(id.notices.size(), 1u);
+    const fs::path copy = f.dir / "temp" / "1-3.db";
+    EXPECT_NE(id.notices[0].find((f.dir / "temp" / "1.db").string() + " already exists"),
+              std::string::npos)
+        << id.notices[0];
+    EXPECT_NE(id.notices[0].find(copy.string()), std::string::npos) << id.notices[0];
+    EXPECT_EQ(f.dir.read("temp/1.db"), "old table");
+    EXPECT_EQ(f.dir.read("temp/1-2.MB"), "old blob");
+
+    const HistoryReplay r = f.store->GetdateFromAccess(id.value, "4");
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.programTable, copy);
+    const auto program = readProjectTable(r.programTable);
+    ASSERT_TRUE(program.ok()) << program.error;
+    EXPECT_EQ(program.rows, programRows(3));
+
+    // A free name needs no notice.
+    const auto next = f.store->recordEntry(input(HistoryEntryType::SpecialProgram));
+    ASSERT_TRUE(next.ok()) << next.error;
+    EXPECT_TRUE(next.notices.empty());
+    EXPECT_TRUE(fs::exists(f.dir / "temp" / "2.db"));
+}
+
+TEST(HistoryStore, SpecialProgramBrightnessAndScheduleSendsAreKeptApart) {
+    Fixture f;
+    for (const HistoryEntryType type : {HistoryEntryType::Brightness, HistoryEntryType::Schedule}) {
+        HistoryEntryInput in = input(type);
+        in.specialProgram = true;
+        const auto id = f.store->recordEntry(in);
+        ASSERT_TRUE(id.ok()) << id.error;
+        const HistoryReplay r = f.store->GetdateFromAccess(id.value, historyTypeText(type));
+        ASSERT_TRUE(r.ok()) << r.error;
+        if (type == HistoryEntryType::Brightness) {
+            EXPECT_TRUE(r.read.brightness && r.read.specialBrightness);
+            EXPECT_FALSE(f.store->GetBright(id.value).ok());
+            EXPECT_EQ(f.store->GetBright2(id.value).value, "3,1");
+        } else {
+            EXPECT_TRUE(r.read.specialPeriods);
+            EXPECT_FALSE(r.read.weekSchedule);
+            EXPECT_EQ(r.record.SpecilPeriod, "01-02-2024SPECIAL");
+            EXPECT_FALSE(f.store->GetNormalTimePeriod(id.value).ok());
+        }
     }
 }
 

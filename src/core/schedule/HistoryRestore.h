@@ -1,0 +1,38 @@
+#pragma once
+// Restoring a replayed history entry into the settings file, as opening the entry in the
+// history window does: the brightness of the entry's program (bright/brightauto or
+// Sbright/Sbrightauto), then its week schedule (opening-hours dialog, Writeini) or its special
+// periods (special-period dialog, Writeini).
+//
+// Only the parts the replay read are written, each only after its value was checked, so a
+// restore never writes a value the entry does not hold. The first part that cannot be restored
+// ends the restore; what was restored before it stays.
+
+#include "core/app/AppContext.h"
+#include "core/program/HistoryStore.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvane {
+
+struct HistorySettingsRestore {
+    // What was written, in order: "the brightness of the normal program", "the week
+    // schedule", "the special periods".
+    std::vector<std::string> restored;
+    // Why the restore stopped before the end of what the replay read; nothing when it did not.
+    std::optional<std::string> error;
+    bool ok() const { return !error.has_value(); }
+};
+
+// Writes what `replay` read into the settings of `context` and keeps the record as the last
+// replayed entry (SysopenHistory). Whether the replay itself stopped early is the caller's to
+// report: only what it read is restored.
+HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay);
+
+// Why the schedule text the replay read could not be restored (not a whole week schedule or
+// special period text); nothing when it could, or when none was read. Writes nothing.
+std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay);
+
+} // namespace halvane
