@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -237,18 +238,57 @@ TEST(SendJobE2E, MisbehavingSignsEndInBoundedTimeAndKeepFilesIntact) {
     }
 }
 
+// An upload that fails ends that upload only: the failing sign gets none of the rows after the
+// refused frame, and the job goes on to the next sign, whose upload goes through, and to
+// "Startdisplay". The simulator's faults act on every sign it hosts, so the two signs sit on two
+// simulated lines and the job finds each sign's line by detection: the first sign acknowledges
+// every frame with a wrong byte (so it is never detected and is reached on the stored port),
+// the second answers properly on the other line.
 TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
-    TempDir dir;
+    constexpr const char* kFailing = "LD010-0001";
+    constexpr const char* kHealthy = "LD010-0002";
+    TempDir dir, failingLine, healthyLine;
     compose(dir);
-    addProfiles(dir, {kLd});
-    // Every seventh acknowledgement is lost: retries carry the frames, the job goes on to its
-    // end whatever the upload's outcome.
-    test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--fault", "drop-ack=7", "--state",
-                               (dir / "state.json").string()});
-    const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
-                               " --sign " + kLd + " --random no");
-    EXPECT_NE(r.out.find(std::string(kLd) + " upload"), std::string::npos) << r.out << r.err;
-    EXPECT_NE(r.out.find("* startdisplay"), std::string::npos) << r.out;
+    addProfiles(dir, {kFailing, kHealthy});
+    // The failing line also hosts the second sign, so that the master pass, which runs on the
+    // first sign's port before any detection, gets a quick wrong answer for it instead of a
+    // long silence.
+    test::SimProcess failing(failingLine, {"--sign", kFailing, "--sign", kHealthy, "--instant",
+                                           "--fault", "wrong-ack=1", "--state",
+                                           (failingLine / "state.json").string()});
+    test::SimProcess healthy(healthyLine, {"--sign", kHealthy, "--instant", "--state",
+                                           (healthyLine / "state.json").string()});
+    for (const std::string setting :
+         {"system portpath " + failing.linkPath(),
+          "system DetectPorts " + failing.linkPath() + "," + healthy.linkPath()})
+        ASSERT_EQ(cli(dir, "settings set " + setting).exitCode, 0) << setting;
+
+    const CliRun r = cli(dir, "send " + (dir / "p.db").string() + " --sign " + kFailing +
+                                  " --sign " + kHealthy + " --random no");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, std::string(kFailing) + " upload AnswerError"), 1) << r.out;
+    EXPECT_EQ(countLines(r.out, std::string(kHealthy) + " upload SendingOk"), 1) << r.out;
+    EXPECT_EQ(countLines(r.out, "* startdisplay SendingOk"), 1) << r.out;
+    failing.stop();
+    healthy.stop();
+
+    // The failing sign took in the first row's frame (five times, the same copy) and nothing
+    // after it; the healthy sign holds the whole program and was told to start it.
+    const nlohmann::json failingState = test::readJson(failingLine / "state.json");
+    const auto& cut = failingState["signs"][kFailing]["items"];
+    ASSERT_EQ(cut.size(), 1u) << cut.dump();
+    EXPECT_EQ(cut[0]["sequence"], 1);
+    EXPECT_EQ(cut[0]["kind"], 3);
+    EXPECT_EQ(failingState["startdisplay"], 0);
+    const nlohmann::json healthyState = test::readJson(healthyLine / "state.json");
+    EXPECT_EQ(healthyState["startdisplay"], 1);
+    std::set<int> sequences;
+    for (const auto& item : healthyState["signs"][kHealthy]["items"])
+        sequences.insert(item["sequence"].get<int>());
+    // Six rows, the text row in two frame groups (0xF6 and 0xF7) or one: 6 or 7 numbers.
+    EXPECT_GE(sequences.size(), 6u) << healthyState["signs"][kHealthy]["items"].dump();
+    EXPECT_EQ(*sequences.begin(), 1);
+    EXPECT_EQ(static_cast<std::size_t>(*sequences.rbegin()), sequences.size());
 }
 
 TEST(SendJobE2E, OnlyKnownSignsOfTheFirstSignsFamilyAreSentTo) {
