@@ -105,11 +105,11 @@ TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
     };
     for (const Case &c : cases) {
         TempDir dir;
-        test::SimProcess sim(dir, {"--sign",
-                                   std::string(kSign) + ",counter=3000,service=" + c.service,
-                                   "--instant", "--state", (dir / "state.json").string()});
-        const LinkRun r = cli(dir, "--port " + sim.linkPath() + " " + c.command + " --sign " +
-                                       kSign);
+        test::SimProcess sim(dir,
+                             {"--sign", std::string(kSign) + ",counter=3000,service=" + c.service,
+                              "--instant", "--state", (dir / "state.json").string()});
+        const LinkRun r =
+            cli(dir, "--port " + sim.linkPath() + " " + c.command + " --sign " + kSign);
         EXPECT_EQ(r.exitCode, 0) << c.command << ": " << r.out << r.err;
         EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << c.command;
         sim.stop();

@@ -9,8 +9,8 @@
 
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <numeric>
 #include <set>
@@ -418,7 +418,7 @@ TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
                                            (failingLine / "state.json").string()});
     test::SimProcess healthy(healthyLine, {"--sign", kHealthy, "--instant", "--state",
                                            (healthyLine / "state.json").string()});
-    for (const std::string setting :
+    for (const std::string& setting :
          {"system portpath " + failing.linkPath(),
           "system DetectPorts " + failing.linkPath() + "," + healthy.linkPath()})
         ASSERT_EQ(cli(dir, "settings set " + setting).exitCode, 0) << setting;
