@@ -106,6 +106,44 @@ TEST(LinkCliE2E, PortDialogCommandsStoreTheirSettingsAndReachTheSign) {
         EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " in\n" << settings;
 }
 
+// What the production-setting commands leave in the sign, read from the simulator's state: the
+// rotation index 2 goes out as 3, the style index i as i + 1, and summer time writes the sign's
+// service settings back with its flag changed and, in MONTH mode, the month count taken from
+// the sign's counter ((3912 - 3000) div 30 + 1 = 31).
+TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
+    struct Case {
+        std::string command;
+        std::string service; // the sign's service settings before, as the simulator takes them
+        const char *key;     // in the sign's state
+        nlohmann::json expected;
+    };
+    const Case cases[] = {
+        {"rotate --index 0", "0:80:2:12", "rotation", 0},
+        {"rotate --index 1", "0:80:2:12", "rotation", 1},
+        {"rotate --index 2", "0:80:2:12", "rotation", 3},
+        {"style --index 0", "0:80:2:12", "style", 1},
+        {"style --index 1", "0:80:2:12", "style", 2},
+        {"summer-time --on", "0:80:2:12", "service", {1, 80, 2, 31}},
+        {"summer-time --off", "1:80:2:12", "service", {0, 80, 2, 31}},
+        // Already as wanted: nothing is written.
+        {"summer-time --on", "1:80:2:12", "service", {1, 80, 2, 12}},
+    };
+    for (const Case &c : cases) {
+        TempDir dir;
+        test::SimProcess sim(dir,
+                             {"--sign", std::string(kSign) + ",counter=3000,service=" + c.service,
+                              "--instant", "--state", (dir / "state.json").string()});
+        const LinkRun r =
+            cli(dir, "--port " + sim.linkPath() + " " + c.command + " --sign " + kSign);
+        EXPECT_EQ(r.exitCode, 0) << c.command << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << c.command;
+        sim.stop();
+        const nlohmann::json state = test::readJson(dir / "state.json");
+        EXPECT_EQ(state["signs"][kSign][c.key], c.expected)
+            << c.command << " from service " << c.service;
+    }
+}
+
 TEST(LinkCliE2E, BadInputIsAUsageError) {
     TempDir dir;
     dir.write("home/tiaoping.ini", "[system]\r\n");

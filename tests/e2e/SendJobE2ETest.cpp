@@ -1,13 +1,19 @@
 // The whole send job from the command line to emulated signs on a pseudo-terminal: what each
 // sign holds afterwards, the job kinds, the special program, and misbehaving signs.
 
+#include "core/app/IniFile.h"
 #include "sim/SimHarness.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <numeric>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -74,14 +80,149 @@ int countLines(const std::string& text, const std::string& needle) {
     return n;
 }
 
+// The week the full job sends: every field of the opening-hours dialog, as the settings hold
+// them, and the digits the sign must receive for them (a one-character field is sent with a
+// leading 0; a non-stop day is sent as 00:00-23:59, 23:59-00:00 whatever its fields say).
+struct WeekSetting {
+    std::array<const char*, 8> fields; // SH SM EH EM of period 1, then of period 2
+    bool nonStop;
+};
+constexpr WeekSetting kWeek[7] = {
+    {{"08", "30", "12", "15", "13", "45", "19", "05"}, false},
+    {{"7", "0", "11", "55", "14", "0", "18", "30"}, false},
+    {{"09", "00", "12", "00", "14", "00", "18", "00"}, true},
+    {{"10", "05", "12", "10", "15", "20", "20", "25"}, false},
+    {{"06", "40", "10", "50", "11", "00", "23", "55"}, false},
+    {{"09", "00", "12", "00", "12", "00", "12", "00"}, false},
+    {{"00", "00", "00", "00", "00", "00", "00", "00"}, false},
+};
+constexpr const char* kWeekDigits = "0830121513451905"
+                                    "0700115514001830"
+                                    "0000235923590000"
+                                    "1005121015202025"
+                                    "0640105011002355"
+                                    "0900120012001200"
+                                    "0000000000000000";
+
+// Writes kWeek and the switch-off option (off at 20:35, on again at 07:05) to the settings.
+void storeWeek(const TempDir& dir) {
+    static const char* const stems[4] = {"starth", "startm", "endh", "endm"};
+    std::vector<std::tuple<std::string, std::string, std::string>> values;
+    for (int d = 1; d <= 7; ++d) {
+        const WeekSetting& day = kWeek[d - 1];
+        for (int f = 0; f < 8; ++f)
+            values.emplace_back("time",
+                                stems[f % 4] + std::to_string(d) + "." + std::to_string(f / 4 + 1),
+                                day.fields[static_cast<std::size_t>(f)]);
+        values.emplace_back("time", "non-stop" + std::to_string(d), day.nonStop ? "1" : "0");
+    }
+    for (const auto& [key, value] :
+         std::vector<std::pair<std::string, std::string>>{{"NormalCheck", "1"},
+                                                          {"NormalCloseth", "20"},
+                                                          {"NormalClosetm", "35"},
+                                                          {"NormalStartth", "07"},
+                                                          {"NormalStarttm", "05"}})
+        values.emplace_back("time", key, value);
+    const auto problem = IniFile(dir / "home" / "tiaoping.ini").writeMany(values);
+    ASSERT_FALSE(problem) << *problem;
+}
+
+// A sign bitmap file as rows of '#' (lit: red component 160 or more) and '.', top row first.
+// Reads the uncompressed forms a BMP writer produces: 1, 4 and 8 bits with a palette, 24 and 32
+// bits without.
+std::vector<std::string> bitmapRows(const std::filesystem::path& file) {
+    const std::string b = readText(file);
+    auto u16 = [&](std::size_t at) {
+        return static_cast<unsigned>(static_cast<unsigned char>(b.at(at))) |
+               static_cast<unsigned>(static_cast<unsigned char>(b.at(at + 1))) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    if (b.size() < 54 || b.compare(0, 2, "BM") != 0 || u32(30) != 0)
+        return {"not an uncompressed BMP: " + file.string()};
+    const std::size_t dataAt = u32(10), headerSize = u32(14);
+    const std::int32_t width = static_cast<std::int32_t>(u32(18));
+    const std::int32_t rawHeight = static_cast<std::int32_t>(u32(22));
+    const unsigned bits = u16(28);
+    const std::size_t height = static_cast<std::size_t>(rawHeight < 0 ? -rawHeight : rawHeight);
+    const std::size_t stride = ((static_cast<std::size_t>(width) * bits + 31) / 32) * 4;
+    const std::size_t paletteAt = 14 + headerSize; // B, G, R, reserved per entry
+    std::vector<std::string> rows(height);
+    for (std::size_t y = 0; y < height; ++y) {
+        const std::size_t stored = rawHeight < 0 ? y : height - 1 - y; // bottom-up unless negative
+        const std::size_t row = dataAt + stored * stride;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            unsigned red = 0;
+            if (bits <= 8) {
+                const unsigned byte = static_cast<unsigned char>(b.at(row + x * bits / 8));
+                const unsigned shift = 8 - bits - (x * bits % 8);
+                const unsigned index = (byte >> shift) & ((1u << bits) - 1);
+                red = static_cast<unsigned char>(b.at(paletteAt + index * 4 + 2));
+            } else {
+                red = static_cast<unsigned char>(b.at(row + x * (bits / 8) + 2));
+            }
+            rows[y] += red >= 160 ? '#' : '.';
+        }
+    }
+    return rows;
+}
+
+// The one text-row bitmap of a model variant that the CLI rendered into the program folder.
+std::filesystem::path renderedBitmap(const TempDir& dir, const std::string& variant) {
+    std::filesystem::path found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "home")) {
+        const std::string name = entry.path().filename().string();
+        const std::string suffix = "_" + variant + ".bmp";
+        if (name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            EXPECT_TRUE(found.empty()) << "two " << variant << " bitmaps: " << found << ", " << name;
+            found = entry.path();
+        }
+    }
+    return found;
+}
+
+// Local time of a clock body as the sign received it: seconds in BCD, then "yyy" (the year's
+// last three digits) MM dd, the day of the week 1..7 and HH mm in ASCII.
+struct SignClock {
+    std::time_t when = -1;
+    int dayOfWeek = 0;
+};
+SignClock signClock(const std::string& hex) {
+    SignClock c;
+    if (hex.size() != 26)
+        return c;
+    auto digits = [&](std::size_t byte, std::size_t count) {
+        int v = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            v = v * 10 + (std::stoi(hex.substr((byte + i) * 2, 2), nullptr, 16) - '0');
+        return v;
+    };
+    if (hex.find_first_not_of("0123456789", 0) < 2)
+        return c; // seconds not in BCD
+    std::tm t{};
+    t.tm_sec = std::stoi(hex.substr(0, 2)); // BCD reads as decimal digits
+    t.tm_year = 2000 + digits(1, 3) - 1900;
+    t.tm_mon = digits(4, 2) - 1;
+    t.tm_mday = digits(6, 2);
+    c.dayOfWeek = digits(8, 1);
+    t.tm_hour = digits(9, 2);
+    t.tm_min = digits(11, 2);
+    t.tm_isdst = -1;
+    c.when = std::mktime(&t);
+    return c;
+}
+
 TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
     TempDir dir;
     compose(dir);
     addProfiles(dir, {kLd, kHd});
+    storeWeek(dir);
     test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--state",
                                (dir / "state.json").string()});
+    const std::time_t sendStarts = std::time(nullptr);
     const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
                                " --sign " + kLd + " --sign " + kHd + " --sync --random yes");
+    const std::time_t sendEnds = std::time(nullptr);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(countLines(r.out, "SendingOk"), 19) << r.out;
     sim.stop();
@@ -94,8 +235,29 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
         // cannot, so --sync leaves both without a master.
         EXPECT_EQ(s["master"], "00000-0000") << sign;
         EXPECT_EQ(s["random_switch"], 1) << sign;
-        EXPECT_FALSE(s["schedule"]["normal"].is_null()) << sign;
-        EXPECT_FALSE(s["switch_off"].is_null()) << sign;
+        // The values themselves: the week and the switch times as the settings hold them, and
+        // the clock of the moment of the send (its seconds included).
+        EXPECT_EQ(s["schedule"]["normal"], kWeekDigits) << sign;
+        EXPECT_EQ(s["switch_off"], "2035") << sign;
+        EXPECT_EQ(s["switch_on"], "0705") << sign;
+        const SignClock clock = signClock(s["clock"].get<std::string>());
+        EXPECT_GE(clock.when, sendStarts - 60) << sign << " " << s["clock"];
+        EXPECT_LE(clock.when, sendEnds + 60) << sign << " " << s["clock"];
+        std::tm local{};
+        localtime_r(&clock.when, &local);
+        EXPECT_EQ(clock.dayOfWeek, local.tm_wday == 0 ? 7 : local.tm_wday) << sign;
+        // The text row's picture as the sign put it together from the frames equals the
+        // bitmap the CLI rendered for the sign's model.
+        const auto bitmap = renderedBitmap(dir, std::string(sign).substr(0, 3));
+        ASSERT_FALSE(bitmap.empty()) << sign;
+        const std::vector<std::string> rendered = bitmapRows(bitmap);
+        EXPECT_NE(std::accumulate(rendered.begin(), rendered.end(), std::string()).find('#'),
+                  std::string::npos)
+            << sign << ": the text lights no pixel of " << bitmap;
+        ASSERT_EQ(s["texts"].size(), 1u) << sign;
+        const auto& picture = s["texts"][0];
+        EXPECT_EQ(picture["height"], rendered.size()) << sign;
+        EXPECT_EQ(picture["rows"].get<std::vector<std::string>>(), rendered) << sign;
         const auto& items = s["items"];
         ASSERT_GE(items.size(), 6u) << sign;
         EXPECT_EQ(items[0]["sequence"], 1);
@@ -232,18 +394,57 @@ TEST(SendJobE2E, MisbehavingSignsFailTheirStepAndKeepFilesIntact) {
     }
 }
 
+// An upload that fails ends that upload only: the failing sign gets none of the rows after the
+// refused frame, and the job goes on to the next sign, whose upload goes through, and to
+// "Startdisplay". The simulator's faults act on every sign it hosts, so the two signs sit on two
+// simulated lines and the job finds each sign's line by detection: the first sign acknowledges
+// every frame with a wrong byte (so it is never detected and is reached on the stored port),
+// the second answers properly on the other line.
 TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
-    TempDir dir;
+    constexpr const char* kFailing = "LD010-0001";
+    constexpr const char* kHealthy = "LD010-0002";
+    TempDir dir, failingLine, healthyLine;
     compose(dir);
-    addProfiles(dir, {kLd});
-    // Every seventh acknowledgement is lost: retries carry the frames, the job goes on to its
-    // end whatever the upload's outcome.
-    test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--fault", "drop-ack=7", "--state",
-                               (dir / "state.json").string()});
-    const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
-                               " --sign " + kLd + " --random no");
-    EXPECT_NE(r.out.find(std::string(kLd) + " upload"), std::string::npos) << r.out << r.err;
-    EXPECT_NE(r.out.find("* startdisplay"), std::string::npos) << r.out;
+    addProfiles(dir, {kFailing, kHealthy});
+    // The failing line also hosts the second sign, so that the master pass, which runs on the
+    // first sign's port before any detection, gets a quick wrong answer for it instead of a
+    // long silence.
+    test::SimProcess failing(failingLine, {"--sign", kFailing, "--sign", kHealthy, "--instant",
+                                           "--fault", "wrong-ack=1", "--state",
+                                           (failingLine / "state.json").string()});
+    test::SimProcess healthy(healthyLine, {"--sign", kHealthy, "--instant", "--state",
+                                           (healthyLine / "state.json").string()});
+    for (const std::string& setting :
+         {"system portpath " + failing.linkPath(),
+          "system DetectPorts " + failing.linkPath() + "," + healthy.linkPath()})
+        ASSERT_EQ(cli(dir, "settings set " + setting).exitCode, 0) << setting;
+
+    const CliRun r = cli(dir, "send " + (dir / "p.db").string() + " --sign " + kFailing +
+                                  " --sign " + kHealthy + " --random no");
+    EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, std::string(kFailing) + " upload AnswerError"), 1) << r.out;
+    EXPECT_EQ(countLines(r.out, std::string(kHealthy) + " upload SendingOk"), 1) << r.out;
+    EXPECT_EQ(countLines(r.out, "* startdisplay SendingOk"), 1) << r.out;
+    failing.stop();
+    healthy.stop();
+
+    // The failing sign took in the first row's frame (five times, the same copy) and nothing
+    // after it; the healthy sign holds the whole program and was told to start it.
+    const nlohmann::json failingState = test::readJson(failingLine / "state.json");
+    const auto& cut = failingState["signs"][kFailing]["items"];
+    ASSERT_EQ(cut.size(), 1u) << cut.dump();
+    EXPECT_EQ(cut[0]["sequence"], 1);
+    EXPECT_EQ(cut[0]["kind"], 3);
+    EXPECT_EQ(failingState["startdisplay"], 0);
+    const nlohmann::json healthyState = test::readJson(healthyLine / "state.json");
+    EXPECT_EQ(healthyState["startdisplay"], 1);
+    std::set<int> sequences;
+    for (const auto& item : healthyState["signs"][kHealthy]["items"])
+        sequences.insert(item["sequence"].get<int>());
+    // Six rows, the text row in two frame groups (0xF6 and 0xF7) or one: 6 or 7 numbers.
+    EXPECT_GE(sequences.size(), 6u) << healthyState["signs"][kHealthy]["items"].dump();
+    EXPECT_EQ(*sequences.begin(), 1);
+    EXPECT_EQ(static_cast<std::size_t>(*sequences.rbegin()), sequences.size());
 }
 
 TEST(SendJobE2E, OnlyKnownSignsOfTheFirstSignsFamilyAreSentTo) {

@@ -30,10 +30,16 @@ Bytes FakeLine::written() const {
     return out;
 }
 
+std::vector<std::size_t> FakeLine::purgedAfterWrites() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return purgedAfter_;
+}
+
 void FakeLine::clearWritten() {
     std::lock_guard<std::mutex> lock(mutex_);
     writes_.clear();
     drains_.clear();
+    purgedAfter_.clear();
 }
 
 int FakeLine::opens() const {
@@ -123,6 +129,7 @@ void FakeLine::purge() {
     std::lock_guard<std::mutex> lock(mutex_);
     deliverDue();
     received_.clear();
+    purgedAfter_.push_back(writes_.size());
     ++purges_;
 }
 

@@ -43,7 +43,9 @@ class FakeLine {
     };
     std::vector<Drain> drains() const;
     link::Bytes written() const;
-    // Forgets the bytes written and the drains.
+    // Every purge the application asked for: how many bytes it had written by then.
+    std::vector<std::size_t> purgedAfterWrites() const;
+    // Forgets the bytes written, the drains and the purges' positions.
     void clearWritten();
     int opens() const;
     int purges() const;
@@ -74,6 +76,7 @@ class FakeLine {
     std::multimap<std::int64_t, link::Bytes> pending_;
     std::vector<Write> writes_;
     std::vector<Drain> drains_;
+    std::vector<std::size_t> purgedAfter_;
     std::optional<link::PortError> openError_;
     bool open_ = false;
     bool hungUp_ = false;

@@ -96,4 +96,47 @@ TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
     port.close();
 }
 
+// Whatever the line was left with by an earlier user, opening sets the sign's line: 9600 baud
+// both ways, 8 data bits, no parity, 1 stop bit, no flow control of either kind, and raw bytes
+// (no echo, no line editing, no translation of CR/LF, no signals, no output processing).
+TEST_F(PseudoTerminalFixture, OpeningSetsTheSignsLineWhateverItWasBefore) {
+    // The master side reads and writes the terminal settings of the device the port opens.
+    termios before{};
+    ASSERT_EQ(::tcgetattr(master_, &before), 0);
+    before.c_cflag &= ~static_cast<tcflag_t>(CSIZE);
+    before.c_cflag |= CS7 | PARENB | PARODD | CSTOPB | CRTSCTS;
+    before.c_iflag |= IXON | IXOFF | IXANY | ICRNL | INLCR | ISTRIP;
+    before.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    before.c_oflag |= OPOST;
+    ASSERT_EQ(::cfsetispeed(&before, B19200), 0);
+    ASSERT_EQ(::cfsetospeed(&before, B19200), 0);
+    ASSERT_EQ(::tcsetattr(master_, TCSANOW, &before), 0);
+    termios hostile{};
+    ASSERT_EQ(::tcgetattr(master_, &hostile), 0);
+    ASSERT_EQ(::cfgetospeed(&hostile), static_cast<speed_t>(B19200));
+    ASSERT_TRUE(hostile.c_iflag & IXOFF);
+
+    halvane::SystemClock clock;
+    PosixSerialPort port(clock);
+    auto error = port.open(device_);
+    ASSERT_FALSE(error.has_value()) << error->message;
+    termios line{};
+    ASSERT_EQ(::tcgetattr(master_, &line), 0);
+    port.close();
+
+    EXPECT_EQ(::cfgetispeed(&line), static_cast<speed_t>(B9600));
+    EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B9600));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_FALSE(line.c_cflag & PARENB) << "parity";
+    EXPECT_FALSE(line.c_cflag & CSTOPB) << "two stop bits";
+    EXPECT_FALSE(line.c_cflag & CRTSCTS) << "hardware flow control";
+    EXPECT_TRUE(line.c_cflag & CREAD) << "receiver off";
+    EXPECT_TRUE(line.c_cflag & CLOCAL) << "modem lines obeyed";
+    EXPECT_FALSE(line.c_iflag & (IXON | IXOFF | IXANY)) << "XON/XOFF flow control";
+    EXPECT_FALSE(line.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | PARMRK | BRKINT))
+        << "input translation";
+    EXPECT_FALSE(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) << "line discipline";
+    EXPECT_FALSE(line.c_oflag & OPOST) << "output processing";
+}
+
 } // namespace

@@ -125,5 +125,43 @@ TEST_F(UploadTest, PortThatDoesNotOpenEndsQuietly) {
     EXPECT_TRUE(observer.statuses.empty());
 }
 
+// Every upload waits 200 ms before it opens the port, so the sign has a quiet line between two
+// openings: measured on the virtual clock from the last byte before it (or the call) to the
+// opening, and to the first byte of the preamble.
+TEST_F(UploadTest, EachUploadPausesBeforeOpeningThePort) {
+    constexpr std::int64_t kQuietMs = 200;
+    std::vector<std::int64_t> openedAt;
+    auto fakePort = ports.factory();
+    SignTransport timedTransport{clock,
+                                 [&] {
+                                     openedAt.push_back(clock.steadyMs());
+                                     return fakePort();
+                                 },
+                                 observer};
+    timedTransport.setPortPath("/dev/fake0");
+    ProgramUploader timedUploader{timedTransport};
+    const auto frames = animationFrames(2);
+
+    clock.advance(1000);
+    std::int64_t quietSince = clock.steadyMs();
+    std::size_t writtenBefore = 0;
+    for (int upload = 0; upload < 3; ++upload) {
+        const UploadOutcome outcome =
+            upload == 1 ? timedUploader.uploadProgram(frames, 2, true)
+                        : timedUploader.uploadSetting(kSign, SettingUpload::Schedule, false,
+                                                      bytesOf("0900120014001800"));
+        ASSERT_EQ(outcome, UploadOutcome::Sent) << "upload " << upload;
+        ASSERT_EQ(openedAt.size(), static_cast<std::size_t>(upload + 1));
+        const auto writes = line.writes();
+        ASSERT_GT(writes.size(), writtenBefore + 3);
+        const auto& preamble = writes[writtenBefore];
+        EXPECT_EQ(preamble.byte, 0x55) << "upload " << upload;
+        EXPECT_GE(openedAt.back() - quietSince, kQuietMs) << "upload " << upload;
+        EXPECT_GE(preamble.atMs - quietSince, kQuietMs) << "upload " << upload;
+        quietSince = writes.back().atMs;
+        writtenBefore = writes.size();
+    }
+}
+
 } // namespace
 } // namespace halvane::link

@@ -253,6 +253,45 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
     }
 }
 
+// The receive buffer is purged when the program upload opens the port and, for the normal
+// program only, once more before the first frame of every row.
+TEST(SendJob, ProgramUploadPurgesBeforeEachRowOfTheNormalProgramOnly) {
+    struct Case {
+        bool special;
+        std::size_t purges; // during the program upload
+    };
+    for (const Case c : {Case{false, 1 + 2}, Case{true, 1}}) {
+        Rig rig({kFirst});
+        SendJob job = rig.job();
+        const SendJobInput in = input(SendJobKind::Full, c.special);
+        ASSERT_EQ(in.rows.size(), 2u);
+        ASSERT_TRUE(job.FormShowSerial(in).allOk()) << "special " << c.special;
+        // The program upload is the last exchange before "Startdisplay"; its preamble opens it.
+        const Bytes written = rig.line.written();
+        ASSERT_GT(written.size(), 12u);
+        const std::size_t startdisplay = written.size() - 12;
+        std::size_t preamble = startdisplay;
+        for (std::size_t i = 0; i + 3 <= startdisplay; ++i)
+            if (written[i] == 0x55 && written[i + 1] == 0xFF && written[i + 2] == 0x55)
+                preamble = i;
+        ASSERT_LT(preamble, startdisplay);
+        std::vector<std::size_t> marks;
+        for (std::size_t m : rig.line.purgedAfterWrites())
+            if (m >= preamble && m < startdisplay)
+                marks.push_back(m);
+        ASSERT_EQ(marks.size(), c.purges) << "special " << c.special;
+        EXPECT_EQ(marks.front(), preamble); // the purge of the opening
+        for (std::size_t k = 1; k < marks.size(); ++k) {
+            // A row's purge comes right before its first frame (FF 00 and the address).
+            ASSERT_LT(marks[k] + 2, written.size());
+            EXPECT_EQ(toHex(Bytes(written.begin() + static_cast<long>(marks[k]),
+                                  written.begin() + static_cast<long>(marks[k]) + 2)),
+                      "FF 00")
+                << "purge " << k;
+        }
+    }
+}
+
 TEST(SendJobText, RandomListAndQuestion) {
     EXPECT_EQ(parseRandomList("3, 7,12,,x,300"), (std::vector<std::uint8_t>{3, 7, 12}));
     EXPECT_TRUE(parseRandomList("").empty());
