@@ -72,11 +72,6 @@ PseudoTerminal::PseudoTerminal(std::filesystem::path link) : link_(std::move(lin
 
 PseudoTerminal::~PseudoTerminal() {
     hangUp();
-    // Remove the link only while it still names our device: another simulator may have taken
-    // the path over meanwhile.
-    std::error_code error;
-    if (std::filesystem::read_symlink(link_, error) == devicePath_ && !error)
-        std::filesystem::remove(link_, error);
 }
 
 PseudoTerminal::Wait PseudoTerminal::wait(int timeoutMs, int stopFd) {
@@ -156,6 +151,13 @@ void PseudoTerminal::hangUp() {
     if (master_ >= 0)
         ::close(master_);
     master_ = -1;
+    // The device is gone, as an unplugged adapter's is: the link goes too, so an application
+    // that opens it again finds nothing instead of the next pseudo-terminal that gets the same
+    // device number. Only while the link still names our device: another simulator may have
+    // taken the path over meanwhile.
+    std::error_code error;
+    if (std::filesystem::read_symlink(link_, error) == devicePath_ && !error)
+        std::filesystem::remove(link_, error);
 }
 
 namespace {

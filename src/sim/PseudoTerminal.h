@@ -31,7 +31,8 @@ public:
     Read read(Bytes& out);
     // Writes all bytes; false when no application has the line open (the bytes are lost).
     bool write(ByteView bytes);
-    // Closes the sign's end: the application sees the line hang up.
+    // Closes the sign's end and removes the link: the application sees the line hang up and,
+    // when it opens the link again, no device.
     void hangUp();
     bool isOpen() const { return master_ >= 0; }
 
