@@ -1,7 +1,6 @@
 #include "sim/SimOutputs.h"
 
-#include "core/app/AtomicFile.h"
-#include "core/render/BmpCodec.h"
+#include "sim/SimFiles.h"
 #include "sim/StateJson.h"
 #include "sim/TextPicture.h"
 
@@ -66,11 +65,8 @@ std::optional<std::string> writeSignViews(const fs::path& folder,
             for (const TextPicture& picture :
                  assembleTextPictures(special ? sign.specialItems : sign.items)) {
                 fs::path file = folder / bmpName(sign.address(), special, picture.sequence);
-                try {
-                    render::writeBmpFile(file, picture.bitmap, render::BmpDepth::OneBitRed);
-                } catch (const render::BmpError& e) {
-                    return std::string(e.what());
-                }
+                if (auto failure = writeFileAtomically(file, redBmp(picture)))
+                    return failure;
             }
         }
     }

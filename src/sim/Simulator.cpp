@@ -4,7 +4,7 @@
 #include "sim/SignAnswers.h"
 #include "sim/SimOutputs.h"
 
-#include "core/link/CommandFrame.h"
+#include "sim/SignWire.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace {
 constexpr std::int64_t kHangupGraceMs = 200;
 }
 
-Simulator::Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors)
+Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors)
     : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
       faults_(options_.faults) {
     for (const SignConfig& config : options_.signs)
@@ -67,7 +67,7 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
     // the radio link carries one answer at a time.
     bool answered = false;
     for (SignState& sign : signs_) {
-        if (sign.address() != frame.address && frame.address != link::kBroadcastAddress)
+        if (sign.address() != frame.address && frame.address != wire::kBroadcast)
             continue;
         sign.apply(frame);
         if (answered)

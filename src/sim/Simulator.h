@@ -2,7 +2,7 @@
 // One or more emulated signs behind one radio link: takes the application's bytes, keeps every
 // sign's state, and answers on time (or, when told to, wrongly).
 
-#include "core/app/Clock.h"
+#include "sim/SimClock.h"
 #include "sim/Faults.h"
 #include "sim/FrameLog.h"
 #include "sim/FrameReceiver.h"
@@ -20,7 +20,7 @@ class StopSignal;
 
 class Simulator {
 public:
-    Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors);
+    Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors);
 
     // Serves the line until a stop signal; then takes in what is still waiting and writes the
     // state, the views and the dumps a last time. Returns the exit code.
@@ -49,7 +49,7 @@ private:
     bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
 
     SimOptions options_;
-    Clock& clock_;
+    const SimClock& clock_;
     std::ostream& out_;
     std::ostream& errors_;
     std::vector<SignState> signs_;

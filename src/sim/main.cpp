@@ -1,6 +1,6 @@
 // halvane-sign-sim: emulated signs on a pseudo-terminal, for the demo, the tests and support.
 
-#include "core/app/Clock.h"
+#include "sim/SimClock.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        halvane::SystemClock clock;
+        SystemSimClock clock;
         Simulator simulator(options, clock, std::cout, std::cerr);
         StopSignal stop;
         PseudoTerminal line(options.link);
