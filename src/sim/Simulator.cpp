@@ -17,7 +17,10 @@ constexpr std::int64_t kHangupGraceMs = 200;
 
 Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors)
     : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
-      faults_(options_.faults) {
+      faults_(options_.faults),
+      rules_(options_.library.empty()
+                 ? shippedAnimationCodes()
+                 : std::set<int>(options_.library.begin(), options_.library.end())) {
     for (const SignConfig& config : options_.signs)
         signs_.emplace_back(config);
     if (options_.logFile)
@@ -37,8 +40,34 @@ void Simulator::lineClosed(std::int64_t nowMs) {
     log_.note("line closed by the application", nowMs);
 }
 
-void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
+void Simulator::record(std::vector<Violation> found, const std::string& address,
+                       std::int64_t nowMs) {
+    for (Violation& v : found) {
+        if (v.sign.empty())
+            v.sign = address;
+        log_.note("violation " + v.rule + " [" + v.sign + "] at byte " +
+                      std::to_string(v.atByte) + ": " + v.detail,
+                  nowMs);
+        violations_.push_back(std::move(v));
+    }
+}
+
+void Simulator::finishLine(std::int64_t nowMs) {
+    rules_.finish();
+    record(rules_.takeLineViolations(), {}, nowMs);
+}
+
+void Simulator::handleFrame(ReceivedFrame frame, std::int64_t nowMs) {
     log_.received(frame, nowMs);
+    const SignState* addressed = nullptr;
+    for (const SignState& sign : signs_)
+        if (sign.address() == frame.address)
+            addressed = &sign;
+    rules_.check(frame, addressed);
+    record(rules_.takeLineViolations(), {}, nowMs);
+    record(frame.violations, frame.address, nowMs);
+    // A sign ignores a frame that breaks a rule, as it ignores one with a bad checksum.
+    const bool refused = !frame.violations.empty() && !options_.lenient;
     switch (frame.kind) {
     case ReceivedKind::Preamble:
         for (SignState& sign : signs_)
@@ -49,6 +78,8 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         return;
     case ReceivedKind::StartDisplay:
         ++framesCounted_;
+        if (refused)
+            return;
         ++startDisplay_;
         writeOutputs();
         return;
@@ -61,6 +92,8 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         break;
     }
     ++framesCounted_;
+    if (refused)
+        return;
     if (hangupAtMs_ || (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
         return; // the line is going down: nothing more is taken in
     // Every sign addressed takes the frame in; on a broadcast only the first one answers, as
@@ -70,6 +103,9 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         if (sign.address() != frame.address && frame.address != wire::kBroadcast)
             continue;
         sign.apply(frame);
+        if (frame.kind == ReceivedKind::Escaped && frame.command == 0xE7 &&
+            frame.escaped.data.size() >= 2)
+            rules_.addAnimation((frame.escaped.data[0] << 8) | frame.escaped.data[1]);
         if (answered)
             continue;
         answered = true;
@@ -126,7 +162,7 @@ void Simulator::writeOutputs() {
             errors_ << "halvane-sign-sim: " << *failure << "\n";
     };
     if (options_.stateFile)
-        report(writeStateFile(*options_.stateFile, startDisplay_, signs_));
+        report(writeStateFile(*options_.stateFile, startDisplay_, violations_, signs_));
     if (options_.viewDir)
         report(writeSignViews(*options_.viewDir, signs_));
     if (options_.dumpDir)
@@ -184,6 +220,7 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
     line.read(incoming);
     receive(incoming, now);
     processReceived(now, true);
+    finishLine(now);
     writeOutputs();
     return 0;
 }

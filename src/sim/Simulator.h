@@ -6,6 +6,7 @@
 #include "sim/Faults.h"
 #include "sim/FrameLog.h"
 #include "sim/FrameReceiver.h"
+#include "sim/SignRules.h"
 #include "sim/SignState.h"
 #include "sim/SimOptions.h"
 
@@ -27,6 +28,7 @@ public:
     int serve(PseudoTerminal& line, StopSignal& stop);
 
     const std::vector<SignState>& signs() const { return signs_; }
+    const std::vector<Violation>& violations() const { return violations_; }
     int startDisplayCount() const { return startDisplay_; }
 
     // The answers due by now, with the sign that sends each; for the serving loop and tests.
@@ -43,7 +45,9 @@ public:
     void writeOutputs();
 
 private:
-    void handleFrame(const ReceivedFrame& frame, std::int64_t nowMs);
+    void handleFrame(ReceivedFrame frame, std::int64_t nowMs);
+    void record(std::vector<Violation> found, const std::string& address, std::int64_t nowMs);
+    void finishLine(std::int64_t nowMs);
     void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
                      std::int64_t nowMs);
     bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
@@ -55,6 +59,8 @@ private:
     std::vector<SignState> signs_;
     FrameReceiver receiver_;
     FaultInjector faults_;
+    RuleChecker rules_;
+    std::vector<Violation> violations_;
     FrameLog log_;
     std::deque<Answer> pending_;
     int startDisplay_ = 0;

@@ -44,6 +44,13 @@ int main(int argc, char** argv) {
     app.add_option("--fault", faultSpecs,
                    "misbehave: silent, drop-ack=N, wrong-ack=N, noise=N, flood, hangup-after=N, "
                    "slow=MS, bad-crc, status=N (repeatable)");
+    app.add_flag("--lenient", options.lenient,
+                 "take in and answer frames that break a rule (the breach is still recorded)");
+    app.add_option("--library", options.library,
+                   "animation numbers the signs hold, comma-separated (default: the shipped "
+                   "catalogue)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 255));
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,
                    "give up a frame that stays incomplete this long")
         ->default_val(200)
