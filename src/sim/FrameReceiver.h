@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace halvane::sim {
@@ -37,6 +38,7 @@ private:
     std::deque<std::int64_t> arrivalMs_;
     std::deque<std::int64_t> lineDone_;
     std::int64_t lineFree_ = 0;
+    std::optional<std::int64_t> consumedDone_; // line end of the last byte taken out
     std::int64_t lastByteMs_ = 0;
 };
 

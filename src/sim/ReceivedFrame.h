@@ -64,6 +64,11 @@ struct ReceivedFrame {
     Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
     std::int64_t lastByteDone = 0; // when its last byte had come in over the line (line units)
+    std::int64_t firstByteStart = 0; // when its first byte began on the line (line units)
+    // When the byte before it had come in (line units); nothing for the first byte received.
+    std::optional<std::int64_t> previousByteDone;
+    // The quiet line time before each 0xF0 byte of the frame (line units).
+    std::vector<std::int64_t> gapsBeforeF0;
     std::string address;                  // Command, Item, Escaped; BadCheck when known
     std::uint8_t command = 0;             // Command and Escaped
     Bytes body;                           // Command: the body without its checksum

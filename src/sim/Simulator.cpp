@@ -57,12 +57,72 @@ void Simulator::finishLine(std::int64_t nowMs) {
     record(rules_.takeLineViolations(), {}, nowMs);
 }
 
+namespace {
+
+// Commands whose sender waits 2000 ms before opening the line, rather than 200.
+bool needsLongPause(std::uint8_t command) {
+    return command == 0xA0 || command == 0xDC || command == 0xDE || command == 0xE0 ||
+           command == 0xE1;
+}
+
+// The summer-time exchange pauses once before its three frames and retries at once.
+bool isShortStepCommand(std::uint8_t command) {
+    return command == 0xA2 || command == 0xA8 || command == 0xA9;
+}
+
+} // namespace
+
+// Pauses measured on the modelled line: before each opening (from the end of the last byte
+// received or answered), and before each 0xF0 byte of a frame.
+void Simulator::checkTiming(ReceivedFrame& frame) {
+    const std::int64_t tolerance = std::int64_t{options_.timingToleranceMs} * kLineUnitsPerMs;
+    std::optional<std::int64_t> reference = frame.previousByteDone;
+    if (answerDone_ && (!reference || *answerDone_ > *reference))
+        reference = answerDone_;
+    const std::optional<std::int64_t> gap =
+        reference ? std::optional(frame.firstByteStart - *reference) : std::nullopt;
+    auto require = [&](std::int64_t quiet, int ms, const char* rule) {
+        if (quiet + tolerance < std::int64_t{ms} * kLineUnitsPerMs)
+            frame.violate(rule, "line quiet for " + std::to_string(quiet / kLineUnitsPerMs) +
+                                    " ms before the frame, " + std::to_string(ms) + " ms needed");
+    };
+    switch (frame.kind) {
+    case ReceivedKind::Preamble:
+        openingGap_ = gap;
+        return;
+    case ReceivedKind::Escaped:
+    case ReceivedKind::StartDisplay:
+        if (gap)
+            require(*gap, 200, "pause-200");
+        openingGap_.reset();
+        return;
+    case ReceivedKind::Command:
+    case ReceivedKind::Item:
+        if (openingGap_ && !(frame.kind == ReceivedKind::Command && isShortStepCommand(frame.command))) {
+            const bool longPause = frame.kind == ReceivedKind::Command && needsLongPause(frame.command);
+            require(*openingGap_, longPause ? 2000 : 200, longPause ? "pause-2000" : "pause-200");
+        }
+        openingGap_.reset();
+        for (std::int64_t quiet : frame.gapsBeforeF0)
+            if (quiet + tolerance < 5 * kLineUnitsPerMs) {
+                frame.violate("pause-f0", "byte F0 after " + std::to_string(quiet * 1000 / kLineUnitsPerMs) +
+                                              " microseconds of quiet line, 5 ms needed");
+                break;
+            }
+        return;
+    default:
+        return;
+    }
+}
+
 void Simulator::handleFrame(ReceivedFrame frame, std::int64_t nowMs) {
     log_.received(frame, nowMs);
     const SignState* addressed = nullptr;
     for (const SignState& sign : signs_)
         if (sign.address() == frame.address)
             addressed = &sign;
+    if (!options_.instant)
+        checkTiming(frame);
     rules_.check(frame, addressed);
     record(rules_.takeLineViolations(), {}, nowMs);
     record(frame.violations, frame.address, nowMs);
@@ -128,8 +188,10 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
         const std::int64_t starts =
             std::max(nowMs * kLineUnitsPerMs,
                      frame.lastByteDone + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
-        due = lineUnitsToMsRoundedUp(starts +
-                                     static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte);
+        const std::int64_t done =
+            starts + static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte;
+        answerDone_ = done + std::int64_t{faults_.settings().slowMs} * kLineUnitsPerMs;
+        due = lineUnitsToMsRoundedUp(done);
     }
     due += faults_.settings().slowMs;
     if (!pending_.empty())

@@ -48,6 +48,7 @@ private:
     void handleFrame(ReceivedFrame frame, std::int64_t nowMs);
     void record(std::vector<Violation> found, const std::string& address, std::int64_t nowMs);
     void finishLine(std::int64_t nowMs);
+    void checkTiming(ReceivedFrame& frame);
     void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
                      std::int64_t nowMs);
     bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
@@ -61,6 +62,10 @@ private:
     FaultInjector faults_;
     RuleChecker rules_;
     std::vector<Violation> violations_;
+    // Line time (1/24 ms) when the last answer had gone out, and the quiet time before the
+    // last preamble, checked once the frame it opens shows which pause it needed.
+    std::optional<std::int64_t> answerDone_;
+    std::optional<std::int64_t> openingGap_;
     FrameLog log_;
     std::deque<Answer> pending_;
     int startDisplay_ = 0;

@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
                    "catalogue)")
         ->delimiter(',')
         ->check(CLI::Range(1, 255));
+    app.add_option("--timing-tolerance", options.timingToleranceMs,
+                   "milliseconds a pause may fall short before it is a violation (realtime only)")
+        ->default_val(2)
+        ->check(CLI::Range(0, 60000));
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,
                    "give up a frame that stays incomplete this long")
         ->default_val(200)

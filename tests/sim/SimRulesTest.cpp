@@ -78,6 +78,18 @@ std::vector<RuleCase> ruleCases() {
         {"Startdisplay inside noise", kLd, text("xyStartdisplay"), "startdisplay", true, {}},
         {"animation not in the library", kLd, opened({item(kLd, 1, 0x20, 0x01, {0x20})}),
          "animation-code", true, {"--library", "1,2,3"}},
+        // Realtime: the line's pauses are measured.
+        {"two brightness frames back to back", kLd,
+         [] {
+             Bytes twice = buildCommandExchange(kLd, kNormalBrightness, text("2"));
+             append(twice, buildCommandExchange(kLd, kNormalBrightness, text("3")));
+             return twice;
+         }(),
+         "pause-2000", false, {"--realtime"}},
+        {"F0 byte without its pause", kLd,
+         opened({buildCommandFrame(kLd, 1, test::itemBody(0x20, 0x01, Bytes{0x20}, 0xF0),
+                                   kTrailerItem)}),
+         "pause-f0", true, {"--realtime"}},
     };
 }
 
@@ -85,8 +97,13 @@ TEST(SimRules, MalformedFramesAreRefusedAndNamedByRule) {
     for (const RuleCase& c : ruleCases()) {
         test::TempDir dir;
         const auto state = dir / "state.json";
-        std::vector<std::string> args{"--sign", c.sign, "--instant", "--state", state.string()};
-        args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        // "--realtime" is no simulator option: it marks the cases run without --instant.
+        const bool realtime = !c.extraArgs.empty() && c.extraArgs[0] == "--realtime";
+        std::vector<std::string> args{"--sign", c.sign, "--state", state.string()};
+        if (!realtime) {
+            args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+            args.push_back("--instant");
+        }
         test::SimProcess sim(dir, args);
         const Bytes answer = exchange(sim.linkPath(), c.stream, 1, 300);
         if (c.refused)
