@@ -1,6 +1,6 @@
 #include "sim/FrameClassifier.h"
 
-#include "core/link/CommandSet.h"
+#include "sim/SignWire.h"
 
 #include <algorithm>
 #include <string_view>
@@ -31,18 +31,14 @@ const char* kindName(ReceivedKind kind) {
 
 namespace {
 
-using link::CommandStreamEvent;
-
-// Item frame body after the sequence number: 15 date window, non-stop, 4 reserved, outside
-// hours, entry, exit, speed, pause, label, kind, part; then content and its checksum.
-constexpr std::size_t kItemFixedBytes = 28;
-
-ReceivedFrame bad(const CommandStreamEvent& event, std::string problem) {
+ReceivedFrame bad(const LineEvent& event, std::string rule, std::string problem) {
     ReceivedFrame frame;
     frame.kind = ReceivedKind::BadCheck;
-    frame.address = event.frame.address;
-    frame.command = event.frame.command;
-    frame.problem = std::move(problem);
+    frame.address = event.address;
+    frame.command = event.command;
+    frame.offset = event.offset;
+    frame.problem = problem;
+    frame.violate(std::move(rule), std::move(problem));
     return frame;
 }
 
@@ -50,64 +46,52 @@ ReceivedFrame bad(const CommandStreamEvent& event, std::string problem) {
 // that includes its 0x00 and count bytes).
 bool hasChecksum(std::uint8_t command) {
     switch (command) {
-    case link::kSetMaster:
-    case link::kSwitchOffTime:
-    case link::kSwitchOnTime:
-    case link::kWriteServiceSettings:
-    case link::kNormalSchedule:
-    case link::kSpecialSchedule:
-    case link::kRandomList:
+    case 0xA0: // master address
+    case 0xA5: // switch-off time
+    case 0xA6: // switch-on time
+    case 0xA8: // service settings
+    case 0xDB: // normal schedule
+    case 0xDD: // special schedule
+    case 0xF8: // random list
         return true;
     default:
         return false;
     }
 }
 
-bool isKnownCommand(std::uint8_t command) {
-    static constexpr std::uint8_t kKnown[] = {
-        link::kSetMaster,      link::kReadCounter,         link::kSetStyle,
-        link::kDeleteAll,      link::kSwitchOffTime,       link::kSwitchOnTime,
-        link::kWriteServiceSettings, link::kReadServiceSettings, link::kRotate,
-        link::kRandomSwitch,   link::kSetClock,            link::kNormalSchedule,
-        link::kNormalBrightness, link::kSpecialSchedule,   link::kSpecialBrightness,
-        link::kOutline,        link::kTemperatureCorrection, link::kRandomList};
-    return std::find(std::begin(kKnown), std::end(kKnown), command) != std::end(kKnown);
-}
-
-ReceivedFrame command(const CommandStreamEvent& event) {
-    const link::ParsedCommandFrame& parsed = event.frame;
-    if (!isKnownCommand(parsed.command))
-        return bad(event, "unknown command");
-    if (auto expected = link::commandBodyLength(parsed.command, parsed.body);
-        expected && *expected != parsed.body.size())
-        return bad(event, "body of the wrong length");
+ReceivedFrame command(const LineEvent& event) {
+    if (!isKnownCommand(event.command))
+        return bad(event, "unknown-command", "unknown command");
+    if (event.trailer != wire::kCommandTrailer)
+        return bad(event, "trailer", "command frame ended by FF 27 instead of FF 28");
+    if (event.lengthProblem)
+        return bad(event, "length", *event.lengthProblem);
     ReceivedFrame frame;
     frame.kind = ReceivedKind::Command;
-    frame.address = parsed.address;
-    frame.command = parsed.command;
-    frame.body = parsed.body;
-    if (parsed.command == link::kRandomList &&
-        (parsed.body.size() < 3 || parsed.body[0] != 0x00))
-        return bad(event, "random list without its 0x00 and count");
-    if (hasChecksum(parsed.command)) {
-        if (parsed.body.empty())
-            return bad(event, "checksum missing");
-        const std::size_t covered = parsed.body.size() - 1;
-        if (link::byteSum(ByteView(parsed.body).first(covered)) != parsed.body[covered])
-            return bad(event, "wrong checksum");
-        frame.checksum = parsed.body[covered];
+    frame.address = event.address;
+    frame.command = event.command;
+    frame.offset = event.offset;
+    frame.body = event.body;
+    if (event.command == 0xF8 && (event.body.size() < 3 || event.body[0] != 0x00))
+        return bad(event, "length", "random list without its 0x00 and count");
+    if (hasChecksum(event.command)) {
+        if (event.body.empty())
+            return bad(event, "checksum", "checksum missing");
+        const std::size_t covered = event.body.size() - 1;
+        if (wire::byteSum(ByteView(event.body).first(covered)) != event.body[covered])
+            return bad(event, "checksum", "wrong checksum");
+        frame.checksum = event.body[covered];
         frame.body.resize(covered);
     }
     return frame;
 }
 
-ReceivedFrame item(const CommandStreamEvent& event) {
-    const link::ParsedCommandFrame& parsed = event.frame;
-    const Bytes& b = parsed.body;
+ReceivedFrame item(const LineEvent& event) {
+    const Bytes& b = event.body;
     if (b.size() < kItemFixedBytes + 2)
-        return bad(event, "item frame too short");
+        return bad(event, "item-length", "item frame too short");
     ItemFrame item;
-    item.sequence = parsed.command;
+    item.sequence = event.command;
     item.dateWindow.assign(b.begin(), b.begin() + 15);
     item.nonStop = b[15];
     item.reserved.assign(b.begin() + 16, b.begin() + 20);
@@ -121,33 +105,38 @@ ReceivedFrame item(const CommandStreamEvent& event) {
     item.part = b[27];
     item.content.assign(b.begin() + kItemFixedBytes, b.end() - 1);
     item.checksum = b.back();
-    if (link::byteSum(item.content) != item.checksum)
-        return bad(event, "wrong checksum");
+    if (wire::byteSum(item.content) != item.checksum)
+        return bad(event, "checksum", "wrong checksum");
     ReceivedFrame frame;
     frame.kind = ReceivedKind::Item;
-    frame.address = parsed.address;
+    frame.address = event.address;
+    frame.offset = event.offset;
     frame.item = std::move(item);
+    if (event.lengthProblem)
+        frame.violate("item-length", *event.lengthProblem);
     return frame;
 }
 
-ReceivedFrame escaped(const CommandStreamEvent& event) {
-    link::EscapedFrameParse parse = link::parseEscapedFrame(event.bytes);
+ReceivedFrame escaped(const LineEvent& event) {
+    wire::EscapedDecode decoded = wire::decodeEscaped(event.bytes);
     ReceivedFrame frame;
-    if (!parse.ok()) {
+    frame.offset = event.offset;
+    if (!decoded.fields) {
         frame.kind = ReceivedKind::BadCheck;
-        frame.problem = parse.error;
+        frame.problem = decoded.problem;
+        frame.violate(decoded.problem == "wrong CRC" ? "crc" : "escaped-frame", decoded.problem);
         return frame;
     }
     frame.kind = ReceivedKind::Escaped;
-    frame.address = parse.frame.address;
-    frame.command = parse.frame.command;
-    frame.escaped = std::move(parse.frame);
+    frame.address = decoded.fields->address;
+    frame.command = decoded.fields->command;
+    frame.escaped = std::move(*decoded.fields);
     return frame;
 }
 
 // Raw bytes: "Startdisplay" wherever it occurs, the rest skipped.
 std::vector<ReceivedFrame> rawBytes(const Bytes& bytes) {
-    constexpr std::string_view kText = link::kStartDisplay;
+    constexpr std::string_view kText = wire::kStartDisplay;
     std::vector<ReceivedFrame> out;
     auto emit = [&](ReceivedKind kind, Bytes::const_iterator from, Bytes::const_iterator to) {
         if (from == to)
@@ -166,13 +155,18 @@ std::vector<ReceivedFrame> rawBytes(const Bytes& bytes) {
         emit(ReceivedKind::StartDisplay, found, found + static_cast<std::ptrdiff_t>(kText.size()));
         start = found + static_cast<std::ptrdiff_t>(kText.size());
     }
+    // The sign takes the text only on its own, not among other bytes.
+    if (out.size() > 1)
+        for (ReceivedFrame& frame : out)
+            if (frame.kind == ReceivedKind::StartDisplay)
+                frame.violate("startdisplay", "\"Startdisplay\" among other bytes");
     return out;
 }
 
 } // namespace
 
-std::vector<ReceivedFrame> classifyEvent(const CommandStreamEvent& event) {
-    using Kind = CommandStreamEvent::Kind;
+std::vector<ReceivedFrame> classifyEvent(const LineEvent& event) {
+    using Kind = LineEvent::Kind;
     ReceivedFrame frame;
     switch (event.kind) {
     case Kind::Preamble:
@@ -185,12 +179,21 @@ std::vector<ReceivedFrame> classifyEvent(const CommandStreamEvent& event) {
         frame = escaped(event);
         break;
     case Kind::Frame:
-        frame = event.frame.trailer == link::kTrailerItem ? item(event) : command(event);
+        frame = event.trailer == wire::kItemTrailer && !isKnownCommand(event.command)
+                    ? item(event)
+                    : event.trailer == wire::kItemTrailer && event.body.size() > kItemFixedBytes
+                          ? item(event)
+                          : command(event);
         break;
-    case Kind::Other:
-        return rawBytes(event.bytes);
+    case Kind::Other: {
+        std::vector<ReceivedFrame> frames = rawBytes(event.bytes);
+        for (ReceivedFrame& f : frames)
+            f.offset = event.offset;
+        return frames;
+    }
     }
     frame.raw = event.bytes;
+    frame.offset = event.offset;
     return {std::move(frame)};
 }
 

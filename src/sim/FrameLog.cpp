@@ -36,12 +36,12 @@ void FrameLog::received(const ReceivedFrame& frame, std::int64_t steadyMs) {
     std::string text = std::string("rx ") + kindName(frame.kind);
     if (!frame.address.empty())
         text += " [" + frame.address + "]";
-    line(steadyMs, text + " " + link::toHex(frame.raw));
+    line(steadyMs, text + " " + toSpacedHex(frame.raw));
 }
 
 void FrameLog::sent(const std::string& address, ByteView bytes, std::int64_t steadyMs,
                     const std::string& note) {
-    std::string text = "tx [" + address + "] " + link::toHex(bytes);
+    std::string text = "tx [" + address + "] " + toSpacedHex(bytes);
     if (!note.empty())
         text += " (" + note + ")";
     line(steadyMs, text);

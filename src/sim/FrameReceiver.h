@@ -1,17 +1,17 @@
 #pragma once
-// The sign's receiver: collects the bytes as they arrive and cuts them into frames with the
-// link layer's stream parser. Bytes that fit no frame are dropped until a preamble, a frame
+// The sign's receiver: collects the bytes as they arrive and cuts them into frames. Bytes that fit no frame are dropped until a preamble, a frame
 // start or 0x7E lines up again.
 //
 // A pseudo-terminal hands over at once what the application wrote, while a real line takes
 // 10 bits per byte at 9600 baud; the receiver keeps that line time itself, so a frame ends and
 // the line falls quiet when the last byte would have come in over a real line.
 
-#include "core/link/CommandFrame.h"
+#include "sim/FrameCutter.h"
 #include "sim/ReceivedFrame.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace halvane::sim {
@@ -28,10 +28,9 @@ public:
     std::int64_t lastByteMs() const { return lastByteMs_; }
 
 private:
-    bool pendingEndsInStartDisplay() const;
-    void consume(const link::CommandStreamEvent& event, std::vector<ReceivedFrame>& frames);
+    void consume(const LineEvent& event, std::vector<ReceivedFrame>& frames);
 
-    link::CommandFrameParser parser_;
+    FrameCutter cutter_;
     // The bytes the parser holds, with their arrival times and the times they have come in
     // over the line (line units), so each frame knows when its first byte came and when its
     // last one was complete.
@@ -39,6 +38,7 @@ private:
     std::deque<std::int64_t> arrivalMs_;
     std::deque<std::int64_t> lineDone_;
     std::int64_t lineFree_ = 0;
+    std::optional<std::int64_t> consumedDone_; // line end of the last byte taken out
     std::int64_t lastByteMs_ = 0;
 };
 

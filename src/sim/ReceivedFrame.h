@@ -1,12 +1,13 @@
 #pragma once
 // What the sign's receiver recognises in the byte stream.
 
-#include "core/link/EscapedFrame.h"
+#include "sim/SignWire.h"
 #include "sim/SimBytes.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace halvane::sim {
 
@@ -38,6 +39,15 @@ struct ItemFrame {
     bool isBitmapFrame() const { return kind == 0xF5 || kind == 0xF6 || kind == 0xF7; }
 };
 
+// A frame that breaks one of the line's rules: which rule, what was wrong, and where in the
+// received stream the frame began.
+struct Violation {
+    std::string sign; // the address the frame was for
+    std::string rule;
+    std::string detail;
+    std::size_t atByte = 0;
+};
+
 enum class ReceivedKind {
     Preamble,     // 55 FF 55: a sender opened the line for one or more frames
     Command,      // a command frame whose checksum (where it has one) is right
@@ -54,13 +64,26 @@ struct ReceivedFrame {
     Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
     std::int64_t lastByteDone = 0; // when its last byte had come in over the line (line units)
+    std::int64_t firstByteStart = 0; // when its first byte began on the line (line units)
+    // When the byte before it had come in (line units); nothing for the first byte received.
+    std::optional<std::int64_t> previousByteDone;
+    // The quiet line time before each 0xF0 byte of the frame (line units).
+    std::vector<std::int64_t> gapsBeforeF0;
     std::string address;                  // Command, Item, Escaped; BadCheck when known
     std::uint8_t command = 0;             // Command and Escaped
     Bytes body;                           // Command: the body without its checksum
     std::optional<std::uint8_t> checksum; // Command: the checksum byte where it has one
     ItemFrame item;                       // Item
-    link::EscapedFrame escaped;           // Escaped
+    wire::EscapedFields escaped;          // Escaped
     std::string problem;                  // BadCheck: what is wrong
+    std::size_t offset = 0;               // of its first byte in the received stream
+    // The rules the frame breaks; a sign takes in and answers only a frame without any
+    // (unless told to be lenient).
+    std::vector<Violation> violations;
+
+    void violate(std::string rule, std::string detail) {
+        violations.push_back({address, std::move(rule), std::move(detail), offset});
+    }
 };
 
 const char* kindName(ReceivedKind kind);

@@ -1,6 +1,6 @@
 #include "sim/SignAnswers.h"
 
-#include "core/link/EscapeTable.h"
+#include "sim/SignWire.h"
 
 namespace halvane::sim {
 
@@ -11,15 +11,7 @@ constexpr std::uint8_t kDone = 0xAA;
 // The sign's answer: 7E 02 address command length data CRC 7E, stuffed. With corruptCrc the
 // CRC is deliberately wrong (fault injection).
 Bytes signAnswer(const std::string& address, std::uint8_t command, Bytes data, bool corruptCrc) {
-    link::EscapedFrame frame{link::kFromSign, address, command, std::move(data)};
-    if (!corruptCrc)
-        return link::buildEscapedFrame(frame);
-    Bytes inner = link::escapedInnerPart(frame);
-    inner.back() ^= 0x5A;
-    Bytes wire{link::kFrameDelimiter};
-    link::append(wire, link::escapeBytes(inner));
-    wire.push_back(link::kFrameDelimiter);
-    return wire;
+    return wire::encodeEscaped({wire::kFromSign, address, command, std::move(data)}, corruptCrc);
 }
 
 std::optional<Bytes> commandAnswer(const SignState& sign, const ReceivedFrame& frame) {
@@ -48,9 +40,9 @@ std::optional<Bytes> commandAnswer(const SignState& sign, const ReceivedFrame& f
 
 std::optional<Bytes> escapedAnswer(const SignState& sign, const ReceivedFrame& frame,
                                    const EscapedAnswerFaults& faults) {
-    if (frame.escaped.direction != link::kFromApplication)
+    if (frame.escaped.direction != wire::kFromApplication)
         return std::nullopt;
-    if (frame.command == link::kVersionQuery) {
+    if (frame.command == wire::kVersionQuery) {
         const auto& v = sign.config().version;
         return signAnswer(sign.address(), frame.command, Bytes(v.begin(), v.end()), faults.badCrc);
     }

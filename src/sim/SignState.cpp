@@ -130,7 +130,7 @@ void SignState::applyItem(const ItemFrame& item) {
         list.push_back(item);
 }
 
-void SignState::applyEscaped(const link::EscapedFrame& fields) {
+void SignState::applyEscaped(const wire::EscapedFields& fields) {
     const Bytes& data = fields.data;
     switch (fields.command) {
     case 0xE1:

@@ -70,7 +70,7 @@ public:
 private:
     void applyCommand(const ReceivedFrame& frame);
     void applyItem(const ItemFrame& item);
-    void applyEscaped(const link::EscapedFrame& fields);
+    void applyEscaped(const wire::EscapedFields& fields);
 
     SignConfig config_;
     bool uploadStarting_ = false;

@@ -25,6 +25,12 @@ struct SimOptions {
     // hide the frames that follow.
     int incompleteFrameMs = 200;
     FaultSettings faults;
+    // Frames that break a rule are still taken in and answered (the breach is recorded).
+    bool lenient = false;
+    // Realtime only: a pause may be this much shorter than the line's rule before it counts.
+    int timingToleranceMs = 2;
+    // The animation numbers the signs hold; empty: those of the shipped catalogue.
+    std::vector<int> library;
 };
 
 // "SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]". Throws std::invalid_argument

@@ -1,7 +1,6 @@
 #include "sim/SimOutputs.h"
 
-#include "core/app/AtomicFile.h"
-#include "core/render/BmpCodec.h"
+#include "sim/SimFiles.h"
 #include "sim/StateJson.h"
 #include "sim/TextPicture.h"
 
@@ -22,10 +21,11 @@ std::string fileNameOf(const std::string& address) {
 }
 
 std::optional<std::string> writeStateFile(const fs::path& file, int startDisplayCount,
+                                          const std::vector<Violation>& violations,
                                           const std::vector<SignState>& signs) {
     // Addresses and texts come from the line: bytes that are not UTF-8 are replaced rather
     // than failing the whole file.
-    std::string text = stateToJson(startDisplayCount, signs)
+    std::string text = stateToJson(startDisplayCount, signs, violations)
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
     return writeFileAtomically(file, text);
@@ -66,11 +66,8 @@ std::optional<std::string> writeSignViews(const fs::path& folder,
             for (const TextPicture& picture :
                  assembleTextPictures(special ? sign.specialItems : sign.items)) {
                 fs::path file = folder / bmpName(sign.address(), special, picture.sequence);
-                try {
-                    render::writeBmpFile(file, picture.bitmap, render::BmpDepth::OneBitRed);
-                } catch (const render::BmpError& e) {
-                    return std::string(e.what());
-                }
+                if (auto failure = writeFileAtomically(file, redBmp(picture)))
+                    return failure;
             }
         }
     }

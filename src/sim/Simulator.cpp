@@ -4,7 +4,7 @@
 #include "sim/SignAnswers.h"
 #include "sim/SimOutputs.h"
 
-#include "core/link/CommandFrame.h"
+#include "sim/SignWire.h"
 
 #include <algorithm>
 
@@ -15,9 +15,12 @@ namespace {
 constexpr std::int64_t kHangupGraceMs = 200;
 }
 
-Simulator::Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors)
+Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors)
     : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
-      faults_(options_.faults) {
+      faults_(options_.faults),
+      rules_(options_.library.empty()
+                 ? shippedAnimationCodes()
+                 : std::set<int>(options_.library.begin(), options_.library.end())) {
     for (const SignConfig& config : options_.signs)
         signs_.emplace_back(config);
     if (options_.logFile)
@@ -37,8 +40,94 @@ void Simulator::lineClosed(std::int64_t nowMs) {
     log_.note("line closed by the application", nowMs);
 }
 
-void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
+void Simulator::record(std::vector<Violation> found, const std::string& address,
+                       std::int64_t nowMs) {
+    for (Violation& v : found) {
+        if (v.sign.empty())
+            v.sign = address;
+        log_.note("violation " + v.rule + " [" + v.sign + "] at byte " +
+                      std::to_string(v.atByte) + ": " + v.detail,
+                  nowMs);
+        violations_.push_back(std::move(v));
+    }
+}
+
+void Simulator::finishLine(std::int64_t nowMs) {
+    rules_.finish();
+    record(rules_.takeLineViolations(), {}, nowMs);
+}
+
+namespace {
+
+// Commands whose sender waits 2000 ms before opening the line, rather than 200.
+bool needsLongPause(std::uint8_t command) {
+    return command == 0xA0 || command == 0xDC || command == 0xDE || command == 0xE0 ||
+           command == 0xE1;
+}
+
+// The summer-time exchange pauses once before its three frames and retries at once.
+bool isShortStepCommand(std::uint8_t command) {
+    return command == 0xA2 || command == 0xA8 || command == 0xA9;
+}
+
+} // namespace
+
+// Pauses measured on the modelled line: before each opening (from the end of the last byte
+// received or answered), and before each 0xF0 byte of a frame.
+void Simulator::checkTiming(ReceivedFrame& frame) {
+    const std::int64_t tolerance = std::int64_t{options_.timingToleranceMs} * kLineUnitsPerMs;
+    std::optional<std::int64_t> reference = frame.previousByteDone;
+    if (answerDone_ && (!reference || *answerDone_ > *reference))
+        reference = answerDone_;
+    const std::optional<std::int64_t> gap =
+        reference ? std::optional(frame.firstByteStart - *reference) : std::nullopt;
+    auto require = [&](std::int64_t quiet, int ms, const char* rule) {
+        if (quiet + tolerance < std::int64_t{ms} * kLineUnitsPerMs)
+            frame.violate(rule, "line quiet for " + std::to_string(quiet / kLineUnitsPerMs) +
+                                    " ms before the frame, " + std::to_string(ms) + " ms needed");
+    };
+    switch (frame.kind) {
+    case ReceivedKind::Preamble:
+        openingGap_ = gap;
+        return;
+    case ReceivedKind::Escaped:
+    case ReceivedKind::StartDisplay:
+        if (gap)
+            require(*gap, 200, "pause-200");
+        openingGap_.reset();
+        return;
+    case ReceivedKind::Command:
+    case ReceivedKind::Item:
+        if (openingGap_ && !(frame.kind == ReceivedKind::Command && isShortStepCommand(frame.command))) {
+            const bool longPause = frame.kind == ReceivedKind::Command && needsLongPause(frame.command);
+            require(*openingGap_, longPause ? 2000 : 200, longPause ? "pause-2000" : "pause-200");
+        }
+        openingGap_.reset();
+        for (std::int64_t quiet : frame.gapsBeforeF0)
+            if (quiet + tolerance < 5 * kLineUnitsPerMs) {
+                frame.violate("pause-f0", "byte F0 after " + std::to_string(quiet * 1000 / kLineUnitsPerMs) +
+                                              " microseconds of quiet line, 5 ms needed");
+                break;
+            }
+        return;
+    default:
+        return;
+    }
+}
+
+void Simulator::handleFrame(ReceivedFrame frame, std::int64_t nowMs) {
     log_.received(frame, nowMs);
+    const SignState* addressed = nullptr;
+    for (const SignState& sign : signs_)
+        if (sign.address() == frame.address)
+            addressed = &sign;
+    if (!options_.instant)
+        checkTiming(frame);
+    rules_.check(frame, addressed);
+    record(rules_.takeLineViolations(), {}, nowMs);
+    record(frame.violations, frame.address, nowMs);
+    // A sign ignores a frame that breaks a rule, as it ignores one with a bad checksum.
+    const bool refused = !frame.violations.empty() && !options_.lenient;
     switch (frame.kind) {
     case ReceivedKind::Preamble:
         for (SignState& sign : signs_)
@@ -49,6 +138,8 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         return;
     case ReceivedKind::StartDisplay:
         ++framesCounted_;
+        if (refused)
+            return;
         ++startDisplay_;
         writeOutputs();
         return;
@@ -61,15 +152,20 @@ void Simulator::handleFrame(const ReceivedFrame& frame, std::int64_t nowMs) {
         break;
     }
     ++framesCounted_;
+    if (refused)
+        return;
     if (hangupAtMs_ || (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
         return; // the line is going down: nothing more is taken in
     // Every sign addressed takes the frame in; on a broadcast only the first one answers, as
     // the radio link carries one answer at a time.
     bool answered = false;
     for (SignState& sign : signs_) {
-        if (sign.address() != frame.address && frame.address != link::kBroadcastAddress)
+        if (sign.address() != frame.address && frame.address != wire::kBroadcast)
             continue;
         sign.apply(frame);
+        if (frame.kind == ReceivedKind::Escaped && frame.command == 0xE7 &&
+            frame.escaped.data.size() >= 2)
+            rules_.addAnimation((frame.escaped.data[0] << 8) | frame.escaped.data[1]);
         if (answered)
             continue;
         answered = true;
@@ -92,8 +188,10 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
         const std::int64_t starts =
             std::max(nowMs * kLineUnitsPerMs,
                      frame.lastByteDone + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
-        due = lineUnitsToMsRoundedUp(starts +
-                                     static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte);
+        const std::int64_t done =
+            starts + static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte;
+        answerDone_ = done + std::int64_t{faults_.settings().slowMs} * kLineUnitsPerMs;
+        due = lineUnitsToMsRoundedUp(done);
     }
     due += faults_.settings().slowMs;
     if (!pending_.empty())
@@ -126,7 +224,7 @@ void Simulator::writeOutputs() {
             errors_ << "halvane-sign-sim: " << *failure << "\n";
     };
     if (options_.stateFile)
-        report(writeStateFile(*options_.stateFile, startDisplay_, signs_));
+        report(writeStateFile(*options_.stateFile, startDisplay_, violations_, signs_));
     if (options_.viewDir)
         report(writeSignViews(*options_.viewDir, signs_));
     if (options_.dumpDir)
@@ -184,6 +282,7 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
     line.read(incoming);
     receive(incoming, now);
     processReceived(now, true);
+    finishLine(now);
     writeOutputs();
     return 0;
 }

@@ -2,10 +2,11 @@
 // One or more emulated signs behind one radio link: takes the application's bytes, keeps every
 // sign's state, and answers on time (or, when told to, wrongly).
 
-#include "core/app/Clock.h"
+#include "sim/SimClock.h"
 #include "sim/Faults.h"
 #include "sim/FrameLog.h"
 #include "sim/FrameReceiver.h"
+#include "sim/SignRules.h"
 #include "sim/SignState.h"
 #include "sim/SimOptions.h"
 
@@ -20,13 +21,14 @@ class StopSignal;
 
 class Simulator {
 public:
-    Simulator(SimOptions options, Clock& clock, std::ostream& out, std::ostream& errors);
+    Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors);
 
     // Serves the line until a stop signal; then takes in what is still waiting and writes the
     // state, the views and the dumps a last time. Returns the exit code.
     int serve(PseudoTerminal& line, StopSignal& stop);
 
     const std::vector<SignState>& signs() const { return signs_; }
+    const std::vector<Violation>& violations() const { return violations_; }
     int startDisplayCount() const { return startDisplay_; }
 
     // The answers due by now, with the sign that sends each; for the serving loop and tests.
@@ -43,18 +45,27 @@ public:
     void writeOutputs();
 
 private:
-    void handleFrame(const ReceivedFrame& frame, std::int64_t nowMs);
+    void handleFrame(ReceivedFrame frame, std::int64_t nowMs);
+    void record(std::vector<Violation> found, const std::string& address, std::int64_t nowMs);
+    void finishLine(std::int64_t nowMs);
+    void checkTiming(ReceivedFrame& frame);
     void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
                      std::int64_t nowMs);
     bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
 
     SimOptions options_;
-    Clock& clock_;
+    const SimClock& clock_;
     std::ostream& out_;
     std::ostream& errors_;
     std::vector<SignState> signs_;
     FrameReceiver receiver_;
     FaultInjector faults_;
+    RuleChecker rules_;
+    std::vector<Violation> violations_;
+    // Line time (1/24 ms) when the last answer had gone out, and the quiet time before the
+    // last preamble, checked once the frame it opens shows which pause it needed.
+    std::optional<std::int64_t> answerDone_;
+    std::optional<std::int64_t> openingGap_;
     FrameLog log_;
     std::deque<Answer> pending_;
     int startDisplay_ = 0;

@@ -95,9 +95,14 @@ nlohmann::json signToJson(const SignState& sign) {
     return j;
 }
 
-nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& signs) {
+nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& signs,
+                           const std::vector<Violation>& violations) {
     nlohmann::json j;
     j["startdisplay"] = startDisplayCount;
+    nlohmann::json list = nlohmann::json::array();
+    for (const Violation& v : violations)
+        list.push_back({{"sign", v.sign}, {"rule", v.rule}, {"detail", v.detail}, {"at_byte", v.atByte}});
+    j["violations"] = std::move(list);
     j["signs"] = nlohmann::json::object();
     for (const SignState& sign : signs)
         j["signs"][sign.address()] = signToJson(sign);

@@ -10,6 +10,7 @@ namespace halvane::sim {
 
 nlohmann::json itemToJson(const ItemFrame& item);
 nlohmann::json signToJson(const SignState& sign);
-nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& signs);
+nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& signs,
+                           const std::vector<Violation>& violations = {});
 
 } // namespace halvane::sim

@@ -29,13 +29,16 @@ TextPicture decodePackedFrames(Bytes packed, int height) {
     picture.height = height;
     int columns = height > 0 ? static_cast<int>(packed.size()) / height : 0;
     picture.width = columns * 8;
-    picture.bitmap = render::Bitmap(picture.width, height);
+    picture.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(height),
+                          false);
     for (int c = 0; c < columns; ++c)
         for (int y = 0; y < height; ++y) {
             std::uint8_t byte = packed[static_cast<std::size_t>(c * height + y)];
             for (int bit = 0; bit < 8; ++bit)
                 if (byte & (0x80 >> bit))
-                    picture.bitmap.setPixel(c * 8 + bit, y, render::kPureRed);
+                    picture.pixels[static_cast<std::size_t>(y) *
+                                       static_cast<std::size_t>(picture.width) +
+                                   static_cast<std::size_t>(c * 8 + bit)] = true;
         }
     picture.packed = std::move(packed);
     return picture;

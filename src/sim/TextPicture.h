@@ -2,7 +2,6 @@
 // Pictures of the text items as the sign shows them, put back together from their bitmap
 // frames.
 
-#include "core/render/Bitmap.h"
 #include "sim/ReceivedFrame.h"
 
 #include <string>
@@ -16,9 +15,13 @@ struct TextPicture {
     int width = 0;
     int height = 0;
     Bytes packed;          // the frames' content bytes, concatenated
-    render::Bitmap bitmap; // lit pixels pure red, the rest black
+    std::vector<bool> pixels; // row by row, true where lit
 
-    bool lit(int x, int y) const { return bitmap.isLit(x, y); }
+    bool lit(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
     // One text row per pixel row: '#' lit, '.' dark.
     std::vector<std::string> asciiRows() const;
 };

@@ -1,6 +1,6 @@
 // halvane-sign-sim: emulated signs on a pseudo-terminal, for the demo, the tests and support.
 
-#include "core/app/Clock.h"
+#include "sim/SimClock.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
@@ -44,6 +44,17 @@ int main(int argc, char** argv) {
     app.add_option("--fault", faultSpecs,
                    "misbehave: silent, drop-ack=N, wrong-ack=N, noise=N, flood, hangup-after=N, "
                    "slow=MS, bad-crc, status=N (repeatable)");
+    app.add_flag("--lenient", options.lenient,
+                 "take in and answer frames that break a rule (the breach is still recorded)");
+    app.add_option("--library", options.library,
+                   "animation numbers the signs hold, comma-separated (default: the shipped "
+                   "catalogue)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 255));
+    app.add_option("--timing-tolerance", options.timingToleranceMs,
+                   "milliseconds a pause may fall short before it is a violation (realtime only)")
+        ->default_val(2)
+        ->check(CLI::Range(0, 60000));
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,
                    "give up a frame that stays incomplete this long")
         ->default_val(200)
@@ -79,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     try {
-        halvane::SystemClock clock;
+        SystemSimClock clock;
         Simulator simulator(options, clock, std::cout, std::cerr);
         StopSignal stop;
         PseudoTerminal line(options.link);

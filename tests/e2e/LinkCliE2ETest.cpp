@@ -96,6 +96,7 @@ TEST(LinkCliE2E, PortDialogCommandsStoreTheirSettingsAndReachTheSign) {
         EXPECT_EQ(r.out.substr(0, 10), "SendingOk\n") << command;
     }
     ASSERT_EQ(sim.stop(), 0);
+    test::expectNoViolations(dir / "state.json");
     const nlohmann::json state = test::readJson(dir / "state.json")["signs"][kSign];
     EXPECT_EQ(state["temperature"], -3);
     EXPECT_EQ(state["outline"], 1);

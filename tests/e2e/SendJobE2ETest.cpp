@@ -228,6 +228,7 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
     sim.stop();
 
     const nlohmann::json state = test::readJson(dir / "state.json");
+    test::expectNoViolations(dir / "state.json");
     EXPECT_EQ(state["startdisplay"], 1);
     for (const char* sign : {kLd, kHd}) {
         const auto& s = state["signs"][sign];
@@ -329,6 +330,7 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
         sim.stop();
 
         const nlohmann::json state = test::readJson(dir / "state.json");
+        test::expectNoViolations(dir / "state.json");
         std::vector<int> kinds;
         for (const auto& item : state["signs"][kLd]["items"]) {
             const int kind = item["kind"];
@@ -357,6 +359,7 @@ TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
     EXPECT_EQ(special.out.find("random"), std::string::npos) << "no random play for it";
     sim.stop();
     const nlohmann::json state = test::readJson(dir / "state.json");
+    test::expectNoViolations(dir / "state.json");
     const auto& s = state["signs"][kLd];
     EXPECT_FALSE(s["schedule"]["normal"].is_null());
     EXPECT_FALSE(s["schedule"]["special"].is_null());
@@ -473,6 +476,7 @@ TEST(SendJobE2E, OnlyKnownSignsOfTheFirstSignsFamilyAreSentTo) {
         << mixed.err;
     sim.stop();
     const nlohmann::json state = test::readJson(dir / "state.json");
+    test::expectNoViolations(dir / "state.json");
     EXPECT_FALSE(state["signs"][kLd]["clock"].is_null());
     EXPECT_TRUE(state["signs"][kGb]["clock"].is_null());
 }

@@ -111,6 +111,7 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     const fs::path dumps = dir / "dumps" / kSign;
     EXPECT_EQ(readFile(dumps / "firmware.bin"), text(firmware));
     EXPECT_EQ(readFile(dumps / "animation-5.bin"), text(animation));
+    test::expectNoViolations(dir / "state.json");
     const auto state = test::readJson(dir / "state.json");
     EXPECT_EQ(state["signs"][kSign]["service"], nlohmann::json::array({1, 70, 1, 24}));
     EXPECT_EQ(IniFile(dir / "home/language/ENGLISH.ini")

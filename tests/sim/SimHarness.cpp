@@ -291,4 +291,10 @@ nlohmann::json readJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(in);
 }
 
+void expectNoViolations(const std::filesystem::path& stateFile) {
+    const nlohmann::json state = readJson(stateFile);
+    ASSERT_TRUE(state.contains("violations")) << stateFile;
+    EXPECT_TRUE(state["violations"].empty()) << state["violations"].dump(2);
+}
+
 } // namespace halvane::test

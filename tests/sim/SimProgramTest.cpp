@@ -76,8 +76,10 @@ std::vector<Bytes> textFrames(std::uint8_t sequence, const render::Bitmap& pictu
 TEST(SimProgram, ItemFramesAreAcknowledgedWithTheirChecksumAndListedInOrder) {
     test::TempDir dir;
     auto state = dir / "state.json";
-    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
-    // Content bytes that look like frame markers must pass untouched.
+    // Content bytes that look like frame markers must pass untouched; kind F0 is no kind a
+    // sign knows, so the sign is told to be lenient.
+    test::SimProcess sim(dir,
+                         {"--sign", kSign, "--instant", "--lenient", "--state", state.string()});
     std::vector<Bytes> frames{item(1, 0x61, 0x01, {0x61}), item(2, 0xF2, 0x01, {0xF2}),
                               item(3, 0xF0, 0x01, {0xF0})};
     for (Bytes& f : textFrames(4, testPicture(2)))
@@ -111,7 +113,9 @@ TEST(SimProgram, ItemFramesAreAcknowledgedWithTheirChecksumAndListedInOrder) {
 TEST(SimProgram, UploadsReplaceTheirProgramAndRepeatedFramesReplaceInPlace) {
     test::TempDir dir;
     auto state = dir / "state.json";
-    test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
+    // A repeat whose content differs from its first copy breaks the sequence rule: lenient.
+    test::SimProcess sim(dir,
+                         {"--sign", kSign, "--instant", "--lenient", "--state", state.string()});
     upload(sim.linkPath(), {item(1, 0x10, 0x01, {0x10}), item(2, 0x11, 0x01, {0x11})});
     upload(sim.linkPath(), {item(100, 0x20, 0x01, {0x20})});
     // A second normal upload whose second frame comes twice (its acknowledgement was lost).
@@ -170,7 +174,7 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
     test::TempDir dir;
     auto state = dir / "state.json";
     test::SimProcess sim(dir, {"--sign", kSign, "--instant", "--state", state.string()});
-    Bytes good = item(1, 0x40, 0x01, {0x40});
+    Bytes good = item(1, 0x20, 0x01, {0x20});
     Bytes bad = good;
     bad[bad.size() - 3] ^= 0x01;
     SystemClock clock;
@@ -185,7 +189,7 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
     for (std::uint8_t b : good)
         port.writeByte(b);
     test::waitUntil([&] { return port.bytesWaiting() > 0; });
-    EXPECT_EQ(port.read(port.bytesWaiting()), Bytes{0x40});
+    EXPECT_EQ(port.read(port.bytesWaiting()), Bytes{0x20});
     port.close();
     sim.stop();
     EXPECT_EQ(test::readJson(state)["signs"][kSign]["items"].size(), 1u);
