@@ -341,6 +341,38 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
     }
 }
 
+// On a line that keeps real time (no --instant) the strict simulator measures every pause on
+// its modelled 9600-baud line: a full job to both frame sizes, the special program and each
+// single kind must keep every rule of the line, the 200 ms, 2000 ms and 0xF0 pauses included.
+TEST(SendJobE2E, RealtimeJobsKeepEveryRuleOfTheLine) {
+    TempDir dir;
+    compose(dir);
+    dir.write("s.json", kProgram);
+    ASSERT_EQ(cli(dir, "compose " + (dir / "s.json").string() + " --program special --out " +
+                           (dir / "s.db").string())
+                  .exitCode,
+              0);
+    addProfiles(dir, {kLd, kHd});
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--state",
+                               (dir / "state.json").string()});
+    const std::string port = "--port " + sim.linkPath() + " ";
+    const std::string jobs[] = {
+        "send " + (dir / "p.db").string() + " --sign " + kLd + " --sign " + kHd +
+            " --sync --random yes",
+        "send " + (dir / "s.db").string() + " --program special --sign " + kHd,
+        std::string("send --kind clock --sign ") + kLd,
+        std::string("send --kind brightness --sign ") + kLd,
+        std::string("send --kind schedule --sign ") + kLd,
+    };
+    for (const std::string& job : jobs) {
+        const CliRun r = cli(dir, port + job);
+        EXPECT_EQ(r.exitCode, 0) << job << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("Error"), std::string::npos) << job << ": " << r.out;
+    }
+    sim.stop();
+    test::expectNoViolations(dir / "state.json");
+}
+
 TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
     TempDir dir;
     compose(dir, "special");
