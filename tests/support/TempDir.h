@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvane::test {
 
@@ -24,5 +25,8 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of a folder's entries, sorted: what a test compares to see what a write left.
+std::vector<std::string> folderListing(const std::filesystem::path& folder);
 
 } // namespace halvane::test

@@ -18,15 +18,8 @@ namespace halvane {
 namespace {
 
 using test::TempDir;
+using test::folderListing;
 namespace fs = std::filesystem;
-
-std::vector<std::string> folderListing(const fs::path &folder) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(AtomicFile, ConcurrentWritersOfDifferentKeysLoseNoUpdate) {
     // Each writer uses its own IniFile, as separate windows and processes do.

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::TempDir;
+using test::folderListing;
 
 std::vector<std::uint8_t> bmp(std::size_t size, std::uint8_t seed) {
     std::vector<std::uint8_t> b(size, seed);
@@ -205,14 +206,6 @@ TEST(ProjectTable, FailedSaveLeavesThePreviousProjectIntact) {
 
     EXPECT_TRUE(writeProjectTable(dir / "missing-folder" / "p.db", sampleRows(1)));
     EXPECT_FALSE(fs::exists(dir / "missing-folder"));
-}
-
-std::vector<std::string> folderListing(const fs::path &folder) {
-    std::vector<std::string> names;
-    for (const auto &entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Stops the process between the two renames of the next save, as a crash or a kill would.
