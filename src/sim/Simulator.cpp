@@ -72,6 +72,8 @@ bool isShortStepCommand(std::uint8_t command) {
 
 } // namespace
 
+constexpr std::int64_t kF0ToleranceCap = 4 * kLineUnitsPerMs;
+
 // Pauses measured on the modelled line: before each opening (from the end of the last byte
 // received or answered), and before each 0xF0 byte of a frame.
 void Simulator::checkTiming(ReceivedFrame& frame) {
@@ -103,8 +105,10 @@ void Simulator::checkTiming(ReceivedFrame& frame) {
             require(*openingGap_, longPause ? 2000 : 200, longPause ? "pause-2000" : "pause-200");
         }
         openingGap_.reset();
+        // A missing pause before an F0 byte measures nothing at all on the modelled line, so
+        // this check keeps its meaning however large a tolerance the caller grants.
         for (std::int64_t quiet : frame.gapsBeforeF0)
-            if (quiet + tolerance < 5 * kLineUnitsPerMs) {
+            if (quiet + std::min(tolerance, kF0ToleranceCap) < 5 * kLineUnitsPerMs) {
                 frame.violate("pause-f0", "byte F0 after " + std::to_string(quiet * 1000 / kLineUnitsPerMs) +
                                               " microseconds of quiet line, 5 ms needed");
                 break;

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->check(CLI::Range(1, 255));
     app.add_option("--timing-tolerance", options.timingToleranceMs,
-                   "milliseconds a pause may fall short before it is a violation (realtime only)")
+                   "milliseconds a pause may fall short before it is a violation (realtime only; at most 4 "
+                   "for the 5 ms pause before an F0 byte)")
         ->default_val(2)
         ->check(CLI::Range(0, 60000));
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,

@@ -353,8 +353,13 @@ TEST(SendJobE2E, RealtimeJobsKeepEveryRuleOfTheLine) {
                   .exitCode,
               0);
     addProfiles(dir, {kLd, kHd});
-    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--state",
-                               (dir / "state.json").string()});
+    // The simulator times each byte when it reads it from the pseudo-terminal; on a loaded
+    // machine a read can come a few milliseconds late and make the pause after it measure
+    // short. 20 ms still catches a missing pause or one counted from the write rather than
+    // from the end of the frame on the line; a missing pause before an F0 byte is caught
+    // whatever the tolerance.
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--timing-tolerance", "20",
+                               "--state", (dir / "state.json").string()});
     const std::string port = "--port " + sim.linkPath() + " ";
     const std::string jobs[] = {
         "send " + (dir / "p.db").string() + " --sign " + kLd + " --sign " + kHd +

@@ -90,6 +90,10 @@ std::vector<RuleCase> ruleCases() {
          opened({buildCommandFrame(kLd, 1, test::itemBody(0x20, 0x01, Bytes{0x20}, 0xF0),
                                    kTrailerItem)}),
          "pause-f0", true, {"--realtime"}},
+        {"F0 byte without its pause, however tolerant the line", kLd,
+         opened({buildCommandFrame(kLd, 1, test::itemBody(0x20, 0x01, Bytes{0x20}, 0xF0),
+                                   kTrailerItem)}),
+         "pause-f0", true, {"--realtime", "--timing-tolerance", "50"}},
     };
 }
 
@@ -100,10 +104,9 @@ TEST(SimRules, MalformedFramesAreRefusedAndNamedByRule) {
         // "--realtime" is no simulator option: it marks the cases run without --instant.
         const bool realtime = !c.extraArgs.empty() && c.extraArgs[0] == "--realtime";
         std::vector<std::string> args{"--sign", c.sign, "--state", state.string()};
-        if (!realtime) {
-            args.insert(args.end(), c.extraArgs.begin(), c.extraArgs.end());
+        args.insert(args.end(), c.extraArgs.begin() + (realtime ? 1 : 0), c.extraArgs.end());
+        if (!realtime)
             args.push_back("--instant");
-        }
         test::SimProcess sim(dir, args);
         const Bytes answer = exchange(sim.linkPath(), c.stream, 1, 300);
         if (c.refused)
