@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +47,16 @@
 namespace halvane::gui {
 
 namespace {
+
+// The name of an animation in lists: its catalogue name, or "Animation" and the sign's number
+// when the language file names none.
+QString animationLabel(const AnimationCatalogue &catalogue, int position) {
+    const std::string name = catalogue.nameAt(position);
+    if (!name.empty())
+        return QString::fromStdString(name);
+    const auto number = catalogue.numberAt(position);
+    return number ? QStringLiteral("Animation %1").arg(*number) : QString();
+}
 
 const QString kChosenKindStyle = QStringLiteral("color: #1b8a2e; font-weight: 600;");
 const QString kChosenSizeStyle = QStringLiteral("color: #1b8a2e; font-weight: 700;");
@@ -81,7 +92,27 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     cross_->setObjectName(QStringLiteral("Image11"));
     cross_->setToolTip(QStringLiteral("Preview of the cross"));
     cross_->setAccessibleName(QStringLiteral("Preview of the cross"));
+    cross_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui_->Pnll2->layout()->addWidget(cross_);
+    // The size list's designed entries need a font that has them; where the system has none,
+    // their meaning is shown instead of empty boxes.
+    const QStringList sizeNames = {QStringLiteral("Petit"), QStringLiteral("Moyen"), QStringLiteral("Grand")};
+    const QFontMetrics metrics(ui_->cbb1->font());
+    for (int i = 0; i < ui_->cbb1->count() && i < sizeNames.size(); ++i) {
+        const QString designed = context_.item("tpform", "cbb1", i, ui_->cbb1->itemText(i));
+        bool drawable = true;
+        for (const uint c : designed.toUcs4())
+            drawable = drawable && metrics.inFontUcs4(c);
+        ui_->cbb1->setItemText(i, drawable ? designed : sizeNames[i]);
+    }
+    // The actions a user is led through stand out.
+    for (QPushButton *button : {ui_->btn11, ui_->btn12, ui_->btn13})
+        button->setStyleSheet(QStringLiteral("font-weight: 600;"));
+    ui_->OK->setStyleSheet(QStringLiteral(
+        "QPushButton:enabled { background: #2e7d32; color: white; font-weight: 600; border-radius: 4px; }"));
+    for (QPushButton *button : {ui_->button6, ui_->cxButton5})
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton:enabled { background: #1565c0; color: white; font-weight: 600; border-radius: 4px; }"));
     movie_ = new QMovie(this);
     ui_->imgGif->setMovie(movie_);
 
@@ -557,8 +588,8 @@ bool Ttpform::refreshSignChoice() {
     renderer_.setRestrictedFamilyInUse(isRestrictedFamily(family));
     editor_.setSignTypeId(family);
     QStringList names;
-    for (const std::string &name : app_.animationCatalogue.names)
-        names << toQString(name);
+    for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
+        names << animationLabel(app_.animationCatalogue, position);
     if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         chooser->setAnimationNames(names);
     ui_->btn6->setEnabled(editor_.fiveBySevenOffered());
@@ -603,6 +634,9 @@ void Ttpform::startProgram(int program) {
     for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
+    notice(program == kSpecialProgram
+               ? QStringLiteral("On-duty program: add up to 6 rows; each OK adds the row shown.")
+               : QStringLiteral("Normal program: add up to 44 rows; each OK adds the row shown."));
     kindButton(TLedProgram::mbtext);
 }
 
@@ -736,8 +770,8 @@ void Ttpform::afterRowCreated(TLedProgram kind) {
     if (kind == TLedProgram::mbAnimination) {
         updating_ = true;
         ui_->lst1->clear();
-        for (const std::string &name : app_.animationCatalogue.names)
-            ui_->lst1->addItem(toQString(name));
+        for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
+            ui_->lst1->addItem(animationLabel(app_.animationCatalogue, position));
         ui_->lst1->setCurrentRow(0);
         updating_ = false;
     }
@@ -861,8 +895,14 @@ void Ttpform::refreshLists() {
         QListWidget *list = listOf(program);
         const DisplayProgram &p = app_.displayProgram(program);
         list->clear();
+        int index = 0;
         for (const ProgramListItem &item : p.visibleItems()) {
-            auto *row = new QListWidgetItem(toQString(item.caption), list);
+            QString caption = toQString(item.caption);
+            // An animation without a name in the language file is shown by its number.
+            const DisplayItem &columns = p.rows[static_cast<std::size_t>(index++)];
+            if (caption.endsWith(QLatin1Char(':')) && isAnimationCode(columns.nameint))
+                caption += animationLabel(app_.animationCatalogue, columns.nameint);
+            auto *row = new QListWidgetItem(caption, list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
         }
@@ -887,6 +927,9 @@ void Ttpform::refreshPanel() {
     const bool hasRow = app_.ActiveProgram >= 0 && editor_.currentRow() >= 0 &&
                         editor_.currentRow() < editor_.program().workingCount();
     ui_->grpProperties->setEnabled(hasRow);
+    ui_->lblHint->setText(editor_.hasPending()
+                              ? QStringLiteral("Press OK to add this row to the program.")
+                              : QString());
     const PropertyPanel panel = editor_.panel();
     const bool text = hasRow && panel.kind == TLedProgram::mbtext;
     const bool lines = hasRow && panel.lineEditors;
@@ -953,8 +996,8 @@ void Ttpform::refreshPanel() {
             if (position >= 0 && position < ui_->lst1->count())
                 ui_->lst1->setCurrentRow(position);
             if (ui_->lst1->count() == 0)
-                for (const std::string &name : app_.animationCatalogue.names)
-                    ui_->lst1->addItem(toQString(name));
+                for (int p = 1; p <= app_.animationCatalogue.size(); ++p)
+                    ui_->lst1->addItem(animationLabel(app_.animationCatalogue, p));
         }
     }
     fillEffectList(panel);
