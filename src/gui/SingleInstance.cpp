@@ -34,11 +34,9 @@ SingleInstance::SingleInstance(QString name, QObject *parent)
 }
 
 bool SingleInstance::claim() {
-    if (server_.listen(name_))
-        return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Someone holds the name: a live first instance answers; a stale socket file does not.
+    // A live first instance answers on the name; a socket file left by a program that ended
+    // abnormally does not, and is replaced. (Listening alone is not enough: with access
+    // options the socket file of another instance is silently replaced.)
     QLocalSocket probe;
     probe.connectToServer(name_);
     if (probe.waitForConnected(1000))

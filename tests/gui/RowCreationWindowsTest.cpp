@@ -79,7 +79,7 @@ class RowCreationWindowsTest : public QObject {
     }
 
     void crossSelectionKeepsOneFamily() {
-        AppFixture f({"LD010-0001", "LD010-0002", "HD310-0001"});
+        AppFixture f({"LD010-0001", "LD010-0002", "FP010-0001"});
         auto *style = f.windows.get<halvane::gui::TFormStyle>(QStringLiteral("TFormStyle"));
         QVERIFY(style);
         style->show();
@@ -87,7 +87,7 @@ class RowCreationWindowsTest : public QObject {
         QCOMPARE(list->count(), 3);
         int hd = -1;
         for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->text().startsWith(QStringLiteral("HD")))
+            if (list->item(i)->text().startsWith(QStringLiteral("FP")))
                 hd = i;
         const int ld = hd == 0 ? 1 : 0;
         list->item(ld)->setCheckState(Qt::Checked);
@@ -97,8 +97,8 @@ class RowCreationWindowsTest : public QObject {
         list->item(hd)->setCheckState(Qt::Checked);
         for (int i = 0; i < list->count(); ++i)
             QCOMPARE(list->item(i)->checkState() == Qt::Checked, i == hd);
-        QCOMPARE(style->confirm(), std::optional<int>(halvane::familyIndex("HD310-0001")));
-        QCOMPARE(f.app().deviceSelection.signTypeId, halvane::familyIndex("HD310-0001"));
+        QCOMPARE(style->confirm(), std::optional<int>(halvane::familyIndex("FP010-0001")));
+        QCOMPARE(f.app().deviceSelection.signTypeId, halvane::familyIndex("FP010-0001"));
     }
 
     void deletingProfilesKeepsTheStyleKey() {
