@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <iostream>
 
@@ -110,9 +111,13 @@ int main(int argc, char **argv) {
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(2);
+    QElapsedTimer sinceStart;
+    std::vector<std::pair<qint64, qint64>> stalls; // (delay, when)
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (sinceTick.isValid())
-            longest = std::max(longest, sinceTick.elapsed() - probe.interval());
+        const qint64 delay = sinceTick.elapsed() - probe.interval();
+        longest = std::max(longest, delay);
+        if (delay > 10)
+            stalls.emplace_back(delay, sinceStart.elapsed());
         sinceTick.restart();
         ++ticks;
     });
@@ -127,7 +132,12 @@ int main(int argc, char **argv) {
     QElapsedTimer sendTime;
     sendTime.start();
     probe.start();
+    sinceTick.start(); // the button's own work counts too
+    sinceStart.start();
+    QElapsedTimer startTime;
+    startTime.start();
     click(*main, "button6");
+    const qint64 startMs = startTime.elapsed();
     done.exec();
     probe.stop();
 
@@ -135,6 +145,14 @@ int main(int argc, char **argv) {
     std::printf("send time: %.1f s%s\n", sendTime.elapsed() / 1000.0, instant ? " (instant sign)" : "");
     std::printf("event-loop probes: %lld\n", static_cast<long long>(ticks));
     std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n", static_cast<long long>(longest));
+    std::printf("the send button's own work on the window's thread: %lld ms\n",
+                static_cast<long long>(startMs));
+    std::sort(stalls.rbegin(), stalls.rend());
+    stalls.resize(std::min<std::size_t>(stalls.size(), 5));
+    std::printf("longest stalls (ms, at ms after the button):");
+    for (const auto &[delay, when] : stalls)
+        std::printf(" %lld@%lld", static_cast<long long>(delay), static_cast<long long>(when));
+    std::printf("\n");
     if (!success)
         std::cerr << summary.toStdString() << "\n";
     sim.terminate();

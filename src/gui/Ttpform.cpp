@@ -40,6 +40,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <thread>
 
 #include <filesystem>
 #include <system_error>
@@ -1279,7 +1283,7 @@ void Ttpform::deleteProfiles() {
 // Sending
 
 void Ttpform::sendActive(SendJobKind kind) {
-    if (send_->running()) {
+    if (send_->running() || preparing_) {
         notice(QStringLiteral("A send is already running; wait until it ends."));
         return;
     }
@@ -1308,7 +1312,8 @@ void Ttpform::sendActive(SendJobKind kind) {
             notice(QStringLiteral("The program has no row to send: add a row and press OK."));
             return;
         }
-        // The job reads the program as a project table, written for it.
+        // The job reads the program as a project table, written for it from a copy of the
+        // program on a thread of its own, so the window keeps repainting meanwhile.
         static QTemporaryDir sendFolder;
         if (!sendFolder.isValid()) {
             notice(QStringLiteral("No temporary folder to prepare the send: check the free space."));
@@ -1317,22 +1322,59 @@ void Ttpform::sendActive(SendJobKind kind) {
         const std::filesystem::path file =
             std::filesystem::path(toStdString(sendFolder.path())) /
             (program == kSpecialProgram ? "PROGRAMME_GARDE.db" : "PROGRAMME.db");
-        const int active = app_.ActiveProgram;
-        app_.ActiveProgram = program;
-        try {
-            SaveNewDATA(app_, file, app_.deviceSelection.signTypeId);
-        } catch (const ProjectFileError &e) {
-            app_.ActiveProgram = active;
-            notice(toQString(e.what()));
-            return;
-        }
-        app_.ActiveProgram = active;
+        auto snapshot = std::make_shared<AppContext>(app_.programFolder, app_.clock);
+        snapshot->ActiveProgram = program;
+        snapshot->displayProgram(program) = p;
+        snapshot->theDateAndTime = app_.theDateAndTime;
+        snapshot->TextBitmapCounter = app_.TextBitmapCounter;
+        const int family = app_.deviceSelection.signTypeId;
         order.project = file;
         order.rows = p.committedCount();
+        preparing_ = true;
+        setEditingEnabled(false);
+        progress_->setRange(0, 0);
+        progress_->setVisible(true);
+        status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
+        QPointer<Ttpform> self(this);
+        std::thread([snapshot, file, family, order, self] {
+            std::optional<std::string> error;
+            try {
+                SaveNewDATA(*snapshot, file, family);
+            } catch (const std::exception &e) {
+                error = e.what();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, order, error] {
+                    if (self)
+                        self->startPreparedSend(order, error);
+                },
+                Qt::QueuedConnection);
+        }).detach();
+        return;
+    }
+    startPreparedSend(order, std::nullopt);
+}
+
+void Ttpform::startPreparedSend(const SendOrder &order, const std::optional<std::string> &error) {
+    if (preparing_) {
+        preparing_ = false;
+        setEditingEnabled(true);
+        progress_->setRange(0, 1);
+        progress_->setVisible(false);
+    }
+    if (error) {
+        inform(toQString(*error));
+        return;
     }
     QString why;
     if (!send_->start(order, &why))
         notice(why);
+}
+
+void Ttpform::setEditingEnabled(bool enabled) {
+    for (QWidget *area : {ui_->Area_A, ui_->Area_B, ui_->Area_C})
+        area->setEnabled(enabled);
 }
 
 void Ttpform::handleShellMessage(const QString &text) {

@@ -41,8 +41,9 @@ class SendEndToEndTest : public QObject {
 
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
         f.click("button6");
-        QVERIFY(f.main().sendController().running());
+        // The program is written for the job off the window's thread, then the job starts.
         QVERIFY(f.main().sendProgress()->isVisible());
+        QTRY_VERIFY(f.main().sendController().running() || !finished.isEmpty());
         // While the job runs the window answers: the preview timer keeps ticking.
         QVERIFY(finished.wait(120000));
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));

@@ -7,6 +7,7 @@
 
 #include "gui/CrossPreview.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -310,6 +311,63 @@ class TtpformTest : public QObject {
         const auto damaged = f.dir.write("Data1/broken.db", "not a table");
         QVERIFY(!f.main().openProgram(0, QString::fromStdString(damaged.string())));
         QCOMPARE(f.captions("listview2"), captions);
+    }
+
+    void quickBrightnessButtonsStoreTheActiveProgramsProfile() {
+        AppFixture f;
+        auto &settings = f.app().settings;
+        auto press = [&](const char *name) { f.child<QAbstractButton>(name)->click(); };
+        f.click("btn11");
+        f.click("btn2");
+        f.click("OK");
+        press("btnBrightHigh");
+        QCOMPARE(settings.getInt("bright", "brightauto", 0), 2);
+        QCOMPARE(settings.getInt("bright", "bright", 0), 3);
+        press("btnBrightAuto"); // automatic keeps the stored level
+        QCOMPARE(settings.getInt("bright", "brightauto", 0), 1);
+        QCOMPARE(settings.getInt("bright", "bright", 0), 3);
+        f.click("btn12");
+        f.click("btn2");
+        f.click("OK");
+        press("btnBrightLow");
+        QCOMPARE(settings.getInt("bright", "Sbrightauto", 0), 2);
+        QCOMPARE(settings.getInt("bright", "Sbright", 0), 1);
+        QCOMPARE(settings.getInt("bright", "brightauto", 0), 1); // the normal program's pair stays
+    }
+
+    void faqNamesAMissingDocument() {
+        AppFixture f;
+        f.app().settings.set("Language", "Language", "ITALIANO");
+        f.child<QAction>("mnuFAQ")->trigger();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages.first().contains(QStringLiteral("FAQ_it.pdf")), qPrintable(f.messages.first()));
+    }
+
+    void ctrlClickCopiesTheDateWindow() {
+        AppFixture f;
+        f.click("btn11");
+        for (const char *kind : {"btn2", "btn3", "btn4"}) {
+            f.click(kind);
+            f.click("OK");
+        }
+        auto &windows = f.app().theDateAndTime;
+        windows.setWindow(0, 2025, 12, 24, 2025, 12, 26, 8, 0, 20, 0);
+        // As the date window dialog leaves it: the row's caption starts with its dates.
+        auto &source = f.app().normalProgram.item(0);
+        const std::string prefix = windows.captionPrefix(0);
+        source.caption = prefix + source.caption;
+        auto *list = f.child<QListWidget>("listview2");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(0)).center());
+        QTest::keyPress(list, Qt::Key_Control);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(2)).center());
+        QTest::keyRelease(list, Qt::Key_Control);
+        QCOMPARE(int(windows.flag[2]), 1);
+        QVERIFY(windows.date_time[2] == windows.date_time[0]);
+        QCOMPARE(int(windows.flag[1]), 0);
+        const QString copied = f.captions("listview2")[2];
+        QVERIFY2(copied.startsWith(QString::fromStdString(prefix) + QStringLiteral("3:")), qPrintable(copied));
     }
 
     void closingRemovesTheTemporaryBitmaps() {
