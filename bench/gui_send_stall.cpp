@@ -25,9 +25,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <vector>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 using namespace halvane;
 
@@ -54,7 +54,8 @@ int main(int argc, char **argv) {
 
     QTemporaryDir work;
     const std::filesystem::path home = std::filesystem::path(work.path().toStdString()) / "home";
-    if (const auto error = seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR))) {
+    if (const auto error =
+            seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR))) {
         std::cerr << *error << "\n";
         return 1;
     }
@@ -85,9 +86,10 @@ int main(int argc, char **argv) {
     // The program: 15 animations, 26 text rows, a date, a time and a temperature.
     click(*main, "btn11");
     auto *memo = main->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
-    const QStringList words = {QStringLiteral("Pharmacie"), QStringLiteral("de"), QStringLiteral("garde"),
-                               QStringLiteral("ouverte"), QStringLiteral("jour"), QStringLiteral("et"),
-                               QStringLiteral("nuit"), QStringLiteral("conseils")};
+    const QStringList words = {QStringLiteral("Pharmacie"), QStringLiteral("de"),
+                               QStringLiteral("garde"),     QStringLiteral("ouverte"),
+                               QStringLiteral("jour"),      QStringLiteral("et"),
+                               QStringLiteral("nuit"),      QStringLiteral("conseils")};
     for (int i = 0; i < 26; ++i) {
         if (i > 0)
             click(*main, "btn5");
@@ -142,9 +144,11 @@ int main(int argc, char **argv) {
     probe.stop();
 
     std::printf("rows sent: %d (%s)\n", rows, success ? "SendingOk" : "failed");
-    std::printf("send time: %.1f s%s\n", sendTime.elapsed() / 1000.0, instant ? " (instant sign)" : "");
+    std::printf("send time: %.1f s%s\n", sendTime.elapsed() / 1000.0,
+                instant ? " (instant sign)" : "");
     std::printf("event-loop probes: %lld\n", static_cast<long long>(ticks));
-    std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n", static_cast<long long>(longest));
+    std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n",
+                static_cast<long long>(longest));
     std::printf("the send button's own work on the window's thread: %lld ms\n",
                 static_cast<long long>(startMs));
     std::sort(stalls.rbegin(), stalls.rend());

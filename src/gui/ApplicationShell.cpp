@@ -153,10 +153,13 @@ int runApplication(int argc, char **argv) {
         main->raise();
         main->activateWindow();
     });
-    QObject::connect(&instance, &SingleInstance::messageReceived, main, &Ttpform::handleShellMessage);
-    QObject::connect(main, &Ttpform::shellMessageHandled, main, [](const QString &text, const QString &what) {
-        std::cerr << "halvane: message \"" << text.toStdString() << "\": " << what.toStdString() << "\n";
-    });
+    QObject::connect(&instance, &SingleInstance::messageReceived, main,
+                     &Ttpform::handleShellMessage);
+    QObject::connect(main, &Ttpform::shellMessageHandled, main,
+                     [](const QString &text, const QString &what) {
+                         std::cerr << "halvane: message \"" << text.toStdString()
+                                   << "\": " << what.toStdString() << "\n";
+                     });
     main->show();
     if (options.open) {
         const QString file = *options.open;
@@ -168,7 +171,8 @@ int runApplication(int argc, char **argv) {
     const int status = QApplication::exec();
 
     if (const auto &package = main->upgraderPackage()) {
-        if (const auto error = startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path))
+        if (const auto error =
+                startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path))
             std::cerr << "halvane: the upgrader could not be started: " << *error << "\n";
     }
     delete main;

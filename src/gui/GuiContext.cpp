@@ -22,13 +22,16 @@ std::string toStdString(const QString &text) {
 GuiContext::GuiContext(AppContext &context) : context_(context) {}
 
 std::optional<std::string> GuiContext::loadLanguage() {
-    language_ = LanguageFile::load(languageFolder(context_.programFolder), context_.settings.language());
+    language_ =
+        LanguageFile::load(languageFolder(context_.programFolder), context_.settings.language());
     context_.messageTexts.apply(language_);
     return language_.problem();
 }
 
-QString GuiContext::caption(const char *window, const char *control, const QString &fallback) const {
-    return toQString(language_.translation(controlCaptionKey(window, control), toStdString(fallback)));
+QString GuiContext::caption(const char *window, const char *control,
+                            const QString &fallback) const {
+    return toQString(
+        language_.translation(controlCaptionKey(window, control), toStdString(fallback)));
 }
 
 QString GuiContext::hint(const char *window, const char *control, const QString &fallback) const {
@@ -37,7 +40,8 @@ QString GuiContext::hint(const char *window, const char *control, const QString 
 
 QString GuiContext::item(const char *window, const char *control, int index,
                          const QString &fallback) const {
-    return toQString(language_.translation(listItemKey(window, control, index), toStdString(fallback)));
+    return toQString(
+        language_.translation(listItemKey(window, control, index), toStdString(fallback)));
 }
 
 QString GuiContext::title(const char *window, const QString &fallback) const {
@@ -52,12 +56,15 @@ QString GuiContext::message(const char *key, const QString &fallback) const {
 void GuiContext::applyTexts(QWidget &window, const char *windowKey) const {
     const std::string w(windowKey);
     auto textOf = [&](const QString &name, const QString &current) {
-        return toQString(language_.translation(controlCaptionKey(w, toStdString(name)), toStdString(current)));
+        return toQString(
+            language_.translation(controlCaptionKey(w, toStdString(name)), toStdString(current)));
     };
     auto hintOf = [&](const QString &name, const QString &current) {
-        return toQString(language_.translation(controlHintKey(w, toStdString(name)), toStdString(current)));
+        return toQString(
+            language_.translation(controlHintKey(w, toStdString(name)), toStdString(current)));
     };
-    window.setWindowTitle(toQString(language_.translation(windowCaptionKey(w), toStdString(window.windowTitle()))));
+    window.setWindowTitle(
+        toQString(language_.translation(windowCaptionKey(w), toStdString(window.windowTitle()))));
     for (QWidget *child : window.findChildren<QWidget *>()) {
         const QString name = child->objectName();
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))

@@ -50,7 +50,8 @@ bool SendController::start(const SendOrder &order, QString *whyNot) {
     int perSign = 1; // the master assignment
     switch (order.kind) {
     case SendJobKind::Full:
-        arguments << qs(order.project.string()) << QStringLiteral("--kind") << QStringLiteral("full");
+        arguments << qs(order.project.string()) << QStringLiteral("--kind")
+                  << QStringLiteral("full");
         perSign += 7 + order.rows;
         break;
     case SendJobKind::Clock:
@@ -71,8 +72,8 @@ bool SendController::start(const SendOrder &order, QString *whyNot) {
               << QStringLiteral("--random") << QStringLiteral("no");
     for (const std::string &sign : order.signs)
         arguments << QStringLiteral("--sign") << qs(sign);
-    return launch(arguments, perSign * static_cast<int>(std::max<std::size_t>(1, order.signs.size())),
-                  whyNot);
+    return launch(arguments,
+                  perSign * static_cast<int>(std::max<std::size_t>(1, order.signs.size())), whyNot);
 }
 
 bool SendController::startDeleteAll(QString *whyNot) {
@@ -113,7 +114,8 @@ bool SendController::launch(const QStringList &arguments, int totalSteps, QStrin
         if (stopRequested_)
             summary = QStringLiteral("Stopped.");
         else if (!success)
-            summary = errors_.trimmed().isEmpty() ? lines_.join(QLatin1Char('\n')) : errors_.trimmed();
+            summary =
+                errors_.trimmed().isEmpty() ? lines_.join(QLatin1Char('\n')) : errors_.trimmed();
         emit progress(total_, total_, QString());
         emit finished(success && !stopRequested_, summary);
     });

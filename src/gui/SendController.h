@@ -25,11 +25,11 @@ namespace halvane::gui {
 
 struct SendOrder {
     SendJobKind kind = SendJobKind::Full;
-    int program = 0;                       // 0 normal, 1 special
-    std::vector<std::string> signs;        // target addresses
-    std::filesystem::path project;         // full send: the program saved as a project table
-    int rows = 0;                          // full send: rows of the program (for the progress)
-    std::optional<std::string> port;       // a fixed device, else the stored port choice
+    int program = 0;                 // 0 normal, 1 special
+    std::vector<std::string> signs;  // target addresses
+    std::filesystem::path project;   // full send: the program saved as a project table
+    int rows = 0;                    // full send: rows of the program (for the progress)
+    std::optional<std::string> port; // a fixed device, else the stored port choice
 };
 
 class SendController final : public QObject {

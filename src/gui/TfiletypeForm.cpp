@@ -51,9 +51,9 @@ void TfiletypeForm::showEvent(QShowEvent *event) {
     // The kind captions of the current language; the picture kind only when it offers one.
     const AnimationLanguageTexts texts(context_.app().programFolder,
                                        context_.app().settings.language());
-    const QStringList builtIn = {QStringLiteral("Texte"), QStringLiteral("Texte 5x7"),
+    const QStringList builtIn = {QStringLiteral("Texte"),     QStringLiteral("Texte 5x7"),
                                  QStringLiteral("Animation"), QStringLiteral("Date"),
-                                 QStringLiteral("Heure"), QStringLiteral("Température")};
+                                 QStringLiteral("Heure"),     QStringLiteral("Température")};
     ui_->ComboBox1->blockSignals(true);
     ui_->ComboBox1->clear();
     for (int position = 0; position <= chooser_position::kPicture; ++position) {

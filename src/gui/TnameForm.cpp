@@ -45,7 +45,7 @@ bool TnameForm::storeNames() {
     if (!settings.file().makeWritable()) {
         QMessageBox::warning(this, windowTitle(),
                              QString("The settings file %1 cannot be written; nothing was stored. "
-                                "Give your user write permission on it and press OK again.")
+                                     "Give your user write permission on it and press OK again.")
                                  .arg(toQString(settings.path().string())));
         return false;
     }

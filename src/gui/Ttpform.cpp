@@ -25,6 +25,7 @@
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -34,14 +35,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMovie>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QCoreApplication>
-#include <QPointer>
 
 #include <thread>
 
@@ -75,8 +75,7 @@ std::filesystem::path absoluteIn(const std::filesystem::path &folder, const std:
 
 Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     : QMainWindow(parent), context_(context), app_(context.app()), windows_(windows),
-      ui_(std::make_unique<Ui::tpform>()), renderer_(app_.programFolder),
-      editor_(app_, renderer_) {
+      ui_(std::make_unique<Ui::tpform>()), renderer_(app_.programFolder), editor_(app_, renderer_) {
     ui_->setupUi(this);
     setWindowTitle(QStringLiteral(" "));
 
@@ -100,7 +99,8 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     ui_->Pnll2->layout()->addWidget(cross_);
     // The size list's designed entries need a font that has them; where the system has none,
     // their meaning is shown instead of empty boxes.
-    const QStringList sizeNames = {QStringLiteral("Petit"), QStringLiteral("Moyen"), QStringLiteral("Grand")};
+    const QStringList sizeNames = {QStringLiteral("Petit"), QStringLiteral("Moyen"),
+                                   QStringLiteral("Grand")};
     const QFontMetrics metrics(ui_->cbb1->font());
     for (int i = 0; i < ui_->cbb1->count() && i < sizeNames.size(); ++i) {
         const QString designed = context_.item("tpform", "cbb1", i, ui_->cbb1->itemText(i));
@@ -112,11 +112,11 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     // The actions a user is led through stand out.
     for (QPushButton *button : {ui_->btn11, ui_->btn12, ui_->btn13})
         button->setStyleSheet(QStringLiteral("font-weight: 600;"));
-    ui_->OK->setStyleSheet(QStringLiteral(
-        "QPushButton:enabled { background: #2e7d32; color: white; font-weight: 600; border-radius: 4px; }"));
+    ui_->OK->setStyleSheet(QStringLiteral("QPushButton:enabled { background: #2e7d32; color: "
+                                          "white; font-weight: 600; border-radius: 4px; }"));
     for (QPushButton *button : {ui_->button6, ui_->cxButton5})
-        button->setStyleSheet(QStringLiteral(
-            "QPushButton:enabled { background: #1565c0; color: white; font-weight: 600; border-radius: 4px; }"));
+        button->setStyleSheet(QStringLiteral("QPushButton:enabled { background: #1565c0; color: "
+                                             "white; font-weight: 600; border-radius: 4px; }"));
     movie_ = new QMovie(this);
     ui_->imgGif->setMovie(movie_);
 
@@ -152,7 +152,8 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
                QMessageBox::Yes;
     };
     message_ = [this](const QString &text) {
-        QMessageBox::information(this, context_.message("SystemMSG", QStringLiteral("Message")), text);
+        QMessageBox::information(this, context_.message("SystemMSG", QStringLiteral("Message")),
+                                 text);
     };
     fileChooser_ = [this](bool save, const QString &folder) {
         const QString filter = QStringLiteral("Programme (*.db)");
@@ -180,7 +181,8 @@ void Ttpform::wire() {
     connect(ui_->btn13, &QPushButton::clicked, this, &Ttpform::openSaved);
     connect(ui_->btn14, &QPushButton::clicked, this, &Ttpform::openFaq);
 
-    connect(ui_->btn1, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbAnimination); });
+    connect(ui_->btn1, &QPushButton::clicked, this,
+            [this] { kindButton(TLedProgram::mbAnimination); });
     connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtime); });
     connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbdate); });
     connect(ui_->btn4, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtemp); });
@@ -210,23 +212,25 @@ void Ttpform::wire() {
             if (!updating_ && row >= 0)
                 selectRowOf(program, row);
         });
-        connect(list, &QListWidget::itemClicked, this, [this, program, list](QListWidgetItem *item) {
-            if (!updating_)
-                selectRowOf(program, list->row(item));
-        });
-        connect(list, &QListWidget::itemChanged, this, [this, program, list](QListWidgetItem *item) {
-            if (updating_)
-                return;
-            const int index = list->row(item);
-            const bool checked = item->checkState() == Qt::Checked;
-            if (checked == app_.displayProgram(program).item(index).checked)
-                return;
-            editor_.selectProgram(program);
-            const bool warn = editor_.toggleOpeningHoursFlag(index);
-            refreshLists();
-            if (warn && program == kNormalProgram)
-                warning_->open();
-        });
+        connect(list, &QListWidget::itemClicked, this,
+                [this, program, list](QListWidgetItem *item) {
+                    if (!updating_)
+                        selectRowOf(program, list->row(item));
+                });
+        connect(list, &QListWidget::itemChanged, this,
+                [this, program, list](QListWidgetItem *item) {
+                    if (updating_)
+                        return;
+                    const int index = list->row(item);
+                    const bool checked = item->checkState() == Qt::Checked;
+                    if (checked == app_.displayProgram(program).item(index).checked)
+                        return;
+                    editor_.selectProgram(program);
+                    const bool warn = editor_.toggleOpeningHoursFlag(index);
+                    refreshLists();
+                    if (warn && program == kNormalProgram)
+                        warning_->open();
+                });
     }
     connect(ui_->BitBtn1, &QToolButton::clicked, this, [this] { moveRow(kNormalProgram, -1); });
     connect(ui_->BitBtn2, &QToolButton::clicked, this, [this] { moveRow(kNormalProgram, +1); });
@@ -235,9 +239,12 @@ void Ttpform::wire() {
     connect(ui_->Button3, &QToolButton::clicked, this, [this] { deleteRow(kNormalProgram); });
     connect(ui_->cxButton4, &QToolButton::clicked, this, [this] { deleteRow(kSpecialProgram); });
     connect(ui_->BitBtn3, &QToolButton::clicked, this, [this] { deleteAllRows(kNormalProgram); });
-    connect(ui_->cxButton1, &QToolButton::clicked, this, [this] { deleteAllRows(kSpecialProgram); });
-    connect(ui_->button16, &QPushButton::clicked, this, [this] { toggleProgramPreview(kNormalProgram); });
-    connect(ui_->cxButton6, &QPushButton::clicked, this, [this] { toggleProgramPreview(kSpecialProgram); });
+    connect(ui_->cxButton1, &QToolButton::clicked, this,
+            [this] { deleteAllRows(kSpecialProgram); });
+    connect(ui_->button16, &QPushButton::clicked, this,
+            [this] { toggleProgramPreview(kNormalProgram); });
+    connect(ui_->cxButton6, &QPushButton::clicked, this,
+            [this] { toggleProgramPreview(kSpecialProgram); });
     connect(ui_->button6, &QPushButton::clicked, this, [this] {
         editor_.selectProgram(kNormalProgram);
         sendActive(SendJobKind::Full);
@@ -331,6 +338,14 @@ void Ttpform::wire() {
     // Keyboard: Ctrl+S saves, F5 plays the program being edited.
     auto *saveShortcut = new QShortcut(QKeySequence::Save, this);
     connect(saveShortcut, &QShortcut::activated, this, &Ttpform::saveProgram);
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *okShortcut = new QShortcut(keys, this);
+        connect(okShortcut, &QShortcut::activated, this, [this] {
+            if (ui_->OK->isEnabled())
+                commitRow();
+        });
+    }
     auto *previewShortcut = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(previewShortcut, &QShortcut::activated, this, [this] {
         const int program = previewProgram_ >= 0 ? previewProgram_ : app_.ActiveProgram;
@@ -343,19 +358,21 @@ void Ttpform::wire() {
         progress_->setVisible(true);
         status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
     });
-    connect(send_, &SendController::progress, this, [this](int done, int total, const QString &line) {
-        progress_->setMaximum(total);
-        progress_->setValue(done);
-        if (!line.isEmpty())
-            status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
-                             QStringLiteral("  ") + line);
-    });
+    connect(send_, &SendController::progress, this,
+            [this](int done, int total, const QString &line) {
+                progress_->setMaximum(total);
+                progress_->setValue(done);
+                if (!line.isEmpty())
+                    status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
+                                     QStringLiteral("  ") + line);
+            });
     connect(send_, &SendController::finished, this, [this](bool success, const QString &summary) {
         progress_->setVisible(false);
         const QString outcome =
             success ? context_.message("SendingOk", QStringLiteral("SENT SUCCESSFULLY!"))
-                    : context_.message("AnswerError",
-                                       QStringLiteral("COMMUNICATION FAILED! Check the link to the cross."));
+                    : context_.message(
+                          "AnswerError",
+                          QStringLiteral("COMMUNICATION FAILED! Check the link to the cross."));
         status_->setText(outcome);
         status_->setStyleSheet(success ? QStringLiteral("color: #1b8a2e; font-weight: 600;")
                                        : QStringLiteral("color: #c62828; font-weight: 600;"));
@@ -468,22 +485,27 @@ void Ttpform::firstShow() {
             button->setText(toQString(yesNo.no));
 
     const std::size_t profiles = DeviceProfiles(app_.programFolder).list().size();
-    status_->setText(profiles == 0
-                         ? QStringLiteral("No sign is known yet: add one with \"halvane-cli "
-                                          "profiles add SERIAL\" or the port dialog.")
-                         : QStringLiteral("%1 sign(s) known. Press START to create a program.")
-                               .arg(profiles));
+    status_->setText(
+        profiles == 0
+            ? QStringLiteral("No sign is known yet: add one with \"halvane-cli "
+                             "profiles add SERIAL\" or the port dialog.")
+            : QStringLiteral("%1 sign(s) known. Press START to create a program.").arg(profiles));
     cross_->stopAndClear();
 
     // Menu entries of windows that this build does not have stay visible and disabled.
     const struct {
         QAction *action;
         const char *className;
-    } menuWindows[] = {{ui_->mnuBrightness, "TfrmNewBright"}, {ui_->mnuWorkingHours, "TtimeForm"},
-                       {ui_->mnuPortCom, "Tsetform"},         {ui_->mnuHistory, "TfrmHistory"},
-                       {ui_->mnuUpgrade, "TfrmUpgrade"},      {ui_->mnuContact, "Ttessmoor"},
-                       {ui_->mnuMasterSlave, "TFormSetMain"}, {ui_->mnuLanguage, "TlanguageForm"},
-                       {ui_->mnuOrvenna, "Ttessmoor"},        {ui_->mnuSetAnimation, "TnameForm"},
+    } menuWindows[] = {{ui_->mnuBrightness, "TfrmNewBright"},
+                       {ui_->mnuWorkingHours, "TtimeForm"},
+                       {ui_->mnuPortCom, "Tsetform"},
+                       {ui_->mnuHistory, "TfrmHistory"},
+                       {ui_->mnuUpgrade, "TfrmUpgrade"},
+                       {ui_->mnuContact, "Ttessmoor"},
+                       {ui_->mnuMasterSlave, "TFormSetMain"},
+                       {ui_->mnuLanguage, "TlanguageForm"},
+                       {ui_->mnuOrvenna, "Ttessmoor"},
+                       {ui_->mnuSetAnimation, "TnameForm"},
                        {ui_->mnuDelete, "Tfrmdel"}};
     for (const auto &entry : menuWindows)
         entry.action->setEnabled(windows_.has(QString::fromLatin1(entry.className)));
@@ -494,9 +516,9 @@ void Ttpform::firstShow() {
                 [this](int position, int animationIndex, const QString &picture) {
                     if (app_.ActiveProgram < 0)
                         return;
-                    static const TLedProgram kinds[] = {TLedProgram::mbtext, TLedProgram::mbtext2,
-                                                        TLedProgram::mbAnimination, TLedProgram::mbdate,
-                                                        TLedProgram::mbtime, TLedProgram::mbtemp};
+                    static const TLedProgram kinds[] = {
+                        TLedProgram::mbtext, TLedProgram::mbtext2, TLedProgram::mbAnimination,
+                        TLedProgram::mbdate, TLedProgram::mbtime,  TLedProgram::mbtemp};
                     if (position == chooser_position::kAnimation) {
                         if (!editor_.createAnimationRow(animationIndex))
                             return;
@@ -507,8 +529,9 @@ void Ttpform::firstShow() {
                     } else {
                         RowFactory factory(app_, editor_.signTypeId());
                         const NewRowRequest request{position, 0, toStdString(picture)};
-                        const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
-                                                                       : factory.AddListview1(request);
+                        const auto row = editor_.program().isSpecial()
+                                             ? factory.addlistview3(request)
+                                             : factory.AddListview1(request);
                         if (!row)
                             return;
                     }
@@ -579,7 +602,8 @@ bool Ttpform::refreshSignChoice() {
         DeviceSelection selection = DeviceSelection::fromProfiles(profiles);
         if (selection.checkedCount() == 0)
             selection.setChecked(0, true);
-        for (const std::string &problem : selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
+        for (const std::string &problem :
+             selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
             notice(toQString(problem));
     }
     const int family = app_.deviceSelection.signTypeId;
@@ -621,13 +645,14 @@ void Ttpform::startProgram(int program) {
     setListControls(kSpecialProgram, false);
     if (editor_.programHasRows(program)) {
         if (ask(QStringLiteral("AskSavetext"),
-                QStringLiteral("The current program will be replaced. Do you want to save it first?"),
+                QStringLiteral(
+                    "The current program will be replaced. Do you want to save it first?"),
                 true))
             saveProgram();
         if (editor_.mustClearWithoutAsking(program)) {
             editor_.clearProgram(program);
-        } else if (ask(QStringLiteral("DeleteALL"), QStringLiteral("Delete all rows of the program?"),
-                       false)) {
+        } else if (ask(QStringLiteral("DeleteALL"),
+                       QStringLiteral("Delete all rows of the program?"), false)) {
             editor_.clearProgram(program);
         } else {
             setListControls(program, true);
@@ -651,9 +676,12 @@ void Ttpform::openSaved() {
     }
     // The question of TfrmAskOpen, asked with the texts of that window.
     QMessageBox box(QMessageBox::Question, context_.message("SystemMSG", QStringLiteral("Message")),
-                    QStringLiteral("是要打开一个普通节目还是一个特殊节目？"), QMessageBox::Cancel, this);
-    QPushButton *normal = box.addButton(QStringLiteral("CREER UN NOUVEAU PROGRAMME"), QMessageBox::AcceptRole);
-    QPushButton *special = box.addButton(QStringLiteral("CREER UN PROGRAMME DE GARDE"), QMessageBox::AcceptRole);
+                    QStringLiteral("是要打开一个普通节目还是一个特殊节目？"), QMessageBox::Cancel,
+                    this);
+    QPushButton *normal =
+        box.addButton(QStringLiteral("CREER UN NOUVEAU PROGRAMME"), QMessageBox::AcceptRole);
+    QPushButton *special =
+        box.addButton(QStringLiteral("CREER UN PROGRAMME DE GARDE"), QMessageBox::AcceptRole);
     box.exec();
     const int program = box.clickedButton() == normal    ? kNormalProgram
                         : box.clickedButton() == special ? kSpecialProgram
@@ -700,7 +728,8 @@ bool Ttpform::openProgram(int program, const QString &file) {
     (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
     (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
     kindButton(TLedProgram::mbAnimination);
-    notice(QStringLiteral("%1 opened: %2 rows.").arg(QFileInfo(file).fileName())
+    notice(QStringLiteral("%1 opened: %2 rows.")
+               .arg(QFileInfo(file).fileName())
                .arg(app_.displayProgram(program).committedCount()));
     return true;
 }
@@ -991,8 +1020,8 @@ void Ttpform::refreshPanel() {
                 ui_->edt6->setText(second);
         }
         const std::pair<QToolButton *, ClockSize> sizes[] = {{ui_->Button7, ClockSize::Small},
-                                                            {ui_->Button8, ClockSize::Medium},
-                                                            {ui_->Button9, ClockSize::Large}};
+                                                             {ui_->Button8, ClockSize::Medium},
+                                                             {ui_->Button9, ClockSize::Large}};
         for (const auto &[button, size] : sizes)
             button->setStyleSheet(panel.clockSize == size ? kChosenSizeStyle : QString());
         if (animation) {
@@ -1049,9 +1078,10 @@ void Ttpform::startRowPreview() {
     case TLedProgram::mbdate:
     case TLedProgram::mbtime:
     case TLedProgram::mbtemp: {
-        const render::ClockFrameKind kind = editor_.currentKind() == TLedProgram::mbdate ? render::ClockFrameKind::Date
-                                    : editor_.currentKind() == TLedProgram::mbtime ? render::ClockFrameKind::Time
-                                                                                   : render::ClockFrameKind::Temperature;
+        const render::ClockFrameKind kind =
+            editor_.currentKind() == TLedProgram::mbdate   ? render::ClockFrameKind::Date
+            : editor_.currentKind() == TLedProgram::mbtime ? render::ClockFrameKind::Time
+                                                           : render::ClockFrameKind::Temperature;
         engine.startClockFramePreview(kind, row.showlab_1, row.inmodeint, row.inspeed, row.stoptime,
                                       row.Check_BB == 1, render::localeDateSeparator());
         break;
@@ -1299,7 +1329,8 @@ void Ttpform::sendActive(SendJobKind kind) {
     for (std::size_t i = 0; i < selection.entries().size(); ++i)
         if (!selection.entries()[i].checked && selection.checkedCount() == 0)
             selection.setChecked(i, true);
-    for (const std::string &problem : selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
+    for (const std::string &problem :
+         selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
         notice(toQString(problem));
     SendOrder order;
     order.kind = kind;
@@ -1316,7 +1347,8 @@ void Ttpform::sendActive(SendJobKind kind) {
         // program on a thread of its own, so the window keeps repainting meanwhile.
         static QTemporaryDir sendFolder;
         if (!sendFolder.isValid()) {
-            notice(QStringLiteral("No temporary folder to prepare the send: check the free space."));
+            notice(
+                QStringLiteral("No temporary folder to prepare the send: check the free space."));
             return;
         }
         const std::filesystem::path file =

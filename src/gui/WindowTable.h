@@ -36,8 +36,8 @@ class Windows {
 };
 
 struct WindowEntry {
-    int order = 0;          // designed position, 0 for the splash
-    const char *className;  // designed class name
+    int order = 0;         // designed position, 0 for the splash
+    const char *className; // designed class name
     const char *role;
     // Creates the window; empty for a window that is not part of this build yet.
     std::function<QWidget *(GuiContext &, Windows &)> create;

@@ -33,7 +33,8 @@ class RowCreationWindowsTest : public QObject {
         auto *ok = chooser->findChild<QPushButton *>(QStringLiteral("Button1"));
         QCOMPARE(chooser->kindSelector()->currentIndex(), 0);
         QVERIFY(!chooser->animationChooser()->isEnabled());
-        QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(), QStringLiteral("Texte1"));
+        QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
+                 QStringLiteral("Texte1"));
         halvane::test::saveScreenshot(*chooser, QStringLiteral("TfiletypeForm"));
         chooser->kindSelector()->setCurrentIndex(2);
         QVERIFY(chooser->animationChooser()->isEnabled());
@@ -57,7 +58,8 @@ class RowCreationWindowsTest : public QObject {
         QCOMPARE(names->field(29)->text(), QStringLiteral("Animation 29"));
         halvane::test::saveScreenshot(*names, QStringLiteral("TnameForm"));
         names->field(3)->setText(QStringLiteral("Croix verte"));
-        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
         QCOMPARE(f.app().settings.getString("name", "n3", ""), std::string("Croix verte"));
         auto *chooser = f.windows.get<halvane::gui::TfiletypeForm>(QStringLiteral("TfiletypeForm"));
         QCOMPARE(chooser->animationChooser()->count(), 29);
@@ -65,7 +67,8 @@ class RowCreationWindowsTest : public QObject {
         // Cancel keeps what is stored.
         names->show();
         names->field(3)->setText(QStringLiteral("autre"));
-        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
+        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button2")),
+                          Qt::LeftButton);
         QCOMPARE(f.app().settings.getString("name", "n3", ""), std::string("Croix verte"));
     }
 

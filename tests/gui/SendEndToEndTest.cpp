@@ -25,8 +25,8 @@ class SendEndToEndTest : public QObject {
         qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
         const std::string sign = "LD010-0001";
         AppFixture f({sign});
-        halvane::test::SimProcess sim(f.dir, {"--sign", sign, "--instant", "--state",
-                                              (f.dir / "state.json").string()});
+        halvane::test::SimProcess sim(
+            f.dir, {"--sign", sign, "--instant", "--state", (f.dir / "state.json").string()});
         f.app().settings.set("system", "portpath", sim.linkPath());
 
         f.click("btn11");

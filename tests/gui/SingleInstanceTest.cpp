@@ -109,7 +109,8 @@ class SingleInstanceTest : public QObject {
         QVERIFY2(first.ready(), qPrintable(first.errors()));
 
         // Without a parameter the second start only raises the first one and ends at once.
-        const Run second = runToEnd({QStringLiteral("--home"), home(dir), QStringLiteral("--no-splash")}, 15000);
+        const Run second =
+            runToEnd({QStringLiteral("--home"), home(dir), QStringLiteral("--no-splash")}, 15000);
         QCOMPARE(second.exitCode, 0);
         QVERIFY(!second.err.contains(QStringLiteral("ready")));
         QVERIFY(first.running());
@@ -123,18 +124,19 @@ class SingleInstanceTest : public QObject {
                         {"CurrenShowx", "ignored"},
                         {"HistoryShow", "history window"}};
         for (const auto &m : messages) {
-            const Run run = runToEnd({QStringLiteral("--home"), home(dir), QStringLiteral("--message"),
-                                      QString::fromLatin1(m.text)});
+            const Run run = runToEnd({QStringLiteral("--home"), home(dir),
+                                      QStringLiteral("--message"), QString::fromLatin1(m.text)});
             QCOMPARE(run.exitCode, 0);
-            const QString expected =
-                QStringLiteral("message \"%1\": %2").arg(QLatin1String(m.text), QLatin1String(m.handled));
+            const QString expected = QStringLiteral("message \"%1\": %2")
+                                         .arg(QLatin1String(m.text), QLatin1String(m.handled));
             QVERIFY2(first.waitFor(expected, 10000), qPrintable(first.errors()));
         }
 
         // Another program folder is another instance.
         TempDir other;
-        const Run elsewhere = runToEnd({QStringLiteral("--home"), home(other), QStringLiteral("--message"),
-                                        QStringLiteral("HistoryShow")});
+        const Run elsewhere =
+            runToEnd({QStringLiteral("--home"), home(other), QStringLiteral("--message"),
+                      QStringLiteral("HistoryShow")});
         QCOMPARE(elsewhere.exitCode, 1);
     }
 
@@ -144,14 +146,15 @@ class SingleInstanceTest : public QObject {
         QVERIFY2(first.ready(), qPrintable(first.errors()));
         QProcess second;
         second.setProcessEnvironment(offscreen());
-        second.start(QStringLiteral(HALVANE_GUI), {QStringLiteral("--home"), home(dir),
-                                                   QStringLiteral("--no-splash"),
-                                                   QStringLiteral("HistoryShow")});
+        second.start(QStringLiteral(HALVANE_GUI),
+                     {QStringLiteral("--home"), home(dir), QStringLiteral("--no-splash"),
+                      QStringLiteral("HistoryShow")});
         // It starts its own windows and, 4.5 s later, asks for its history window.
         QElapsedTimer timer;
         timer.start();
         QString errors;
-        while (!errors.contains(QStringLiteral("message \"HistoryShow\"")) && timer.elapsed() < 30000) {
+        while (!errors.contains(QStringLiteral("message \"HistoryShow\"")) &&
+               timer.elapsed() < 30000) {
             second.waitForReadyRead(200);
             errors += QString::fromUtf8(second.readAllStandardError());
         }

@@ -7,16 +7,22 @@
 
 #include "gui/CrossPreview.h"
 
+#include "core/animations/AnimationCatalogue.h"
+#include "core/render/PreviewEngine.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMovie>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 
 using halvane::test::AppFixture;
@@ -35,7 +41,7 @@ int litBarLeds(halvane::gui::CrossPreview &cross) {
 void typeText(QWidget *widget, const QString &text) {
     for (const QChar c : text) {
         const int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode()
-                                                                    : int(Qt::Key_unknown);
+                                                                   : int(Qt::Key_unknown);
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
         QApplication::sendEvent(widget, &press);
@@ -234,12 +240,14 @@ class TtpformTest : public QObject {
         QVERIFY(!f.app().normalProgram.item(0).checked);
         QVERIFY(warning->isVisible());
         halvane::test::saveScreenshot(*warning, QStringLiteral("TfrmMessage"));
-        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnNO")), Qt::LeftButton);
+        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnNO")),
+                          Qt::LeftButton);
         QVERIFY(!warning->isVisible());
         toggle();
         QVERIFY(f.app().normalProgram.item(0).checked);
         QVERIFY(warning->isVisible()); // still pending after "NO"
-        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnOK")),
+                          Qt::LeftButton);
         QVERIFY(!warning->isVisible());
         toggle();
         QVERIFY(!f.app().normalProgram.item(0).checked);
@@ -340,7 +348,8 @@ class TtpformTest : public QObject {
         f.app().settings.set("Language", "Language", "ITALIANO");
         f.child<QAction>("mnuFAQ")->trigger();
         QCOMPARE(f.messages.size(), 1);
-        QVERIFY2(f.messages.first().contains(QStringLiteral("FAQ_it.pdf")), qPrintable(f.messages.first()));
+        QVERIFY2(f.messages.first().contains(QStringLiteral("FAQ_it.pdf")),
+                 qPrintable(f.messages.first()));
     }
 
     void ctrlClickCopiesTheDateWindow() {
@@ -367,7 +376,40 @@ class TtpformTest : public QObject {
         QVERIFY(windows.date_time[2] == windows.date_time[0]);
         QCOMPARE(int(windows.flag[1]), 0);
         const QString copied = f.captions("listview2")[2];
-        QVERIFY2(copied.startsWith(QString::fromStdString(prefix) + QStringLiteral("3:")), qPrintable(copied));
+        QVERIFY2(copied.startsWith(QString::fromStdString(prefix) + QStringLiteral("3:")),
+                 qPrintable(copied));
+    }
+
+    void animationRowsPlayTheirPreviewAtTheRowsSpeed() {
+        AppFixture f;
+        f.click("btn11");
+        f.click("btn1");
+        auto *picture = f.child<QLabel>("imgGif");
+        // No preview file: an empty frame, and no message.
+        QVERIFY(picture->isVisible());
+        QVERIFY(picture->movie() == nullptr || picture->movie()->state() != QMovie::Running);
+        QVERIFY(f.messages.isEmpty());
+
+        // A 1 x 1 GIF where the catalogue looks for the preview of animation 2.
+        const auto &catalogue = f.app().animationCatalogue;
+        const auto relative =
+            halvane::animationPreviewPath(catalogue, 2, false, f.app().settings.language());
+        QVERIFY(relative.has_value());
+        static const unsigned char gif[] = {
+            'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1,  0,    0x80, 0, 0,    0, 0,
+            0,   0xff, 0xff, 0xff, 0x21, 0xf9, 4, 0, 10, 0,    0,    0, 0x2c, 0, 0,
+            0,   0,    1,    0,    1,    0,    0, 2, 2,  0x44, 1,    0, 0x3b};
+        f.dir.write(*relative, std::string_view(reinterpret_cast<const char *>(gif), sizeof gif));
+        auto *animations = f.child<QListWidget>("lst1");
+        QTest::mouseClick(animations->viewport(), Qt::LeftButton, {},
+                          animations->visualItemRect(animations->item(1)).center());
+        QCOMPARE(int(f.app().normalProgram.rows[0].nameint), 2);
+        QVERIFY(picture->movie());
+        QCOMPARE(picture->movie()->state(), QMovie::Running);
+        QCOMPARE(picture->movie()->speed(),
+                 halvane::render::gifSpeedPercent(f.app().normalProgram.rows[0].inspeed));
+        f.child<QSlider>("inTb")->setValue(5); // fastest: inspeed 1
+        QCOMPARE(picture->movie()->speed(), 305);
     }
 
     void closingRemovesTheTemporaryBitmaps() {

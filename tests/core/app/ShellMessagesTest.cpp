@@ -18,9 +18,9 @@ TEST(ShellMessages, TextsHandedToTheRunningInstance) {
         {"CurrenShow7", ShellAction::HistoryShowOnly},
         {"CurrenShowx", ShellAction::Ignore},
         {"CurrenShow", ShellAction::Ignore},
-        {"1CurrenShow", ShellAction::HistoryRunButton3},         // every occurrence removed
+        {"1CurrenShow", ShellAction::HistoryRunButton3}, // every occurrence removed
         {"CurrenShowCurrenShow0", ShellAction::HistoryRunButton2},
-        {"CurrenShow HistoryShow", ShellAction::Ignore},           // CurrenShow wins
+        {"CurrenShow HistoryShow", ShellAction::Ignore}, // CurrenShow wins
         {"HistoryShow", ShellAction::HistoryBringToFront},
         {"please HistoryShow now", ShellAction::HistoryBringToFront},
         {"", ShellAction::Ignore},

@@ -12,7 +12,8 @@
 namespace halvane::test {
 
 AppFixture::AppFixture(const std::vector<std::string> &signs) {
-    if (const auto error = seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)))
+    if (const auto error =
+            seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)))
         throw std::runtime_error(*error);
     DeviceProfiles profiles(dir.path());
     for (const std::string &sign : signs)

@@ -36,10 +36,10 @@ class AppFixture {
     QStringList captions(const char *list);
 
     TempDir dir;
-    bool answer = true;           // the answer to every Yes/No question
-    QStringList questions;        // the questions asked
-    QStringList messages;         // the notices shown in message boxes
-    QString nextFile;             // what the file dialog returns
+    bool answer = true;    // the answer to every Yes/No question
+    QStringList questions; // the questions asked
+    QStringList messages;  // the notices shown in message boxes
+    QString nextFile;      // what the file dialog returns
     gui::Windows windows;
 
   private:
