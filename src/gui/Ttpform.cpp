@@ -141,7 +141,16 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
         if (isHistoryStartParameter(toStdString(startParameter_)))
             handleShellMessage(QStringLiteral("HistoryShow"));
     });
-    connect(&tmrAutoClick, &QTimer::timeout, this, [this] { ui_->cxrdgrp1Yes->setChecked(true); });
+    // Once, a second after creation: the inverse group shows its first option. A row already
+    // being edited by then keeps its own setting.
+    connect(&tmrAutoClick, &QTimer::timeout, this, [this] {
+        const bool rowShown = app_.ActiveProgram >= 0 && editor_.currentRow() >= 0;
+        updating_ = rowShown;
+        ui_->cxrdgrp1Yes->setChecked(true);
+        updating_ = false;
+        if (rowShown)
+            refreshPanel();
+    });
     tmrStartCmd.start();
     tmrAutoClick.start();
 

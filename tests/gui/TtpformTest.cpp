@@ -271,6 +271,10 @@ class TtpformTest : public QObject {
         QTRY_VERIFY(litBarLeds(*f.main().cross()) > 20);
         f.child<QLineEdit>("memo1"); // present for the other kinds
         halvane::test::saveScreenshot(f.main(), QStringLiteral("Ttpform-editing"));
+        // Usable from 1024 x 700 on: the layout fits without clipping.
+        const QSize least = f.main().minimumSizeHint();
+        QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
         f.click("OK");
         QCOMPARE(f.captions("listview2"), QStringList{QStringLiteral("1:Texte.0")});
     }
