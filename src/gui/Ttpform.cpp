@@ -41,6 +41,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrl>
 
 #include <thread>
@@ -128,8 +129,16 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     progress_->setObjectName(QStringLiteral("pbSend"));
     progress_->setMaximumWidth(240);
     progress_->setVisible(false);
+    stopSend_ = new QToolButton(this);
+    stopSend_->setObjectName(QStringLiteral("btnStopSend"));
+    stopSend_->setText(QStringLiteral("Arrêter l'envoi"));
+    stopSend_->setToolTip(QStringLiteral("Stop the send in progress"));
+    stopSend_->setAccessibleName(stopSend_->toolTip());
+    stopSend_->setVisible(false);
+    connect(stopSend_, &QToolButton::clicked, this, [this] { send_->stop(); });
     statusBar()->addWidget(status_, 1);
     statusBar()->addPermanentWidget(progress_);
+    statusBar()->addPermanentWidget(stopSend_);
 
     Timer1.setInterval(50);
     Timer2.setInterval(20);
@@ -365,6 +374,7 @@ void Ttpform::wire() {
     connect(send_, &SendController::started, this, [this] {
         progress_->setValue(0);
         progress_->setVisible(true);
+        stopSend_->setVisible(true);
         status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
     });
     connect(send_, &SendController::progress, this,
@@ -377,6 +387,7 @@ void Ttpform::wire() {
             });
     connect(send_, &SendController::finished, this, [this](bool success, const QString &summary) {
         progress_->setVisible(false);
+        stopSend_->setVisible(false);
         const QString outcome =
             success ? context_.message("SendingOk", QStringLiteral("SENT SUCCESSFULLY!"))
                     : context_.message(

@@ -28,6 +28,7 @@ class QListWidget;
 class QMovie;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 
 namespace halvane::gui {
 
@@ -135,6 +136,7 @@ class Ttpform final : public QMainWindow {
     SendController *send_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QLabel *status_ = nullptr;
+    QToolButton *stopSend_ = nullptr;
 
     QTimer Timer1;
     QTimer tmrStartCmd;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using halvane::test::AppFixture;
 
@@ -66,6 +67,31 @@ class SendEndToEndTest : public QObject {
         QCOMPARE(clockItems, 1);
         // The history kept the send.
         QVERIFY(std::filesystem::exists(f.folder() / "history.db"));
+    }
+
+    void aRunningSendCanBeStopped() {
+        qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
+        const std::string sign = "LD010-0001";
+        AppFixture f({sign});
+        // A sign that answers in real time: the job takes long enough to be stopped.
+        halvane::test::SimProcess sim(f.dir, {"--sign", sign});
+        f.app().settings.set("system", "portpath", sim.linkPath());
+        f.click("btn11");
+        f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("STOP"));
+        f.click("OK");
+        QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
+        f.click("button6");
+        auto *stop = f.child<QToolButton>("btnStopSend");
+        QTRY_VERIFY(stop->isVisible());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY(finished.wait(30000));
+        QVERIFY(!finished.first().at(0).toBool());
+        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Stopped."));
+        QVERIFY(!stop->isVisible());
+        // The window is usable again at once: a new row can be made and committed.
+        f.click("btn2");
+        f.click("OK");
+        QCOMPARE(f.app().normalProgram.committedCount(), 2);
     }
 };
 
