@@ -988,8 +988,17 @@ void Ttpform::refreshPanel() {
     const bool lines = hasRow && panel.lineEditors;
     const bool animation = hasRow && panel.kind == TLedProgram::mbAnimination;
 
-    const QString caption =
+    QString caption =
         hasRow ? toQString(editor_.program().item(editor_.currentRow()).caption) : QString();
+    // Date, time and temperature rows show a sample of what the cross will show.
+    if (hasRow && panel.kind == TLedProgram::mbdate) {
+        const LocalTime now = app_.clock.localNow();
+        caption = toQString(todayDateSample(now.year, now.month, now.day));
+    } else if (hasRow && panel.kind == TLedProgram::mbtime) {
+        caption = QStringLiteral("12:30");
+    } else if (hasRow && panel.kind == TLedProgram::mbtemp) {
+        caption = QStringLiteral("25°C ");
+    }
     ui_->memo1->setText(caption);
     ui_->lblRow->setVisible(!text && !lines);
     ui_->memo1->setVisible(!text && !lines);
@@ -1020,6 +1029,8 @@ void Ttpform::refreshPanel() {
                 ui_->Memo2->blockSignals(false);
             }
             QFont font = ui_->Memo2->font();
+            // The editor shows the row's size (the outline size 17 as 16).
+            font.setPixelSize(std::max(9, std::min<int>(item.fontsize, 16)) + 4);
             font.setBold(panel.kind == TLedProgram::mbtext && editor_.style().bold);
             font.setItalic(editor_.style().italic);
             font.setUnderline(editor_.style().underline);
@@ -1053,14 +1064,17 @@ void Ttpform::refreshPanel() {
                     ui_->lst1->addItem(animationLabel(app_.animationCatalogue, p));
         }
     }
+    // A text row without text offers its other properties only once something is typed.
+    const bool filled = !text || !QString::fromStdString(panel.text).trimmed().isEmpty();
     fillEffectList(panel);
-    ui_->lst2->setEnabled(panel.effectEnabled);
+    ui_->lst2->setEnabled(panel.effectEnabled && filled);
     ui_->inTb->setValue(panel.speedPosition);
-    ui_->inTb->setEnabled(panel.speedEnabled);
-    ui_->lblSpeed->setEnabled(panel.speedEnabled);
+    ui_->inTb->setEnabled(panel.speedEnabled && filled);
+    ui_->lblSpeed->setEnabled(panel.speedEnabled && filled);
     ui_->stoptb->setValue(panel.pausePosition);
-    ui_->stoptb->setEnabled(panel.pauseEnabled);
-    ui_->lblPause->setEnabled(panel.pauseEnabled);
+    ui_->stoptb->setEnabled(panel.pauseEnabled && filled);
+    ui_->lblPause->setEnabled(panel.pauseEnabled && filled);
+    ui_->pnlOptions->setEnabled(filled);
     (panel.isStatic ? ui_->rg1Yes : ui_->rg1No)->setChecked(true);
     (panel.cross ? ui_->rg2Yes : ui_->rg2No)->setChecked(true);
     (panel.inverse ? ui_->cxrdgrp1Yes : ui_->cxrdgrp1No)->setChecked(true);
