@@ -66,6 +66,9 @@ class TtpformTest : public QObject {
         QVERIFY(f.child<QAction>("mnuDelete")->isEnabled());
         QVERIFY(f.child<QAction>("mnuFAQ")->isEnabled());
         QVERIFY(std::filesystem::exists(f.folder() / "1.bmp"));
+        // Written at creation: the font needs no installing, the renderer loads aa.ttf itself.
+        QCOMPARE(f.app().settings.getInt("system", "font", 0), 1);
+        QCOMPARE(f.app().settings.getInt("system", "Aministrator", 0), 1);
         // The designed order of the table, the built windows first in it.
         QCOMPARE(f.windows.created.first(), QStringLiteral("Ttpform"));
         QVERIFY(f.windows.created.indexOf(QStringLiteral("TFormStyle")) <
