@@ -63,6 +63,16 @@ QString animationLabel(const AnimationCatalogue &catalogue, int position) {
     return number ? QStringLiteral("Animation %1").arg(*number) : QString();
 }
 
+// The designed text when the font can draw every character of it, else the fallback (the
+// system may have no font for the Chinese texts of the design).
+QString drawableOr(const QString &designed, const QString &fallback, const QFont &font) {
+    const QFontMetrics metrics(font);
+    for (const uint c : designed.toUcs4())
+        if (!metrics.inFontUcs4(c))
+            return fallback;
+    return designed;
+}
+
 const QString kChosenKindStyle = QStringLiteral("color: #1b8a2e; font-weight: 600;");
 const QString kChosenSizeStyle = QStringLiteral("color: #1b8a2e; font-weight: 700;");
 const QString kChosenBrightnessStyle = QStringLiteral("background: #c8e6c9; font-weight: 600;");
@@ -102,14 +112,10 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     // their meaning is shown instead of empty boxes.
     const QStringList sizeNames = {QStringLiteral("Petit"), QStringLiteral("Moyen"),
                                    QStringLiteral("Grand")};
-    const QFontMetrics metrics(ui_->cbb1->font());
-    for (int i = 0; i < ui_->cbb1->count() && i < sizeNames.size(); ++i) {
-        const QString designed = context_.item("tpform", "cbb1", i, ui_->cbb1->itemText(i));
-        bool drawable = true;
-        for (const uint c : designed.toUcs4())
-            drawable = drawable && metrics.inFontUcs4(c);
-        ui_->cbb1->setItemText(i, drawable ? designed : sizeNames[i]);
-    }
+    for (int i = 0; i < ui_->cbb1->count() && i < sizeNames.size(); ++i)
+        ui_->cbb1->setItemText(
+            i, drawableOr(context_.item("tpform", "cbb1", i, ui_->cbb1->itemText(i)), sizeNames[i],
+                          ui_->cbb1->font()));
     // The actions a user is led through stand out.
     for (QPushButton *button : {ui_->btn11, ui_->btn12, ui_->btn13})
         button->setStyleSheet(QStringLiteral("font-weight: 600;"));
@@ -655,6 +661,9 @@ void Ttpform::setListControls(int program, bool enabled) {
 void Ttpform::startProgram(int program) {
     if (cross_->programPreviewRunning())
         toggleProgramPreview(previewProgram_);
+    // A row waiting for OK in the other program goes.
+    if (editor_.activeProgram() >= 0 && editor_.activeProgram() != program && editor_.hasPending())
+        editor_.program().dropPending();
     editor_.selectProgram(program);
     if (!refreshSignChoice()) {
         notice(QStringLiteral("No sign is known yet: add your cross first (halvane-cli profiles "
@@ -695,9 +704,11 @@ void Ttpform::openSaved() {
         return;
     }
     // The question of TfrmAskOpen, asked with the texts of that window.
-    QMessageBox box(QMessageBox::Question, context_.message("SystemMSG", QStringLiteral("Message")),
-                    QStringLiteral("是要打开一个普通节目还是一个特殊节目？"), QMessageBox::Cancel,
-                    this);
+    QMessageBox box(
+        QMessageBox::Question, context_.message("SystemMSG", QStringLiteral("Message")),
+        drawableOr(QStringLiteral("是要打开一个普通节目还是一个特殊节目？"),
+                   QStringLiteral("Ouvrir un programme normal ou un programme de garde ?"), font()),
+        QMessageBox::Cancel, this);
     QPushButton *normal =
         box.addButton(QStringLiteral("CREER UN NOUVEAU PROGRAMME"), QMessageBox::AcceptRole);
     QPushButton *special =
@@ -718,6 +729,8 @@ void Ttpform::openSaved() {
 bool Ttpform::openProgram(int program, const QString &file) {
     if (cross_->programPreviewRunning())
         toggleProgramPreview(previewProgram_);
+    if (editor_.activeProgram() >= 0 && editor_.activeProgram() != program && editor_.hasPending())
+        editor_.program().dropPending();
     editor_.selectProgram(program);
     if (app_.deviceSelection.signTypeId < 0 && !refreshSignChoice()) {
         notice(QStringLiteral("No sign is known yet: add your cross first."));

@@ -100,6 +100,13 @@ class TtpformTest : public QObject {
         QCOMPARE(normal.workingCount(), 1);
         QVERIFY(!f.child<QPushButton>("OK")->isEnabled());
         QCOMPARE(f.main().editor().currentRow(), 0);
+        // Starting the other program drops a row still waiting for OK.
+        f.click("btn3");
+        QVERIFY(normal.hasPending());
+        f.click("btn12");
+        QVERIFY(!normal.hasPending());
+        QCOMPARE(normal.committedCount(), 1);
+        QVERIFY(f.app().specialProgram.hasPending());
     }
 
     void rowLimitsOfBothPrograms() {
