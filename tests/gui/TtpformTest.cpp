@@ -285,6 +285,8 @@ class TtpformTest : public QObject {
         const QSize least = f.main().minimumSizeHint();
         QVERIFY2(least.width() <= 1024 && least.height() <= 700,
                  qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
+        f.main().resize(1024, 700);
+        halvane::test::saveScreenshot(f.main(), QStringLiteral("Ttpform-1024x700"));
         f.click("OK");
         QCOMPARE(f.captions("listview2"), QStringList{QStringLiteral("1:Texte.0")});
     }
