@@ -188,6 +188,9 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     context_.applyTexts(*this, "tpform");
     wire();
     wireMenu();
+    // No program is being edited yet: its lists and their buttons wait for a start.
+    setListControls(kNormalProgram, false);
+    setListControls(kSpecialProgram, false);
 }
 
 Ttpform::~Ttpform() = default;
@@ -517,6 +520,7 @@ void Ttpform::firstShow() {
                              "profiles add SERIAL\" or the port dialog.")
             : QStringLiteral("%1 sign(s) known. Press START to create a program.").arg(profiles));
     cross_->stopAndClear();
+    refreshPanel();
 
     // Menu entries of windows that this build does not have stay visible and disabled.
     const struct {
@@ -993,9 +997,12 @@ void Ttpform::refreshPanel() {
     const bool hasRow = app_.ActiveProgram >= 0 && editor_.currentRow() >= 0 &&
                         editor_.currentRow() < editor_.program().workingCount();
     ui_->grpProperties->setEnabled(hasRow);
-    ui_->lblHint->setText(editor_.hasPending()
-                              ? QStringLiteral("Press OK to add this row to the program.")
-                              : QString());
+    ui_->lblHint->setText(
+        app_.ActiveProgram < 0
+            ? QStringLiteral("Press START for the normal program, Open for the on-duty program, "
+                             "or Guide to open a saved one.")
+        : editor_.hasPending() ? QStringLiteral("Press OK to add this row to the program.")
+                               : QString());
     const PropertyPanel panel = editor_.panel();
     const bool text = hasRow && panel.kind == TLedProgram::mbtext;
     const bool lines = hasRow && panel.lineEditors;
