@@ -1,8 +1,15 @@
 #include "gui/SendController.h"
 
+#include "core/program/ProjectFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <thread>
 
 namespace halvane::gui {
 
@@ -12,8 +19,8 @@ QString qs(const std::string &s) {
 }
 } // namespace
 
-SendController::SendController(std::filesystem::path programFolder, QObject *parent)
-    : QObject(parent), programFolder_(std::move(programFolder)) {}
+SendController::SendController(AppContext &context, QObject *parent)
+    : QObject(parent), context_(context) {}
 
 SendController::~SendController() {
     if (process_ && process_->state() != QProcess::NotRunning) {
@@ -39,45 +46,100 @@ QString SendController::commandLineProgram() {
 }
 
 bool SendController::running() const {
-    return process_ && process_->state() != QProcess::NotRunning;
+    return preparing_ || (process_ && process_->state() != QProcess::NotRunning);
 }
 
 bool SendController::start(const SendOrder &order, QString *whyNot) {
-    QStringList arguments{QStringLiteral("--home"), qs(programFolder_.string())};
-    if (order.port)
-        arguments << QStringLiteral("--port") << qs(*order.port);
-    arguments << QStringLiteral("send");
-    int perSign = 1; // the master assignment
-    switch (order.kind) {
-    case SendJobKind::Full:
-        arguments << qs(order.project.string()) << QStringLiteral("--kind")
-                  << QStringLiteral("full");
-        perSign += 7 + order.rows;
-        break;
-    case SendJobKind::Clock:
-        arguments << QStringLiteral("--kind") << QStringLiteral("clock");
-        perSign += 2;
-        break;
-    case SendJobKind::Brightness:
-        arguments << QStringLiteral("--kind") << QStringLiteral("brightness");
-        perSign += 2;
-        break;
-    case SendJobKind::Schedule:
-        arguments << QStringLiteral("--kind") << QStringLiteral("schedule");
-        perSign += 3;
-        break;
+    if (running()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("A send is already running; wait until it ends.");
+        return false;
     }
-    arguments << QStringLiteral("--program")
-              << (order.program == 1 ? QStringLiteral("special") : QStringLiteral("normal"))
+    if (order.kind != SendJobKind::Full) {
+        const int steps = order.kind == SendJobKind::Schedule ? 4 : 3;
+        return launch(sendArguments(order, {}),
+                      steps * static_cast<int>(std::max<std::size_t>(1, order.signs.size())),
+                      whyNot);
+    }
+    // The job reads the program as a project table, written for it from a copy of the program
+    // on a thread of its own: the window keeps repainting, and later edits do not reach the job.
+    static QTemporaryDir sendFolder;
+    if (!sendFolder.isValid()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("No temporary folder to prepare the send: check the free "
+                                     "space of the temporary folder.");
+        return false;
+    }
+    const std::filesystem::path project =
+        std::filesystem::path(sendFolder.path().toStdString()) /
+        (order.program == kSpecialProgram ? "PROGRAMME_GARDE.db" : "PROGRAMME.db");
+    auto snapshot = std::make_shared<AppContext>(context_.programFolder, context_.clock);
+    snapshot->ActiveProgram = order.program;
+    snapshot->displayProgram(order.program) = context_.displayProgram(order.program);
+    snapshot->theDateAndTime = context_.theDateAndTime;
+    snapshot->TextBitmapCounter = context_.TextBitmapCounter;
+    const int family = context_.deviceSelection.signTypeId;
+    preparing_ = true;
+    emit preparing(true);
+    QPointer<SendController> self(this);
+    std::thread([snapshot, project, family, order, self] {
+        std::optional<std::string> error;
+        try {
+            SaveNewDATA(*snapshot, project, family);
+        } catch (const std::exception &e) {
+            error = e.what();
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, order, project, error] {
+                if (self)
+                    self->prepared(order, project, error);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+    return true;
+}
+
+void SendController::prepared(const SendOrder &order, const std::filesystem::path &project,
+                              const std::optional<std::string> &error) {
+    preparing_ = false;
+    emit preparing(false);
+    if (error) {
+        emit finished(false, qs(*error));
+        return;
+    }
+    const int rows = context_.displayProgram(order.program).committedCount();
+    QString why;
+    if (!launch(sendArguments(order, project),
+                (8 + rows) * static_cast<int>(std::max<std::size_t>(1, order.signs.size())), &why))
+        emit finished(false, why);
+}
+
+QStringList SendController::sendArguments(const SendOrder &order,
+                                          const std::filesystem::path &project) const {
+    QStringList arguments{QStringLiteral("--home"), qs(context_.programFolder.string()),
+                          QStringLiteral("send")};
+    if (order.kind == SendJobKind::Full)
+        arguments << qs(project.string());
+    const char *kinds[] = {"full", "clock", "brightness", "schedule"};
+    arguments << QStringLiteral("--kind")
+              << QString::fromLatin1(kinds[static_cast<int>(order.kind)])
+              << QStringLiteral("--program")
+              << (order.program == kSpecialProgram ? QStringLiteral("special")
+                                                   : QStringLiteral("normal"))
               << QStringLiteral("--random") << QStringLiteral("no");
     for (const std::string &sign : order.signs)
         arguments << QStringLiteral("--sign") << qs(sign);
-    return launch(arguments,
-                  perSign * static_cast<int>(std::max<std::size_t>(1, order.signs.size())), whyNot);
+    return arguments;
 }
 
 bool SendController::startDeleteAll(QString *whyNot) {
-    const QStringList arguments{QStringLiteral("--home"), qs(programFolder_.string()),
+    if (running()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("A send is already running; wait until it ends.");
+        return false;
+    }
+    const QStringList arguments{QStringLiteral("--home"), qs(context_.programFolder.string()),
                                 QStringLiteral("delete-all")};
     return launch(arguments, 1, whyNot);
 }
@@ -143,7 +205,7 @@ void SendController::readLines() {
 }
 
 void SendController::stop() {
-    if (!running())
+    if (!process_ || process_->state() == QProcess::NotRunning)
         return;
     stopRequested_ = true;
     process_->terminate();

@@ -40,7 +40,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUrl>
 
@@ -127,7 +126,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     movie_ = new QMovie(this);
     ui_->imgGif->setMovie(movie_);
 
-    send_ = new SendController(app_.programFolder, this);
+    send_ = new SendController(app_, this);
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
@@ -380,7 +379,17 @@ void Ttpform::wire() {
             toggleProgramPreview(program);
     });
 
+    connect(send_, &SendController::preparing, this, [this](bool busy) {
+        // While the job's copy of the program is made, the program stays as it is.
+        for (QWidget *area : {ui_->Area_A, ui_->Area_B, ui_->Area_C})
+            area->setEnabled(!busy);
+        progress_->setRange(0, busy ? 0 : 1);
+        progress_->setVisible(busy);
+        if (busy)
+            status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
+    });
     connect(send_, &SendController::started, this, [this] {
+        progress_->setRange(0, 1);
         progress_->setValue(0);
         progress_->setVisible(true);
         stopSend_->setVisible(true);
@@ -1367,7 +1376,7 @@ void Ttpform::deleteProfiles() {
 // Sending
 
 void Ttpform::sendActive(SendJobKind kind) {
-    if (send_->running() || preparing_) {
+    if (send_->running()) {
         notice(QStringLiteral("A send is already running; wait until it ends."));
         return;
     }
@@ -1375,6 +1384,10 @@ void Ttpform::sendActive(SendJobKind kind) {
     DeviceProfiles profiles(app_.programFolder);
     if (profiles.list().empty()) {
         notice(QStringLiteral("No sign is known yet: add your cross first."));
+        return;
+    }
+    if (kind == SendJobKind::Full && app_.displayProgram(program).committedCount() == 0) {
+        notice(QStringLiteral("The program has no row to send: add a row and press OK."));
         return;
     }
     // Until the send-flow windows exist, the device selection is confirmed for the known signs
@@ -1391,76 +1404,9 @@ void Ttpform::sendActive(SendJobKind kind) {
     order.program = program;
     for (const SendTarget &target : app_.sendDatabase.targets)
         order.signs.push_back(target.Number);
-    if (kind == SendJobKind::Full) {
-        const DisplayProgram &p = app_.displayProgram(program);
-        if (p.committedCount() == 0) {
-            notice(QStringLiteral("The program has no row to send: add a row and press OK."));
-            return;
-        }
-        // The job reads the program as a project table, written for it from a copy of the
-        // program on a thread of its own, so the window keeps repainting meanwhile.
-        static QTemporaryDir sendFolder;
-        if (!sendFolder.isValid()) {
-            notice(
-                QStringLiteral("No temporary folder to prepare the send: check the free space."));
-            return;
-        }
-        const std::filesystem::path file =
-            std::filesystem::path(toStdString(sendFolder.path())) /
-            (program == kSpecialProgram ? "PROGRAMME_GARDE.db" : "PROGRAMME.db");
-        auto snapshot = std::make_shared<AppContext>(app_.programFolder, app_.clock);
-        snapshot->ActiveProgram = program;
-        snapshot->displayProgram(program) = p;
-        snapshot->theDateAndTime = app_.theDateAndTime;
-        snapshot->TextBitmapCounter = app_.TextBitmapCounter;
-        const int family = app_.deviceSelection.signTypeId;
-        order.project = file;
-        order.rows = p.committedCount();
-        preparing_ = true;
-        setEditingEnabled(false);
-        progress_->setRange(0, 0);
-        progress_->setVisible(true);
-        status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
-        QPointer<Ttpform> self(this);
-        std::thread([snapshot, file, family, order, self] {
-            std::optional<std::string> error;
-            try {
-                SaveNewDATA(*snapshot, file, family);
-            } catch (const std::exception &e) {
-                error = e.what();
-            }
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, order, error] {
-                    if (self)
-                        self->startPreparedSend(order, error);
-                },
-                Qt::QueuedConnection);
-        }).detach();
-        return;
-    }
-    startPreparedSend(order, std::nullopt);
-}
-
-void Ttpform::startPreparedSend(const SendOrder &order, const std::optional<std::string> &error) {
-    if (preparing_) {
-        preparing_ = false;
-        setEditingEnabled(true);
-        progress_->setRange(0, 1);
-        progress_->setVisible(false);
-    }
-    if (error) {
-        inform(toQString(*error));
-        return;
-    }
     QString why;
     if (!send_->start(order, &why))
-        notice(why);
-}
-
-void Ttpform::setEditingEnabled(bool enabled) {
-    for (QWidget *area : {ui_->Area_A, ui_->Area_B, ui_->Area_C})
-        area->setEnabled(enabled);
+        inform(why);
 }
 
 void Ttpform::handleShellMessage(const QString &text) {

@@ -114,8 +114,6 @@ class Ttpform final : public QMainWindow {
     bool fiveBySevenKey(QObject *editor, QKeyEvent *event);
     void applyQuickBrightness(int buttonIndex);
     void markBrightness(int levelIndex);
-    void startPreparedSend(const SendOrder &order, const std::optional<std::string> &error);
-    void setEditingEnabled(bool enabled);
     void openFaq();
     void openSaved();
     void deleteProfiles();
@@ -149,7 +147,6 @@ class Ttpform final : public QMainWindow {
     QString startParameter_;
     bool shownOnce_ = false;
     bool updating_ = false;
-    bool preparing_ = false; // a send's program is being written for the job
     bool Ctrlpress = false;
     int Ctrlindex = -1;
     int previewProgram_ = -1;
