@@ -1,0 +1,184 @@
+// The brightness windows: the picture buttons, what "OK" stores and sends, closing without it,
+// and the hidden Tbrightform that holds the radio state. The special program's "high" goes to
+// an emulated sign: the window writes the profile and asks for the brightness job, and the
+// command-line send (the same core send job the main window starts) carries it to the sign.
+
+#include "gui/schedule/BrightnessPictures.h"
+#include "gui/schedule/Tbrightform.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/support/Screenshot.h"
+#include "gui/schedule/ScheduleWindowTestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace halvane;
+using halvane::gui::Tbrightform;
+using halvane::gui::TfrmNewBright;
+using halvane::test::WindowContext;
+
+namespace {
+
+constexpr const char *kSign = "LD010-0001";
+
+// Runs halvane-cli on the fixture's program folder; returns its exit code, output in `out`.
+int runCli(const WindowContext &fixture, const QStringList &arguments, QString *out) {
+    QProcess cli;
+    QStringList all{"--home", QString::fromStdString(fixture.folder.path().string())};
+    all << arguments;
+    cli.start(QStringLiteral(HALVANE_CLI), all);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(120000))
+        return -1;
+    *out = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+    return cli.exitCode();
+}
+
+bool isChecked(QWidget &window, const char *name) {
+    return window.findChild<QAbstractButton *>(name)->isChecked();
+}
+
+} // namespace
+
+class BrightnessWindowsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void withoutBrightSectionShowsAutomaticAndOkWritesOnlyTheFlag();
+    void lowThenCloseLeavesTheFileAndCancels();
+    void picturesFollowThePalette();
+    void highForTheSpecialProgramIsStoredAndSentToTheSign();
+};
+
+void BrightnessWindowsTest::withoutBrightSectionShowsAutomaticAndOkWritesOnlyTheFlag() {
+    WindowContext fixture("[Language]\nLanguage=ENGLISH\n");
+    fixture.context.ActiveProgram = kNormalProgram;
+    Tbrightform brightform(fixture.context);
+    TfrmNewBright window(fixture.context, brightform);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(isChecked(window, "btn7"));
+    QCOMPARE(window.findChild<QStackedWidget *>("PageControl1")->currentIndex(), 1);
+    test::saveScreenshot(window, "TfrmNewBright");
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("1"));
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "bright")), QString("<missing>"));
+    const std::vector<std::uint8_t> automatic{0xDC, '0'};
+    QVERIFY(fixture.context.sendDatabase.Brightness == automatic);
+}
+
+void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
+    WindowContext fixture("[bright]\nbrightauto=2\nbright=3\n");
+    fixture.context.ActiveProgram = kNormalProgram;
+    Tbrightform brightform(fixture.context);
+    TfrmNewBright window(fixture.context, brightform);
+    QSignalSpy cancelSpy(&window, &TfrmNewBright::sendJobCancelled);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(isChecked(window, "btn10"));
+    QVERIFY(isChecked(brightform, "RadioButton5"));
+    const std::string before = fixture.settingsText();
+
+    QTest::mouseClick(window.findChild<QToolButton *>("btn8"), Qt::LeftButton);
+    QVERIFY(isChecked(window, "btn8"));
+    QVERIFY(isChecked(brightform, "RadioButton3"));
+    test::saveScreenshot(window, "TfrmNewBright-low");
+    window.close();
+
+    QCOMPARE(cancelSpy.count(), 1);
+    QCOMPARE(fixture.settingsText(), before);
+    // The radio buttons are back at the stored profile.
+    QVERIFY(isChecked(brightform, "RadioButton2"));
+    QVERIFY(isChecked(brightform, "RadioButton5"));
+    QVERIFY(!isChecked(brightform, "RadioButton3"));
+    QCOMPARE(int(fixture.context.saveHistory.Bright), 3);
+    QCOMPARE(int(fixture.context.saveHistory.BrightAuto), 2);
+    brightform.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&brightform));
+    test::saveScreenshot(brightform, "Tbrightform");
+}
+
+void BrightnessWindowsTest::picturesFollowThePalette() {
+    for (int index = 0; index < gui::kBrightnessButtons; ++index) {
+        const QByteArray svg = gui::brightnessPictureSvg(index, QColor("#123456"));
+        QVERIFY(svg.contains("#123456"));
+        QVERIFY(!svg.contains("currentColor"));
+        QPalette light;
+        light.setColor(QPalette::WindowText, Qt::black);
+        light.setColor(QPalette::Highlight, QColor("#1565c0"));
+        const QImage image =
+            gui::brightnessButtonIcon(index, true, light, 48).pixmap(48).toImage();
+        QVERIFY(!image.isNull());
+        // The centre of every picture is drawn, in the highlight colour.
+        const QColor centre = image.pixelColor(24, 24);
+        QVERIFY2(centre.alpha() > 0, qPrintable(QString::number(index)));
+        QVERIFY(centre.blue() > centre.red());
+    }
+    QVERIFY(gui::brightnessButtonIcon(4, false, QPalette(), 48).isNull());
+}
+
+void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
+    WindowContext fixture("[Language]\nLanguage=FRANCAIS\n");
+    fixture.context.ActiveProgram = kSpecialProgram;
+    fixture.context.sendJobKind = SendJobKind::Brightness;
+    Tbrightform brightform(fixture.context);
+    TfrmNewBright window(fixture.context, brightform);
+    QSignalSpy sendSpy(&window, &TfrmNewBright::brightnessJobRequested);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(window.findChild<QToolButton *>("btn10"), Qt::LeftButton);
+    test::saveScreenshot(window, "TfrmNewBright-high");
+    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+
+    QVERIFY(!window.isVisible());
+    QCOMPARE(sendSpy.count(), 1);
+    QVERIFY(fixture.context.sendJobKind == SendJobKind::Full);
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbrightauto")), QString("2"));
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbright")), QString("3"));
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")),
+             QString("<missing>"));
+    const std::vector<std::uint8_t> high{0xDE, '3'};
+    QVERIFY(fixture.context.sendDatabase.Brightness == high);
+
+    // The brightness job to an emulated sign.
+    QString out;
+    QCOMPARE(runCli(fixture, {"profiles", "add", kSign}, &out), 0);
+    const QString folder = QString::fromStdString(fixture.folder.path().string());
+    QProcess sim;
+    sim.start(QStringLiteral(HALVANE_SIM),
+              {"--link", folder + "/sign", "--sign", kSign, "--instant", "--state",
+               folder + "/state.json", "--log", folder + "/sim.log"});
+    QVERIFY(sim.waitForStarted(30000));
+    QVERIFY(sim.waitForReadyRead(30000));
+    QVERIFY2(sim.readLine().startsWith("ready "), "the simulator did not start");
+    const int sent = runCli(fixture,
+                            {"--port", folder + "/sign", "send", "--kind", "brightness",
+                             "--program", "special", "--sign", kSign},
+                            &out);
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(30000));
+    QVERIFY2(sent == 0, qPrintable(out));
+
+    QFile log(folder + "/sim.log");
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString received = QString::fromUtf8(log.readAll());
+    bool brightnessFrame = false;
+    for (const QString &line : received.split('\n'))
+        if (line.contains(" rx ") && line.contains(kSign) && line.contains(" DE 33"))
+            brightnessFrame = true;
+    QVERIFY2(brightnessFrame, qPrintable(received));
+    QFile state(folder + "/state.json");
+    QVERIFY(state.open(QIODevice::ReadOnly));
+    const QByteArray stateText = state.readAll();
+    QVERIFY2(stateText.contains("\"special\": \"3\"") || stateText.contains("\"special\":\"3\""),
+             stateText.constData());
+}
+
+QTEST_MAIN(BrightnessWindowsTest)
+#include "BrightnessWindowsTest.moc"
