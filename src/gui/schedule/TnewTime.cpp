@@ -28,12 +28,6 @@ CalendarDate fromQDate(const QDate &d) {
 TnewTime::TnewTime(AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::newTime>()) {
     ui_->setupUi(this);
-    // A white window, as the other schedule windows' pages.
-    QPalette white = palette();
-    white.setColor(QPalette::Window, QColor(Qt::white));
-    white.setColor(QPalette::WindowText, QColor(Qt::black));
-    setPalette(white);
-    setAutoFillBackground(true);
 
     // Both lists show two-digit captions, and the caption is the value.
     pm1_ = makeHourList(this, QStringLiteral("pm1"), QStringLiteral("N"), true);

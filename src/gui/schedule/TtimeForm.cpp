@@ -1,5 +1,6 @@
 #include "gui/schedule/TtimeForm.h"
 
+#include "core/i18n/MessageTexts.h"
 #include "gui/schedule/TfrmNonStopMsg.h"
 #include "gui/schedule/TimeFieldLists.h"
 #include "ui_TtimeForm.h"
@@ -147,8 +148,14 @@ void TtimeForm::chk1Click(bool on) {
 }
 
 void TtimeForm::btn1Click() {
-    QMessageBox box(QMessageBox::Question, QString(),
-                    QString::fromStdString(context_.messageTexts.text("AskTimeClose")),
+    std::string text = context_.messageTexts.text("AskTimeClose");
+    if (text.empty()) {
+        // No language applied yet: read the text from the language the settings name.
+        MessageTexts texts;
+        if (!applyLanguageMessages(texts, context_.programFolder, context_.settings.language()))
+            text = texts.text("AskTimeClose");
+    }
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("AskTimeCloseBox"));
     box.exec();

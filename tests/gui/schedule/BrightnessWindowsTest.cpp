@@ -134,6 +134,20 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QToolButton *>("btn10"), Qt::LeftButton);
     test::saveScreenshot(window, "TfrmNewBright-high");
+    // A dark theme redraws the pictures in its own colours.
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor("#2b2b2b"));
+    dark.setColor(QPalette::WindowText, QColor("#e8e8e8"));
+    dark.setColor(QPalette::Base, QColor("#1e1e1e"));
+    dark.setColor(QPalette::Text, QColor("#e8e8e8"));
+    dark.setColor(QPalette::Button, QColor("#3a3a3a"));
+    dark.setColor(QPalette::ButtonText, QColor("#e8e8e8"));
+    dark.setColor(QPalette::Highlight, QColor("#64b5f6"));
+    window.setPalette(dark);
+    const QImage normalLook =
+        window.findChild<QToolButton *>("btn8")->icon().pixmap(56).toImage();
+    QVERIFY(normalLook.pixelColor(28, 28).lightness() > 150);
+    test::saveScreenshot(window, "TfrmNewBright-dark");
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());

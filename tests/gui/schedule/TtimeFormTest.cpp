@@ -37,6 +37,7 @@ class TtimeFormTest : public QObject {
     void nonStopWarningShowsUntilOk();
     void validateWritesAndAsksForTheScheduleJob();
     void closingWithoutValidatingWritesNothingAndCancels();
+    void writeiniWhileHiddenWritesAndTheNextShowShowsIt();
 };
 
 void TtimeFormTest::cascadeThroughTheLists_data() {
@@ -226,6 +227,33 @@ void TtimeFormTest::closingWithoutValidatingWritesNothingAndCancels() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(fieldText(window, "Edit1"), QString("09"));
+}
+
+void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
+    WindowContext fixture;
+    fixture.context.shownStateText = "unchanged";
+    TtimeForm window(fixture.context);
+    // Monday 07:05-11:55 and 14:00-18:30, Tuesday non-stop, switch-off 20:35, on at 07:05.
+    std::string text = "07051155";
+    text += std::string(48, '0').replace(0, 8, "08001200");
+    text += "14001830" + std::string(48, '0');
+    text += std::string(112 - text.size(), '0');
+    text += "0100000" "1" "2035" "0705";
+    QCOMPARE(text.size(), std::size_t{128});
+    QVERIFY(!window.Writeini(QString::fromStdString(text)));
+    QCOMPARE(QString::fromStdString(fixture.setting("time", "endm1.1")), QString("55"));
+    QCOMPARE(QString::fromStdString(fixture.setting("time", "non-stop2")), QString("1"));
+    QCOMPARE(QString::fromStdString(fixture.setting("time", "NormalCloseth")), QString("20"));
+    QCOMPARE(QString::fromStdString(fixture.context.shownStateText), QString("unchanged"));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(fieldText(window, "Edit4"), QString("55"));
+    QCOMPARE(fieldText(window, "Edit32"), QString("30"));
+    QVERIFY(!window.findChild<QLineEdit *>("Edit5")->isEnabled());
+    QVERIFY(window.findChild<QCheckBox *>("chk1")->isChecked());
+    QCOMPARE(fieldText(window, "edt1"), QString("20"));
+    QCOMPARE(fieldText(window, "rzdt2"), QString("05"));
 }
 
 QTEST_MAIN(TtimeFormTest)
