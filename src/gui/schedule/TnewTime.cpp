@@ -4,12 +4,12 @@
 #include "ui_TnewTime.h"
 
 #include <QAction>
-#include <QCalendarWidget>
+#include "gui/schedule/DatePickerField.h"
+
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTimer>
 
 namespace halvane::gui {
 
@@ -36,15 +36,15 @@ TnewTime::TnewTime(AppContext &context, QWidget *parent)
     connect(pm2_, &QMenu::triggered, this, &TnewTime::PopuClick);
 
     for (int i = 1; i <= kSpecialPoints; ++i) {
-        QDateEdit *picker = findChild<QDateEdit *>(QStringLiteral("DateTimePicker%1").arg(i));
+        auto *picker = findChild<DatePickerField *>(QStringLiteral("DateTimePicker%1").arg(i));
         pickers_[i - 1] = picker;
+        picker->lineEdit()->setAccessibleName(picker->accessibleName());
+        picker->lineEdit()->setToolTip(picker->toolTip());
         // Order is restored once the date is complete: when the user leaves the picker or
         // presses Enter, or picks a day in the calendar; not at every typed digit.
-        connect(picker, &QDateEdit::editingFinished, this, [this, i] { pickerChanged(i); });
-        connect(picker->calendarWidget(), &QCalendarWidget::clicked, this,
-                [this, i] { QTimer::singleShot(0, this, [this, i] { pickerChanged(i); }); });
-        connect(picker->calendarWidget(), &QCalendarWidget::activated, this,
-                [this, i] { QTimer::singleShot(0, this, [this, i] { pickerChanged(i); }); });
+        connect(picker, &DatePickerField::dateChosen, this,
+                [this, i](const QDate &date) { pickerChanged(i, date); });
+        connect(picker, &DatePickerField::dateRefused, this, &TnewTime::pickerRefused);
     }
     for (int j = 1; j <= kSpecialFields; ++j) {
         fields_[j - 1] = findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(j));
@@ -116,16 +116,23 @@ void TnewTime::PopuClick(QAction *action) {
     refreshFromModel();
 }
 
-void TnewTime::pickerChanged(int point) {
-    if (refreshing_)
-        return;
-    const QDate date = pickers_[point - 1]->date();
-    if (!date.isValid())
+void TnewTime::pickerChanged(int point, const QDate &date) {
+    if (refreshing_ || !date.isValid())
         return;
     if (fromQDate(date) == model_.periods().dateOf(point))
         return;
     model_.periods().setDate(point, fromQDate(date));
     refreshFromModel();
+}
+
+void TnewTime::pickerRefused(const QString &typed) {
+    QMessageBox box(QMessageBox::Warning, windowTitle(),
+                    tr("%1 is not a day of the calendar.\nType the date as %2, for example "
+                       "05-03-2027, or choose it in the calendar.")
+                        .arg(typed, QString::fromLatin1(kSpecialDateForm)),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("DateRefusedBox"));
+    box.exec();
 }
 
 void TnewTime::chkClick(int row, bool on) {
@@ -136,9 +143,6 @@ void TnewTime::chkClick(int row, bool on) {
 }
 
 void TnewTime::Button1Click() {
-    // A date being typed counts as chosen.
-    for (int i = 1; i <= kSpecialPoints; ++i)
-        pickerChanged(i);
     // A period that ends before it starts would make no sense to the sign (possible only with
     // dates loaded from an edited settings file): say which one, and keep the window open.
     if (const auto problem = model_.periods().periodOrderProblem()) {

@@ -18,7 +18,6 @@
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
 class QMenu;
 
@@ -27,6 +26,8 @@ class newTime;
 }
 
 namespace halvane::gui {
+
+class DatePickerField;
 
 class TnewTime : public QDialog {
     Q_OBJECT
@@ -54,7 +55,8 @@ class TnewTime : public QDialog {
   private:
     void openList(QLineEdit *field);
     void PopuClick(QAction *action);
-    void pickerChanged(int point);
+    void pickerChanged(int point, const QDate &date);
+    void pickerRefused(const QString &typed);
     void chkClick(int row, bool on);
     void Button1Click();
     void refreshFromModel();
@@ -62,7 +64,7 @@ class TnewTime : public QDialog {
     AppContext &context_;
     SpecialPeriodsDialogModel model_;
     std::unique_ptr<Ui::newTime> ui_;
-    std::array<QDateEdit *, kSpecialPoints> pickers_{};
+    std::array<DatePickerField *, kSpecialPoints> pickers_{};
     std::array<QLineEdit *, kSpecialFields> fields_{};
     std::array<QCheckBox *, kSpecialRows> rowFlags_{};
     QMenu *pm1_ = nullptr;

@@ -1,13 +1,16 @@
 // The special-periods window: dates typed into the pickers or picked in their calendars, hours
 // from the lists, a period across the year end, a day that does not exist, and locked rows.
 
+#include "gui/schedule/DatePickerField.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/support/Screenshot.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QLabel>
+#include <QToolButton>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,19 +25,24 @@ namespace {
 
 // Types a date into picker `point` as a user does (day, month, year; the picker moves from
 // section to section) and presses Enter, which takes the date without closing the window.
+gui::DatePickerField *picker(QWidget &window, int point) {
+    return window.findChild<gui::DatePickerField *>(QStringLiteral("DateTimePicker%1").arg(point));
+}
+
 void typeDate(QWidget &window, int point, const QString &digits) {
-    auto *picker = window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker%1").arg(point));
+    QLineEdit *field = picker(window, point)->lineEdit();
     window.activateWindow();
-    picker->setFocus();
-    picker->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClicks(picker, digits);
-    QTest::keyClick(picker, Qt::Key_Return);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, digits);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Picks a day in picker `point`'s calendar.
 void pickDate(QWidget &window, int point, const QDate &day) {
-    auto *picker = window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker%1").arg(point));
-    QCalendarWidget *calendar = picker->calendarWidget();
+    QTest::mouseClick(picker(window, point)->calendarButton(), Qt::LeftButton);
+    QCalendarWidget *calendar = picker(window, point)->calendarWidget();
+    QVERIFY(calendar->isVisible());
     calendar->setCurrentPage(day.year(), day.month());
     calendar->setSelectedDate(day);
     emit calendar->clicked(day);
@@ -42,7 +50,7 @@ void pickDate(QWidget &window, int point, const QDate &day) {
 }
 
 QString pickerText(QWidget &window, int point) {
-    return window.findChild<QDateEdit *>(QStringLiteral("DateTimePicker%1").arg(point))->text();
+    return picker(window, point)->lineEdit()->text();
 }
 
 } // namespace
@@ -97,13 +105,28 @@ void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    // 29 February exists in 2028: picked in the calendar, it is taken.
-    pickDate(window, 1, QDate(2028, 2, 29));
+    // 29 February exists in 2028: typed day first or picked in the calendar, it is taken.
+    typeDate(window, 1, "29022028");
     QCOMPARE(pickerText(window, 1), QString("29-02-2028"));
-    // Not in 2027: typed, the picker never holds it, and it never reaches the model.
-    typeDate(window, 3, "29022027");
-    QVERIFY(pickerText(window, 3) != QString("29-02-2027"));
-    QVERIFY(QDate::fromString(pickerText(window, 3), "dd-MM-yyyy").isValid());
+    pickDate(window, 2, QDate(2032, 2, 29));
+    QCOMPARE(pickerText(window, 2), QString("29-02-2032"));
+    // Not in 2029: refused with a message that gives the form, and the field shows its date
+    // again (pushed up to point 2 by the order of the points).
+    bool seen = false;
+    QString message;
+    test::answerNextModal(
+        [&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                message = box->text();
+            test::saveScreenshot(*modal, "TnewTime-29-february-refused");
+            modal->close();
+        },
+        &seen);
+    typeDate(window, 3, "29022029");
+    QVERIFY(seen);
+    QVERIFY2(message.contains("29-02-2029") && message.contains("dd-MM-yyyy"),
+             qPrintable(message));
+    QCOMPARE(pickerText(window, 3), QString("29-02-2032"));
     test::saveScreenshot(window, "TnewTime-29-february");
 
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
@@ -111,7 +134,7 @@ void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {
         const std::string key = "SpecialTimeYear" + std::to_string(point);
         const QString stored = QString::fromStdString(fixture.setting("time", key));
         QVERIFY2(QDate::fromString(stored, "dd-MM-yyyy").isValid(), qPrintable(stored));
-        QVERIFY(stored != "29-02-2027");
+        QVERIFY(stored != "29-02-2029");
     }
 }
 
