@@ -3,8 +3,8 @@
 #include "gui/schedule/TimeFieldLists.h"
 #include "ui_TnewTime.h"
 
-#include <QAction>
 #include "gui/schedule/DatePickerField.h"
+#include <QAction>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -146,9 +146,9 @@ void TnewTime::Button1Click() {
     // A period that ends before it starts would make no sense to the sign (possible only with
     // dates loaded from an edited settings file): say which one, and keep the window open.
     if (const auto problem = model_.periods().periodOrderProblem()) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Please correct the dates: %1.")
-                                 .arg(QString::fromStdString(*problem)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("Please correct the dates: %1.").arg(QString::fromStdString(*problem)));
         return;
     }
     const SpecialValidation result = model_.validate();

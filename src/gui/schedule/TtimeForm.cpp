@@ -95,11 +95,11 @@ void TtimeForm::refreshFromModel() {
     ui_->rzdt1->setText(QString::fromStdString(s.switchOnHour));
     ui_->rzdt2->setText(QString::fromStdString(s.switchOnMinute));
     const bool switchEnabled = s.switchTimesEnabled();
-    for (QWidget *w : {static_cast<QWidget *>(ui_->edt1), static_cast<QWidget *>(ui_->edt2),
-                       static_cast<QWidget *>(ui_->rzdt1), static_cast<QWidget *>(ui_->rzdt2),
-                       static_cast<QWidget *>(ui_->lblSwitchOn),
-                       static_cast<QWidget *>(ui_->lblSwitchOffColon),
-                       static_cast<QWidget *>(ui_->lblSwitchOnColon)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(ui_->edt1), static_cast<QWidget *>(ui_->edt2),
+          static_cast<QWidget *>(ui_->rzdt1), static_cast<QWidget *>(ui_->rzdt2),
+          static_cast<QWidget *>(ui_->lblSwitchOn), static_cast<QWidget *>(ui_->lblSwitchOffColon),
+          static_cast<QWidget *>(ui_->lblSwitchOnColon)})
         w->setEnabled(switchEnabled);
 }
 
@@ -155,8 +155,8 @@ void TtimeForm::btn1Click() {
         if (!applyLanguageMessages(texts, context_.programFolder, context_.settings.language()))
             text = texts.text("AskTimeClose");
     }
-    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text), QMessageBox::Ok,
+                    this);
     box.setObjectName(QStringLiteral("AskTimeCloseBox"));
     box.exec();
 }

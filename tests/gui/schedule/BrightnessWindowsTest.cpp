@@ -4,10 +4,10 @@
 // command-line send (the same core send job the main window starts) carries it to the sign.
 
 #include "gui/schedule/BrightnessPictures.h"
+#include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/schedule/Tbrightform.h"
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/support/Screenshot.h"
-#include "gui/schedule/ScheduleWindowTestSupport.h"
 
 #include <QFile>
 #include <QProcess>
@@ -112,8 +112,7 @@ void BrightnessWindowsTest::picturesFollowThePalette() {
         QPalette light;
         light.setColor(QPalette::WindowText, Qt::black);
         light.setColor(QPalette::Highlight, QColor("#1565c0"));
-        const QImage image =
-            gui::brightnessButtonIcon(index, true, light, 48).pixmap(48).toImage();
+        const QImage image = gui::brightnessButtonIcon(index, true, light, 48).pixmap(48).toImage();
         QVERIFY(!image.isNull());
         // The centre of every picture is drawn, in the highlight colour.
         const QColor centre = image.pixelColor(24, 24);
@@ -144,8 +143,7 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     dark.setColor(QPalette::ButtonText, QColor("#e8e8e8"));
     dark.setColor(QPalette::Highlight, QColor("#64b5f6"));
     window.setPalette(dark);
-    const QImage normalLook =
-        window.findChild<QToolButton *>("btn8")->icon().pixmap(56).toImage();
+    const QImage normalLook = window.findChild<QToolButton *>("btn8")->icon().pixmap(56).toImage();
     QVERIFY(normalLook.pixelColor(28, 28).lightness() > 150);
     test::saveScreenshot(window, "TfrmNewBright-dark");
     QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
@@ -155,8 +153,7 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     QVERIFY(fixture.context.sendJobKind == SendJobKind::Full);
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbrightauto")), QString("2"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbright")), QString("3"));
-    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")),
-             QString("<missing>"));
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("<missing>"));
     const std::vector<std::uint8_t> high{0xDE, '3'};
     QVERIFY(fixture.context.sendDatabase.Brightness == high);
 

@@ -2,8 +2,8 @@
 // and what "OK" leaves in the row's date window and caption.
 
 #include "gui/schedule/TFDTsel.h"
-#include "gui/support/Screenshot.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
+#include "gui/support/Screenshot.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>

@@ -1,19 +1,19 @@
 // The special-periods window: dates typed into the pickers or picked in their calendars, hours
 // from the lists, a period across the year end, a day that does not exist, and locked rows.
 
-#include "gui/schedule/DatePickerField.h"
 #include "gui/schedule/TnewTime.h"
-#include "gui/support/Screenshot.h"
+#include "gui/schedule/DatePickerField.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
+#include "gui/support/Screenshot.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QLabel>
-#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 using namespace halvane;
 using halvane::gui::TnewTime;
@@ -124,8 +124,7 @@ void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {
         &seen);
     typeDate(window, 3, "29022029");
     QVERIFY(seen);
-    QVERIFY2(message.contains("29-02-2029") && message.contains("dd-MM-yyyy"),
-             qPrintable(message));
+    QVERIFY2(message.contains("29-02-2029") && message.contains("dd-MM-yyyy"), qPrintable(message));
     QCOMPARE(pickerText(window, 3), QString("29-02-2032"));
     test::saveScreenshot(window, "TnewTime-29-february");
 

@@ -2,10 +2,10 @@
 // cascade seen in the other fields at once, the all-days non-stop box and its warning, and
 // what "Valider" and closing leave behind.
 
-#include "gui/schedule/TfrmNonStopMsg.h"
 #include "gui/schedule/TtimeForm.h"
-#include "gui/support/Screenshot.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
+#include "gui/schedule/TfrmNonStopMsg.h"
+#include "gui/support/Screenshot.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -42,15 +42,15 @@ class TtimeFormTest : public QObject {
 
 void TtimeFormTest::cascadeThroughTheLists_data() {
     QTest::addColumn<QString>("settings");
-    QTest::addColumn<QStringList>("choices"); // "EditN=caption", in order
+    QTest::addColumn<QStringList>("choices");  // "EditN=caption", in order
     QTest::addColumn<QStringList>("expected"); // "EditN=text"
     QTest::addColumn<QString>("screenshot");
 
     // A start hour collapses the whole day to one instant at the start minute.
     QTest::newRow("10-collapses-the-day")
         << QString(kMondayHalfPastNine) << QStringList{"Edit1=10"}
-        << QStringList{"Edit1=10", "Edit2=30", "Edit3=10", "Edit4=30", "Edit29=10", "Edit30=30",
-                       "Edit31=10", "Edit32=30", "Edit5=09", "Edit8=00"}
+        << QStringList{"Edit1=10",  "Edit2=30",  "Edit3=10",  "Edit4=30", "Edit29=10",
+                       "Edit30=30", "Edit31=10", "Edit32=30", "Edit5=09", "Edit8=00"}
         << "TtimeForm-collapsed";
     // The same end hour again raises the end minute to the start minute: 12:30.
     QTest::newRow("12:30") << QString(kMondayHalfPastNine) << QStringList{"Edit3=12"}
@@ -61,10 +61,10 @@ void TtimeFormTest::cascadeThroughTheLists_data() {
                                 << QStringList{"Edit1=09", "Edit3=12", "Edit4=30"} << QString();
     // Choices are made in turn, the later ones pushed no earlier than the ones before.
     QTest::newRow("a-whole-day-from-the-lists")
-        << QString() << QStringList{"Edit1=8", "Edit2=30", "Edit3=12", "Edit29=14", "Edit31=19",
-                                    "Edit32=15"}
-        << QStringList{"Edit1=08", "Edit2=30", "Edit3=12", "Edit4=30", "Edit29=14", "Edit30=30",
-                       "Edit31=19", "Edit32=15"}
+        << QString()
+        << QStringList{"Edit1=8", "Edit2=30", "Edit3=12", "Edit29=14", "Edit31=19", "Edit32=15"}
+        << QStringList{"Edit1=08",  "Edit2=30",  "Edit3=12",  "Edit4=30",
+                       "Edit29=14", "Edit30=30", "Edit31=19", "Edit32=15"}
         << QString();
 }
 
@@ -238,7 +238,10 @@ void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
     text += std::string(48, '0').replace(0, 8, "08001200");
     text += "14001830" + std::string(48, '0');
     text += std::string(112 - text.size(), '0');
-    text += "0100000" "1" "2035" "0705";
+    text += "0100000"
+            "1"
+            "2035"
+            "0705";
     QCOMPARE(text.size(), std::size_t{128});
     QVERIFY(!window.Writeini(QString::fromStdString(text)));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "endm1.1")), QString("55"));
