@@ -53,6 +53,7 @@ class BrightnessWindowsTest : public QObject {
     void withoutBrightSectionShowsAutomaticAndOkWritesOnlyTheFlag();
     void lowThenCloseLeavesTheFileAndCancels();
     void picturesFollowThePalette();
+    void quickButtonsStoreAtOnceThroughTheHiddenWindow();
     void highForTheSpecialProgramIsStoredAndSentToTheSign();
 };
 
@@ -102,6 +103,26 @@ void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
     brightform.show();
     QVERIFY(QTest::qWaitForWindowExposed(&brightform));
     test::saveScreenshot(brightform, "Tbrightform");
+}
+
+void BrightnessWindowsTest::quickButtonsStoreAtOnceThroughTheHiddenWindow() {
+    WindowContext fixture("[bright]\nbrightauto=2\nbright=3\n");
+    fixture.context.ActiveProgram = kNormalProgram;
+    Tbrightform brightform(fixture.context);
+    brightform.loadProfile();
+    // Automatic keeps the stored level; "high" afterwards gives index 3 again.
+    auto result = brightform.applyQuickButton(0);
+    QCOMPARE(result.markedIndex, 0);
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("1"));
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "bright")), QString("3"));
+    QVERIFY(isChecked(brightform, "RadioButton1"));
+    QVERIFY(!brightform.findChild<QRadioButton *>("RadioButton5")->isEnabled());
+    result = brightform.applyQuickButton(3);
+    QCOMPARE(result.markedIndex, 3);
+    QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("2"));
+    QVERIFY(isChecked(brightform, "RadioButton5"));
+    QVERIFY(fixture.context.sendDatabase.Brightness.empty()); // nothing is sent
+    QVERIFY(!brightform.isVisible());
 }
 
 void BrightnessWindowsTest::picturesFollowThePalette() {

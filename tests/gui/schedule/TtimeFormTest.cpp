@@ -95,6 +95,14 @@ void TtimeFormTest::switchOffFollowsTheLatestEndAndSwitchOnStaysBeforeIt() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     test::saveScreenshot(window, "TtimeForm");
+    // The hour list as it opens on a start hour, the current hour active.
+    auto *edit1 = window.findChild<QLineEdit *>("Edit1");
+    QTest::mouseClick(edit1, Qt::LeftButton, {}, edit1->rect().center());
+    auto *pm1 = window.findChild<QMenu *>("pm1");
+    QVERIFY(pm1->isVisible());
+    QVERIFY(pm1->activeAction() && pm1->activeAction()->text() == "9");
+    test::saveScreenshot(*pm1, "TtimeForm-hour-list");
+    pm1->close();
 
     // The switch times can be chosen only with the option on.
     auto *chk1 = window.findChild<QCheckBox *>("chk1");
