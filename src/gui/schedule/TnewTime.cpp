@@ -62,20 +62,20 @@ TnewTime::TnewTime(AppContext &context, QWidget *parent)
 TnewTime::~TnewTime() = default;
 
 void TnewTime::showEvent(QShowEvent *event) {
-    if (!model_.dialogPending()) {
-        if (const auto problem = model_.show()) {
-            refreshFromModel();
-            QDialog::showEvent(event);
-            QMessageBox::warning(
-                this, windowTitle(),
-                QStringLiteral("%1\n\n%2")
-                    .arg(QString::fromStdString(problem->message()),
-                         QString::fromStdString(problem->describe(context_.settings))));
-            return;
-        }
-    }
+    std::optional<SpecialDateProblem> problem;
+    if (!model_.dialogPending())
+        problem = model_.show();
     refreshFromModel();
     QDialog::showEvent(event);
+    if (problem) {
+        // Told once the window is up, so the message stands over it.
+        const QString text = QStringLiteral("%1\n\n%2")
+                                 .arg(QString::fromStdString(problem->message()),
+                                      QString::fromStdString(problem->describe(context_.settings)));
+        QMetaObject::invokeMethod(
+            this, [this, text] { QMessageBox::warning(this, windowTitle(), text); },
+            Qt::QueuedConnection);
+    }
 }
 
 void TnewTime::refreshFromModel() {

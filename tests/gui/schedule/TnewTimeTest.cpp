@@ -63,6 +63,7 @@ class TnewTimeTest : public QObject {
     void dayThatDoesNotExistCannotBeEntered();
     void flaggedRowIsLockedAndSendsItsStartTwice();
     void closingWithoutValidatingCancels();
+    void unreadableStoredDateIsToldWithTheDateForm();
 };
 
 void TnewTimeTest::periodAcrossTheYearEnd() {
@@ -170,6 +171,30 @@ void TnewTimeTest::closingWithoutValidatingCancels() {
     QCOMPARE(cancelSpy.count(), 1);
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeYear1")),
              QString("<missing>"));
+}
+
+void TnewTimeTest::unreadableStoredDateIsToldWithTheDateForm() {
+    WindowContext fixture("[time]\nSpecialTimeYear2=31-02-2027\n");
+    const std::string before = fixture.settingsText();
+    TnewTime window(fixture.context);
+    QSignalSpy cancelSpy(&window, &TnewTime::sendJobCancelled);
+    bool seen = false;
+    QString message;
+    test::answerNextModal(
+        [&](QWidget *modal) {
+            if (auto *box = qobject_cast<QMessageBox *>(modal))
+                message = box->text();
+            modal->close();
+        },
+        &seen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(seen);
+    QVERIFY2(message.startsWith("dd-MM-yyyy") && message.contains("SpecialTimeYear2"),
+             qPrintable(message));
+    window.close();
+    QCOMPARE(cancelSpy.count(), 1);
+    QCOMPARE(fixture.settingsText(), before);
 }
 
 QTEST_MAIN(TnewTimeTest)
