@@ -9,8 +9,6 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/support/Screenshot.h"
 
-#include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -24,21 +22,6 @@ using halvane::gui::TfrmNewBright;
 using halvane::test::WindowContext;
 
 namespace {
-
-constexpr const char *kSign = "LD010-0001";
-
-// Runs halvane-cli on the fixture's program folder; returns its exit code, output in `out`.
-int runCli(const WindowContext &fixture, const QStringList &arguments, QString *out) {
-    QProcess cli;
-    QStringList all{"--home", QString::fromStdString(fixture.folder.path().string())};
-    all << arguments;
-    cli.start(QStringLiteral(HALVANE_CLI), all);
-    cli.closeWriteChannel();
-    if (!cli.waitForFinished(120000))
-        return -1;
-    *out = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
-    return cli.exitCode();
-}
 
 bool isChecked(QWidget &window, const char *name) {
     return window.findChild<QAbstractButton *>(name)->isChecked();
@@ -179,37 +162,18 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     QVERIFY(fixture.context.sendDatabase.Brightness == high);
 
     // The brightness job to an emulated sign.
+    test::SimSign sign(fixture);
+    QVERIFY(sign.ready());
     QString out;
-    QCOMPARE(runCli(fixture, {"profiles", "add", kSign}, &out), 0);
-    const QString folder = QString::fromStdString(fixture.folder.path().string());
-    QProcess sim;
-    sim.start(QStringLiteral(HALVANE_SIM),
-              {"--link", folder + "/sign", "--sign", kSign, "--instant", "--state",
-               folder + "/state.json", "--log", folder + "/sim.log"});
-    QVERIFY(sim.waitForStarted(30000));
-    QVERIFY(sim.waitForReadyRead(30000));
-    QVERIFY2(sim.readLine().startsWith("ready "), "the simulator did not start");
-    const int sent = runCli(fixture,
-                            {"--port", folder + "/sign", "send", "--kind", "brightness",
-                             "--program", "special", "--sign", kSign},
-                            &out);
-    sim.terminate();
-    QVERIFY(sim.waitForFinished(30000));
-    QVERIFY2(sent == 0, qPrintable(out));
-
-    QFile log(folder + "/sim.log");
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString received = QString::fromUtf8(log.readAll());
+    QVERIFY2(sign.send({"--kind", "brightness", "--program", "special"}, &out) == 0,
+             qPrintable(out));
+    sign.stop();
     bool brightnessFrame = false;
-    for (const QString &line : received.split('\n'))
-        if (line.contains(" rx ") && line.contains(kSign) && line.contains(" DE 33"))
+    for (const QString &line : sign.log().split('\n'))
+        if (line.contains(" rx ") && line.contains(test::SimSign::kSign) && line.contains(" DE 33"))
             brightnessFrame = true;
-    QVERIFY2(brightnessFrame, qPrintable(received));
-    QFile state(folder + "/state.json");
-    QVERIFY(state.open(QIODevice::ReadOnly));
-    const QByteArray stateText = state.readAll();
-    QVERIFY2(stateText.contains("\"special\": \"3\"") || stateText.contains("\"special\":\"3\""),
-             stateText.constData());
+    QVERIFY2(brightnessFrame, qPrintable(sign.log()));
+    QCOMPARE(sign.signState()["brightness"].toObject()["special"].toString(), QString("3"));
 }
 
 QTEST_MAIN(BrightnessWindowsTest)

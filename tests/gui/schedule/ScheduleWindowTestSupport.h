@@ -8,8 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -92,5 +96,74 @@ inline void answerNextModal(std::function<void(QWidget *)> answer, bool *seen) {
     });
     timer->start(20);
 }
+
+// Runs halvane-cli on the fixture's program folder; returns its exit code, with what it
+// printed in `out`.
+inline int runCli(const WindowContext &fixture, const QStringList &arguments, QString *out) {
+    QProcess cli;
+    QStringList all{"--home", QString::fromStdString(fixture.folder.path().string())};
+    all << arguments;
+    cli.start(QStringLiteral(HALVANE_CLI), all);
+    cli.closeWriteChannel();
+    if (!cli.waitForFinished(120000))
+        return -1;
+    *out = QString::fromUtf8(cli.readAllStandardOutput() + cli.readAllStandardError());
+    return cli.exitCode();
+}
+
+// One emulated sign on a pseudo-terminal in the fixture's folder, known to the program
+// folder's device profiles. send() runs a job of the command-line program to it: the same core
+// send job the main window starts once a window asks for it.
+class SimSign {
+  public:
+    static constexpr const char *kSign = "LD010-0001";
+
+    explicit SimSign(const WindowContext &fixture)
+        : fixture_(fixture), folder_(QString::fromStdString(fixture.folder.path().string())) {
+        QString out;
+        profileAdded_ = runCli(fixture, {"profiles", "add", kSign}, &out) == 0;
+        sim_.start(QStringLiteral(HALVANE_SIM),
+                   {"--link", folder_ + "/sign", "--sign", kSign, "--instant", "--state",
+                    folder_ + "/state.json", "--log", folder_ + "/sim.log"});
+        ready_ = sim_.waitForStarted(30000) && sim_.waitForReadyRead(30000) &&
+                 sim_.readLine().startsWith("ready ");
+    }
+    ~SimSign() { stop(); }
+
+    bool ready() const { return profileAdded_ && ready_; }
+    // Exit code of `halvane-cli --port SIGN send ARGUMENTS --sign SIGN`.
+    int send(const QStringList &arguments, QString *out) {
+        QStringList all{"--port", folder_ + "/sign", "send"};
+        all << arguments << "--sign" << kSign;
+        return runCli(fixture_, all, out);
+    }
+    // Ends the simulator, which writes its state file.
+    void stop() {
+        if (sim_.state() == QProcess::NotRunning)
+            return;
+        sim_.terminate();
+        sim_.waitForFinished(30000);
+    }
+    QJsonObject signState() const {
+        QFile file(folder_ + "/state.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll())
+            .object()["signs"]
+            .toObject()[kSign]
+            .toObject();
+    }
+    QString log() const {
+        QFile file(folder_ + "/sim.log");
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+  private:
+    const WindowContext &fixture_;
+    QString folder_;
+    QProcess sim_;
+    bool profileAdded_ = false;
+    bool ready_ = false;
+};
 
 } // namespace halvane::test

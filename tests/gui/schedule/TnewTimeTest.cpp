@@ -98,6 +98,15 @@ void TnewTimeTest::periodAcrossTheYearEnd() {
              QString("02-01-2027"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTime3")), QString("09"));
     QCOMPARE(fixture.context.saveHistory.SpecilPeriod.size(), std::size_t{87});
+
+    // The periods as stored, sent to an emulated sign.
+    test::SimSign sign(fixture);
+    QVERIFY(sign.ready());
+    QString out;
+    QVERIFY2(sign.send({"--kind", "schedule", "--program", "special"}, &out) == 0, qPrintable(out));
+    sign.stop();
+    QCOMPARE(sign.signState()["schedule"].toObject()["special"].toString(),
+             QString::fromStdString(timeness));
 }
 
 void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {

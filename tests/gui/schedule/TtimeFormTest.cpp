@@ -38,6 +38,7 @@ class TtimeFormTest : public QObject {
     void validateWritesAndAsksForTheScheduleJob();
     void closingWithoutValidatingWritesNothingAndCancels();
     void writeiniWhileHiddenWritesAndTheNextShowShowsIt();
+    void validatedWeekReachesTheSign();
 };
 
 void TtimeFormTest::cascadeThroughTheLists_data() {
@@ -265,6 +266,41 @@ void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
     QVERIFY(window.findChild<QCheckBox *>("chk1")->isChecked());
     QCOMPARE(fieldText(window, "edt1"), QString("20"));
     QCOMPARE(fieldText(window, "rzdt2"), QString("05"));
+}
+
+void TtimeFormTest::validatedWeekReachesTheSign() {
+    WindowContext fixture;
+    fixture.context.sendJobKind = SendJobKind::Schedule;
+    TtimeForm window(fixture.context);
+    QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Monday 08:30-12:30 and 14:30-19:15, switched off from 19:15 to 07:00.
+    for (const char *choice :
+         {"Edit1=8", "Edit2=30", "Edit3=12", "Edit29=14", "Edit31=19", "Edit32=15"}) {
+        const QStringList parts = QString(choice).split('=');
+        QVERIFY2(chooseFromList(window, parts[0], parts[1]), choice);
+    }
+    auto *chk1 = window.findChild<QCheckBox *>("chk1");
+    QTest::mouseClick(chk1, Qt::LeftButton, {}, QPoint(8, chk1->height() / 2));
+    QVERIFY(chooseFromList(window, "rzdt1", "7"));
+    QTest::mouseClick(window.findChild<QPushButton *>("Button9"), Qt::LeftButton);
+    QCOMPARE(sendSpy.count(), 1);
+    const std::string timeness = fixture.context.sendDatabase.Timeness;
+    QCOMPARE(QString::fromStdString(timeness.substr(0, 16)), QString("0830123014301915"));
+    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStop), QString("1915"));
+    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStart), QString("0700"));
+
+    // What the window asked for, sent to an emulated sign.
+    test::SimSign sign(fixture);
+    QVERIFY(sign.ready());
+    QString out;
+    QVERIFY2(sign.send({"--kind", "schedule"}, &out) == 0, qPrintable(out));
+    sign.stop();
+    const QJsonObject state = sign.signState();
+    QCOMPARE(state["schedule"].toObject()["normal"].toString(), QString::fromStdString(timeness));
+    QCOMPARE(state["switch_off"].toString(), QString("1915"));
+    QCOMPARE(state["switch_on"].toString(), QString("0700"));
 }
 
 QTEST_MAIN(TtimeFormTest)
