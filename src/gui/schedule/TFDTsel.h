@@ -8,7 +8,7 @@
 // program carries the date prefix, and dateWindowChanged(row) tells the main window to redraw
 // the row's caption in its lists.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/DateWindowDialogModel.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // profile being edited and it carries the load and store operations that the brightness
 // window and the main window's quick buttons go through. One instance lives for the run.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/BrightnessProfileEditor.h"
 
 #include <QDialog>

@@ -10,7 +10,7 @@
 //  - the full send job: exec() it; Accepted means "OK", anything else stops the job
 //    (sendJobCancelled() is emitted as well).
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/BrightnessDialogModel.h"
 
 #include <QDialog>

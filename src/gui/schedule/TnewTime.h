@@ -8,7 +8,7 @@
 // else stops the job (sendJobCancelled() is emitted as well). When shown with sendJobKind
 // Schedule, "VALIDER" emits scheduleJobRequested() like the opening-hours window.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
 #include <QDialog>

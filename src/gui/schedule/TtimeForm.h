@@ -10,7 +10,7 @@
 //  - the full send job: exec() it; Accepted means validated (bodies in sendDatabase), anything
 //    else means the job stops (sendJobCancelled() is emitted as well).
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
 
 #include <QDialog>

@@ -2,7 +2,7 @@
 // Helpers of the schedule window tests: a program folder with a settings file and a fixed
 // clock, choosing from a field's pop-up list the way a user does, and answering modal windows.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "support/TempDir.h"
 
 #include <QAction>
