@@ -6,7 +6,7 @@
 //
 //   build/bench/gui_send_stall [--instant]     (--instant: the simulator answers at once)
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ProgramFolder.h"
 #include "gui/GuiContext.h"

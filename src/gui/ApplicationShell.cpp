@@ -6,7 +6,7 @@
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/ProcessLaunch.h"
 #include "core/app/ProgramFolder.h"
 

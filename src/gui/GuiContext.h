@@ -4,7 +4,7 @@
 // (`window.control.Caption`), with the texts the window was built with as defaults, so that
 // a language applied later needs no rewiring.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/i18n/LanguageFiles.h"
 
 #include <QString>

@@ -11,7 +11,7 @@
 // events. The services layer's link worker takes the child process's place here without any
 // change to the windows.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/SendDatabase.h"
 
 #include <QObject>

@@ -8,6 +8,11 @@
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
 #include "gui/WindowTable.h"
+#include "gui/schedule/TFDTsel.h"
+#include "gui/schedule/Tbrightform.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TnewTime.h"
+#include "gui/schedule/TtimeForm.h"
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/animations/AnimationLanguageTexts.h"
@@ -33,6 +38,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMovie>
 #include <QPointer>
@@ -430,7 +436,7 @@ void Ttpform::wireMenu() {
     };
     const MenuWindow entries[] = {
         {ui_->mnuBrightness, "TfrmNewBright", true, SendJobKind::Brightness},
-        {ui_->mnuWorkingHours, "TtimeForm", true, SendJobKind::Schedule},
+        {ui_->mnuWorkingHours, "TtimeForm", false, SendJobKind::Schedule},
         {ui_->mnuPortCom, "Tsetform", true, std::nullopt},
         {ui_->mnuHistory, "TfrmHistory", false, std::nullopt},
         {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
@@ -582,6 +588,27 @@ void Ttpform::firstShow() {
     if (auto *names = windows_.get<TnameForm>(QStringLiteral("TnameForm")))
         if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
             connect(names, &TnameForm::namesStored, chooser, &TfiletypeForm::setAnimationNames);
+    // The schedule windows validated from the menu run the send path with their kind.
+    if (auto *bright = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")))
+        connect(bright, &TfrmNewBright::brightnessJobRequested, this,
+                [this] { sendActive(SendJobKind::Brightness); });
+    if (auto *hours = windows_.get<TtimeForm>(QStringLiteral("TtimeForm")))
+        connect(hours, &TtimeForm::scheduleJobRequested, this,
+                [this] { sendActive(SendJobKind::Schedule); });
+    if (auto *periods = windows_.get<TnewTime>(QStringLiteral("TnewTime")))
+        connect(periods, &TnewTime::scheduleJobRequested, this,
+                [this] { sendActive(SendJobKind::Schedule); });
+    if (auto *dates = windows_.get<TFDTsel>(QStringLiteral("TFDTsel"))) {
+        connect(dates, &TFDTsel::dateWindowChanged, this, [this] { refreshLists(); });
+        // The pop-up menu of date windows; held by the window, attached to no control.
+        TimeBetwween = new QMenu(this);
+        TimeBetwween->setObjectName(QStringLiteral("TimeBetwween"));
+        TimeBetwween->addAction(QStringLiteral("Date"), this, [this, dates] {
+            dates->setRow(editor_.currentRow());
+            dates->open();
+        });
+        TimeBetwween->addAction(QStringLiteral("Cancle"));
+    }
     if (auto *del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
         connect(del, &Tfrmdel::deleteAllRequested, this, [this] {
             QString why;
@@ -1330,8 +1357,12 @@ void Ttpform::showNextPreviewRow() {
 void Ttpform::applyQuickBrightness(int buttonIndex) {
     if (app_.ActiveProgram < 0)
         return;
+    // Through the brightness settings window when it is there, so its radio buttons follow.
+    auto *brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"));
     const QuickBrightnessResult result =
-        applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram, buttonIndex);
+        brightform ? brightform->applyQuickButton(buttonIndex)
+                   : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
+                                                buttonIndex);
     if (result.writeError)
         notice(toQString(*result.writeError));
     markBrightness(result.markedIndex);

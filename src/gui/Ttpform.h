@@ -25,6 +25,7 @@ class tpform;
 class QAbstractButton;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QMovie;
 class QProgressBar;
 class QPushButton;
@@ -135,6 +136,7 @@ class Ttpform final : public QMainWindow {
     QProgressBar *progress_ = nullptr;
     QLabel *status_ = nullptr;
     QToolButton *stopSend_ = nullptr;
+    QMenu *TimeBetwween = nullptr;
 
     QTimer Timer1;
     QTimer tmrStartCmd;

@@ -7,6 +7,11 @@
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
 #include "gui/Ttpform.h"
+#include "gui/schedule/TFDTsel.h"
+#include "gui/schedule/Tbrightform.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TnewTime.h"
+#include "gui/schedule/TtimeForm.h"
 
 namespace halvane::gui {
 
@@ -20,6 +25,14 @@ QWidget *mainWindow(Windows &windows) {
 template <typename Window> WindowEntry dialog(int order, const char *className, const char *role) {
     return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
                 return new Window(context, mainWindow(windows));
+            }};
+}
+
+// The schedule windows take the program-wide records only.
+template <typename Window>
+WindowEntry recordsDialog(int order, const char *className, const char *role) {
+    return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
+                return new Window(context.app(), mainWindow(windows));
             }};
 }
 
@@ -37,7 +50,7 @@ const std::vector<WindowEntry> &windowTable() {
              return new Ttpform(context, windows);
          }},
         dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
-        later(3, "TnewTime", "special-period schedule dialog"),
+        recordsDialog<TnewTime>(3, "TnewTime", "special-period schedule dialog"),
         later(4, "TfrmAskOpen", "program choice question"),
         later(5, "TfrmHistory", "history window"),
         later(6, "TDataModule1", "history database connection"),
@@ -52,21 +65,27 @@ const std::vector<WindowEntry> &windowTable() {
         later(14, "Tformerror", "progress window"),
         later(15, "Tsetform", "port dialog"),
         dialog<TnameForm>(16, "TnameForm", "animation naming"),
-        later(17, "TtimeForm", "opening-hours dialog"),
+        recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
         dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
         later(19, "TsknForm", "skin chooser"),
         later(20, "Ttextscr", "five-by-seven rendering window"),
-        later(21, "Tbrightform", "brightness settings"),
+        recordsDialog<Tbrightform>(21, "Tbrightform", "brightness settings"),
         dialog<TfileForm>(22, "TfileForm", "file name dialog"),
         later(23, "TlanguageForm", "language chooser"),
         later(24, "TForm1", "port detection window"),
-        later(25, "TFDTsel", "date window dialog"),
+        recordsDialog<TFDTsel>(25, "TFDTsel", "date window dialog"),
         later(26, "TForm2", "layout tool"),
         later(27, "TFRegeditShow", "device selection"),
-        later(28, "TfrmNewBright", "brightness dialog"),
+        {28, "TfrmNewBright", "brightness dialog",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new TfrmNewBright(context.app(),
+                                      *windows.get<Tbrightform>(QStringLiteral("Tbrightform")),
+                                      mainWindow(windows));
+         }},
         dialog<Tfrmdel>(29, "Tfrmdel", "delete dialog"),
         later(30, "TFormSetMain", "master/slave dialog"),
         dialog<TfrmMessage>(31, "TfrmMessage", "message window"),
+        // The opening-hours dialog owns the non-stop notice it shows.
         later(32, "TfrmNonStopMsg", "non-stop notice"),
     };
     return table;

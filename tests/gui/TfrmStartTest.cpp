@@ -3,7 +3,7 @@
 
 #include "gui/TfrmStart.h"
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/ProgramFolder.h"
 #include "gui/CrossPreview.h"
 #include "gui/support/Screenshot.h"

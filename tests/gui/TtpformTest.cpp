@@ -62,7 +62,8 @@ class TtpformTest : public QObject {
             QVERIFY2(!f.child<QPushButton>(kind)->isEnabled(), kind);
         // Menu items of windows that come later are present and disabled.
         QVERIFY(f.child<QAction>("mnuHistory") && !f.child<QAction>("mnuHistory")->isEnabled());
-        QVERIFY(!f.child<QAction>("mnuBrightness")->isEnabled());
+        QVERIFY(!f.child<QAction>("mnuPortCom")->isEnabled());
+        QVERIFY(f.child<QAction>("mnuBrightness")->isEnabled()); // the schedule windows are in
         QVERIFY(f.child<QAction>("mnuDelete")->isEnabled());
         QVERIFY(f.child<QAction>("mnuFAQ")->isEnabled());
         QVERIFY(std::filesystem::exists(f.folder() / "1.bmp"));
@@ -357,6 +358,18 @@ class TtpformTest : public QObject {
         QCOMPARE(settings.getInt("bright", "Sbrightauto", 0), 2);
         QCOMPARE(settings.getInt("bright", "Sbright", 0), 1);
         QCOMPARE(settings.getInt("bright", "brightauto", 0), 1); // the normal program's pair stays
+    }
+
+    void scheduleMenuEntriesOpenTheirWindowsWithTheirJobKind() {
+        AppFixture f;
+        f.child<QAction>("mnuBrightness")->trigger();
+        QVERIFY(f.windows.find(QStringLiteral("TfrmNewBright"))->isVisible());
+        QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Brightness);
+        f.windows.find(QStringLiteral("TfrmNewBright"))->close();
+        f.child<QAction>("mnuWorkingHours")->trigger();
+        QVERIFY(f.windows.find(QStringLiteral("TtimeForm"))->isVisible());
+        QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Schedule);
+        f.windows.find(QStringLiteral("TtimeForm"))->close();
     }
 
     void faqNamesAMissingDocument() {

@@ -3,7 +3,7 @@
 // seeded from data/, known signs, every window of the table created in order, the main window
 // shown. Questions are answered by `answer`, file dialogs by `nextFile`.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/Clock.h"
 #include "gui/GuiContext.h"
 #include "gui/Ttpform.h"
