@@ -790,8 +790,7 @@ bool Ttpform::openProgram(int program, const QString &file) {
         inform(toQString(e.what()));
         return false;
     }
-    brightness_.loadProfile(app_.settings, program);
-    markBrightness(brightnessLevelIndex(brightness_.loadedProfile()));
+    refreshBrightness();
     for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
@@ -903,8 +902,7 @@ void Ttpform::commitRow() {
     (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(true);
     (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
     (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
-    brightness_.loadProfile(app_.settings, program);
-    markBrightness(brightnessLevelIndex(brightness_.loadedProfile()));
+    refreshBrightness();
     refreshLists();
     refreshPanel();
     startRowPreview();
@@ -1366,6 +1364,16 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
     if (result.writeError)
         notice(toQString(*result.writeError));
     markBrightness(result.markedIndex);
+}
+
+void Ttpform::refreshBrightness() {
+    // Load profile, through the brightness settings window when it is there.
+    if (auto *brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"))) {
+        markBrightness(brightnessLevelIndex(brightform->loadProfile()));
+        return;
+    }
+    brightness_.loadProfile(app_.settings, app_.ActiveProgram);
+    markBrightness(brightnessLevelIndex(brightness_.loadedProfile()));
 }
 
 void Ttpform::markBrightness(int levelIndex) {

@@ -115,6 +115,7 @@ class Ttpform final : public QMainWindow {
     bool fiveBySevenKey(QObject *editor, QKeyEvent *event);
     void applyQuickBrightness(int buttonIndex);
     void markBrightness(int levelIndex);
+    void refreshBrightness();
     void openFaq();
     void openSaved();
     void deleteProfiles();
