@@ -1,26 +1,23 @@
 #pragma once
 // The one place where the windows start work on the serial line. The window hands over an
-// order (what to send, which program, which signs); the controller makes the job's own copy
-// of the program on a thread of its own, runs the job outside the user-interface thread and
+// order (what to send, which program, which signs); the controller makes the job's own copy of
+// the program on a thread of its own, runs the job outside the user-interface thread and
 // reports through queued signals, so the window keeps repainting and answering while it runs.
 // Only one job runs at a time.
 //
-// This build runs the job in a child process, the command-line program `halvane-cli`, which
-// carries the whole send path (device selection results, settings bodies, history, port
-// choice) on top of the same core; its per-step lines ("SIGN STEP OUTCOME") become progress
-// events. The services layer's link worker takes the child process's place here without any
-// change to the windows.
+// Two runners exist behind this class. With the services layer's link worker in the build
+// (src/core/services/LinkWorker.cpp), the plan is made by prepareSend and the job runs on the
+// worker, stoppable within 100 ms (SendControllerWorker.cpp). Without it, the job runs in a
+// child process, the command-line program `halvane-cli`, whose per-step lines become the
+// progress events (SendController.cpp). The windows see no difference.
 
-#include "core/services/AppContext.h"
 #include "core/link/SendDatabase.h"
+#include "core/services/AppContext.h"
 
 #include <QObject>
-#include <QProcess>
 #include <QString>
-#include <QStringList>
 
-#include <filesystem>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,10 +45,6 @@ class SendController final : public QObject {
     // True from start() until finished().
     bool running() const;
 
-    // The sending program: HALVANE_CLI_PROGRAM, else halvane-cli beside this program (installed
-    // layout) or in the build tree's cli folder.
-    static QString commandLineProgram();
-
   signals:
     // The job's copy of the program is being made (true), or is ready (false).
     void preparing(bool busy);
@@ -61,21 +54,9 @@ class SendController final : public QObject {
     void finished(bool success, const QString &summary);
 
   private:
-    QStringList sendArguments(const SendOrder &order, const std::filesystem::path &project) const;
-    void prepared(const SendOrder &order, const std::filesystem::path &project,
-                  const std::optional<std::string> &error);
-    bool launch(const QStringList &arguments, int totalSteps, QString *whyNot);
-    void readLines();
-
+    class Runner; // the runner of this build
     AppContext &context_;
-    QProcess *process_ = nullptr;
-    bool preparing_ = false;
-    QByteArray pending_;
-    QStringList lines_;
-    QString errors_;
-    int done_ = 0;
-    int total_ = 0;
-    bool stopRequested_ = false;
+    std::unique_ptr<Runner> runner_;
 };
 
 } // namespace halvane::gui
