@@ -38,7 +38,7 @@ class CrossPreview final : public QWidget, public render::LedCanvas {
 
     void setLed(int column, int row, bool lit) override;
     bool lit(int column, int row) const;
-    // The 192 x 192 picture as designed, one logical pixel per picture pixel.
+    // The 192 x 192 picture, one logical pixel per picture pixel.
     QImage picture() const;
 
     QSize sizeHint() const override { return {kPicture, kPicture}; }

@@ -68,14 +68,14 @@ QString animationLabel(const AnimationCatalogue &catalogue, int position) {
     return number ? QStringLiteral("Animation %1").arg(*number) : QString();
 }
 
-// The designed text when the font can draw every character of it, else the fallback (the
-// system may have no font for the Chinese texts of the design).
-QString drawableOr(const QString &designed, const QString &fallback, const QFont &font) {
+// The window's own text when the font can draw every character of it, else the fallback (the
+// system may have no font for the Chinese texts of the window).
+QString drawableOr(const QString &text, const QString &fallback, const QFont &font) {
     const QFontMetrics metrics(font);
-    for (const uint c : designed.toUcs4())
+    for (const uint c : text.toUcs4())
         if (!metrics.inFontUcs4(c))
             return fallback;
-    return designed;
+    return text;
 }
 
 const QString kChosenKindStyle = QStringLiteral("color: #1b8a2e; font-weight: 600;");
@@ -113,7 +113,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     cross_->setAccessibleName(QStringLiteral("Preview of the cross"));
     cross_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui_->Pnll2->layout()->addWidget(cross_);
-    // The size list's designed entries need a font that has them; where the system has none,
+    // The size list's own entries need a font that has them; where the system has none,
     // their meaning is shown instead of empty boxes.
     const QStringList sizeNames = {QStringLiteral("Petit"), QStringLiteral("Moyen"),
                                    QStringLiteral("Grand")};
@@ -461,7 +461,7 @@ void Ttpform::wireMenu() {
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     ui_->mnuExit->setShortcut(QKeySequence::Quit);
     ui_->mnuFAQ->setShortcut(QKeySequence::HelpContents);
-    // Hidden entries of the design.
+    // Entries that stay hidden.
     ui_->mnuMasterSlave->setVisible(false);
     ui_->mnuSetAnimation->setVisible(false);
     ui_->mnuHelp->menuAction()->setVisible(false);

@@ -1,5 +1,5 @@
 #pragma once
-// The windows of the program, created once at start-up in their designed order and then only
+// The windows of the program, created once at start-up in a fixed order and then only
 // shown and hidden. One table lists them in that order; an entry without a factory is a window
 // that this build does not have yet (its menu item stays disabled until it is filled in).
 
@@ -36,14 +36,14 @@ class Windows {
 };
 
 struct WindowEntry {
-    int order = 0;         // designed position, 0 for the splash
-    const char *className; // designed class name
+    int order = 0;         // position in the start-up order
+    const char *className; // window class name
     const char *role;
     // Creates the window; empty for a window that is not part of this build yet.
     std::function<QWidget *(GuiContext &, Windows &)> create;
 };
 
-// The designed table, in order. The splash (`TfrmStart`) is shown between entries 12 and 13.
+// The table, in start-up order. The splash (`TfrmStart`) is shown between entries 12 and 13.
 const std::vector<WindowEntry> &windowTable();
 inline constexpr int kSplashAfter = 12;
 

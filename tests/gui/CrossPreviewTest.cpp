@@ -1,5 +1,5 @@
 // The preview cross widget against the engine's own canvas: the same LEDs for a time row and a
-// text row, the designed picture pixel for pixel, and a crisp picture when drawn larger.
+// text row, the 192 x 192 picture pixel for pixel, and a crisp picture when drawn larger.
 
 #include "gui/CrossPreview.h"
 

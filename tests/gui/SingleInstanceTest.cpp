@@ -115,7 +115,7 @@ class SingleInstanceTest : public QObject {
         QVERIFY(!second.err.contains(QStringLiteral("ready")));
         QVERIFY(first.running());
 
-        // The designed messages reach the running instance through the same slot.
+        // The four messages reach the running instance through the same slot.
         const struct {
             const char *text;
             const char *handled;

@@ -55,7 +55,7 @@ class TtpformTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void startsEmptyWithTheDesignedShell() {
+    void startsEmptyWithItsShell() {
         AppFixture f;
         QCOMPARE(f.main().windowTitle(), QStringLiteral("ORVENNA LED CROSS"));
         for (const char *kind : {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "OK"})
@@ -70,7 +70,7 @@ class TtpformTest : public QObject {
         // Written at creation: the font needs no installing, the renderer loads aa.ttf itself.
         QCOMPARE(f.app().settings.getInt("system", "font", 0), 1);
         QCOMPARE(f.app().settings.getInt("system", "Aministrator", 0), 1);
-        // The designed order of the table, the built windows first in it.
+        // The start-up order of the table, the built windows first in it.
         QCOMPARE(f.windows.created.first(), QStringLiteral("Ttpform"));
         QVERIFY(f.windows.created.indexOf(QStringLiteral("TFormStyle")) <
                 f.windows.created.indexOf(QStringLiteral("TnameForm")));
