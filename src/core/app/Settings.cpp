@@ -55,6 +55,14 @@ std::vector<SettingKey> buildInventory() {
         // section mainled
         {"mainled", "isenable", "0"},
         {"mainled", "master", "0"},
+        // section contact: the maker's details shown by the contact window and the help panel
+        // of the progress window; set by the installation.
+        {"contact", "Company", ""},
+        {"contact", "Address", ""},
+        {"contact", "Website", ""},
+        {"contact", "Email", ""},
+        {"contact", "AfterSalesEmail", ""},
+        {"contact", "RemoteSupport", ""},
     };
     // section name: n1 .. n29
     for (int n = 1; n <= 29; ++n)
