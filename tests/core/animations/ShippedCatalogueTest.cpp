@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,6 +115,60 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
     EXPECT_EQ(parseAnimationNumberList(settings.getString("GBAnimination", "GB")),
               parseAnimationNumberList(settings.getString("AnimationList", "GBList")));
     EXPECT_LE(settings.getInt("system", "SpeAniTotal"), settings.getInt("system", "AniTotal"));
+}
+
+// What an installation gathers in share/halvane (the build tree's copy): every file the windows
+// open exists in every language, the previews of every family's catalogue included.
+const std::filesystem::path kInstalled = std::filesystem::path(HALVANE_BINARY_DIR) / "share" /
+                                         "halvane";
+
+std::string fileStart(const std::filesystem::path &file, std::size_t n) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes(n, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(n));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+TEST(InstalledData, EveryPreviewOfEveryFamilyAndLanguageExists) {
+    const Settings settings(kInstalled);
+    ASSERT_TRUE(std::filesystem::exists(settings.path())) << kInstalled;
+    std::uintmax_t previewBytes = 0;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(kInstalled / "video"))
+        if (entry.is_regular_file())
+            previewBytes += entry.file_size();
+    EXPECT_LE(previewBytes, 2u * 1024 * 1024) << "the preview set outgrew its budget";
+
+    for (const Family &family : kFamilies) {
+        AnimationCatalogue catalogue;
+        GetAnimationList(catalogue, settings, kInstalled, family.lgb_hdid, family.fpInUse);
+        for (const char *language : kLanguages)
+            for (int position = 1; position <= catalogue.size(); ++position)
+                for (bool still : {false, true}) {
+                    const auto path =
+                        animationPreviewPath(catalogue, position, still, language);
+                    ASSERT_TRUE(path) << family.label << " " << language << " " << position;
+                    EXPECT_EQ(fileStart(kInstalled / *path, 6), "GIF89a")
+                        << (kInstalled / *path) << " is missing or not a GIF";
+                }
+    }
+    EXPECT_EQ(fileStart(kInstalled / "splash.gif", 6), "GIF89a");
+}
+
+TEST(InstalledData, DocumentsHelpPicturesAndFlagsExist) {
+    for (const char *language : kLanguages)
+        EXPECT_TRUE(std::filesystem::is_regular_file(kInstalled / "flags" /
+                                                     (std::string(language) + ".svg")))
+            << language;
+    EXPECT_TRUE(std::filesystem::is_regular_file(kInstalled / "halvane.svg"));
+#if HALVANE_WITH_DOCS
+    for (const char *name : {"FAQ_fr.pdf", "FAQ_en.pdf", "FAQ_hol.pdf", "FAQ_it.pdf"})
+        EXPECT_EQ(fileStart(kInstalled / "FAQ" / name, 5), "%PDF-") << name;
+    for (const char *name : {"0.png", "1.png", "2.png"})
+        EXPECT_EQ(fileStart(kInstalled / "FAQ" / "Help" / "Fr" / name, 4), "\x89PNG") << name;
+#else
+    GTEST_SKIP() << "the FAQ documents are written only in builds with the desktop program";
+#endif
 }
 
 } // namespace
