@@ -41,7 +41,7 @@ add_custom_command(OUTPUT ${changelog}
 list(APPEND HALVANE_COMPRESSED_DOCS ${changelog})
 add_custom_target(halvane_compressed_docs ALL DEPENDS ${HALVANE_COMPRESSED_DOCS})
 install(FILES ${changelog} ${HALVANE_DESKTOP_DIR}/copyright
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/halvane)
 
 # The files a desktop reads are checked by the tools that desktops use.
 if(HALVANE_BUILD_TESTS AND HALVANE_BUILD_GUI)
@@ -61,7 +61,7 @@ if(HALVANE_BUILD_TESTS AND HALVANE_BUILD_GUI)
 endif()
 
 # halvane_<version>_<arch>.deb; the dependencies come from the shared libraries the programs
-# use (dpkg-shlibdeps).
+# use (dpkg-shlibdeps, run by the project configuration file on the three programs).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME halvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -69,15 +69,35 @@ set(CPACK_PACKAGE_VENDOR "Orvenna")
 set(CPACK_PACKAGE_CONTACT "Halvane maintainers <halvane@orvenna.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "program LED pharmacy-cross signs")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Halvane composes the normal and the on-duty display programs of LED pharmacy-cross signs, previews them on a model of the cross, and sends them with the clock, the brightness and the opening hours over a USB radio transmitter (an FTDI serial adapter). The package also holds halvane-cli, for scripts and diagnostics, and halvane-sign-sim, an emulated sign on a pseudo-terminal.")
+    "Halvane composes the normal and the on-duty display programs of LED
+pharmacy-cross signs, previews them on a model of the cross, and sends them
+with the clock, the brightness and the opening hours over a USB radio
+transmitter (an FTDI serial adapter).
+.
+The package also holds halvane-cli, for scripts and diagnostics, and
+halvane-sign-sim, an emulated sign on a pseudo-terminal.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(HALVANE_PACKAGE_PROGRAMS "$<TARGET_FILE:halvane-cli>;$<TARGET_FILE:halvane-sign-sim>")
+if(HALVANE_BUILD_GUI)
+  string(APPEND HALVANE_PACKAGE_PROGRAMS ";$<TARGET_FILE:halvane>")
+endif()
+string(REPLACE ";" " " HALVANE_PACKAGE_PROGRAMS "${HALVANE_PACKAGE_PROGRAMS}")
+configure_file(${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in
+               ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake.gen @ONLY)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake
+     INPUT ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake.gen)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.orvenna.example/halvane")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2")
+if(HALVANE_BUILD_GUI)
+  # Qt loads the SVG pictures (icon, flags) through plugins that no program links against.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mdbtools")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
