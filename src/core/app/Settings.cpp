@@ -64,6 +64,12 @@ std::vector<SettingKey> buildInventory() {
         {"contact", "AfterSalesEmail", ""},
         {"contact", "RemoteSupport", ""},
     };
+    // Per panel of the contact window (French, English, Dutch, Italian): the after-sales line
+    // and the remote-help line.
+    for (const char *panel : {"FR", "EN", "NL", "IT"}) {
+        keys.push_back({"contact", std::string("Service_") + panel, ""});
+        keys.push_back({"contact", std::string("Remote_") + panel, ""});
+    }
     // section name: n1 .. n29
     for (int n = 1; n <= 29; ++n)
         keys.push_back({"name", "n" + std::to_string(n), "Animation " + std::to_string(n)});
