@@ -23,6 +23,12 @@ namespace {
 
 QString inlineMarkup(const QString &text) {
     QString html = text.toHtmlEscaped();
+    // French typography: the space inside guillemets and before ? ! : ; never breaks a line.
+    html.replace(QStringLiteral("« "), QStringLiteral("«&nbsp;"));
+    html.replace(QStringLiteral(" »"), QStringLiteral("&nbsp;»"));
+    for (const char *mark : {" ?", " !", " :", " ;"})
+        html.replace(QLatin1String(mark),
+                     QStringLiteral("&nbsp;") + QLatin1String(mark).mid(1));
     static const QRegularExpression code(QStringLiteral("`([^`]+)`"));
     html.replace(code, QStringLiteral("<code style=\"background:#eef2ee\">\\1</code>"));
     return html;
@@ -36,7 +42,7 @@ QString toHtml(const QString &source) {
     QString paragraph;
     const auto flushParagraph = [&] {
         if (!paragraph.isEmpty())
-            html += QStringLiteral("<p style=\"margin-bottom:6pt\">") + inlineMarkup(paragraph) +
+            html += QStringLiteral("<p style=\"margin-bottom:10pt\">") + inlineMarkup(paragraph) +
                     QStringLiteral("</p>");
         paragraph.clear();
     };
@@ -54,7 +60,7 @@ QString toHtml(const QString &source) {
             flushParagraph();
             closeList();
             html += QStringLiteral("<h2 style=\"color:#0b7a3b; font-size:14pt; "
-                                   "margin-top:14pt\">") +
+                                   "margin-top:18pt\">") +
                     inlineMarkup(line.mid(3)) + QStringLiteral("</h2>");
         } else if (line.startsWith(QLatin1String("# "))) {
             flushParagraph();
@@ -92,7 +98,8 @@ bool writePdf(const QString &sourceFile, const QString &pdfFile) {
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Halvane"));
     writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(18, 18, 18, 18), QPageLayout::Millimeter);
+    // The text document keeps its own margin of 2 cm around the text when it prints.
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     writer.setResolution(300);
 
     QTextDocument document;
