@@ -43,6 +43,11 @@ add_custom_target(halvane_compressed_docs ALL DEPENDS ${HALVANE_COMPRESSED_DOCS}
 install(FILES ${changelog} ${HALVANE_DESKTOP_DIR}/copyright
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/halvane)
 
+# The window test of the previews reads the generated data.
+if(TARGET gui_PreviewFilesTest)
+  add_dependencies(gui_PreviewFilesTest halvane_data)
+endif()
+
 # The files a desktop reads are checked by the tools that desktops use.
 if(HALVANE_BUILD_TESTS AND HALVANE_BUILD_GUI)
   find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
