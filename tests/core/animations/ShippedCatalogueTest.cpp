@@ -39,9 +39,10 @@ TEST(ShippedSettings, EveryInventoryKeyHasAnInstallationValue) {
         ASSERT_NE(found, entries.end())
             << "tiaoping.ini has no [" << key.section << "] " << key.key;
         // Keys whose reader default is a number must hold a number.
-        if (parseIniInteger(key.defaultValue))
+        if (parseIniInteger(key.defaultValue)) {
             EXPECT_TRUE(parseIniInteger(found->second))
                 << "[" << key.section << "] " << key.key << "=" << found->second;
+        }
     }
     EXPECT_EQ(settings.getString("Language", "Language"), "FRANCAIS");
 }
