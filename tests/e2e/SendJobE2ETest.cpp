@@ -619,14 +619,14 @@ TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
 
     const CliRun list = cli(dir, "history list");
     EXPECT_NE(list.out.find("1\t4\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tProgramme normal (p)\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tProgramme normal (p)\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("2\t0\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tSET TIME\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tSET TIME\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("3\t2\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\tsucceeded\n"), std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("4\t1\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\tsucceeded\n"), std::string::npos)
         << list.out;
 
     // The full send: synchronised, and its copy holds the schedule and the choice sent.
