@@ -6,13 +6,35 @@
 namespace halvane::cli {
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
+volatile std::sig_atomic_t interruptedFlag = 0;
+int guards = 0;
+void (*previousHandler)(int) = SIG_DFL;
 
 extern "C" void onInterrupt(int) {
-    interrupted = 1;
+    interruptedFlag = 1;
 }
 
 } // namespace
+
+InterruptGuard::InterruptGuard() {
+    if (guards++ == 0) {
+        interruptedFlag = 0;
+        // Only a flag is set in the handler; the stop request itself is made on the thread
+        // that waits for the job.
+        previousHandler = std::signal(SIGINT, onInterrupt);
+        if (previousHandler == SIG_ERR)
+            previousHandler = SIG_DFL;
+    }
+}
+
+InterruptGuard::~InterruptGuard() {
+    if (--guards == 0)
+        std::signal(SIGINT, previousHandler);
+}
+
+bool InterruptGuard::interrupted() {
+    return interruptedFlag != 0;
+}
 
 services::LinkSetup linkSetup(CliGlobals& globals) {
     return services::linkSetupFrom(globals.context(), globals.port);
@@ -20,25 +42,28 @@ services::LinkSetup linkSetup(CliGlobals& globals) {
 
 services::JobOutcome runLinkJob(CliGlobals& globals, services::LinkJob job,
                                 services::LinkJobObserver& observer) {
+    const InterruptGuard guard;
+    if (InterruptGuard::interrupted()) {
+        // Ctrl+C came while the job was being prepared: it never starts.
+        services::JobOutcome outcome;
+        outcome.job = job.name;
+        outcome.stopped = true;
+        return outcome;
+    }
     services::LinkWorker worker;
-    interrupted = 0;
-    // Only a flag is set in the handler; the stop request itself is made here, on this thread.
-    const auto previous = std::signal(SIGINT, onInterrupt);
     if (auto refused = worker.start(std::move(job), observer)) {
-        std::signal(SIGINT, previous);
         services::JobOutcome outcome;
         outcome.refused = *refused;
         return outcome;
     }
     std::optional<services::JobOutcome> outcome;
     bool stopAsked = false;
-    while (!(outcome = worker.waitFor(10))) {
-        if (interrupted && !stopAsked) {
+    do {
+        if (InterruptGuard::interrupted() && !stopAsked) {
             worker.requestStop();
             stopAsked = true;
         }
-    }
-    std::signal(SIGINT, previous == SIG_ERR ? SIG_DFL : previous);
+    } while (!(outcome = worker.waitFor(10)));
     if (outcome->detectedPort)
         services::rememberDetectedPort(globals.context(), *outcome->detectedPort);
     return *outcome;

@@ -19,6 +19,18 @@ constexpr int kExitStopped = 130;
 // device.
 services::LinkSetup linkSetup(CliGlobals& globals);
 
+// While one lives, Ctrl+C (SIGINT) no longer ends the program: it is remembered, and the link
+// job run meanwhile (or the next one) is asked to stop. Nested guards share one handler.
+class InterruptGuard {
+public:
+    InterruptGuard();
+    ~InterruptGuard();
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+    // Ctrl+C was pressed since the outermost guard was made.
+    static bool interrupted();
+};
+
 // Runs the job on a link worker and waits for it; Ctrl+C (SIGINT) during the job asks it to
 // stop instead of ending the program. The port the job detected is remembered for the rest
 // of the run.

@@ -88,6 +88,8 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     OptionQuestions questions(options);
     request.questions = &questions;
 
+    // Ctrl+C from here on stops the send cleanly, also while it is being prepared.
+    const InterruptGuard interruptGuard;
     const services::SendPlan plan = services::prepareSend(ctx, request);
     for (const std::string& notice : plan.notices)
         std::cerr << "halvane-cli: " << notice << "\n";

@@ -51,6 +51,7 @@ bool LinkConnection::selectPort(const std::string& address, bool detect) {
         return false;
     link::PortDetector detector(*setup_.clock, setup_.portFactory, setup_.portSelection.cache,
                                 link::DetectionSettings{}, setup_.crcPolynomial);
+    detector.setStopToken(stop_);
     const link::PortChoice choice = link::choosePortForAction(
         setup_.portSelection, settings_, systemPorts(), detect ? &detector : nullptr, address,
         link::settingsWriter(settings_));
@@ -75,6 +76,7 @@ std::optional<std::string> LinkConnection::detect(const std::string& address) {
         link::detectionCandidates(list, settings_.getString("system", "DetectPorts"));
     link::PortDetector detector(*setup_.clock, setup_.portFactory, setup_.portSelection.cache,
                                 link::DetectionSettings{}, setup_.crcPolynomial);
+    detector.setStopToken(stop_);
     const link::DetectionResult r = detector.DetectSignPort(candidates, address);
     if (!r.chosen)
         return r.outcome == link::DetectionResult::Outcome::NoCandidate
