@@ -35,6 +35,7 @@ while [ ! -e "$WORK/worker-sign" ]; do sleep 0.05; done
 "$BUILD/bench/bench_stop_latency" "$WORK/home" "$WORK/worker-sign" "$WORK/p.db" LD010-0001 \
     "$RUNS" 8000 | tail -1 || true
 kill "$SIM_PID" 2>/dev/null || true
+SIM_PID=""
 
 python3 - "$CLI" "$SIM" "$WORK" "$RUNS" <<'PY'
 import os, random, signal, statistics, subprocess, sys, time

@@ -11,14 +11,6 @@
 namespace halvane::cli {
 namespace {
 
-std::unique_ptr<HistoryStore> openStore(AppContext &context, bool readOnly) {
-    auto opened = HistoryStore::open(context.programFolder, context.clock,
-                                     HistoryOpenOptions{readOnly, 1000});
-    if (!opened.ok())
-        throw CommandFailed(opened.error);
-    return std::move(opened.value);
-}
-
 std::string joinedWith(const std::vector<std::string> &items, const std::string &separator) {
     std::string out;
     for (const auto &s : items)
@@ -133,8 +125,7 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
 
     history->add_subcommand("delete-all", "delete every entry and the program copies in temp/")
         ->callback([&globals] {
-            AppContext &context = globals.context();
-            const auto status = openStore(context, false)->deleteAllHistory();
+            const auto status = services::deleteAllEntries(globals.context());
             if (!status.ok())
                 throw CommandFailed(status.error);
         });

@@ -185,4 +185,11 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     return result;
 }
 
+HistoryStatus deleteAllEntries(AppContext& context) {
+    auto store = HistoryStore::open(context.programFolder, context.clock);
+    if (!store.ok())
+        return HistoryStatus{store.error};
+    return store.value->deleteAllHistory();
+}
+
 } // namespace halvane::services
