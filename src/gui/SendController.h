@@ -3,13 +3,8 @@
 // order (what to send, which program, which signs); the controller makes the job's own copy of
 // the program on a thread of its own, runs the job outside the user-interface thread and
 // reports through queued signals, so the window keeps repainting and answering while it runs.
-// Only one job runs at a time.
-//
-// Two runners exist behind this class. With the services layer's link worker in the build
-// (src/core/services/LinkWorker.cpp), the plan is made by prepareSend and the job runs on the
-// worker, stoppable within 100 ms (SendControllerWorker.cpp). Without it, the job runs in a
-// child process, the command-line program `halvane-cli`, whose per-step lines become the
-// progress events (SendController.cpp). The windows see no difference.
+// Only one job runs at a time. The plan is made by prepareSend and the job runs on the
+// services layer's link worker, stoppable within 100 ms.
 
 #include "core/link/SendDatabase.h"
 #include "core/services/AppContext.h"
@@ -54,7 +49,7 @@ class SendController final : public QObject {
     void finished(bool success, const QString &summary);
 
   private:
-    class Runner; // the runner of this build
+    class Runner;
     AppContext &context_;
     std::unique_ptr<Runner> runner_;
 };
