@@ -144,6 +144,7 @@ void Ttessmoor::resizeEvent(QResizeEvent *event) {
 }
 
 void Ttessmoor::placeServiceArea() {
+    // The panels keep 46 pixels free on each side, so the area never lies over a link.
     serviceArea_->move(width() - 46, height() - 66);
     serviceArea_->raise();
 }

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +203,10 @@ class PeripheryWindowsTest : public QObject {
         QCOMPARE(view->image().size(), QSize(1200, 2000));
         const double expected = imageViewerZoomPercent(viewer.screen()->geometry().height());
         QCOMPARE(view->zoom(), expected);
+        // The scroll bars follow the maximised size once the queued range changes are in.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QVERIFY(!view->verticalScrollBar()->isVisible());
         test::saveScreenshot(viewer, "TfrmImageViewer");
 
         // The wheel zooms in and out.
