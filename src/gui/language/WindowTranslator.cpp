@@ -184,8 +184,11 @@ ControlKind controlKindOf(const QObject *object) {
         return ControlKind::Button;
     if (qobject_cast<const QToolButton *>(object))
         return ControlKind::ToolButton;
-    if (qobject_cast<const QLabel *>(object))
-        return ControlKind::Label;
+    if (auto *label = qobject_cast<const QLabel *>(object)) {
+        // A label that shows a picture and no text is an image: images keep their content.
+        const bool picture = !label->pixmap().isNull() || label->movie() != nullptr;
+        return picture && label->text().isEmpty() ? ControlKind::Other : ControlKind::Label;
+    }
     if (qobject_cast<const QGroupBox *>(object))
         return ControlKind::GroupBox;
     if (qobject_cast<const QListWidget *>(object))

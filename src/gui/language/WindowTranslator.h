@@ -6,7 +6,7 @@
 // needs another kind (for example a group of radio buttons that is one radio group).
 //
 //   Qt class                          kind          keys
-//   QLabel                            Label         W.C.Caption
+//   QLabel (not a picture)            Label         W.C.Caption
 //   QCheckBox                         CheckBox      W.C.Caption
 //   QRadioButton                      RadioButton   W.C.Caption
 //   QPushButton                       Button        W.C.Caption, W.C.Hint (tool tip)

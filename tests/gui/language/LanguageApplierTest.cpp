@@ -92,6 +92,9 @@ struct TestWindows {
         edit->setProperty("halvaneKind", "LabeledEdit");
         editLabel = add<QLabel>(central, "", "Nom");
         editLabel->setBuddy(edit);
+        QPixmap cross(16, 16);
+        cross.fill(Qt::green);
+        add<QLabel>(central, "Image1")->setPixmap(cross);
         memo = add<QLineEdit>(central, "Memo2");
         memo->setText("texte de l'utilisateur");
         QMenu *tools = main->menuBar()->addMenu("Outils");
@@ -329,7 +332,7 @@ class LanguageApplierTest : public QObject {
             QVERIFY2(value.has_value(), e.key);
             QCOMPARE(QString::fromStdString(*value), QString::fromUtf8(e.value));
         }
-        for (const char *absent : {"tpform.rg1.Items.0", "tpform.Memo2.Caption",
+        for (const char *absent : {"tpform.rg1.Items.0", "tpform.Memo2.Caption", "tpform.Image1.Caption",
                                    "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption"})
             QVERIFY2(!written.value("Translations", absent).has_value(), absent);
         QCOMPARE(QString::fromStdString(*written.value("Message", "Sending")),

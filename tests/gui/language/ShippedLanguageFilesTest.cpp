@@ -37,11 +37,15 @@ std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier &applier) {
 }
 
 // Keys the windows read outside the template: the type chooser's kinds (also the captions of
-// new rows) and the text size added to the main window's size list.
+// new rows), the animation names of the catalogue (by animation number under FRANCAIS, by
+// position under the others: 50 animations at most) and the text size added to the main
+// window's size list.
 std::vector<std::string> extraTranslationKeys() {
     std::vector<std::string> keys;
     for (int i = 0; i < 6; ++i)
         keys.push_back("filetypeForm.ComboBox1Items." + std::to_string(i));
+    for (int i = 0; i < 50; ++i)
+        keys.push_back("filetypeForm.ComboBox2Items." + std::to_string(i));
     keys.push_back("tpform.cbb1Items.3");
     return keys;
 }
