@@ -57,11 +57,20 @@ const char *const kRemotePlaceholders[] = {
 ContactDetails ContactDetails::load(const std::filesystem::path &programFolder) {
     const Settings settings(programFolder);
     ContactDetails d;
-    d.maker = setting(settings, "Maker", "Orvenna Signalétique");
+    d.company = setting(settings, "Company", "Orvenna");
     d.address = setting(settings, "Address", "1 rue de l'Exemple, 00000 Exempleville");
     d.website = setting(settings, "Website", "https://www.example.org/");
-    d.email = setting(settings, "Email", "sav@example.org");
-    d.remoteTool = setting(settings, "RemoteTool", "https://www.example.org/assistance/");
+    d.remoteSupport = setting(settings, "RemoteSupport", "https://www.example.org/assistance/");
+    // Email may be given as a link ("mailto:…") or as an address; AfterSalesEmail, when set,
+    // is the address shown.
+    const QString mailto = QStringLiteral("mailto:");
+    QString email = setting(settings, "Email", "mailto:sav@example.org");
+    if (email.isEmpty())
+        email = setting(settings, "AfterSalesEmail", "sav@example.org");
+    d.emailLink = email.startsWith(mailto, Qt::CaseInsensitive) ? email : mailto + email;
+    d.emailText = setting(settings, "AfterSalesEmail", "");
+    if (d.emailText.isEmpty())
+        d.emailText = d.emailLink.mid(mailto.size());
     for (std::size_t i = 0; i < kContactPanelCodes.size(); ++i) {
         const std::string code = kContactPanelCodes[i];
         d.serviceText[i] = setting(settings, ("Service_" + code).c_str(), kServicePlaceholders[i]);
@@ -100,7 +109,10 @@ void Ttessmoor::loadContactDetails() {
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
         QWidget *panel = panels[i];
-        panel->findChild<QLabel *>("lblMaker" + n)->setText(d.maker + "\n" + d.address);
+        // The address names the company itself in most installations; it is not said twice.
+        const bool named = d.address.startsWith(d.company, Qt::CaseInsensitive);
+        panel->findChild<QLabel *>("lblMaker" + n)
+            ->setText(named ? d.address : d.company + "\n" + d.address);
         panel->findChild<QLabel *>("lblService" + n)->setText(d.serviceText[std::size_t(i)]);
         panel->findChild<QLabel *>("lblRemote" + n)->setText(d.remoteText[std::size_t(i)]);
         const struct {
@@ -108,8 +120,8 @@ void Ttessmoor::loadContactDetails() {
             QString text, url;
         } links[] = {
             {3, d.website, d.website},
-            {2, d.email, "mailto:" + d.email},
-            {1, d.remoteTool, d.remoteTool},
+            {2, d.emailText, d.emailLink},
+            {1, d.remoteSupport, d.remoteSupport},
         };
         for (const auto &link : links) {
             auto *label = panel->findChild<TURLLabel *>(

@@ -24,10 +24,13 @@ class Ttessmoor;
 
 namespace halvane::gui {
 
-// The contact settings, read from section "contact" of the settings file; a missing key gives
-// a neutral placeholder.
+// The contact settings, read from section "contact" of the settings file (keys Company,
+// Address, Website, Email, AfterSalesEmail, RemoteSupport, and per panel Service_FR … and
+// Remote_FR …); a missing key gives a neutral placeholder.
 struct ContactDetails {
-    QString maker, address, website, email, remoteTool;
+    QString company, address, website, remoteSupport;
+    QString emailLink; // "mailto:" form
+    QString emailText; // the address as shown
     // Per panel (French, English, Dutch, Italian): the after-sales line and the remote-help line.
     std::array<QString, 4> serviceText, remoteText;
 

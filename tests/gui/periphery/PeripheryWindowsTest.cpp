@@ -94,7 +94,7 @@ class PeripheryWindowsTest : public QObject {
     void contactWindowShowsThePanelOfTheStoredLanguage() {
         test::TempDir dir;
         dir.write("tiaoping.ini", "[Language]\nLanguage=GERMAN\n"
-                                  "[contact]\nEmail=help@example.net\n");
+                                  "[contact]\nCompany=Lanterne\nEmail=help@example.net\n");
         Ttessmoor window(dir.path());
         const QList<QFrame *> panels = {window.findChild<QFrame *>("Panel1"),
                                         window.findChild<QFrame *>("Panel2"),
@@ -108,6 +108,8 @@ class PeripheryWindowsTest : public QObject {
         // The e-mail link of each panel takes the installation's address.
         auto *mail = window.findChild<TURLLabel *>("URLLabel2");
         QCOMPARE(mail->Url(), QString("mailto:help@example.net"));
+        QCOMPARE(mail->text(), QString("help@example.net"));
+        QVERIFY(window.findChild<QLabel *>("lblMaker3")->text().startsWith("Lanterne\n"));
         QVERIFY(!window.findChild<TURLLabel *>("URLLabel4")->isVisible());
         // No control shows the focus when the window opens.
         QApplication::processEvents();
@@ -117,12 +119,19 @@ class PeripheryWindowsTest : public QObject {
 
         const QStringList names = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
         for (int i = 0; i < names.size(); ++i) {
-            dir.write("tiaoping.ini", "[Language]\nLanguage=" + names[i].toStdString() + "\n");
+            dir.write("tiaoping.ini", "[Language]\nLanguage=" + names[i].toStdString() +
+                                          "\n[contact]\nEmail=mailto:sav@example.org\n"
+                                          "AfterSalesEmail=sav@example.org\n");
             window.show();
             for (int p = 0; p < panels.size(); ++p)
                 QCOMPARE(panels[p]->isVisible(), p == i);
             QCOMPARE(window.height(), panels[i]->height() + 10);
             QVERIFY(window.height() < fullHeight);
+            auto *link = panels[i]->findChild<TURLLabel *>();
+            QVERIFY(link);
+            auto *mailLink = window.findChild<TURLLabel *>("URLLabel" + QString::number(4 * i + 2));
+            QCOMPARE(mailLink->Url(), QString("mailto:sav@example.org"));
+            QCOMPARE(mailLink->text(), QString("sav@example.org"));
             if (i == 0)
                 test::saveScreenshot(window, "Ttessmoor-FRANCAIS");
             window.hide();
