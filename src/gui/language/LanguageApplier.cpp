@@ -97,13 +97,16 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
     setWhiteBackground(window);
 
     const bool isMain = window->objectName() == QLatin1String(kMainWindowName);
-    QVariant base = window->property(kBaseTitleProperty);
-    const QString title = isMain && base.isValid() ? base.toString() : window->windowTitle();
+    const QString prefix = isMain && productLabelText_ ? productLabelText_() : QString();
+    QString title = window->windowTitle();
+    if (const QVariant base = window->property(kBaseTitleProperty); isMain && base.isValid())
+        title = base.toString();
+    else if (isMain && !prefix.isEmpty() && title.startsWith(prefix))
+        title = title.mid(prefix.size()); // the title already shows the product label
     const QString translated = q(language.translation(
         windowCaptionKey(window->objectName().toStdString()), title.toStdString()));
     if (isMain) {
         window->setProperty(kBaseTitleProperty, translated);
-        const QString prefix = productLabelText_ ? productLabelText_() : QString();
         window->setWindowTitle(prefix + translated);
     } else {
         window->setWindowTitle(translated);

@@ -142,6 +142,25 @@ void makeFontBlack(QObject *object) {
     widget->setPalette(palette);
 }
 
+// The radio groups of the windows are group boxes (or frames) of radio buttons named as the
+// design names them: "rg…"/"rd…" are radio groups whose buttons are their items, "cxrdgrp…"
+// are the DevExpress radio groups, which keep their texts.
+bool hasRadioButtons(const QObject *object) {
+    return !object->findChildren<QRadioButton *>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
+}
+
+bool namedAs(const QObject *object, const char *prefix) {
+    const QString name = object->objectName();
+    const int n = int(qstrlen(prefix));
+    return name.startsWith(QLatin1String(prefix)) && name.size() > n &&
+           (name[n].isDigit() || name[n].isUpper());
+}
+
+bool isDevExpressRadioGroup(const QObject *object) {
+    return !object->property("halvaneKind").isValid() && namedAs(object, "cxrdgrp") &&
+           hasRadioButtons(object);
+}
+
 bool isHandledName(const QString &name) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
@@ -156,7 +175,7 @@ template <class Visit> void walk(QObject *parent, Visit &visit) {
         if (kind != ControlKind::Other && isHandledName(child->objectName()))
             visit(child, kind);
         // The inner widgets of lists are theirs, and the buttons of a radio group are its items.
-        if (!isList(kind))
+        if (!isList(kind) && !isDevExpressRadioGroup(child))
             walk(child, visit);
     }
 }
@@ -189,6 +208,11 @@ ControlKind controlKindOf(const QObject *object) {
         const bool picture = !label->pixmap().isNull() || label->movie() != nullptr;
         return picture && label->text().isEmpty() ? ControlKind::Other : ControlKind::Label;
     }
+    if (isDevExpressRadioGroup(object))
+        return ControlKind::Other;
+    if ((namedAs(object, "rg") || object->objectName().startsWith(QLatin1String("rd"))) &&
+        hasRadioButtons(object))
+        return ControlKind::RadioGroup;
     if (qobject_cast<const QGroupBox *>(object))
         return ControlKind::GroupBox;
     if (qobject_cast<const QListWidget *>(object))

@@ -15,7 +15,10 @@
 //   QMenu, named QAction              MenuItem      W.C.Caption
 //   QListWidget                       ListBox       W.CItems.i, W.C.Caption
 //   QComboBox                         ComboBox      W.CItems.i, W.C.Caption (its text)
-//   "halvaneKind" = "RadioGroup"      RadioGroup    W.CItems.i (its radio buttons), W.C.Caption
+//   radio buttons in a widget named   RadioGroup    W.CItems.i (its radio buttons), W.C.Caption
+//   "rg…"/"rd…" (rg1, rgStyle, rdcom)
+//   … named "cxrdgrp…"                Other         (a DevExpress radio group keeps its texts)
+//   "halvaneKind" = "RadioGroup"      RadioGroup
 //   "halvaneKind" = "LabeledEdit"     LabeledEdit   W.C.Caption (the label whose buddy it is)
 //   "halvaneKind" = "Panel", "RzLabel", "RzCheckBox", "BitBtn", "CxButton", "Other"
 //

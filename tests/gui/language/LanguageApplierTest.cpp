@@ -41,11 +41,13 @@ template <class W> W *add(QWidget *parent, const char *name, const QString &text
     return widget;
 }
 
-// A group of two choices, as the main window's yes/no groups are built.
+// A group of two choices, as the main window's yes/no groups are built; its kind comes from
+// its name, or from the property when one is given.
 QGroupBox *radioGroup(QWidget *parent, const char *name, const char *kind, const QString &title) {
     auto *group = add<QGroupBox>(parent, name);
     group->setTitle(title);
-    group->setProperty("halvaneKind", kind);
+    if (kind)
+        group->setProperty("halvaneKind", kind);
     auto *layout = new QVBoxLayout(group);
     for (const char *choice : {"YES", "NO"}) {
         auto *button = new QRadioButton(choice, group);
@@ -82,8 +84,10 @@ struct TestWindows {
         group = add<QGroupBox>(central, "GroupBox1");
         group->setTitle("Options");
         rg1 = radioGroup(central, "rg1", "RadioGroup", "Static");
-        rg2 = radioGroup(central, "rg2", "RadioGroup", "Cross Option");
-        cxrdgrp1 = radioGroup(central, "cxrdgrp1", "Other", "InverSer");
+        rg2 = radioGroup(central, "rg2", nullptr, "Cross Option");
+        cxrdgrp1 = radioGroup(central, "cxrdgrp1", nullptr, "InverSer");
+        auto *ports = radioGroup(central, "rdcom", nullptr, "Port");
+        ports->setProperty("note", "a radio group by its name");
         combo = add<QComboBox>(central, "cbb1");
         combo->addItems({"小", "中", "大"});
         list = add<QListWidget>(central, "lst2");
@@ -214,6 +218,8 @@ class LanguageApplierTest : public QObject {
                    "tpform.GroupBox1.Caption=Choices\n"
                    "tpform.rg1Items.0=Y\n"
                    "tpform.rg1.Caption=Fixed\n"
+                   "tpform.rg2Items.1=N\n"
+                   "tpform.cxrdgrp1Items.1=not a handled kind\n"
                    "tpform.cxrdgrp1.Caption=not a handled kind\n"
                    "tpform.cbb1Items.0=Small\n"
                    "tpform.cbb1Items.2=Large\n"
@@ -238,9 +244,11 @@ class LanguageApplierTest : public QObject {
         QCOMPARE(w.group->title(), QString("Choices"));
         QCOMPARE(buttonTexts(w.rg1), QStringList({"Y", "NO"}));
         // ENGLISH takes its yes/no captions from YES_NO, which this file lacks: kept.
-        QCOMPARE(buttonTexts(w.rg2), QStringList({"YES", "NO"}));
+        QCOMPARE(buttonTexts(w.rg2), QStringList({"YES", "N"}));
         QCOMPARE(w.rg1->title(), QString("Fixed"));
         QCOMPARE(w.cxrdgrp1->title(), QString("InverSer"));
+        // The inverse choice is not translated; it takes the static choice's captions.
+        QCOMPARE(buttonTexts(w.cxrdgrp1), QStringList({"Y", "NO"}));
         QCOMPARE(itemTexts(w.combo), QStringList({"Small", "中", "Large"}));
         QCOMPARE(w.combo->currentText(), QString("Small"));
         QCOMPARE(itemTexts(w.list), QStringList({"Fixe", "Blinking"}));
@@ -254,6 +262,12 @@ class LanguageApplierTest : public QObject {
         // Applying again does not put the product label in front twice.
         applier->applyToAllWindows("ENGLISH");
         QCOMPARE(w.main->windowTitle(), QString("ORVENNA LED CROSS Programming"));
+    }
+
+    void aMainWindowTitledWithTheProductLabelGetsItOnce() {
+        windows->main->setWindowTitle("ORVENNA LED CROSS ");
+        applier->applyToAllWindows("Chinese");
+        QCOMPARE(windows->main->windowTitle(), QString("ORVENNA LED CROSS "));
     }
 
     void listItemsAreReadOnlyWithoutADotBeforeItems() {
@@ -316,6 +330,9 @@ class LanguageApplierTest : public QObject {
             {"tpform.rg1Items.0", "YES"},
             {"tpform.rg1Items.1", "NO"},
             {"tpform.rg1.Caption", "Static"},
+            {"tpform.rg2Items.1", "NO"},
+            {"tpform.rdcomItems.0", "YES"},
+            {"tpform.rdcom.Caption", "Port"},
             {"tpform.cbb1Items.1", "中"},
             {"tpform.lst2Items.0", "Fixe"},
             {"tpform.LabeledEdit1.Caption", "Nom"},
@@ -333,7 +350,8 @@ class LanguageApplierTest : public QObject {
             QCOMPARE(QString::fromStdString(*value), QString::fromUtf8(e.value));
         }
         for (const char *absent : {"tpform.rg1.Items.0", "tpform.Memo2.Caption", "tpform.Image1.Caption",
-                                   "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption"})
+                                   "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption",
+                                   "tpform.rg2_NO.caption", "tpform.cxrdgrp1_YES.caption"})
             QVERIFY2(!written.value("Translations", absent).has_value(), absent);
         QCOMPARE(QString::fromStdString(*written.value("Message", "Sending")),
                  QString("Envoi en cours"));
