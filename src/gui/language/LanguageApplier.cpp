@@ -23,9 +23,12 @@ QString q(const std::string &s) {
     return QString::fromStdString(s);
 }
 
+// White, with black text on it: under a dark desktop theme the texts drawn on the window's
+// background (choices of a radio group, for example) would otherwise be light on white.
 void setWhiteBackground(QWidget *window) {
     QPalette palette = window->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
 }

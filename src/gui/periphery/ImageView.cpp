@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -75,6 +76,15 @@ void ImageView::wheelEvent(QWheelEvent *event) {
     // One notch of the wheel zooms by a quarter, in or out.
     setZoom(zoom_ * std::pow(1.25, steps / 120.0));
     event->accept();
+}
+
+void ImageView::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
+        setZoom(zoom_ * 1.25);
+    else if (event->key() == Qt::Key_Minus)
+        setZoom(zoom_ / 1.25);
+    else
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void ImageView::resizeEvent(QResizeEvent *event) {

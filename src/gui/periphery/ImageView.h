@@ -1,7 +1,7 @@
 #pragma once
 // A picture on a chessboard background, drawn at a zoom in per cent from the top-left corner;
-// the mouse wheel zooms, the scroll bars move over a picture larger than the view. The
-// picture itself cannot be dragged.
+// the mouse wheel (or "+" and "-") zooms, the scroll bars move over a picture larger than the
+// view. The picture itself cannot be dragged.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -26,6 +26,8 @@ class ImageView : public QAbstractScrollArea {
   protected:
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    // "+" and "-" zoom as one notch of the wheel does.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 

@@ -227,6 +227,9 @@ class PeripheryWindowsTest : public QObject {
                         QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view->viewport(), &out);
         QVERIFY(view->zoom() < expected);
+        const double wheeled = view->zoom();
+        QTest::keyClick(view, Qt::Key_Plus);
+        QCOMPARE(view->zoom(), wheeled * 1.25);
 
         // "Valider" closes with OK; a picture that cannot be read leaves the view empty.
         QSignalSpy finished(&viewer, &QDialog::finished);
