@@ -37,10 +37,10 @@ void setWhiteBackground(QWidget *window) {
 
 const QStringList &translatedWindowOrder() {
     static const QStringList order = {
-        "tpform",       "setform",      "filetypeForm", "nameForm",      "brightform",
-        "sknForm",      "formerror",    "fileForm",     "timeForm",      "sendform",
-        "languageForm", "FDTsel",       "frmNewBright", "FRegeditShow",  "frmHistory",
-        "frmAskOpen",   "newTime",      "frmPortErr",   "frmMessage",    "frmNonStopMsg",
+        "tpform",       "setform",   "filetypeForm", "nameForm",     "brightform",
+        "sknForm",      "formerror", "fileForm",     "timeForm",     "sendform",
+        "languageForm", "FDTsel",    "frmNewBright", "FRegeditShow", "frmHistory",
+        "frmAskOpen",   "newTime",   "frmPortErr",   "frmMessage",   "frmNonStopMsg",
     };
     return order;
 }

@@ -1,8 +1,8 @@
 #include "gui/periphery/ImageView.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <algorithm>

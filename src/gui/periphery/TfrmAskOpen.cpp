@@ -7,7 +7,8 @@
 namespace halvane::gui {
 
 TfrmAskOpen::TfrmAskOpen(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::TfrmAskOpen>()) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      ui(std::make_unique<Ui::TfrmAskOpen>()) {
     ui->setupUi(this);
     QPalette white = ui->Panel1->palette();
     white.setColor(QPalette::Window, Qt::white);

@@ -124,8 +124,8 @@ void Ttessmoor::loadContactDetails() {
             {1, d.remoteSupport, d.remoteSupport},
         };
         for (const auto &link : links) {
-            auto *label = panel->findChild<TURLLabel *>(
-                "URLLabel" + QString::number(4 * (i + 1) - link.offset));
+            auto *label = panel->findChild<TURLLabel *>("URLLabel" +
+                                                        QString::number(4 * (i + 1) - link.offset));
             label->setText(link.text);
             label->setUrl(link.url);
             label->setAccessibleName(link.text);

@@ -2,8 +2,8 @@
 // the main window's title prefix and extras, the placement of the other windows, and the
 // translation template written by Ctrl+0 from any window.
 
-#include "core/app/IniFile.h"
 #include "gui/language/LanguageApplier.h"
+#include "core/app/IniFile.h"
 #include "gui/language/WindowTranslator.h"
 #include "support/TempDir.h"
 
@@ -206,31 +206,30 @@ class LanguageApplierTest : public QObject {
     }
 
     void everyHandledKindReadsItsKeys() {
-        dir->write("language/ENGLISH.ini",
-                   "[Translations]\n"
-                   "tpform.Caption=Programming\n"
-                   "tpform.Label1.Caption=Speed\n"
-                   "tpform.CheckBox1.Caption=Cross\n"
-                   "tpform.RadioButton1.caption=Automatic\n"
-                   "tpform.OK.Caption=Confirm\n"
-                   "tpform.OK.Hint=Confirm the row\n"
-                   "tpform.ToolButton1.hint=Open\n"
-                   "tpform.GroupBox1.Caption=Choices\n"
-                   "tpform.rg1Items.0=Y\n"
-                   "tpform.rg1.Caption=Fixed\n"
-                   "tpform.rg2Items.1=N\n"
-                   "tpform.cxrdgrp1Items.1=not a handled kind\n"
-                   "tpform.cxrdgrp1.Caption=not a handled kind\n"
-                   "tpform.cbb1Items.0=Small\n"
-                   "tpform.cbb1Items.2=Large\n"
-                   "tpform.lst2Items.1=Blinking\n"
-                   "tpform.LabeledEdit1.Caption=Name\n"
-                   "tpform.Memo2.Caption=not a handled kind\n"
-                   "tpform.Outils1.Caption=Tools\n"
-                   "tpform.TimeMenu.Caption=Set the clock\n"
-                   "frmHistory.Caption=History of sends\n"
-                   "frmHistory.Button1.Caption=Replay\n"
-                   "[Message]\nStartPreview=PREVIEW\n");
+        dir->write("language/ENGLISH.ini", "[Translations]\n"
+                                           "tpform.Caption=Programming\n"
+                                           "tpform.Label1.Caption=Speed\n"
+                                           "tpform.CheckBox1.Caption=Cross\n"
+                                           "tpform.RadioButton1.caption=Automatic\n"
+                                           "tpform.OK.Caption=Confirm\n"
+                                           "tpform.OK.Hint=Confirm the row\n"
+                                           "tpform.ToolButton1.hint=Open\n"
+                                           "tpform.GroupBox1.Caption=Choices\n"
+                                           "tpform.rg1Items.0=Y\n"
+                                           "tpform.rg1.Caption=Fixed\n"
+                                           "tpform.rg2Items.1=N\n"
+                                           "tpform.cxrdgrp1Items.1=not a handled kind\n"
+                                           "tpform.cxrdgrp1.Caption=not a handled kind\n"
+                                           "tpform.cbb1Items.0=Small\n"
+                                           "tpform.cbb1Items.2=Large\n"
+                                           "tpform.lst2Items.1=Blinking\n"
+                                           "tpform.LabeledEdit1.Caption=Name\n"
+                                           "tpform.Memo2.Caption=not a handled kind\n"
+                                           "tpform.Outils1.Caption=Tools\n"
+                                           "tpform.TimeMenu.Caption=Set the clock\n"
+                                           "frmHistory.Caption=History of sends\n"
+                                           "frmHistory.Button1.Caption=Replay\n"
+                                           "[Message]\nStartPreview=PREVIEW\n");
         applier->applyToAllWindows("ENGLISH");
         auto &w = *windows;
         QCOMPARE(w.main->windowTitle(), QString("ORVENNA LED CROSS Programming"));
@@ -349,9 +348,10 @@ class LanguageApplierTest : public QObject {
             QVERIFY2(value.has_value(), e.key);
             QCOMPARE(QString::fromStdString(*value), QString::fromUtf8(e.value));
         }
-        for (const char *absent : {"tpform.rg1.Items.0", "tpform.Memo2.Caption", "tpform.Image1.Caption",
-                                   "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption",
-                                   "tpform.rg2_NO.caption", "tpform.cxrdgrp1_YES.caption"})
+        for (const char *absent :
+             {"tpform.rg1.Items.0", "tpform.Memo2.Caption", "tpform.Image1.Caption",
+              "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption", "tpform.rg2_NO.caption",
+              "tpform.cxrdgrp1_YES.caption"})
             QVERIFY2(!written.value("Translations", absent).has_value(), absent);
         QCOMPARE(QString::fromStdString(*written.value("Message", "Sending")),
                  QString("Envoi en cours"));
@@ -363,8 +363,7 @@ class LanguageApplierTest : public QObject {
         // Ctrl with another key, or Ctrl+Shift+0, writes nothing.
         std::filesystem::remove(dir->path() / "example.ini");
         QTest::keyClick(windows->dialog.get(), Qt::Key_1, Qt::ControlModifier);
-        QTest::keyClick(windows->dialog.get(), Qt::Key_0,
-                        Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(windows->dialog.get(), Qt::Key_0, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(!std::filesystem::exists(dir->path() / "example.ini"));
         QTest::keyClick(windows->dialog.get(), Qt::Key_0, Qt::ControlModifier);
         QVERIFY(std::filesystem::exists(dir->path() / "example.ini"));

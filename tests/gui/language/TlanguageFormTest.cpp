@@ -1,8 +1,8 @@
 // The language window: the list of languages, the OK rule, and what OK does.
 
+#include "gui/language/TlanguageForm.h"
 #include "core/app/Settings.h"
 #include "gui/language/LanguageApplier.h"
-#include "gui/language/TlanguageForm.h"
 #include "gui/support/Screenshot.h"
 #include "support/TempDir.h"
 

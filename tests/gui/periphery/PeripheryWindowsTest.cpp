@@ -96,10 +96,9 @@ class PeripheryWindowsTest : public QObject {
         dir.write("tiaoping.ini", "[Language]\nLanguage=GERMAN\n"
                                   "[contact]\nCompany=Lanterne\nEmail=help@example.net\n");
         Ttessmoor window(dir.path());
-        const QList<QFrame *> panels = {window.findChild<QFrame *>("Panel1"),
-                                        window.findChild<QFrame *>("Panel2"),
-                                        window.findChild<QFrame *>("Panel3"),
-                                        window.findChild<QFrame *>("Panel4")};
+        const QList<QFrame *> panels = {
+            window.findChild<QFrame *>("Panel1"), window.findChild<QFrame *>("Panel2"),
+            window.findChild<QFrame *>("Panel3"), window.findChild<QFrame *>("Panel4")};
         window.show();
         QCOMPARE(window.windowTitle(), QString("Orvenna"));
         for (QFrame *panel : panels)

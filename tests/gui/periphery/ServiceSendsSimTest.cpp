@@ -31,9 +31,8 @@ class ServiceSendsSimTest : public QObject {
 
         gui::Ttessmoor window(dir.path());
         int written = -1;
-        window.setServiceSender([&](const std::vector<link::Bytes> &) {
-            written = link::runServiceSends(senders);
-        });
+        window.setServiceSender(
+            [&](const std::vector<link::Bytes> &) { written = link::runServiceSends(senders); });
         window.show();
         QTest::mouseDClick(window.serviceArea(), Qt::LeftButton);
         QCOMPARE(written, 12);
