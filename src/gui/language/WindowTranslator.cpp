@@ -84,13 +84,10 @@ QString captionOf(const QObject *object) {
 
 void setCaption(QObject *object, const QString &text) {
     if (auto *combo = qobject_cast<QComboBox *>(object)) {
-        if (combo->isEditable()) {
+        // The text of a list without free typing is its chosen item, translated with the
+        // items: choosing another item here would change what the user chose (a row's size).
+        if (combo->isEditable())
             combo->setEditText(text);
-        } else {
-            const int index = combo->findText(text);
-            if (index >= 0)
-                combo->setCurrentIndex(index);
-        }
         return;
     }
     if (qobject_cast<QListWidget *>(object))

@@ -222,6 +222,7 @@ class LanguageApplierTest : public QObject {
                                            "tpform.cxrdgrp1.Caption=not a handled kind\n"
                                            "tpform.cbb1Items.0=Small\n"
                                            "tpform.cbb1Items.2=Large\n"
+                                           "tpform.cbb1.Caption=Large\n"
                                            "tpform.lst2Items.1=Blinking\n"
                                            "tpform.LabeledEdit1.Caption=Name\n"
                                            "tpform.Memo2.Caption=not a handled kind\n"
@@ -249,6 +250,7 @@ class LanguageApplierTest : public QObject {
         // The inverse choice is not translated; it takes the static choice's captions.
         QCOMPARE(buttonTexts(w.cxrdgrp1), QStringList({"Y", "NO"}));
         QCOMPARE(itemTexts(w.combo), QStringList({"Small", "中", "Large"}));
+        // The chosen entry stays chosen, under its translated text.
         QCOMPARE(w.combo->currentText(), QString("Small"));
         QCOMPARE(itemTexts(w.list), QStringList({"Fixe", "Blinking"}));
         QCOMPARE(w.editLabel->text(), QString("Name"));

@@ -76,9 +76,12 @@ class ShippedLanguageFilesTest : public QObject {
             const IniDocument &document = language.document();
             QStringList missing;
             for (const auto &[key, text] : templateKeys) {
+                // A control without a text of its own (a picture, a text the window sets
+                // itself) needs none in the languages.
+                if (text.empty())
+                    continue;
                 const auto value = document.value("Translations", key);
-                // A control whose own text is empty may stay empty in a language.
-                if (!value || (value->empty() && !text.empty()))
+                if (!value || value->empty())
                     missing << QString::fromStdString(key);
             }
             for (const std::string &key : extraTranslationKeys()) {
@@ -118,6 +121,8 @@ class ShippedLanguageFilesTest : public QObject {
         // The template now holds the English texts: each is the English file's value.
         const LanguageFile englishFile = LanguageFile::load(kInstalledLanguages, "ENGLISH");
         for (const auto &[key, text] : french) {
+            if (text.empty())
+                continue;
             const auto shown = english.value("Translations", key);
             QVERIFY2(shown.has_value(), key.c_str());
             QCOMPARE(QString::fromStdString(*shown),
