@@ -102,15 +102,19 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
     const bool isMain = window->objectName() == QLatin1String(kMainWindowName);
     const QString prefix = isMain && productLabelText_ ? productLabelText_() : QString();
     QString title = window->windowTitle();
-    if (const QVariant base = window->property(kBaseTitleProperty); isMain && base.isValid())
+    if (const QVariant base = window->property(kBaseTitleProperty); isMain && base.isValid()) {
         title = base.toString();
-    else if (isMain && !prefix.isEmpty() && title.startsWith(prefix))
-        title = title.mid(prefix.size()); // the title already shows the product label
+    } else if (const QString label = prefix.trimmed(); isMain && !label.isEmpty() &&
+                                                      title.startsWith(label)) {
+        // The title already shows the product label (the main window takes it as its title
+        // when first shown): only what follows is the window's own title.
+        title = title.mid(label.size()).trimmed();
+    }
     const QString translated = q(language.translation(
         windowCaptionKey(window->objectName().toStdString()), title.toStdString()));
     if (isMain) {
         window->setProperty(kBaseTitleProperty, translated);
-        window->setWindowTitle(prefix + translated);
+        window->setWindowTitle(translated.isEmpty() ? prefix.trimmed() : prefix + translated);
     } else {
         window->setWindowTitle(translated);
         centreOnMainWindow(window);

@@ -198,8 +198,15 @@ ControlKind controlKindOf(const QObject *object) {
         return ControlKind::RadioButton;
     if (qobject_cast<const QPushButton *>(object))
         return ControlKind::Button;
-    if (qobject_cast<const QToolButton *>(object))
-        return ControlKind::ToolButton;
+    if (auto *tool = qobject_cast<const QToolButton *>(object)) {
+        // A tool button that shows a text is a button with a caption (the designed buttons
+        // such as "B", "A" or "Supprimer" built as tool buttons); one showing only a picture
+        // has only its hint.
+        const bool showsText =
+            !tool->text().isEmpty() &&
+            (tool->icon().isNull() || tool->toolButtonStyle() != Qt::ToolButtonIconOnly);
+        return showsText ? ControlKind::Button : ControlKind::ToolButton;
+    }
     if (auto *label = qobject_cast<const QLabel *>(object)) {
         // A label that shows a picture and no text is an image: images keep their content.
         const bool picture = !label->pixmap().isNull() || label->movie() != nullptr;

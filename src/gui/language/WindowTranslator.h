@@ -10,7 +10,8 @@
 //   QCheckBox                         CheckBox      W.C.Caption
 //   QRadioButton                      RadioButton   W.C.Caption
 //   QPushButton                       Button        W.C.Caption, W.C.Hint (tool tip)
-//   QToolButton                       ToolButton    W.C.hint (tool tip)
+//   QToolButton showing a text        Button        W.C.Caption, W.C.Hint (tool tip)
+//   QToolButton showing a picture     ToolButton    W.C.hint (tool tip)
 //   QGroupBox                         GroupBox      W.C.Caption (title)
 //   QMenu, named QAction              MenuItem      W.C.Caption
 //   QListWidget                       ListBox       W.CItems.i, W.C.Caption

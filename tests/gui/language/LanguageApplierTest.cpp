@@ -81,6 +81,12 @@ struct TestWindows {
         add<QPushButton>(central, "cxButton6", "Aperçu");
         tool = add<QToolButton>(central, "ToolButton1");
         tool->setToolTip("Ouvrir");
+        QPixmap folder(8, 8);
+        folder.fill(Qt::blue);
+        tool->setIcon(folder);
+        textTool = add<QToolButton>(central, "Button3");
+        textTool->setText("Supprimer");
+        textTool->setToolTip("Supprimer la ligne");
         group = add<QGroupBox>(central, "GroupBox1");
         group->setTitle("Options");
         rg1 = radioGroup(central, "rg1", "RadioGroup", "Static");
@@ -130,7 +136,7 @@ struct TestWindows {
     QCheckBox *check;
     QRadioButton *radio;
     QPushButton *ok;
-    QToolButton *tool;
+    QToolButton *tool, *textTool;
     QGroupBox *group, *rg1, *rg2, *cxrdgrp1, *dateGroup;
     QComboBox *combo;
     QListWidget *list;
@@ -214,6 +220,9 @@ class LanguageApplierTest : public QObject {
                                            "tpform.OK.Caption=Confirm\n"
                                            "tpform.OK.Hint=Confirm the row\n"
                                            "tpform.ToolButton1.hint=Open\n"
+                   "tpform.ToolButton1.Caption=not read for a picture\n"
+                   "tpform.Button3.Caption=Delete\n"
+                   "tpform.Button3.hint=Delete the row\n"
                                            "tpform.GroupBox1.Caption=Choices\n"
                                            "tpform.rg1Items.0=Y\n"
                                            "tpform.rg1.Caption=Fixed\n"
@@ -241,6 +250,9 @@ class LanguageApplierTest : public QObject {
         QCOMPARE(w.ok->text(), QString("Confirm"));
         QCOMPARE(w.ok->toolTip(), QString("Confirm the row"));
         QCOMPARE(w.tool->toolTip(), QString("Open"));
+        QCOMPARE(w.tool->text(), QString());
+        QCOMPARE(w.textTool->text(), QString("Delete"));
+        QCOMPARE(w.textTool->toolTip(), QString("Delete the row"));
         QCOMPARE(w.group->title(), QString("Choices"));
         QCOMPARE(buttonTexts(w.rg1), QStringList({"Y", "NO"}));
         // ENGLISH takes its yes/no captions from YES_NO, which this file lacks: kept.
@@ -266,9 +278,17 @@ class LanguageApplierTest : public QObject {
     }
 
     void aMainWindowTitledWithTheProductLabelGetsItOnce() {
-        windows->main->setWindowTitle("ORVENNA LED CROSS ");
-        applier->applyToAllWindows("Chinese");
-        QCOMPARE(windows->main->windowTitle(), QString("ORVENNA LED CROSS "));
+        for (const char *title : {"ORVENNA LED CROSS", "ORVENNA LED CROSS "}) {
+            auto fresh = std::make_unique<QMainWindow>();
+            fresh->setObjectName("tpform");
+            fresh->setWindowTitle(title);
+            MessageTexts texts;
+            LanguageApplier other(dir->path(), texts);
+            other.addWindow(fresh.get());
+            other.setProductLabelText([] { return QString("ORVENNA LED CROSS "); });
+            other.applyToAllWindows("Chinese");
+            QCOMPARE(fresh->windowTitle(), QString("ORVENNA LED CROSS"));
+        }
     }
 
     void listItemsAreReadOnlyWithoutADotBeforeItems() {
@@ -327,6 +347,8 @@ class LanguageApplierTest : public QObject {
             {"tpform.OK.Caption", "OK"},
             {"tpform.OK.Hint", "Valider la ligne"},
             {"tpform.ToolButton1.hint", "Ouvrir"},
+            {"tpform.Button3.Caption", "Supprimer"},
+            {"tpform.Button3.Hint", "Supprimer la ligne"},
             {"tpform.GroupBox1.Caption", "Options"},
             {"tpform.rg1Items.0", "YES"},
             {"tpform.rg1Items.1", "NO"},
