@@ -18,6 +18,8 @@ namespace {
 // The main window's title without the product label, kept on the window so that applying a
 // language again does not put the label in front twice.
 constexpr const char *kBaseTitleProperty = "halvaneBaseTitle";
+// The point size the main window's "OK" button was built with.
+constexpr const char *kBuiltFontSizeProperty = "halvaneBuiltFontSize";
 
 QString q(const std::string &s) {
     return QString::fromStdString(s);
@@ -104,8 +106,8 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
     QString title = window->windowTitle();
     if (const QVariant base = window->property(kBaseTitleProperty); isMain && base.isValid()) {
         title = base.toString();
-    } else if (const QString label = prefix.trimmed(); isMain && !label.isEmpty() &&
-                                                      title.startsWith(label)) {
+    } else if (const QString label = prefix.trimmed();
+               isMain && !label.isEmpty() && title.startsWith(label)) {
         // The title already shows the product label (the main window takes it as its title
         // when first shown): only what follows is the window's own title.
         title = title.mid(label.size()).trimmed();
@@ -133,7 +135,7 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
     const QString startPreview = q(messages_.text("StartPreview"));
     if (QWidget *main = mainWindow(); main && !startPreview.isEmpty())
         for (const char *name : {"button16", "cxButton6"})
-            if (auto *button = main->findChild<QAbstractButton *>(name))
+            if (auto *button = qobject_cast<QAbstractButton *>(findControl(main, name)))
                 button->setText(startPreview);
 }
 
@@ -152,20 +154,24 @@ void LanguageApplier::applyExtras(const QString &name) {
     if (!main)
         return;
     const LanguageExtras extras = languageExtras(name.toStdString());
-    if (auto *ok = main->findChild<QWidget *>("OK")) {
+    if (auto *ok = qobject_cast<QWidget *>(findControl(main, "OK"))) {
         // The sizes are those of a desktop whose usual text is 8 points: the button keeps the
-        // desktop's usual size, one point less where the extras ask for 7.
+        // size it was built with for 8, one point less where the extras ask for 7.
+        QVariant built = ok->property(kBuiltFontSizeProperty);
+        if (!built.isValid()) {
+            built = ok->font().pointSizeF();
+            ok->setProperty(kBuiltFontSizeProperty, built);
+        }
         QFont font = ok->font();
-        const qreal usual = QApplication::font().pointSizeF();
-        font.setPointSizeF(std::max<qreal>(1.0, usual + (extras.okButtonFontSize - 8)));
+        font.setPointSizeF(std::max(1.0, built.toDouble() + (extras.okButtonFontSize - 8)));
         ok->setFont(font);
     }
-    QObject *rg1 = main->findChild<QObject *>("rg1");
+    QObject *rg1 = findControl(main, "rg1");
     const YesNoCaptions yesNo = messages_.yesNo();
     // A language without YES_NO keeps the captions instead of blanking them.
     if (extras.setsYesNoCaptions && !yesNo.yes.empty()) {
         for (const char *group : {"rg1", "rg2"})
-            if (QObject *control = main->findChild<QObject *>(group)) {
+            if (QObject *control = findControl(main, group)) {
                 QStringList items = itemTexts(control);
                 if (items.size() >= 1)
                     items[0] = q(yesNo.yes);
@@ -174,7 +180,7 @@ void LanguageApplier::applyExtras(const QString &name) {
                 setItemTexts(control, items);
             }
     }
-    if (QObject *inverse = main->findChild<QObject *>("cxrdgrp1"); inverse && rg1) {
+    if (QObject *inverse = findControl(main, "cxrdgrp1"); inverse && rg1) {
         QStringList items = itemTexts(inverse);
         const QStringList source = itemTexts(rg1);
         for (int i = 0; i < 2 && i < items.size() && i < source.size(); ++i)

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 namespace halvane::gui {
@@ -178,6 +179,26 @@ template <class Visit> void walk(QObject *parent, Visit &visit) {
 }
 
 } // namespace
+
+QObject *findControl(QWidget *window, const QString &name) {
+    QObject *found = nullptr;
+    std::function<void(QObject *)> search = [&](QObject *parent) {
+        for (QObject *child : parent->children()) {
+            if (found)
+                return;
+            if (auto *widget = qobject_cast<QWidget *>(child))
+                if (widget->isWindow() && !qobject_cast<QMenu *>(widget))
+                    continue;
+            if (child->objectName() == name) {
+                found = child;
+                return;
+            }
+            search(child);
+        }
+    };
+    search(window);
+    return found;
+}
 
 ControlKind controlKindOf(const QObject *object) {
     const QVariant declared = object->property("halvaneKind");

@@ -69,6 +69,10 @@ class WindowTextBinding {
     QList<QPointer<QObject>> objects_; // one per entry of texts_.controls
 };
 
+// The control of that objectName in the window's own widgets (not in another window parented
+// to it); nothing when there is none.
+QObject *findControl(QWidget *window, const QString &name);
+
 // Applies a language file to one window's texts (steps 2 and 3 of applying a language, without
 // the placement and the main window's title, which need the other windows).
 void translateWindowWidgets(QWidget *window, const LanguageFile &language);

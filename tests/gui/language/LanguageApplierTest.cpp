@@ -220,9 +220,9 @@ class LanguageApplierTest : public QObject {
                                            "tpform.OK.Caption=Confirm\n"
                                            "tpform.OK.Hint=Confirm the row\n"
                                            "tpform.ToolButton1.hint=Open\n"
-                   "tpform.ToolButton1.Caption=not read for a picture\n"
-                   "tpform.Button3.Caption=Delete\n"
-                   "tpform.Button3.hint=Delete the row\n"
+                                           "tpform.ToolButton1.Caption=not read for a picture\n"
+                                           "tpform.Button3.Caption=Delete\n"
+                                           "tpform.Button3.hint=Delete the row\n"
                                            "tpform.GroupBox1.Caption=Choices\n"
                                            "tpform.rg1Items.0=Y\n"
                                            "tpform.rg1.Caption=Fixed\n"
@@ -307,12 +307,21 @@ class LanguageApplierTest : public QObject {
         dir->write("language/GERMAN.ini", "[Message]\nYES_NO=JA /NEIN\n");
         dir->write("language/ITALIANO.ini",
                    "[Message]\nYES_NO=S\xC3\x8C /NO\n"); // "SÌ /NO": one character for "Ì"
-        const qreal usual = QApplication::font().pointSizeF();
         auto &w = *windows;
+        QFont large = w.ok->font();
+        large.setPointSizeF(13);
+        w.ok->setFont(large); // as built: the 8-point size of the extras
+        const qreal usual = 13;
+        // A window parented to the main window has its own "rg1", which the extras leave.
+        auto *child = new QDialog(w.main.get());
+        child->setObjectName("FDTsel");
+        new QVBoxLayout(child);
+        QGroupBox *childGroup = radioGroup(child, "rg1", nullptr, "Période");
 
         applier->applyToAllWindows("FRANCAIS");
         for (QGroupBox *group : {w.rg1, w.rg2, w.cxrdgrp1})
             QCOMPARE(buttonTexts(group), QStringList({"OUI", "NON"}));
+        QCOMPARE(buttonTexts(childGroup), QStringList({"YES", "NO"}));
         QCOMPARE(w.ok->font().pointSizeF(), usual);
 
         // GERMAN sets no yes/no captions: those of the language before stay.
