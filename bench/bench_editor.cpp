@@ -3,7 +3,7 @@
 // signs in use are of a restricted family (720 px limit).
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/Clock.h"
 #include "core/program/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"

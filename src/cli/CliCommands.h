@@ -1,7 +1,7 @@
 #pragma once
 // halvane-cli is built from command groups, one file each; main() adds them all.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,7 +2,7 @@
 // Pieces of the `send` command that are not option parsing: how a project becomes the rows of
 // an upload, how the settings become the job's bodies, and the terminal's progress display.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/JobObserver.h"
 #include "core/link/SendJob.h"
 

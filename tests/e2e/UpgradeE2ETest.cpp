@@ -2,7 +2,7 @@
 // on a pseudo-terminal, and the simulator's dumps of what it assembled compared byte for byte
 // with the package.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/CommandSenders.h"
 #include "core/link/PosixSerialPort.h"
 #include "core/link/Transport.h"

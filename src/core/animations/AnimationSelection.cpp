@@ -1,6 +1,6 @@
 #include "core/animations/AnimationSelection.h"
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/program/Captions.h"
 #include "core/program/KindCodes.h"
 #include "core/program/ProgramEditor.h"

@@ -1,5 +1,9 @@
 #include "core/app/Clock.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include <thread>
 
 namespace halvane {
@@ -41,6 +45,32 @@ std::int64_t SystemClock::steadyMs() const {
 void SystemClock::sleepMs(std::int64_t ms) {
     if (ms > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Clock::sleepUnlessStopped(std::int64_t ms, std::stop_token stop) {
+    const std::int64_t start = steadyMs();
+    while (!stop.stop_requested()) {
+        const std::int64_t left = ms - (steadyMs() - start);
+        if (left <= 0)
+            return true;
+        sleepMs(std::min<std::int64_t>(left, 10));
+    }
+    return false;
+}
+
+bool SystemClock::sleepUnlessStopped(std::int64_t ms, std::stop_token stop) {
+    if (!stop.stop_possible()) {
+        sleepMs(ms);
+        return true;
+    }
+    // A condition variable woken by the stop request: the sleep keeps its precision and
+    // still ends at once on a stop.
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    wake.wait_until(lock, stop, until, [] { return false; });
+    return !stop.stop_requested();
 }
 
 } // namespace halvane

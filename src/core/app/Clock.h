@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <mutex>
+#include <stop_token>
 
 namespace halvane {
 
@@ -31,6 +32,9 @@ public:
     // Pauses the calling thread (a real sleep on the system clock; an instant advance on a
     // virtual one).
     virtual void sleepMs(std::int64_t ms) = 0;
+    // As sleepMs, but returns early once a stop is requested on the token; false then. The
+    // default sleeps in slices of at most 10 ms and looks at the token between them.
+    virtual bool sleepUnlessStopped(std::int64_t ms, std::stop_token stop);
 };
 
 // Day of week (1 = Monday .. 7 = Sunday) of a Gregorian date.
@@ -41,6 +45,8 @@ public:
     LocalTime localNow() const override;
     std::int64_t steadyMs() const override;
     void sleepMs(std::int64_t ms) override;
+    // Wakes at once on a stop request.
+    bool sleepUnlessStopped(std::int64_t ms, std::stop_token stop) override;
 };
 
 // A clock that only moves when told to. sleepMs advances it at once, so code that waits for

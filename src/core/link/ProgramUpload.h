@@ -8,7 +8,8 @@
 //
 // A frame that stays unacknowledged after five attempts ends the upload (and only the
 // upload: the send job goes on with its next step or sign); so does a line that refuses a
-// byte, at once, since no retry can get through it.
+// byte, at once, since no retry can get through it; and so does a stop request (the
+// transport's stop token), between two frames or inside any wait.
 
 #include "core/link/ItemFrames.h"
 #include "core/link/Transport.h"
@@ -25,6 +26,7 @@ enum class UploadOutcome {
     PortNotOpened,   // the port error was reported by the transport; nothing shown here
     NotAcknowledged, // a frame failed five times; AnswerError shown with the help panel
     LineLost,        // the line refused a byte; the port error was reported by the transport
+    Stopped,         // a stop was requested: the port was closed at once; nothing shown
 };
 
 class ProgramUploader {

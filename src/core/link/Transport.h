@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace halvane::link {
@@ -54,6 +55,12 @@ class SignTransport {
     JobObserver &observer() { return *observer_; }
     void setObserver(JobObserver &observer) { observer_ = &observer; }
     const TransportTiming &timing() const { return timing_; }
+
+    // A stop request on this token ends every pause and wait at once (they then report
+    // failure) and makes writeFrame refuse further bytes; closePort then throws the queued
+    // bytes away instead of letting them out. stopRequested() tells callers why a step failed.
+    void setStopToken(std::stop_token token) { stop_ = std::move(token); }
+    bool stopRequested() const { return stop_.stop_requested(); }
 
     // Returns after at least ms milliseconds of silence on the line: while the port is open,
     // the bytes already written are first let out (SerialPort::drain), since a pause spent
@@ -116,6 +123,7 @@ class SignTransport {
     std::string portPath_;
     std::unique_ptr<SerialPort> port_;
     bool portFailed_ = false;
+    std::stop_token stop_;
 };
 
 } // namespace halvane::link

@@ -1,7 +1,7 @@
 #include "core/program/ProgramEditor.h"
 
 #include "core/animations/RowFactory.h"
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/TextEncoding.h"
 #include "core/program/Captions.h"
 #include "core/program/SpeedTable.h"

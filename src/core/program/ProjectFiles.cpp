@@ -1,6 +1,6 @@
 #include "core/program/ProjectFiles.h"
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/AtomicFile.h"
 #include "core/program/KindCodes.h"
 #include "core/program/ProjectTable.h"

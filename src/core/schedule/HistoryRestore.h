@@ -8,7 +8,7 @@
 // restore never writes a value the entry does not hold. The first part that cannot be restored
 // ends the restore; what was restored before it stays.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/program/HistoryStore.h"
 
 #include <optional>

@@ -8,7 +8,7 @@
 // the dialog was left without validation, in which case the caller sets SendJobCancelled and
 // SendJobKind to 0.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/WeekSchedule.h"
 
 #include <optional>

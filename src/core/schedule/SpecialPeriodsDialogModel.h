@@ -7,7 +7,7 @@
 // whether the dialog was left without validation: the caller then sets SendJobCancelled and
 // SendJobKind to 0.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/schedule/SpecialPeriods.h"
 #include "core/schedule/SpecialPeriodsSettings.h"
 

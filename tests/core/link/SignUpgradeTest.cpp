@@ -1,4 +1,4 @@
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/app/IniFile.h"
 #include "core/link/upgrade/DataMonitor.h"
 #include "core/link/upgrade/SignUpgrade.h"

@@ -1,7 +1,7 @@
 // The whole LOAD over the real transport and senders, against a scripted sign on a fake line:
 // the frames the sign receives must rebuild the package's images byte for byte.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"
 #include "support/FakeSerialPort.h"

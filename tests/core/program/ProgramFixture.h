@@ -1,7 +1,7 @@
 #pragma once
 // A program folder with a settings file and a language file, and an editor over it.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/program/ProgramEditor.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder with its settings file and a virtual clock for the schedule tests.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "support/TempDir.h"
 
 #include <string>

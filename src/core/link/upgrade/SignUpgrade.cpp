@@ -1,6 +1,6 @@
 #include "core/link/upgrade/SignUpgrade.h"
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/upgrade/UpgradeInstall.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 

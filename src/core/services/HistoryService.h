@@ -1,0 +1,72 @@
+#pragma once
+// Recording and replaying history entries, for the send job, the history window and the
+// CLI's history commands.
+//
+// A send's entry is recorded before the first byte goes out (so a crash mid-job still leaves
+// a record of what was sent), and completed when the job ends with the outcome of every sign:
+// succeeded, failed at a step with its message, or stopped. An entry without outcomes was
+// left by a job that never ended (or by an older version).
+
+#include "core/program/HistoryStore.h"
+#include "core/services/AppContext.h"
+#include "core/services/JobOutcome.h"
+#include "core/schedule/HistoryRestore.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace halvane::services {
+
+struct RecordedSend {
+    std::optional<std::int64_t> id; // the entry's Bianhao
+    std::optional<std::string> error;
+    std::vector<std::string> notices;
+};
+
+// Records the entry of a send (and its program copy) in programFolder/history.db. Safe on
+// the worker thread: it opens its own connection.
+RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
+                        const HistoryEntryInput& entry);
+// Completes entry `id` with the job's outcome per sign (one transaction). An error text when
+// that failed.
+std::optional<std::string> recordOutcome(const std::filesystem::path& programFolder,
+                                         Clock& clock, std::int64_t id,
+                                         const std::vector<SignOutcome>& outcomes);
+
+// One entry of the list, with its outcome.
+struct HistoryEntrySummary {
+    HistoryListEntry entry;
+    std::vector<SignOutcome> outcomes; // empty: no outcome recorded
+    // "succeeded", "failed", "stopped", or "unknown" when no outcome was recorded.
+    std::string overall() const;
+};
+
+// The entries, newest first; an empty list when there is no history yet.
+HistoryResult<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
+// One entry with what it holds (read-only). error set: no such entry, or reading failed.
+struct HistoryEntryDetails {
+    HistoryEntrySummary summary;
+    HistoryReplay replay;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+HistoryEntryDetails showEntry(AppContext& context, std::int64_t id);
+
+// Replays entry `id`: restores the settings it holds (brightness, opening hours or special
+// periods) and, for a program entry, writes its program to programOut (required then).
+struct ReplayedEntry {
+    HistoryEntryDetails details;
+    HistorySettingsRestore restored;
+    bool holdsProgram = false;
+    // What went wrong; badRequest: the request was wrong (a program entry without
+    // programOut). What was restored before a failure stays restored.
+    std::optional<std::string> error;
+    bool badRequest = false;
+};
+ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
+                          const std::optional<std::filesystem::path>& programOut);
+
+} // namespace halvane::services

@@ -1,0 +1,74 @@
+#pragma once
+// How a link job ended, as the windows, the CLI and the history see it: every step with its
+// result, and one outcome per sign (succeeded, failed at a step with the message, stopped).
+
+#include "core/link/SendJob.h"
+#include "core/link/Answers.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvane::services {
+
+// The outcome of one sign in a job.
+struct SignOutcome {
+    enum class State {
+        Succeeded, // every step of the sign succeeded
+        Failed,    // a step failed: failedStep and message say which and why
+        Stopped,   // the job was stopped before the sign's steps were all done
+    };
+    std::string sign; // the sign's address; "*" for the steps sent to every sign at once
+    State state = State::Succeeded;
+    std::string failedStep; // the first step that failed ("clock", "upload" ...)
+    std::string message;    // its outcome key and detail ("AnswerError (row 3: ...)")
+};
+
+// "succeeded", "failed", "stopped" (the words the history and the CLI print).
+const char* stateName(SignOutcome::State state);
+// The state of a word from stateName; Failed for anything else.
+SignOutcome::State stateFromName(std::string_view name);
+// One line for a person: "LD010-0001 failed at upload: AnswerError (row 3: ...)".
+std::string describe(const SignOutcome& outcome);
+
+// Per-sign outcomes of a job from its step results, in the order of the signs. Steps of the
+// sign "*" (startdisplay) give a "*" outcome only when they failed or were stopped. Signs
+// that were not reached when the job was stopped are Stopped.
+std::vector<SignOutcome> signOutcomesOf(const std::vector<std::string>& signs,
+                                        const std::vector<link::SendStepResult>& steps,
+                                        bool stopped);
+
+struct JobOutcome {
+    // The job's name ("send", "set-clock", "version", "detect", "upgrade" ...).
+    std::string job;
+    // Refused before it ran (another job runs, nothing to send ...): why; nothing else is set.
+    std::optional<std::string> refused;
+    // The job ran into a stop request and ended early (port closed, history says so).
+    bool stopped = false;
+    // Every step that ran, in order ("LD010-0001 upload AnswerError (why)").
+    std::vector<link::SendStepResult> steps;
+    // One per sign of the job, in the order of the signs.
+    std::vector<SignOutcome> signs;
+    // The port error the transport reported last (port not opened, line lost), if any.
+    std::optional<link::PortError> portError;
+    // Job-specific results.
+    std::optional<link::SignVersion> version;        // version job
+    std::optional<std::string> detectedPort;         // detection job: the device found
+    std::optional<std::string> detectionProblem;     // detection job: why none was found
+    std::optional<int> upgradeOutcome;               // upgrade job: upgrade::UpgradeOutcome
+    std::optional<std::string> upgraderPackage;      // upgrade job: restart with this package
+    std::vector<std::string> upgradeMessages;        // upgrade job: what the upgrade said
+    // History: the entry recorded before sending, and what went wrong with it.
+    std::optional<std::int64_t> historyId;
+    std::optional<std::string> historyError;
+    // Things the user should be told even on success (settings not written, a program copy
+    // renamed ...), in the order they happened.
+    std::vector<std::string> notices;
+
+    // Ran to its end and every step succeeded.
+    bool allOk() const;
+};
+
+} // namespace halvane::services

@@ -1,0 +1,76 @@
+#pragma once
+// The special-periods window: three periods, each a start and an end date with hour and
+// minute, during which the sign shows the special program. The pickers cannot hold a day that
+// does not exist, and the points are kept in time order after every choice. A row whose flag
+// is set is locked and sends its start point twice.
+//
+// The full send job exec()s it: Accepted means validated (Timeness in sendDatabase), anything
+// else stops the job (sendJobCancelled() is emitted as well). When shown with sendJobKind
+// Schedule, "VALIDER" emits scheduleJobRequested() like the opening-hours window.
+
+#include "core/services/AppContext.h"
+#include "core/schedule/SpecialPeriodsDialogModel.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+
+namespace Ui {
+class newTime;
+}
+
+namespace halvane::gui {
+
+class DatePickerField;
+
+class TnewTime : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TnewTime(AppContext &context, QWidget *parent = nullptr);
+    ~TnewTime() override;
+
+    // Loads a SpecialPeriodText (from a project or a history entry) and writes the keys. A text
+    // without "-" changes nothing. Returns the message shown when it could not be loaded.
+    std::optional<QString> Writeini(const QString &specialPeriodText);
+
+    SpecialPeriodsDialogModel &model() { return model_; }
+
+  signals:
+    void scheduleJobRequested();
+    void sendJobCancelled();
+
+  public slots:
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void openList(QLineEdit *field);
+    void PopuClick(QAction *action);
+    void pickerChanged(int point, const QDate &date);
+    void pickerRefused(const QString &typed);
+    void chkClick(int row, bool on);
+    void Button1Click();
+    void refreshFromModel();
+
+    AppContext &context_;
+    SpecialPeriodsDialogModel model_;
+    std::unique_ptr<Ui::newTime> ui_;
+    std::array<DatePickerField *, kSpecialPoints> pickers_{};
+    std::array<QLineEdit *, kSpecialFields> fields_{};
+    std::array<QCheckBox *, kSpecialRows> rowFlags_{};
+    QMenu *pm1_ = nullptr;
+    QMenu *pm2_ = nullptr;
+    QLineEdit *listTarget_ = nullptr;
+    bool refreshing_ = false;
+};
+
+} // namespace halvane::gui

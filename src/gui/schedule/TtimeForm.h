@@ -1,0 +1,85 @@
+#pragma once
+// The opening-hours window: the week schedule of the normal program, two periods per day
+// chosen from hour and minute lists, the non-stop choice for all days and the switch-off
+// option. One instance lives for the whole run; every show reloads it from the settings file.
+//
+// Used two ways by the main window:
+//  - "WORKING HOURS CONTROL": set AppContext::sendJobKind to Schedule and show() it; after
+//    "Valider" it emits scheduleJobRequested() and the main window starts the send path with
+//    the bodies left in AppContext::sendDatabase.
+//  - the full send job: exec() it; Accepted means validated (bodies in sendDatabase), anything
+//    else means the job stops (sendJobCancelled() is emitted as well).
+
+#include "core/services/AppContext.h"
+#include "core/schedule/OpeningHoursDialogModel.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+class QMenu;
+class QCheckBox;
+
+namespace Ui {
+class timeForm;
+}
+
+namespace halvane::gui {
+
+class TfrmNonStopMsg;
+
+class TtimeForm : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TtimeForm(AppContext &context, QWidget *parent = nullptr);
+    ~TtimeForm() override;
+
+    // Loads a WeekScheduleText (from a project or a history entry) and writes it to the
+    // settings file; sends nothing. Returns why the file could not be written, if it could not.
+    std::optional<QString> Writeini(const QString &weekScheduleText);
+
+    OpeningHoursDialogModel &model() { return model_; }
+    // The warning window shown when the user changes the all-days non-stop box.
+    TfrmNonStopMsg &nonStopMessage() { return *nonStopMsg_; }
+
+  signals:
+    // "Valider" while sendJobKind was Schedule: send the schedule to the chosen signs.
+    void scheduleJobRequested();
+    // Closed without "Valider": a running full send job stops.
+    void sendJobCancelled();
+
+  public slots:
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    void openList(QLineEdit *field);
+    void dayListChosen(QAction *action);
+    void chk_Main_Non_StopClick(bool on);
+    void chk1Click(bool on);
+    void btn1Click();
+    void Button9Click();
+    void refreshFromModel();
+
+    AppContext &context_;
+    OpeningHoursDialogModel model_;
+    std::unique_ptr<Ui::timeForm> ui_;
+    std::array<QLineEdit *, kWeekFields> dayFields_{};
+    std::array<QCheckBox *, kWeekDays> nonStopBoxes_{};
+    QMenu *pm1_ = nullptr;
+    QMenu *pm2_ = nullptr;
+    QMenu *pm3_ = nullptr;
+    QMenu *pm4_ = nullptr;
+    QMenu *pm5_ = nullptr;
+    QMenu *pm6_ = nullptr;
+    QLineEdit *listTarget_ = nullptr;
+    TfrmNonStopMsg *nonStopMsg_ = nullptr;
+};
+
+} // namespace halvane::gui
