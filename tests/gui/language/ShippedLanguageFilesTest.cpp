@@ -5,11 +5,18 @@
 #include "core/app/IniFile.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/MessageTexts.h"
+#include "core/services/AppContext.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
 #include "gui/periphery/TfrmAskOpen.h"
 #include "gui/periphery/Tsendform.h"
 #include "gui/periphery/TsknForm.h"
+#include "gui/schedule/TFDTsel.h"
+#include "gui/schedule/Tbrightform.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TfrmNonStopMsg.h"
+#include "gui/schedule/TnewTime.h"
+#include "gui/schedule/TtimeForm.h"
 #include "support/TempDir.h"
 
 #include <QTest>
@@ -26,13 +33,23 @@ namespace {
 const std::filesystem::path kInstalledLanguages =
     std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
 
-// The translated windows of the program, created as the program creates them.
-std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier &applier) {
+// The translated windows of the program, created as the program creates them (the main
+// window's own table is checked by AllWindowsLanguageTest once it is in the build).
+std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier &applier,
+                                                     AppContext &context) {
     std::vector<std::unique_ptr<QWidget>> windows;
+    auto bright = std::make_unique<Tbrightform>(context);
+    auto newBright = std::make_unique<TfrmNewBright>(context, *bright);
     windows.push_back(std::make_unique<TsknForm>());
+    windows.push_back(std::move(bright));
+    windows.push_back(std::make_unique<TtimeForm>(context));
     windows.push_back(std::make_unique<Tsendform>());
     windows.push_back(std::make_unique<TlanguageForm>(applier));
+    windows.push_back(std::make_unique<TFDTsel>(context));
+    windows.push_back(std::move(newBright));
     windows.push_back(std::make_unique<TfrmAskOpen>());
+    windows.push_back(std::make_unique<TnewTime>(context));
+    windows.push_back(std::make_unique<TfrmNonStopMsg>());
     return windows;
 }
 
@@ -58,9 +75,11 @@ class ShippedLanguageFilesTest : public QObject {
   private slots:
     void everyLanguageHasEveryKeyWithAText() {
         test::TempDir dir;
+        VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+        AppContext context(dir.path(), clock);
         MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
-        const auto windows = programWindows(applier);
+        const auto windows = programWindows(applier, context);
         for (const auto &window : windows)
             applier.addWindow(window.get());
         QVERIFY(!applier.WriteTranslationTemplate());
@@ -105,9 +124,11 @@ class ShippedLanguageFilesTest : public QObject {
     void everyWindowTextChangesBetweenFrenchAndEnglish() {
         test::TempDir dir;
         std::filesystem::copy(kInstalledLanguages, dir / "language");
+        VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+        AppContext context(dir.path(), clock);
         MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
-        const auto windows = programWindows(applier);
+        const auto windows = programWindows(applier, context);
         for (const auto &window : windows)
             applier.addWindow(window.get());
 
