@@ -1,0 +1,54 @@
+#include "gui/language/TlanguageForm.h"
+
+#include "core/app/Settings.h"
+#include "core/i18n/LanguageFiles.h"
+#include "gui/language/LanguageApplier.h"
+#include "ui_TlanguageForm.h"
+
+#include <QMessageBox>
+
+namespace halvane::gui {
+
+TlanguageForm::TlanguageForm(LanguageApplier &applier, QWidget *parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TlanguageForm>()), applier_(applier),
+      templateShortcut_(new TemplateShortcut(applier, this)) {
+    ui->setupUi(this);
+    setModal(false);
+    connect(ui->languagecombobox, &QComboBox::currentTextChanged, this,
+            &TlanguageForm::languagecomboboxChange);
+    connect(ui->Button1, &QPushButton::clicked, this, &TlanguageForm::Button1Click);
+    languagecomboboxChange();
+}
+
+TlanguageForm::~TlanguageForm() = default;
+
+void TlanguageForm::showEvent(QShowEvent *event) {
+    // The list is read each time, so a language file added while the program runs is offered.
+    ui->languagecombobox->clear();
+    for (const std::string &name : ListLanguages(languageFolder(applier_.programFolder())))
+        ui->languagecombobox->addItem(QString::fromStdString(name));
+    ui->languagecombobox->setCurrentIndex(ui->languagecombobox->findText("FRANCAIS"));
+    languagecomboboxChange();
+    QDialog::showEvent(event);
+}
+
+void TlanguageForm::languagecomboboxChange() {
+    ui->Button1->setEnabled(!ui->languagecombobox->currentText().isEmpty());
+}
+
+void TlanguageForm::Button1Click() {
+    const QString name = ui->languagecombobox->currentText();
+    if (name.isEmpty())
+        return;
+    applier_.applyToAllWindows(name);
+    Settings settings(applier_.programFolder());
+    if (const auto error = settings.set("Language", "Language", name.toStdString()))
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The language was applied but could not be kept for the next "
+                                "start: %1")
+                                 .arg(QString::fromStdString(*error)));
+    emit languageChosen(name);
+    hide();
+}
+
+} // namespace halvane::gui
