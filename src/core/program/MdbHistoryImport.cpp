@@ -482,7 +482,7 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
                            "mdbtools (apt install mdbtools).";
             return result;
         }
-        const std::string why = trimmed(run.err);
+        const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);
         if (run.exitCode != 0) {
             if (std::string(name) != "List" && lower(why).find("does not exist") != std::string::npos) {
                 result.notices.push_back(source + " has no table " + name +
@@ -491,7 +491,7 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
             }
             result.error = "cannot read " + source +
                            ": it is not an Access database or it is damaged (" +
-                           (why.empty() ? "mdb-export failed" : why) + "). Nothing was imported.";
+                           (why.empty() ? "mdb-export could not open it" : why) + "). Nothing was imported.";
             return result;
         }
         if (run.truncated) {

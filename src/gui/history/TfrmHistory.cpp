@@ -34,6 +34,23 @@ std::string messageOr(const AppContext &context, const char *key, const char *fa
     return text.empty() ? fallback : text;
 }
 
+// The three periods of a special-period text (six dates dd-MM-yyyy, then the hour and minute
+// of each of the six points) as "from ... to ..." lines.
+QStringList specialPeriodLines(const std::string &text) {
+    QStringList lines;
+    if (text.size() < 60 + 24)
+        return {QStringLiteral("  ") + q(text)};
+    const auto point = [&](int p) {
+        return QStringLiteral("%1 %2:%3")
+            .arg(q(text.substr(static_cast<std::size_t>(p) * 10, 10)),
+                 q(text.substr(60 + static_cast<std::size_t>(p) * 4, 2)),
+                 q(text.substr(62 + static_cast<std::size_t>(p) * 4, 2)));
+    };
+    for (int row = 0; row < 3; ++row)
+        lines << QObject::tr("  %1 to %2").arg(point(2 * row), point(2 * row + 1));
+    return lines;
+}
+
 } // namespace
 
 QString historyKindText(const std::string &type) {
@@ -61,7 +78,10 @@ TfrmHistory::TfrmHistory(AppContext &context, QWidget *parent)
     grid->setColumnWidth(KindColumn, 120);
     grid->setColumnWidth(SignsColumn, 170);
     ui_->splitter->setStretchFactor(0, 3);
-    ui_->splitter->setStretchFactor(1, 2);
+    ui_->splitter->setStretchFactor(1, 1);
+    ui_->splitter->setSizes({640, 300});
+    ui_->layoutMain->setStretch(0, 1);
+    ui_->lblStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     ui_->lblStatus->hide();
 
     connect(ui_->btn1, &QPushButton::clicked, this, &TfrmHistory::btn1Click);
@@ -125,6 +145,8 @@ void TfrmHistory::ShowAllList() {
     }
     grid->setSortingEnabled(true);
     grid->sortItems(DateColumn, Qt::DescendingOrder);
+    for (int column : {DateColumn, KindColumn, SignsColumn})
+        grid->resizeColumnToContents(column);
     if (!selected || !selectEntry(*selected)) {
         if (grid->rowCount() > 0)
             grid->selectRow(0);
@@ -197,10 +219,10 @@ void TfrmHistory::showDetails() {
         brightness(store->GetBright2(*id));
     if (type == "2" || type == "4")
         if (auto week = store->GetNormalTimePeriod(*id); week.ok())
-            lines << tr("Opening hours: %1").arg(q(week.value.time1));
+            lines << tr("Opening hours: the week schedule sent (a replay restores it)");
     if (type == "2" || type == "5")
         if (auto special = store->GetSpecialTimePeriod(*id); special.ok())
-            lines << tr("Special periods: %1").arg(q(special.value));
+            lines << tr("Special periods:") << specialPeriodLines(special.value);
     if (type == "0" || type == "4" || type == "5")
         if (auto time = store->GettimeField(*id); time.ok())
             lines << tr("Clock set to: %1").arg(q(formatHistoryTime(time.value)));

@@ -113,7 +113,7 @@ class TfrmHistoryTest : public QObject {
     void listsEntriesNewestFirstWithKindSignsAndDetails() {
         HistoryFixture f;
         TfrmHistory window(f.w.context);
-        window.resize(980, 520);
+        window.resize(1000, 540);
         window.show();
         QCOMPARE(grid(window)->rowCount(), 3);
         QCOMPARE(window.entryAt(0), std::optional<std::int64_t>(f.specialId));
@@ -206,7 +206,7 @@ class TfrmHistoryTest : public QObject {
     void deleteAllAsksFirst() {
         HistoryFixture f;
         TfrmHistory window(f.w.context);
-        window.resize(980, 520);
+        window.resize(1000, 540);
         window.show();
         auto *deleteAll = window.findChild<QPushButton *>("btnBitBtn3");
 
@@ -231,7 +231,7 @@ class TfrmHistoryTest : public QObject {
     void aFileThatIsNotAnAccessDatabaseIsRefusedWithItsName() {
         HistoryFixture f;
         TfrmHistory window(f.w.context);
-        window.resize(980, 520);
+        window.resize(1000, 540);
         window.show();
         const auto fake = f.w.folder.write("old/history.mdb", std::string(4096, 'x'));
         window.importFile(QString::fromStdString(fake.string()));
