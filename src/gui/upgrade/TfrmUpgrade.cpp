@@ -161,6 +161,9 @@ TfrmUpgrade::TfrmUpgrade(AppContext &context, QWidget *parent)
     ui_->lv1->setColumnWidth(1, 140);
     ui_->lv1->setColumnWidth(2, 140);
     ui_->lv1->setColumnWidth(3, 110);
+    ui_->lblStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // Room for a two-line message (a refused package names its member).
+    ui_->lblStatus->setMinimumHeight(ui_->lblStatus->fontMetrics().lineSpacing() * 2 + 6);
     linkFactory_ = [](AppContext &c, link::JobObserver &o, std::stop_token stop) {
         return std::make_unique<SerialUpgradeLink>(c, o, std::move(stop));
     };
@@ -284,6 +287,8 @@ void TfrmUpgrade::btn2Click() {
 
 void TfrmUpgrade::choosePackageFile(const QString &packageFile) {
     ui_->Edit1->setText(packageFile);
+    ui_->Edit1->setCursorPosition(0);
+    ui_->Edit1->deselect();
     auto problem = std::make_shared<QString>();
     ui_->lblStatus->setText(tr("Unpacking the package..."));
     runStep(

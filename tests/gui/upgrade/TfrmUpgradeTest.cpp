@@ -110,7 +110,7 @@ struct UpgradeFixture {
             sign = link.get();
             return link;
         });
-        window->resize(760, 420);
+        window->resize(760, 460);
         window->show();
     }
     bool step(const std::function<void()> &start) {
