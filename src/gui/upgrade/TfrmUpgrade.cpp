@@ -229,6 +229,14 @@ void TfrmUpgrade::reject() {
 void TfrmUpgrade::runStep(std::function<void()> work, std::function<void()> done) {
     if (busy_)
         return;
+    if (linkBusy_) {
+        if (const auto why = linkBusy_()) {
+            pendingMessages_ = QStringList{q(*why)};
+            ui_->lblStatus->setText(q(*why));
+            finishMessages(false);
+            return;
+        }
+    }
     if (!link_ || stoppable_->stopped) {
         stop_ = std::stop_source();
         link_ = linkFactory_(context_, *observer_, stop_.get_token());

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <stop_token>
 #include <thread>
 
@@ -40,6 +42,10 @@ class TfrmUpgrade : public QDialog {
     ~TfrmUpgrade() override;
 
     void setLinkFactory(LinkFactory factory);
+    // Says why the serial line is taken (another link job runs), or nothing when it is free;
+    // a step does not start while it is taken. The application connects its link worker.
+    using LinkBusyCheck = std::function<std::optional<std::string>()>;
+    void setLinkBusyCheck(LinkBusyCheck check) { linkBusy_ = std::move(check); }
     TfrmDataMonitorWnd &dataMonitor();
     // A step is running.
     bool busy() const;
@@ -79,6 +85,7 @@ class TfrmUpgrade : public QDialog {
     std::unique_ptr<Ui::frmUpgrade> ui_;
     TfrmDataMonitorWnd *monitor_ = nullptr;
     LinkFactory linkFactory_;
+    LinkBusyCheck linkBusy_;
     std::unique_ptr<Observer> observer_;
     std::stop_source stop_;
     std::unique_ptr<upgrade::UpgradeLink> link_;

@@ -187,6 +187,17 @@ class TfrmUpgradeTest : public QObject {
         f.closeMessage();
     }
 
+    void noStepStartsWhileTheLineIsTaken() {
+        UpgradeFixture f;
+        f.window->setLinkBusyCheck(
+            [] { return std::optional<std::string>("A send to the signs is running."); });
+        QTest::mouseClick(f.button("btn1"), Qt::LeftButton);
+        QVERIFY(!f.window->busy());
+        QCOMPARE(f.window->lastMessages(), QStringList{"A send to the signs is running."});
+        QVERIFY(f.sign == nullptr); // no exchange with the sign was even prepared
+        f.closeMessage();
+    }
+
     void stopEndsTheLoadBetweenTwoBlocks() {
         UpgradeFixture f;
         const auto file = f.w.folder / "Spring.cross";
