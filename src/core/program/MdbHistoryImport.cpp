@@ -464,6 +464,9 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
 MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExport) {
     MdbReadResult result;
     const std::string source = mdbFile.string();
+    // An absolute path, so that a file name beginning with "-" is never read as an option.
+    std::error_code absoluteError;
+    const std::string argument = fs::absolute(mdbFile, absoluteError).string();
     std::error_code ec;
     if (!fs::is_regular_file(mdbFile, ec)) {
         result.error = source + " does not exist or is not a file; give the path of the " +
@@ -475,7 +478,7 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
                                           "SYNtime",   "Program"};
     for (const char* name : kTables) {
         const ProgramOutput run = runProgramCapturingOutput(
-            mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", source, name});
+            mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError) {
             result.error = *run.startError +
                            ". Reading an old history.mdb needs mdb-export: install the package "
@@ -518,8 +521,17 @@ MdbImportResult importMdbHistory(const fs::path& programFolder, Clock& clock,
         refused.error = read.error;
         return refused;
     }
-    MdbImportResult result = importHistoryTables(
-        programFolder, clock, read.tables, mdbFile.parent_path() / "temp", mdbFile.string());
+    // The program copies are in the temp folder beside the file, in any case of letters (a
+    // folder copied from Windows may be "Temp" or "TEMP").
+    fs::path oldTemp = mdbFile.parent_path() / "temp";
+    std::error_code ec;
+    const fs::path parent = mdbFile.parent_path().empty() ? fs::path(".") : mdbFile.parent_path();
+    for (fs::directory_iterator it(parent, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        if (lower(it->path().filename().string()) == "temp" && it->is_directory(ec))
+            oldTemp = it->path();
+    MdbImportResult result =
+        importHistoryTables(programFolder, clock, read.tables, oldTemp, mdbFile.string());
     result.notices.insert(result.notices.begin(), read.notices.begin(), read.notices.end());
     return result;
 }

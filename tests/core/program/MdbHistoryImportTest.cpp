@@ -162,6 +162,36 @@ TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
     }
 }
 
+TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBesideTheFile) {
+    // A stand-in for mdb-export that prints the fixture's tables, checks how it is called, and
+    // answers as mdb-export does for a table the file does not have (here Bright2).
+    Fixture f;
+    fs::rename(f.old / "temp", f.old / "Temp"); // as copied from a Windows folder
+    const fs::path mdb = f.old.write("history.mdb", "Standard Jet DB");
+    std::string script = "#!/bin/sh\n"
+                         "[ \"$1 $2 $3\" = \"-D %Y-%m-%d -T\" ] || exit 9\n"
+                         "[ \"$5\" = \"" + mdb.string() + "\" ] || exit 9\n"
+                         "case \"$6\" in\n";
+    for (const auto& [name, csv] : kOldHistoryCsv) {
+        if (name == "Bright2")
+            continue;
+        f.old.write("csv/" + name + ".csv", csv);
+        script += "  " + name + ") cat '" + (f.old / "csv" / (name + ".csv")).string() + "';;\n";
+    }
+    script += "  *) echo \"Error: Table $6 does not exist in this database.\" >&2; exit 1;;\n"
+              "esac\n";
+    const fs::path tool = f.old.write("mdb-export", script);
+    fs::permissions(tool, fs::perms::owner_exec, fs::perm_options::add);
+
+    const auto result = importMdbHistory(f.home.path(), f.clock, mdb, tool.string());
+    ASSERT_TRUE(result.ok()) << result.error;
+    EXPECT_EQ(result.added.size(), 3u);
+    ASSERT_FALSE(result.notices.empty());
+    EXPECT_NE(result.notices.front().find("Bright2"), std::string::npos);
+    EXPECT_EQ(f.home.read("temp/1.db"), "normal program table");
+    EXPECT_EQ(f.home.read("temp/2.db"), "special program table");
+}
+
 TEST(MdbHistoryImport, ANonAccessFileIsRefusedByMdbExportWithItsName) {
     Fixture f;
     const auto noTool = importMdbHistory(f.home.path(), f.clock, f.old / "temp" / "7.db",
