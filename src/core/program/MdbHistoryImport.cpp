@@ -24,7 +24,7 @@ class Refused : public std::runtime_error {
 };
 
 std::string lower(std::string text) {
-    for (char& c : text)
+    for (char &c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -84,7 +84,7 @@ std::optional<LocalTime> timeOf(std::string_view text) {
     if (groups.size() < 5 || groups.size() > 6)
         return std::nullopt;
     std::vector<int> v;
-    for (const auto& g : groups)
+    for (const auto &g : groups)
         v.push_back(g.size() > 4 ? -1 : std::stoi(g));
     if (v.size() == 5)
         v.push_back(0);
@@ -109,18 +109,18 @@ std::optional<LocalTime> timeOf(std::string_view text) {
 
 // A table of the old file with the columns read as the old program reads them.
 struct TableLayout {
-    const char* name;
+    const char *name;
     int idPosition;           // where ID is when the header does not name it
     std::vector<int> columns; // 1-based positions of the values read
 };
 
 const TableLayout kChildTables[] = {
-    {"Bright", 1, {2, 3}},           {"Bright2", 1, {2, 3}},    {"NormalTimePeriod", 1, {2}},
-    {"SpecialTimePeriod", 2, {3}},   {"Sn", 2, {3, 4, 5}},      {"SYNtime", 2, {3}},
+    {"Bright", 1, {2, 3}},         {"Bright2", 1, {2, 3}}, {"NormalTimePeriod", 1, {2}},
+    {"SpecialTimePeriod", 2, {3}}, {"Sn", 2, {3, 4, 5}},   {"SYNtime", 2, {3}},
     {"Program", 2, {3}},
 };
 
-int columnNamed(const MdbTable& table, const std::string& name, int fallbackPosition) {
+int columnNamed(const MdbTable &table, const std::string &name, int fallbackPosition) {
     for (std::size_t i = 0; i < table.header.size(); ++i)
         if (lower(trimmed(table.header[i])) == lower(name))
             return static_cast<int>(i) + 1;
@@ -135,22 +135,22 @@ struct OldEntry {
     std::vector<std::string> signs() const {
         std::vector<std::string> out;
         if (auto it = rows.find("Sn"); it != rows.end())
-            for (const auto& row : it->second)
+            for (const auto &row : it->second)
                 out.push_back(trimmed(row[0]));
         return out;
     }
 };
 
-std::string identityOf(const std::string& type, const std::string& datatime,
-                       const std::string& name, const std::vector<std::string>& signs) {
+std::string identityOf(const std::string &type, const std::string &datatime,
+                       const std::string &name, const std::vector<std::string> &signs) {
     std::string key = type + '\x1f' + datatime + '\x1f' + name;
-    for (const auto& s : signs)
+    for (const auto &s : signs)
         key += '\x1e' + s;
     return key;
 }
 
 // The file in `folder` named `fileName` in any case of letters.
-std::optional<fs::path> findFile(const fs::path& folder, const std::string& fileName) {
+std::optional<fs::path> findFile(const fs::path &folder, const std::string &fileName) {
     std::error_code ec;
     const std::string wanted = lower(fileName);
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
@@ -160,18 +160,18 @@ std::optional<fs::path> findFile(const fs::path& folder, const std::string& file
     return std::nullopt;
 }
 
-bool copyNameTaken(const fs::path& folder, const std::string& stem) {
+bool copyNameTaken(const fs::path &folder, const std::string &stem) {
     return findFile(folder, stem + ".db") || findFile(folder, stem + ".mb");
 }
 
-std::string storedFileName(const std::string& path) {
+std::string storedFileName(const std::string &path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 } // namespace
 
-std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable& table) {
+std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable &table) {
     table = {};
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
@@ -238,20 +238,20 @@ std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable& ta
     return std::nullopt;
 }
 
-MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
-                                    const MdbHistoryTables& tables, const fs::path& oldTempFolder,
-                                    const std::string& source) {
+MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
+                                    const MdbHistoryTables &tables, const fs::path &oldTempFolder,
+                                    const std::string &source) {
     MdbImportResult result;
     std::vector<fs::path> written;
     try {
         // ---- read the old entries (refusing the file before anything is written) ----
-        const auto tableAt = [&](const std::string& name) -> const MdbTable* {
-            for (const auto& [key, table] : tables)
+        const auto tableAt = [&](const std::string &name) -> const MdbTable * {
+            for (const auto &[key, table] : tables)
                 if (lower(key) == lower(name))
                     return &table;
             return nullptr;
         };
-        const MdbTable* list = tableAt("List");
+        const MdbTable *list = tableAt("List");
         if (!list)
             throw Refused(source + " holds no table List: it is not the history of this program");
         const int typeColumn = columnNamed(*list, "ID", 1);
@@ -266,7 +266,7 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
 
         std::vector<OldEntry> entries;
         std::map<std::int64_t, std::size_t> byOldId;
-        for (const auto& row : list->rows) {
+        for (const auto &row : list->rows) {
             OldEntry e;
             e.type = trimmed(row[typeColumn - 1]);
             e.datatime = trimmed(row[timeColumn - 1]);
@@ -297,15 +297,16 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
                 }
             }
             if (byOldId.count(*id)) {
-                result.notices.push_back("entry number " + std::to_string(*id) + " appears twice in " +
-                                         source + "; the second was left out");
+                result.notices.push_back("entry number " + std::to_string(*id) +
+                                         " appears twice in " + source +
+                                         "; the second was left out");
                 continue;
             }
             byOldId[*id] = entries.size();
             entries.push_back(std::move(e));
         }
-        for (const auto& layout : kChildTables) {
-            const MdbTable* table = tableAt(layout.name);
+        for (const auto &layout : kChildTables) {
+            const MdbTable *table = tableAt(layout.name);
             if (!table)
                 continue;
             const int idColumn = columnNamed(*table, "ID", layout.idPosition);
@@ -313,10 +314,10 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
             for (int c : layout.columns)
                 needs = std::max(needs, c);
             if (static_cast<int>(table->header.size()) < needs)
-                throw Refused("the table " + std::string(layout.name) + " of " + source +
-                              " has " + std::to_string(table->header.size()) + " columns; " +
+                throw Refused("the table " + std::string(layout.name) + " of " + source + " has " +
+                              std::to_string(table->header.size()) + " columns; " +
                               std::to_string(needs) + " are needed");
-            for (const auto& row : table->rows) {
+            for (const auto &row : table->rows) {
                 const auto id = integerOf(row[idColumn - 1]);
                 if (!id || !byOldId.count(*id))
                     continue; // a row of no entry: the old program never reads it either
@@ -350,8 +351,8 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
         }
 
         const fs::path tempFolder = programFolder / kHistoryTempFolder;
-        for (const auto& e : entries) {
-            if (int& count = present[identityOf(e.type, e.datatime, e.name, e.signs())];
+        for (const auto &e : entries) {
+            if (int &count = present[identityOf(e.type, e.datatime, e.name, e.signs())];
                 count > 0) {
                 --count;
                 ++result.alreadyPresent;
@@ -364,33 +365,34 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
                 .run();
             const std::int64_t id = db.lastInsertId();
             const std::string entry = "entry " + std::to_string(e.oldId) + " of " + source;
-            const auto rowsOf = [&](const char* table) {
+            const auto rowsOf = [&](const char *table) {
                 static const std::vector<std::vector<std::string>> none;
                 auto it = e.rows.find(table);
                 return it == e.rows.end() ? none : it->second;
             };
-            for (const char* table : {"Bright", "Bright2"})
-                for (const auto& v : rowsOf(table))
+            for (const char *table : {"Bright", "Bright2"})
+                for (const auto &v : rowsOf(table))
                     Statement(db, std::string("INSERT INTO ") + table +
                                       " (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
                         .bind(1, id)
                         .bind(2, trimmed(v[0]))
                         .bind(3, trimmed(v[1]))
                         .run();
-            for (const char* table : {"NormalTimePeriod", "SpecialTimePeriod"})
-                for (const auto& v : rowsOf(table))
-                    Statement(db, std::string("INSERT INTO ") + table + " (ID, time1) VALUES (?1, ?2)")
+            for (const char *table : {"NormalTimePeriod", "SpecialTimePeriod"})
+                for (const auto &v : rowsOf(table))
+                    Statement(db,
+                              std::string("INSERT INTO ") + table + " (ID, time1) VALUES (?1, ?2)")
                         .bind(1, id)
                         .bind(2, v[0])
                         .run();
-            for (const auto& v : rowsOf("Sn"))
+            for (const auto &v : rowsOf("Sn"))
                 Statement(db, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
                     .bind(1, id)
                     .bind(2, trimmed(v[0]))
                     .bind(3, std::int64_t{truthOf(v[1]) ? -1 : 0})
                     .bind(4, std::int64_t{truthOf(v[2]) ? -1 : 0})
                     .run();
-            for (const auto& v : rowsOf("SYNtime")) {
+            for (const auto &v : rowsOf("SYNtime")) {
                 LocalTime when;
                 if (auto t = timeOf(v[0])) {
                     when = *t;
@@ -404,7 +406,7 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
                     .bind(2, formatHistoryTime(when))
                     .run();
             }
-            for (const auto& v : rowsOf("Program")) {
+            for (const auto &v : rowsOf("Program")) {
                 std::error_code ec;
                 fs::create_directories(tempFolder, ec);
                 if (ec)
@@ -424,15 +426,15 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
                 if (!oldTable)
                     oldTable = findFile(oldTempFolder, std::to_string(e.oldId) + ".db");
                 if (!oldTable) {
-                    result.notices.push_back(entry + ": its program copy " +
-                                             (oldTempFolder / (oldName.empty()
-                                                                   ? std::to_string(e.oldId) + ".db"
-                                                                   : oldName))
-                                                 .string() +
-                                             " is missing; replaying it gives an empty program");
+                    result.notices.push_back(
+                        entry + ": its program copy " +
+                        (oldTempFolder /
+                         (oldName.empty() ? std::to_string(e.oldId) + ".db" : oldName))
+                            .string() +
+                        " is missing; replaying it gives an empty program");
                     continue;
                 }
-                const auto copy = [&](const fs::path& from, const fs::path& to) {
+                const auto copy = [&](const fs::path &from, const fs::path &to) {
                     std::error_code copyError;
                     written.push_back(to);
                     fs::copy_file(from, to, fs::copy_options::none, copyError);
@@ -448,12 +450,12 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
             result.added.push_back(id);
         }
         tx.commit();
-    } catch (const Refused& e) {
+    } catch (const Refused &e) {
         result = {};
         result.error = std::string(e.what()) + ". Nothing was imported.";
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         std::error_code ec;
-        for (const auto& file : written)
+        for (const auto &file : written)
             fs::remove(file, ec);
         result = {};
         result.error = "importing " + source + " failed: " + e.what() + ". Nothing was imported.";
@@ -461,7 +463,7 @@ MdbImportResult importHistoryTables(const fs::path& programFolder, Clock& clock,
     return result;
 }
 
-MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExport) {
+MdbReadResult readMdbHistory(const fs::path &mdbFile, const std::string &mdbExport) {
     MdbReadResult result;
     const std::string source = mdbFile.string();
     // An absolute path, so that a file name beginning with "-" is never read as an option.
@@ -473,10 +475,10 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
                        "history.mdb of the old installation";
         return result;
     }
-    static const char* const kTables[] = {"List",      "Bright",            "Bright2",
-                                          "NormalTimePeriod", "SpecialTimePeriod", "Sn",
-                                          "SYNtime",   "Program"};
-    for (const char* name : kTables) {
+    static const char *const kTables[] = {
+        "List", "Bright",  "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
+        "Sn",   "SYNtime", "Program"};
+    for (const char *name : kTables) {
         const ProgramOutput run = runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError) {
@@ -487,14 +489,15 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
         }
         const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);
         if (run.exitCode != 0) {
-            if (std::string(name) != "List" && lower(why).find("does not exist") != std::string::npos) {
+            if (std::string(name) != "List" &&
+                lower(why).find("does not exist") != std::string::npos) {
                 result.notices.push_back(source + " has no table " + name +
                                          "; its entries are imported without it");
                 continue;
             }
-            result.error = "cannot read " + source +
-                           ": it is not an Access database or it is damaged (" +
-                           (why.empty() ? "mdb-export could not open it" : why) + "). Nothing was imported.";
+            result.error =
+                "cannot read " + source + ": it is not an Access database or it is damaged (" +
+                (why.empty() ? "mdb-export could not open it" : why) + "). Nothing was imported.";
             return result;
         }
         if (run.truncated) {
@@ -504,8 +507,8 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
         }
         MdbTable table;
         if (auto problem = parseMdbExportCsv(run.out, table)) {
-            result.error = "cannot read the table " + std::string(name) + " of " + source +
-                           ": " + *problem + ". Nothing was imported.";
+            result.error = "cannot read the table " + std::string(name) + " of " + source + ": " +
+                           *problem + ". Nothing was imported.";
             return result;
         }
         result.tables[name] = std::move(table);
@@ -513,8 +516,8 @@ MdbReadResult readMdbHistory(const fs::path& mdbFile, const std::string& mdbExpo
     return result;
 }
 
-MdbImportResult importMdbHistory(const fs::path& programFolder, Clock& clock,
-                                 const fs::path& mdbFile, const std::string& mdbExport) {
+MdbImportResult importMdbHistory(const fs::path &programFolder, Clock &clock,
+                                 const fs::path &mdbFile, const std::string &mdbExport) {
     MdbReadResult read = readMdbHistory(mdbFile, mdbExport);
     if (!read.ok()) {
         MdbImportResult refused;

@@ -35,7 +35,7 @@ struct MdbTable {
 
 // Reads mdb-export's CSV (comma-separated, a header row, text in double quotes with doubled
 // quotes inside, line breaks allowed inside quotes). An error text when the text is not that.
-std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable& table);
+std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable &table);
 
 // The tables of an old history by name; a missing table holds no rows.
 using MdbHistoryTables = std::map<std::string, MdbTable>;
@@ -51,10 +51,10 @@ struct MdbImportResult {
 // Adds the entries of `tables` to programFolder/history.db. `oldTempFolder` is the temp
 // folder of the old installation (where temp\<Bianhao>.db copies are looked up); `source`
 // names the file in messages.
-MdbImportResult importHistoryTables(const std::filesystem::path& programFolder, Clock& clock,
-                                    const MdbHistoryTables& tables,
-                                    const std::filesystem::path& oldTempFolder,
-                                    const std::string& source);
+MdbImportResult importHistoryTables(const std::filesystem::path &programFolder, Clock &clock,
+                                    const MdbHistoryTables &tables,
+                                    const std::filesystem::path &oldTempFolder,
+                                    const std::string &source);
 
 // Reads the tables of `mdbFile` through mdb-export (`mdbExport`: the program to run).
 struct MdbReadResult {
@@ -63,12 +63,12 @@ struct MdbReadResult {
     std::string error;
     bool ok() const { return error.empty(); }
 };
-MdbReadResult readMdbHistory(const std::filesystem::path& mdbFile,
-                             const std::string& mdbExport = "mdb-export");
+MdbReadResult readMdbHistory(const std::filesystem::path &mdbFile,
+                             const std::string &mdbExport = "mdb-export");
 
 // Reads `mdbFile` and imports it (temp folder: "temp" beside the file).
-MdbImportResult importMdbHistory(const std::filesystem::path& programFolder, Clock& clock,
-                                 const std::filesystem::path& mdbFile,
-                                 const std::string& mdbExport = "mdb-export");
+MdbImportResult importMdbHistory(const std::filesystem::path &programFolder, Clock &clock,
+                                 const std::filesystem::path &mdbFile,
+                                 const std::string &mdbExport = "mdb-export");
 
 } // namespace halvane

@@ -20,7 +20,9 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
 
-QString q(const std::string &text) { return QString::fromStdString(text); }
+QString q(const std::string &text) {
+    return QString::fromStdString(text);
+}
 
 std::string joined(const std::vector<std::string> &items, const char *separator) {
     std::string out;
@@ -114,9 +116,8 @@ std::unique_ptr<HistoryStore> TfrmHistory::openStore() {
 
 void TfrmHistory::ShowAllList() {
     auto *grid = ui_->dbgrd1;
-    grid->setHorizontalHeaderLabels(
-        {q(messageOr(context_, "HISTORYTIME", "Date")), tr("Kind"), tr("Signs"),
-         q(messageOr(context_, "HISTORYNAME", "Name"))});
+    grid->setHorizontalHeaderLabels({q(messageOr(context_, "HISTORYTIME", "Date")), tr("Kind"),
+                                     tr("Signs"), q(messageOr(context_, "HISTORYNAME", "Name"))});
     const std::optional<std::int64_t> selected = entryAt(grid->currentRow());
     grid->setSortingEnabled(false);
     grid->setRowCount(0);
@@ -233,8 +234,7 @@ void TfrmHistory::showDetails() {
             lines << (table.ok() ? tr("Program: %n row(s) (copy %1)", nullptr,
                                       static_cast<int>(table.rows.size()))
                                        .arg(q(replay.programTable.filename().string()))
-                                 : tr("Program: its copy cannot be read (%1)")
-                                       .arg(q(table.error)));
+                                 : tr("Program: its copy cannot be read (%1)").arg(q(table.error)));
         } else {
             lines << tr("Program: no copy recorded");
         }
@@ -321,9 +321,15 @@ void TfrmHistory::restoreCurrent(HistoryRestore which) {
     close();
 }
 
-void TfrmHistory::Button1Click() { restoreCurrent(HistoryRestore::BothPrograms); }
-void TfrmHistory::Button2Click() { restoreCurrent(HistoryRestore::NormalProgram); }
-void TfrmHistory::Button3Click() { restoreCurrent(HistoryRestore::SpecialProgram); }
+void TfrmHistory::Button1Click() {
+    restoreCurrent(HistoryRestore::BothPrograms);
+}
+void TfrmHistory::Button2Click() {
+    restoreCurrent(HistoryRestore::NormalProgram);
+}
+void TfrmHistory::Button3Click() {
+    restoreCurrent(HistoryRestore::SpecialProgram);
+}
 
 bool TfrmHistory::handleShellMessage(const QString &text) {
     const auto showInFront = [this] {
@@ -403,8 +409,8 @@ void TfrmHistory::importFile(const QString &mdbFile) {
                    .arg(mdbFile);
         if (result.alreadyPresent > 0)
             text += QLatin1Char(' ') +
-                    tr("%n entries were already in the history and were not added again.",
-                       nullptr, result.alreadyPresent);
+                    tr("%n entries were already in the history and were not added again.", nullptr,
+                       result.alreadyPresent);
     }
     for (const auto &notice : result.notices)
         text += QLatin1Char('\n') + q(notice);

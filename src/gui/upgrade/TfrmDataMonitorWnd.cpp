@@ -24,9 +24,13 @@ void TfrmDataMonitorWnd::appendLine(const QString &line) {
     ui_->Memo1->verticalScrollBar()->setValue(ui_->Memo1->verticalScrollBar()->maximum());
 }
 
-void TfrmDataMonitorWnd::clearLines() { ui_->Memo1->clear(); }
+void TfrmDataMonitorWnd::clearLines() {
+    ui_->Memo1->clear();
+}
 
-QString TfrmDataMonitorWnd::text() const { return ui_->Memo1->toPlainText(); }
+QString TfrmDataMonitorWnd::text() const {
+    return ui_->Memo1->toPlainText();
+}
 
 int TfrmDataMonitorWnd::lineCount() const {
     return ui_->Memo1->toPlainText().isEmpty() ? 0 : ui_->Memo1->blockCount();

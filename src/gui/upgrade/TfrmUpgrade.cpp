@@ -30,7 +30,9 @@ namespace {
 
 constexpr int kProgressColumn = 4;
 
-QString q(const std::string &text) { return QString::fromStdString(text); }
+QString q(const std::string &text) {
+    return QString::fromStdString(text);
+}
 
 // The upgrade over the serial line, as the other link jobs use it: the transport with the
 // settings' CRC and the port chosen for each sign (detection unless the port is fixed).
@@ -152,8 +154,7 @@ class TfrmUpgrade::Observer final : public upgrade::UpgradeObserver {
 
 TfrmUpgrade::TfrmUpgrade(AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmUpgrade>()),
-      observer_(std::make_unique<Observer>(*this)),
-      stoppable_(std::make_unique<StoppableLink>()) {
+      observer_(std::make_unique<Observer>(*this)), stoppable_(std::make_unique<StoppableLink>()) {
     ui_->setupUi(this);
     monitor_ = new TfrmDataMonitorWnd(this);
     ui_->lv1->header()->setStretchLastSection(true);
@@ -186,9 +187,13 @@ void TfrmUpgrade::setLinkFactory(LinkFactory factory) {
     link_.reset();
 }
 
-TfrmDataMonitorWnd &TfrmUpgrade::dataMonitor() { return *monitor_; }
+TfrmDataMonitorWnd &TfrmUpgrade::dataMonitor() {
+    return *monitor_;
+}
 
-bool TfrmUpgrade::busy() const { return busy_; }
+bool TfrmUpgrade::busy() const {
+    return busy_;
+}
 
 void TfrmUpgrade::showEvent(QShowEvent *event) {
     if (!busy_) {
@@ -286,9 +291,9 @@ void TfrmUpgrade::btn1Click() {
 }
 
 void TfrmUpgrade::btn2Click() {
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("Upgrade package"), q(context_.programFolder.string()),
-        tr("Upgrade package (*.cross)"));
+    const QString file = QFileDialog::getOpenFileName(this, tr("Upgrade package"),
+                                                      q(context_.programFolder.string()),
+                                                      tr("Upgrade package (*.cross)"));
     if (!file.isEmpty())
         choosePackageFile(file);
 }

@@ -32,9 +32,9 @@ const std::map<std::string, std::string> kOldHistoryCsv = {
     {"Program", "Num,ID,Path\n1,7,\"C:\\Orvenna\\temp\\7.db\"\n2,8,\"C:\\Orvenna\\temp\\8.db\"\n"},
 };
 
-MdbHistoryTables tablesOf(const std::map<std::string, std::string>& csv) {
+MdbHistoryTables tablesOf(const std::map<std::string, std::string> &csv) {
     MdbHistoryTables tables;
-    for (const auto& [name, text] : csv) {
+    for (const auto &[name, text] : csv) {
         MdbTable table;
         auto problem = parseMdbExportCsv(text, table);
         EXPECT_FALSE(problem) << name << ": " << *problem;
@@ -57,7 +57,7 @@ struct Fixture {
         old.write("temp/7.mb", "normal program blobs");
         old.write("temp/8.db", "special program table");
     }
-    MdbImportResult import(const MdbHistoryTables& tables) {
+    MdbImportResult import(const MdbHistoryTables &tables) {
         return importHistoryTables(home.path(), clock, tables, old / "temp", "history.mdb");
     }
     std::vector<HistoryListEntry> entries() {
@@ -75,7 +75,7 @@ TEST(MdbExportCsv, ReadsQuotedCommasQuotesAndLineBreaksAndRefusesBrokenText) {
     EXPECT_EQ(table.rows[0][1], "l1\nl2");
     EXPECT_EQ(table.rows[1][1], "");
 
-    for (const char* broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
+    for (const char *broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
         EXPECT_TRUE(parseMdbExportCsv(broken, table)) << broken;
 }
 
@@ -141,14 +141,14 @@ TEST(MdbHistoryImport, ImportingTheSameFileAgainAddsNothing) {
 
 TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
     struct Case {
-        const char* table;
-        const char* csv;
+        const char *table;
+        const char *csv;
     };
     const Case cases[] = {
         {"Sn", "Num,ID\n1,7\n"},                         // columns missing
         {"List", "ID,Datatime\n\"4\",\"2019-03-04\"\n"}, // List without its key
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         Fixture f;
         auto csv = kOldHistoryCsv;
         csv[c.table] = c.csv;
@@ -170,9 +170,11 @@ TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBe
     const fs::path mdb = f.old.write("history.mdb", "Standard Jet DB");
     std::string script = "#!/bin/sh\n"
                          "[ \"$1 $2 $3\" = \"-D %Y-%m-%d -T\" ] || exit 9\n"
-                         "[ \"$5\" = \"" + mdb.string() + "\" ] || exit 9\n"
+                         "[ \"$5\" = \"" +
+                         mdb.string() +
+                         "\" ] || exit 9\n"
                          "case \"$6\" in\n";
-    for (const auto& [name, csv] : kOldHistoryCsv) {
+    for (const auto &[name, csv] : kOldHistoryCsv) {
         if (name == "Bright2")
             continue;
         f.old.write("csv/" + name + ".csv", csv);

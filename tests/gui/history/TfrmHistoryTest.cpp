@@ -1,8 +1,8 @@
 // The history window: the shell's three messages, replaying an entry into the editor and the
 // settings, delete-all asking first, importing an old history, and pictures of the windows.
 
-#include "gui/history/TForm3.h"
 #include "gui/history/TfrmHistory.h"
+#include "gui/history/TForm3.h"
 
 #include "core/program/HistoryStore.h"
 #include "core/schedule/SpecialPeriods.h"
@@ -64,7 +64,10 @@ struct HistoryFixture {
             in.brightAuto = 0;
             for (int day = 0; day < 7; ++day)
                 in.normalSchedule += "0800120014001900";
-            in.normalSchedule += "1010101" "1" "2000" "0700";
+            in.normalSchedule += "1010101"
+                                 "1"
+                                 "2000"
+                                 "0700";
             in.specialSchedule = kEntrySpecial;
             if (type == HistoryEntryType::NormalProgram)
                 in.program = programRows(2, "Ouvert");
@@ -95,7 +98,9 @@ struct HistoryFixture {
     }
 };
 
-QTableWidget *grid(TfrmHistory &window) { return window.findChild<QTableWidget *>("dbgrd1"); }
+QTableWidget *grid(TfrmHistory &window) {
+    return window.findChild<QTableWidget *>("dbgrd1");
+}
 
 QMessageBox *openBox(QWidget &window, const QString &name) {
     for (auto *box : window.findChildren<QMessageBox *>(name))
@@ -118,8 +123,7 @@ class TfrmHistoryTest : public QObject {
         QCOMPARE(grid(window)->rowCount(), 3);
         QCOMPARE(window.entryAt(0), std::optional<std::int64_t>(f.specialId));
         QCOMPARE(grid(window)->item(0, TfrmHistory::KindColumn)->text(), "Special program");
-        QCOMPARE(grid(window)->item(0, TfrmHistory::SignsColumn)->text(),
-                 "LD010-0001, LD010-0002");
+        QCOMPARE(grid(window)->item(0, TfrmHistory::SignsColumn)->text(), "LD010-0001, LD010-0002");
         QCOMPARE(grid(window)->item(2, TfrmHistory::NameColumn)->text(), "SET TIME");
         // Sorting by the date column turns the order round.
         grid(window)->sortItems(TfrmHistory::DateColumn, Qt::AscendingOrder);

@@ -74,9 +74,8 @@ class TfrmUpgradeSimTest : public QObject {
             start();
             return finished.wait(120000);
         };
-        QVERIFY(step([&] {
-            QTest::mouseClick(window.findChild<QPushButton *>("btn1"), Qt::LeftButton);
-        }));
+        QVERIFY(step(
+            [&] { QTest::mouseClick(window.findChild<QPushButton *>("btn1"), Qt::LeftButton); }));
         QCOMPARE(list->topLevelItem(0)->text(1), "6.2.20 190415");
         QVERIFY(step([&] {
             window.choosePackageFile(QString::fromStdString((dir / "Winter.cross").string()));
@@ -84,9 +83,8 @@ class TfrmUpgradeSimTest : public QObject {
         QCOMPARE(list->topLevelItem(0)->text(3), "YES");
 
         QSignalSpy quit(&window, &TfrmUpgrade::quitRequested);
-        QVERIFY(step([&] {
-            QTest::mouseClick(window.findChild<QPushButton *>("btn3"), Qt::LeftButton);
-        }));
+        QVERIFY(step(
+            [&] { QTest::mouseClick(window.findChild<QPushButton *>("btn3"), Qt::LeftButton); }));
         QCOMPARE(window.lastMessages(), QStringList{"THE UPGRADE IS COMPLETE!"});
         QCOMPARE(window.findChild<QProgressBar *>("pb1")->value(), 100);
         QVERIFY(window.dataMonitor().lineCount() >= 4);

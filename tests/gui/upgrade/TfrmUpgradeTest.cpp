@@ -2,8 +2,8 @@
 // sign with its progress and the data monitor, a hostile package refused with the member
 // named, and a load stopped between two blocks.
 
-#include "gui/upgrade/TfrmDataMonitorWnd.h"
 #include "gui/upgrade/TfrmUpgrade.h"
+#include "gui/upgrade/TfrmDataMonitorWnd.h"
 
 #include "core/link/upgrade/UpgradeLink.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
@@ -172,7 +172,8 @@ class TfrmUpgradeTest : public QObject {
     void aHostilePackageIsRefusedWithTheMemberNamed() {
         UpgradeFixture f;
         const auto file = f.w.folder / "Evil.cross";
-        ZipBuilder().file("bin/LD0_190826.bin", firmware(64))
+        ZipBuilder()
+            .file("bin/LD0_190826.bin", firmware(64))
             .file("../../outside.bin", "x")
             .writtenByHand()
             .writeTo(file);
