@@ -239,9 +239,23 @@ void TfrmHistory::showDetails() {
             lines << tr("Program: no copy recorded");
         }
     }
-    lines << QString()
-          << tr("Result: not recorded for this entry (entries record what was sent; the "
-                "progress window showed how each sign answered)");
+    lines << QString();
+    const auto outcomes = store->GetOutcomes(*id);
+    if (!outcomes.ok() || outcomes.value.empty()) {
+        lines << tr("Result: not recorded (the send did not finish, or the entry was made by "
+                    "an older version)");
+    } else {
+        lines << tr("Result:");
+        for (const HistoryOutcome &o : outcomes.value) {
+            const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
+            QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
+            if (!o.step.empty())
+                line += tr(" at %1").arg(q(o.step));
+            if (!o.message.empty())
+                line += QStringLiteral(" (") + q(o.message) + QLatin1Char(')');
+            lines << line;
+        }
+    }
     ui_->mmoDetail->setPlainText(lines.join('\n'));
 }
 

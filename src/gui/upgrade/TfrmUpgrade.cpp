@@ -199,7 +199,7 @@ void TfrmUpgrade::showEvent(QShowEvent *event) {
     if (!busy_) {
         // On showing: one empty row per device profile, no package, no progress.
         if (!upgrade_)
-            upgrade_ = std::make_unique<upgrade::SignUpgrade>(context_, *stoppable_, *observer_);
+            upgrade_ = makeUpgrade();
         upgrade_->reset(DeviceProfiles(context_.programFolder).list());
         versionsKnown_ = false;
         ui_->Edit1->clear();
@@ -231,6 +231,15 @@ void TfrmUpgrade::reject() {
     QDialog::reject();
 }
 
+std::unique_ptr<upgrade::SignUpgrade> TfrmUpgrade::makeUpgrade() {
+    // The steps read and write the settings file through a Settings of their own, so the
+    // window's thread and the step never share one.
+    upgradeSettings_ = std::make_unique<Settings>(context_.programFolder);
+    return std::make_unique<upgrade::SignUpgrade>(
+        upgrade::UpgradeEnvironment{context_.programFolder, *upgradeSettings_, context_.clock},
+        *stoppable_, *observer_);
+}
+
 void TfrmUpgrade::runStep(std::function<void()> work, std::function<void()> done) {
     if (busy_)
         return;
@@ -249,9 +258,10 @@ void TfrmUpgrade::runStep(std::function<void()> work, std::function<void()> done
         stoppable_->stopped = false;
     }
     if (!upgrade_) {
-        upgrade_ = std::make_unique<upgrade::SignUpgrade>(context_, *stoppable_, *observer_);
+        upgrade_ = makeUpgrade();
         upgrade_->reset(DeviceProfiles(context_.programFolder).list());
     }
+    upgrade_->setStopToken(stop_.get_token());
     if (worker_.joinable())
         worker_.join();
     busy_ = true;
@@ -345,8 +355,12 @@ void TfrmUpgrade::btn3Click() {
                 const bool stopped = stoppable_->stopped;
                 ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.") : QString());
                 finishMessages(stopped);
-                if (!stopped && *outcome == upgrade::UpgradeOutcome::RestartRequested)
+                if (!stopped && *outcome == upgrade::UpgradeOutcome::RestartRequested &&
+                    upgrade_->upgraderPackage()) {
+                    // The application starts the external upgrader with it when it ends.
+                    context_.upgraderPackage = *upgrade_->upgraderPackage();
                     emit quitRequested();
+                }
             });
 }
 

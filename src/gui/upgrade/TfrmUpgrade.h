@@ -75,6 +75,7 @@ class TfrmUpgrade : public QDialog {
     class Observer;
     class StoppableLink;
 
+    std::unique_ptr<upgrade::SignUpgrade> makeUpgrade();
     void runStep(std::function<void()> work, std::function<void()> done);
     void showRows();
     void updateButtons();
@@ -90,6 +91,7 @@ class TfrmUpgrade : public QDialog {
     std::stop_source stop_;
     std::unique_ptr<upgrade::UpgradeLink> link_;
     std::unique_ptr<StoppableLink> stoppable_;
+    std::unique_ptr<Settings> upgradeSettings_;
     std::unique_ptr<upgrade::SignUpgrade> upgrade_;
     std::jthread worker_;
     bool busy_ = false;

@@ -81,6 +81,8 @@ struct HistoryFixture {
         clockId = record(HistoryEntryType::Clock, "SET TIME", 1);
         normalId = record(HistoryEntryType::NormalProgram, "Programme normal", 2);
         specialId = record(HistoryEntryType::SpecialProgram, "Programme de garde", 3);
+        store->InsertOutcomes(specialId, {{"LD010-0001", "succeeded", "", ""},
+                                          {"LD010-0002", "failed", "upload", "AnswerError"}});
     }
     std::map<std::string, std::string> specialSettings() const {
         std::map<std::string, std::string> v;
@@ -133,7 +135,8 @@ class TfrmHistoryTest : public QObject {
         QVERIFY(window.selectEntry(f.specialId));
         const QString details = window.findChild<QPlainTextEdit *>("mmoDetail")->toPlainText();
         QVERIFY2(details.contains("LD010-0002") && details.contains("Program: 3 row(s)") &&
-                     details.contains("Special periods"),
+                     details.contains("Special periods") &&
+                     details.contains("LD010-0002: failed at upload (AnswerError)"),
                  qPrintable(details));
         test::saveScreenshot(window, "TfrmHistory");
 
