@@ -58,5 +58,7 @@ void addScheduleCommands(CLI::App& app, CliGlobals& globals);
 void addSendCommands(CLI::App& app, CliGlobals& globals);
 void addUpgradeCommands(CLI::App& app, CliGlobals& globals);
 void addHistoryCommands(CLI::App& app, CliGlobals& globals);
+// Adds "history import-mdb" to the history group (after addHistoryCommands).
+void addHistoryImportCommands(CLI::App& app, CliGlobals& globals);
 
 } // namespace halvane::cli

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     addSendCommands(app, globals);
     addUpgradeCommands(app, globals);
     addHistoryCommands(app, globals);
+    addHistoryImportCommands(app, globals);
 
     try {
         app.parse(argc, argv);

@@ -1,10 +1,15 @@
 // Platform layer: starting a program as a child process (posix_spawn).
 #include "core/app/ProcessLaunch.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifndef _WIN32
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
 #endif
@@ -52,6 +57,93 @@ std::optional<std::string> startDetachedProgram(const fs::path& program,
     if (rc != 0)
         return "cannot start " + programText + ": " + std::strerror(rc);
     return std::nullopt;
+#endif
+}
+
+ProgramOutput runProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        std::size_t maxOutputBytes) {
+    ProgramOutput result;
+#ifdef _WIN32
+    (void)arguments;
+    (void)maxOutputBytes;
+    result.startError = "running " + program + " is not supported on this platform yet";
+    return result;
+#else
+    int outPipe[2] = {-1, -1};
+    int errPipe[2] = {-1, -1};
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        result.startError = "cannot start " + program + ": " + std::strerror(errno);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            if (fd >= 0)
+                ::close(fd);
+        return result;
+    }
+    std::string programText = program;
+    std::vector<std::string> argumentTexts = arguments;
+    std::vector<char*> argv = {programText.data()};
+    for (auto& argument : argumentTexts)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+    pid_t child = 0;
+    const int rc =
+        posix_spawnp(&child, programText.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    if (rc != 0) {
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        result.startError = "cannot start " + programText + ": " + std::strerror(rc);
+        return result;
+    }
+
+    // Both pipes are drained together so that a child filling one of them never blocks.
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    char buffer[65536];
+    while (open > 0) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+                continue;
+            }
+            std::string& sink = *sinks[i];
+            const std::size_t room =
+                sink.size() < maxOutputBytes ? maxOutputBytes - sink.size() : 0;
+            const std::size_t take = std::min<std::size_t>(room, static_cast<std::size_t>(n));
+            sink.append(buffer, take);
+            if (take < static_cast<std::size_t>(n))
+                result.truncated = true;
+        }
+    }
+    for (auto& fd : fds)
+        if (fd.fd >= 0)
+            ::close(fd.fd);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
 #endif
 }
 

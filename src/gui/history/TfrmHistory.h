@@ -1,0 +1,86 @@
+#pragma once
+// The history window: the entries of history.db (date, kind, signs, label), the details of
+// the selected one, replaying an entry into the editor, the three restores of the current
+// programs run by the messages "ProgramShow" and "CurrenShow n", deleting the whole history,
+// and importing the history.mdb of a Windows installation. One instance lives for the run;
+// it is shown without blocking the main window.
+
+#include "core/program/HistoryStore.h"
+#include "core/services/AppContext.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ui {
+class frmHistory;
+}
+
+namespace halvane::gui {
+
+class TfrmHistory : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Grid columns.
+    enum Column { DateColumn, KindColumn, SignsColumn, NameColumn, ColumnCount };
+
+    explicit TfrmHistory(AppContext &context, QWidget *parent = nullptr);
+    ~TfrmHistory() override;
+
+    // Reloads the grid from history.db, newest first.
+    void ShowAllList();
+    // A text the main window received from another instance or the command line:
+    // "ProgramShow" runs Button1, "CurrenShow" n runs Button2 (n = 0) or Button3 (n = 1),
+    // "HistoryShow" shows the window in front. False when the text means none of them.
+    bool handleShellMessage(const QString &text);
+    // Imports an old history.mdb (the menu entry asks for the file, then calls this). The
+    // result is shown in the status line and a message box.
+    void importFile(const QString &mdbFile);
+    // The Bianhao of the entry in grid row `row` (after sorting), or nothing.
+    std::optional<std::int64_t> entryAt(int row) const;
+    // Selects the grid row of entry `id`; false when it is not listed.
+    bool selectEntry(std::int64_t id);
+
+  signals:
+    // A program was replayed into the editor (0 normal, 1 special): the main window shows it.
+    void programReplayed(int program);
+    // The replay button ran for an entry of this type ("0" clock, "1" brightness, "2" opening
+    // hours, "4" normal program, "5" special program): the main window starts that send, whose
+    // device selection offers the entry's signs.
+    void sendRequested(const QString &type);
+    // Entries were added by an import.
+    void historyImported(int count);
+
+  public slots:
+    void btn1Click();       // replay the selected entry, then send it again
+    void Button1Click();    // restore the newest normal and special programs
+    void Button2Click();    // restore the newest normal program (special one cleared)
+    void Button3Click();    // restore the newest special program (normal one cleared)
+    void btnBitBtn3Click(); // delete all, after asking
+    void btnImportClick();  // choose a history.mdb and import it
+
+  protected:
+    void showEvent(QShowEvent *event) override;
+
+  private:
+    std::unique_ptr<HistoryStore> openStore();
+    void showDetails();
+    // Replays one entry into the context: settings, and the program for types 4 and 5.
+    void replay(HistoryStore &store, std::int64_t id, const std::string &type,
+                std::vector<std::string> &problems);
+    void restoreCurrent(HistoryRestore which);
+    void showStatus(const std::vector<std::string> &problems);
+    void deleteAllConfirmed();
+
+    AppContext &context_;
+    std::unique_ptr<Ui::frmHistory> ui_;
+};
+
+// The kind of an entry in words ("Normal program" ...).
+QString historyKindText(const std::string &type);
+
+} // namespace halvane::gui
