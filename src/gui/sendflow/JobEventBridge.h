@@ -1,0 +1,60 @@
+#pragma once
+// Hands the link worker's events over to the user-interface thread. The worker calls the
+// observer on its own thread; every call is turned into a signal that reaches the windows
+// through a queued connection, with the arguments copied (they live only for the call).
+// A question asked in the middle of a job waits for the user's answer on the window side.
+
+#include "core/services/JobOutcome.h"
+#include "core/services/LinkWorker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(halvane::services::JobOutcome)
+
+namespace halvane::gui {
+
+class JobEventBridge : public QObject, public services::LinkJobObserver {
+    Q_OBJECT
+
+  public:
+    explicit JobEventBridge(QObject *parent = nullptr);
+
+    // Answers askYesNo on the bridge's own thread (a message box); by default the question's
+    // default answer.
+    std::function<bool(const QString &caption, const QString &text, bool defaultAnswer)> question;
+
+    // --- called by the job (any thread) ---
+    void status(link::StatusKey key, link::StatusColour colour) override;
+    void statusText(std::string_view text, link::StatusColour colour) override;
+    void portError(const link::PortError &error) override;
+    void progress(int percent) override;
+    void showHelpPanel(bool shown) override;
+    void monitorLine(std::string_view line) override;
+    bool askYesNo(std::string_view caption, std::string_view text, bool defaultAnswer) override;
+    void jobStarted(const std::string &job) override;
+    void signStarted(int index, int count, const std::string &sign) override;
+    void stepStarted(const std::string &sign, const std::string &step) override;
+    void stepFinished(const link::SendStepResult &result) override;
+    void jobProgress(int percent) override;
+    void jobFinished(const services::JobOutcome &outcome) override;
+
+  signals:
+    void statusKeyChanged(int key, int colour);
+    void statusTextChanged(const QString &text, int colour);
+    void portErrorRaised(int kind, const QString &message);
+    void progressChanged(int percent);
+    void helpPanelShown(bool shown);
+    void monitorLineAdded(const QString &line);
+    void jobBegan(const QString &job);
+    void signBegan(int index, int count, const QString &sign);
+    void stepBegan(const QString &sign, const QString &step);
+    void stepEnded(const QString &sign, const QString &step, bool ok, const QString &outcome,
+                   const QString &detail);
+    void jobProgressChanged(int percent);
+    void jobEnded(const halvane::services::JobOutcome &outcome);
+};
+
+} // namespace halvane::gui
