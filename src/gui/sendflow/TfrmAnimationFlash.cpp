@@ -98,7 +98,10 @@ void TfrmAnimationFlash::fillLists() {
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
         const AnimationEntry &e = entries[static_cast<std::size_t>(i)];
         QListWidget *list = e.classic ? ui_->lstClassic : ui_->lstSpecific;
-        auto *item = new QListWidgetItem(QString::fromStdString(e.name), list);
+        // A catalogue entry without a name still needs a caption the user can pick.
+        const QString caption = e.name.empty() ? tr("Animation %1").arg(i + 1)
+                                               : QString::fromStdString(e.name);
+        auto *item = new QListWidgetItem(caption, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(kEntryRole, i);
         item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);

@@ -36,27 +36,34 @@ QString pageHtml(const char *text) {
 } // namespace
 
 QString portErrorDetails(const link::PortError &error) {
-    QString text = QString::fromStdString(error.message);
-    if (error.kind == link::PortError::Kind::PermissionDenied) {
-        QString group = QStringLiteral("dialout");
-        const auto match = QRegularExpression(QStringLiteral("group '([^']+)'")).match(text);
-        if (match.hasMatch())
-            group = match.captured(1);
-        text += QStringLiteral("\n\n") +
-                QObject::tr("This user may not use the serial port. A technician can allow it "
-                            "by adding the user to the group \"%1\" with this command, then "
-                            "logging out and in again:")
-                    .arg(group) +
-                QStringLiteral("\n    sudo usermod -aG %1 $USER").arg(group);
-    } else if (error.kind == link::PortError::Kind::NoSuchDevice) {
-        text += QStringLiteral("\n\n") +
-                QObject::tr("Check that the transmitter is plugged in, then choose its port in "
-                            "\"Port Com\".");
-    } else if (error.kind == link::PortError::Kind::Busy) {
-        text += QStringLiteral("\n\n") +
-                QObject::tr("Close the other program that uses the port, then try again.");
+    const QString message = QString::fromStdString(error.message);
+    if (error.kind != link::PortError::Kind::PermissionDenied) {
+        QString text = message;
+        if (error.kind == link::PortError::Kind::NoSuchDevice)
+            text += QStringLiteral("\n\n") +
+                    QObject::tr("Check that the transmitter is plugged in, then choose its port "
+                                "in \"Port Com\".");
+        else if (error.kind == link::PortError::Kind::Busy)
+            text += QStringLiteral("\n\n") +
+                    QObject::tr("Close the other program that uses the port, then try again.");
+        return text;
     }
-    return text;
+    // A permission error, told step by step: the device, the group, the command.
+    QString group = QStringLiteral("dialout");
+    const auto groupMatch = QRegularExpression(QStringLiteral("group '([^']+)'")).match(message);
+    if (groupMatch.hasMatch())
+        group = groupMatch.captured(1);
+    const auto deviceMatch =
+        QRegularExpression(QStringLiteral("(/dev/[^\\s,;:]*[^\\s,;:.])")).match(message);
+    QStringList lines;
+    if (deviceMatch.hasMatch())
+        lines << QObject::tr("Port: %1").arg(deviceMatch.captured(1));
+    lines << QObject::tr("This user of the computer may not use the serial port.")
+          << QObject::tr("A technician can allow it by adding the user to the group \"%1\" with "
+                         "this command, then logging out and in again:")
+                 .arg(group)
+          << QStringLiteral("    sudo usermod -aG %1 $USER").arg(group);
+    return lines.join(QLatin1Char('\n'));
 }
 
 TfrmPortErr::TfrmPortErr(AppContext &context, QWidget *parent)

@@ -191,7 +191,7 @@ void TformerrorTest::portErrorWindowTellsTheTechnicianWhatToDo() {
     window.showError(error);
     QCOMPARE(window.languagePage(), 0);
     const QString details = window.detailsText();
-    QVERIFY(details.contains("/dev/ttyUSB0"));
+    QVERIFY(details.contains("Port: /dev/ttyUSB0\n"));
     QVERIFY(details.contains("\"dialout\""));
     QVERIFY(details.contains("sudo usermod -aG dialout $USER"));
     QSignalSpy faq(&window, &TfrmPortErr::faqRequested);
