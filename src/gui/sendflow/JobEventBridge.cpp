@@ -1,7 +1,5 @@
 #include "gui/sendflow/JobEventBridge.h"
 
-#include <QMetaObject>
-#include <QThread>
 
 namespace halvane::gui {
 
@@ -32,22 +30,6 @@ void JobEventBridge::progress(int percent) { emit progressChanged(percent); }
 void JobEventBridge::showHelpPanel(bool shown) { emit helpPanelShown(shown); }
 
 void JobEventBridge::monitorLine(std::string_view line) { emit monitorLineAdded(qs(line)); }
-
-bool JobEventBridge::askYesNo(std::string_view caption, std::string_view text,
-                              bool defaultAnswer) {
-    const QString c = qs(caption);
-    const QString t = qs(text);
-    bool answer = defaultAnswer;
-    auto ask = [&] {
-        if (question)
-            answer = question(c, t, defaultAnswer);
-    };
-    if (QThread::currentThread() == thread())
-        ask();
-    else // the job waits for the user on the window side
-        QMetaObject::invokeMethod(this, ask, Qt::BlockingQueuedConnection);
-    return answer;
-}
 
 void JobEventBridge::jobStarted(const std::string &job) {
     emit jobBegan(QString::fromStdString(job));

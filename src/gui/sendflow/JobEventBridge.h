@@ -2,7 +2,6 @@
 // Hands the link worker's events over to the user-interface thread. The worker calls the
 // observer on its own thread; every call is turned into a signal that reaches the windows
 // through a queued connection, with the arguments copied (they live only for the call).
-// A question asked in the middle of a job waits for the user's answer on the window side.
 
 #include "core/services/JobOutcome.h"
 #include "core/services/LinkWorker.h"
@@ -10,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 
 Q_DECLARE_METATYPE(halvane::services::JobOutcome)
 
@@ -22,10 +20,6 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
   public:
     explicit JobEventBridge(QObject *parent = nullptr);
 
-    // Answers askYesNo on the bridge's own thread (a message box); by default the question's
-    // default answer.
-    std::function<bool(const QString &caption, const QString &text, bool defaultAnswer)> question;
-
     // --- called by the job (any thread) ---
     void status(link::StatusKey key, link::StatusColour colour) override;
     void statusText(std::string_view text, link::StatusColour colour) override;
@@ -33,7 +27,6 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
     void progress(int percent) override;
     void showHelpPanel(bool shown) override;
     void monitorLine(std::string_view line) override;
-    bool askYesNo(std::string_view caption, std::string_view text, bool defaultAnswer) override;
     void jobStarted(const std::string &job) override;
     void signStarted(int index, int count, const std::string &sign) override;
     void stepStarted(const std::string &sign, const std::string &step) override;

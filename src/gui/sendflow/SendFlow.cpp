@@ -80,9 +80,6 @@ SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *p
     warn = [this](const QString &text) {
         QMessageBox::warning(parent_, message("SystemMSG", "Halvane"), text);
     };
-    bridge_->question = [this](const QString &caption, const QString &text, bool def) {
-        return ask(caption, text, def);
-    };
 
     progress_->follow(*bridge_);
     const auto queued = Qt::QueuedConnection;
