@@ -88,14 +88,15 @@ SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *p
     connect(
         bridge_.get(), &JobEventBridge::stepBegan, this,
         [this](const QString &sign, const QString &step) {
-            if (step == QLatin1String("port") && context_.portSelection.detectionWanted())
+            const bool searching = step == QLatin1String("port") || step == QLatin1String("detect");
+            if (searching && context_.portSelection.detectionWanted())
                 detection_->searching(sign);
         },
         queued);
     connect(
         bridge_.get(), &JobEventBridge::stepEnded, this,
         [this](const QString &, const QString &step) {
-            if (step == QLatin1String("port"))
+            if (step == QLatin1String("port") || step == QLatin1String("detect"))
                 detection_->finished();
         },
         queued);
