@@ -125,12 +125,28 @@ void Tformerror::finishJob(const services::JobOutcome &outcome) {
     if (outcome.refused) {
         showStatusText(QString::fromStdString(*outcome.refused), link::StatusColour::Red);
     } else if (outcome.stopped) {
-        showStatusText(tr("Stopped: the rest of the job was not sent."), link::StatusColour::Red);
-    } else if (anyFailed(outcome)) {
-        showStatusKey(link::StatusKey::AnswerError);
-        showHelp(true);
+        // The bar stays where the job was stopped.
+        showStatusText(tr("Stopped: nothing more was sent."), link::StatusColour::Red);
+    } else {
+        if (anyFailed(outcome)) {
+            showStatusKey(link::StatusKey::AnswerError);
+            showHelp(true);
+        }
+        setPosition(100);
     }
-    setPosition(100);
+    // What became of the crosses, in one line.
+    if (outcome.signs.size() > 1 || (outcome.signs.size() == 1 && outcome.signs[0].sign != "*")) {
+        int served = 0, count = 0;
+        for (const services::SignOutcome &s : outcome.signs) {
+            if (s.sign == "*")
+                continue;
+            ++count;
+            if (s.state == services::SignOutcome::State::Succeeded)
+                ++served;
+        }
+        ui_->Label2->setText(tr("%1 of %2 crosses received everything.").arg(served).arg(count));
+        ui_->Label2->show();
+    }
     setOperationFinished(true);
     ui_->Button1->setEnabled(true);
     ui_->Button1->setFocus();
