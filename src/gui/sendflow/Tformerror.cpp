@@ -176,6 +176,18 @@ void Tformerror::showStatusText(const QString &text, link::StatusColour colour) 
     ui_->Label1->setText(text);
     ui_->Label1->setStyleSheet(QString::fromLatin1(colour == link::StatusColour::Red ? kRed
                                                                                       : kGreen));
+    growToContents();
+}
+
+void Tformerror::growToContents() {
+    // A longer, wrapped text or a new panel makes the window taller, never narrower.
+    if (!isVisible() || !layout())
+        return;
+    layout()->activate();
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                     : layout()->totalSizeHint().height();
+    if (needed > height())
+        resize(width(), needed);
 }
 
 QString Tformerror::statusText() const { return ui_->Label1->text(); }
@@ -201,8 +213,7 @@ void Tformerror::showHelp(bool shown) {
     } else {
         ui_->Panel1->hide();
     }
-    if (isVisible())
-        adjustSize();
+    growToContents();
 }
 
 bool Tformerror::helpShown() const { return ui_->Panel1->isVisibleTo(this); }

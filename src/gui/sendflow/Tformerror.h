@@ -73,6 +73,7 @@ class Tformerror : public QDialog {
     void Button1Click();
     QString messageText(link::StatusKey key) const;
     void addStepLine(const QString &text, bool ok);
+    void growToContents();
 
     AppContext &context_;
     std::unique_ptr<Ui::formerror> ui_;
