@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     CLI::App app{"halvane-cli: program LED cross signs from the command line"};
     app.require_subcommand(1);
     app.fallthrough(false);
+    app.set_version_flag("--version", std::string("halvane-cli ") + HALVANE_VERSION,
+                         "print the program's version and exit");
     std::string home;
     std::string port;
     CLI::Option* homeOption =
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << "halvane-cli: " << e.what() << "\n";

@@ -1,10 +1,6 @@
-#include <QApplication>
-#include <QLabel>
+#include "gui/ApplicationShell.h"
 
-// The desktop program's entry point; the windows are created by the application shell.
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QLabel placeholder("Halvane");
-    placeholder.show();
-    return app.exec();
+// The desktop program; everything it does is in the application shell.
+int main(int argc, char *argv[]) {
+    return halvane::gui::runApplication(argc, argv);
 }

@@ -14,6 +14,8 @@ using namespace halvane::sim;
 int main(int argc, char** argv) {
     CLI::App app{"halvane-sign-sim: emulated LED cross signs on a pseudo-terminal.\n"
                  "Point the application's serial port at the --link path."};
+    app.set_version_flag("--version", std::string("halvane-sign-sim ") + HALVANE_VERSION,
+                         "print the program's version and exit");
     SimOptions options;
     std::string link;
     std::vector<std::string> signSpecs;

@@ -39,5 +39,15 @@ TEST(CliGlobalOptions, EmptyPortOrHomeIsAUsageError) {
     EXPECT_TRUE(std::filesystem::is_empty(home.path()));
 }
 
+// --version answers without a command and without opening or creating a program folder.
+TEST(CliGlobalOptions, VersionPrintsNameAndVersionOnly) {
+    TempDir fallback;
+    const CliResult r = runCliWith({"HALVANE_HOME=" + (fallback.path() / "home").string()},
+                                   {"--version"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "halvane-cli " HALVANE_VERSION "\n");
+    EXPECT_FALSE(std::filesystem::exists(fallback.path() / "home"));
+}
+
 } // namespace
 } // namespace halvane::test

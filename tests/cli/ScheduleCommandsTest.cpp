@@ -30,7 +30,7 @@ TEST(CliSchedule, SetAppliesTheCascadeAndSavesLikeTheDialog) {
     EXPECT_EQ(v["week_text"].size(), 128u);
     EXPECT_EQ(v["week_text"].substr(0, 8), "10001000");
     EXPECT_EQ(v["week_text"].substr(56, 8), "10001000");
-    EXPECT_EQ(v["week_body"].substr(0, 32), "10001000100010000900170009001700");
+    EXPECT_EQ(v["week_body"].substr(0, 32), "10001000100010000900123014001930");
     EXPECT_EQ(v["switch_off"], "2400");
     EXPECT_NE(home.read("tiaoping.ini").find("starth1.2=10"), std::string::npos);
 

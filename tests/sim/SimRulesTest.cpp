@@ -109,8 +109,9 @@ TEST(SimRules, MalformedFramesAreRefusedAndNamedByRule) {
             args.push_back("--instant");
         test::SimProcess sim(dir, args);
         const Bytes answer = exchange(sim.linkPath(), c.stream, 1, 300);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(answer.empty()) << c.name << ": answered " << toHex(answer);
+        }
         ASSERT_EQ(sim.stop(), 0) << c.name;
         const nlohmann::json violations = test::readJson(state)["violations"];
         bool named = false;

@@ -55,6 +55,10 @@ std::optional<fs::path> findDefaultsFolder(const fs::path& executableFolder) {
 #ifdef HALVANE_SHARE_DIR
     candidates.emplace_back(HALVANE_SHARE_DIR);
 #endif
+#ifdef HALVANE_BUILD_DATA_DIR
+    // A build tree gathers the data and the generated previews and documents here.
+    candidates.emplace_back(HALVANE_BUILD_DATA_DIR);
+#endif
 #ifdef HALVANE_SOURCE_DATA_DIR
     candidates.emplace_back(HALVANE_SOURCE_DATA_DIR);
 #endif

@@ -33,7 +33,8 @@ ProgramFolder chooseProgramFolder(const ProgramFolderInputs& inputs);
 const std::vector<std::string>& programSubfolders();
 
 // Where the installed defaults live: share/halvane beside the executable's prefix, the
-// configured install location, or the source tree's data/ when running from a build tree.
+// configured install location, or, when running from a build tree, the build tree's
+// share/halvane (data/ with the generated previews and documents), else the source's data/.
 std::optional<std::filesystem::path> findDefaultsFolder(
     const std::filesystem::path& executableFolder);
 

@@ -55,7 +55,21 @@ std::vector<SettingKey> buildInventory() {
         // section mainled
         {"mainled", "isenable", "0"},
         {"mainled", "master", "0"},
+        // section contact: the maker's details shown by the contact window and the help panel
+        // of the progress window; set by the installation.
+        {"contact", "Company", ""},
+        {"contact", "Address", ""},
+        {"contact", "Website", ""},
+        {"contact", "Email", ""},
+        {"contact", "AfterSalesEmail", ""},
+        {"contact", "RemoteSupport", ""},
     };
+    // Per panel of the contact window (French, English, Dutch, Italian): the after-sales line
+    // and the remote-help line.
+    for (const char *panel : {"FR", "EN", "NL", "IT"}) {
+        keys.push_back({"contact", std::string("Service_") + panel, ""});
+        keys.push_back({"contact", std::string("Remote_") + panel, ""});
+    }
     // section name: n1 .. n29
     for (int n = 1; n <= 29; ++n)
         keys.push_back({"name", "n" + std::to_string(n), "Animation " + std::to_string(n)});

@@ -1,0 +1,167 @@
+// The desktop program's event loop during a send: a 44-row normal program (15 animations, text
+// rows, time, date and temperature rows) composed through the main window, then sent to one
+// emulated sign on a pseudo-terminal with the window's send button. A 2 ms timer measures how
+// late the event loop serves it; the longest delay is the longest stall a user could notice
+// (goal: 50 ms at most).
+//
+//   build/bench/gui_send_stall [--instant]     (--instant: the simulator answers at once)
+
+#include "core/services/AppContext.h"
+#include "core/app/DeviceProfiles.h"
+#include "core/app/ProgramFolder.h"
+#include "gui/GuiContext.h"
+#include "gui/Ttpform.h"
+#include "gui/WindowTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+using namespace halvane;
+
+namespace {
+
+void click(QWidget &window, const char *name) {
+    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    if (!button || !button->isEnabled()) {
+        std::cerr << "gui_send_stall: " << name << " is not available\n";
+        std::exit(1);
+    }
+    button->click();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const bool instant = application.arguments().contains(QStringLiteral("--instant"));
+    qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
+
+    QTemporaryDir work;
+    const std::filesystem::path home = std::filesystem::path(work.path().toStdString()) / "home";
+    if (const auto error =
+            seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR))) {
+        std::cerr << *error << "\n";
+        return 1;
+    }
+    const std::string sign = "LD010-0001";
+    DeviceProfiles(home).add(sign);
+    const QString link = work.filePath(QStringLiteral("sign"));
+    QProcess sim;
+    QStringList simArguments{QStringLiteral("--link"), link, QStringLiteral("--sign"),
+                             QString::fromStdString(sign)};
+    if (instant)
+        simArguments << QStringLiteral("--instant");
+    sim.start(QStringLiteral(HALVANE_SIM), simArguments);
+    for (int i = 0; i < 100 && !QFile::exists(link); ++i)
+        QThread::msleep(50);
+
+    SystemClock clock;
+    AppContext context(home, clock);
+    context.settings.set("system", "portpath", link.toStdString());
+    gui::GuiContext gui(context);
+    gui.loadLanguage();
+    gui::Windows windows;
+    gui::createWindows(gui, windows);
+    auto *main = windows.get<gui::Ttpform>(QStringLiteral("Ttpform"));
+    main->setQuestionHandler([](const QString &, bool) { return false; });
+    main->show();
+    QApplication::processEvents();
+
+    // The program: 15 animations, 26 text rows, a date, a time and a temperature.
+    click(*main, "btn11");
+    auto *memo = main->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    const QStringList words = {QStringLiteral("Pharmacie"), QStringLiteral("de"),
+                               QStringLiteral("garde"),     QStringLiteral("ouverte"),
+                               QStringLiteral("jour"),      QStringLiteral("et"),
+                               QStringLiteral("nuit"),      QStringLiteral("conseils")};
+    for (int i = 0; i < 26; ++i) {
+        if (i > 0)
+            click(*main, "btn5");
+        memo->setPlainText(words.mid(0, 2 + i % 6).join(QLatin1Char(' ')));
+        click(*main, "OK");
+    }
+    for (const char *kind : {"btn3", "btn2", "btn4"}) {
+        click(*main, kind);
+        click(*main, "OK");
+    }
+    for (int i = 0; i < 15; ++i) {
+        click(*main, "btn1");
+        click(*main, "OK");
+    }
+    const int rows = context.normalProgram.committedCount();
+
+    // The event loop's delays while the send runs.
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    qint64 ticks = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(2);
+    QElapsedTimer sinceStart;
+    std::vector<std::pair<qint64, qint64>> stalls; // (delay, when)
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 delay = sinceTick.elapsed() - probe.interval();
+        longest = std::max(longest, delay);
+        if (delay > 10)
+            stalls.emplace_back(delay, sinceStart.elapsed());
+        sinceTick.restart();
+        ++ticks;
+    });
+    bool success = false;
+    QString summary;
+    QEventLoop done;
+    QObject::connect(main, &gui::Ttpform::sendFinished, [&](bool ok, const QString &text) {
+        success = ok;
+        summary = text;
+        done.quit();
+    });
+    QElapsedTimer sendTime;
+    sendTime.start();
+    probe.start();
+    sinceTick.start(); // the button's own work counts too
+    sinceStart.start();
+    QElapsedTimer startTime;
+    startTime.start();
+    click(*main, "button6");
+    const qint64 startMs = startTime.elapsed();
+    done.exec();
+    probe.stop();
+
+    std::printf("rows sent: %d (%s)\n", rows, success ? "SendingOk" : "failed");
+    std::printf("send time: %.1f s%s\n", sendTime.elapsed() / 1000.0,
+                instant ? " (instant sign)" : "");
+    std::printf("event-loop probes: %lld\n", static_cast<long long>(ticks));
+    std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n",
+                static_cast<long long>(longest));
+    std::printf("the send button's own work on the window's thread: %lld ms\n",
+                static_cast<long long>(startMs));
+    std::sort(stalls.rbegin(), stalls.rend());
+    stalls.resize(std::min<std::size_t>(stalls.size(), 5));
+    std::printf("longest stalls (ms, at ms after the button):");
+    for (const auto &[delay, when] : stalls)
+        std::printf(" %lld@%lld", static_cast<long long>(delay), static_cast<long long>(when));
+    std::printf("\n");
+    if (!success)
+        std::cerr << summary.toStdString() << "\n";
+    sim.terminate();
+    sim.waitForFinished(5000);
+    main->close();
+    delete main;
+    return success ? 0 : 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// What every window of the desktop program shares: the program-wide records (AppContext) and
+// the texts of the current language. Captions are read through the language file's keys
+// (`window.control.Caption`), with the texts the window was built with as defaults, so that
+// a language applied later needs no rewiring.
+
+#include "core/services/AppContext.h"
+#include "core/i18n/LanguageFiles.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace halvane::gui {
+
+class GuiContext {
+  public:
+    explicit GuiContext(AppContext &context);
+
+    AppContext &app() { return context_; }
+    const AppContext &app() const { return context_; }
+
+    // Reads the stored language's file and its message texts. Returns why it could not be
+    // read, if it could not (the built-in texts then stay).
+    std::optional<std::string> loadLanguage();
+    const LanguageFile &language() const { return language_; }
+
+    // Section "Translations": `window.control.Caption`, `window.control.Hint`,
+    // `window.controlItems.i`, `window.Caption`; the default when the key is missing.
+    QString caption(const char *window, const char *control, const QString &fallback) const;
+    QString hint(const char *window, const char *control, const QString &fallback) const;
+    QString item(const char *window, const char *control, int index, const QString &fallback) const;
+    QString title(const char *window, const QString &fallback) const;
+    // A message text of the language (`SystemMSG`, `DeleteALL` ...), else the fallback.
+    QString message(const char *key, const QString &fallback) const;
+
+    // Puts the language's captions and hints on every child of `window` that has an
+    // objectName (buttons, labels, check boxes, group boxes, actions); accessible names follow
+    // the visible text, or the hint where a control shows no text.
+    void applyTexts(QWidget &window, const char *windowKey) const;
+
+  private:
+    AppContext &context_;
+    LanguageFile language_;
+};
+
+QString toQString(const std::string &text);
+std::string toStdString(const QString &text);
+
+} // namespace halvane::gui

@@ -1,0 +1,65 @@
+#include "gui/TnameForm.h"
+
+#include "ui_TnameForm.h"
+
+#include <QMessageBox>
+
+namespace halvane::gui {
+
+namespace {
+std::string nameKey(int k) {
+    return "n" + std::to_string(k);
+}
+} // namespace
+
+TnameForm::TnameForm(GuiContext &context, QWidget *parent)
+    : QDialog(parent), context_(context), ui_(std::make_unique<Ui::nameForm>()) {
+    ui_->setupUi(this);
+    context.applyTexts(*this, "nameForm");
+    connect(ui_->Button1, &QPushButton::clicked, this, [this] {
+        if (storeNames())
+            accept();
+    });
+    connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TnameForm::~TnameForm() = default;
+
+QLineEdit *TnameForm::field(int k) const {
+    return findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(k));
+}
+
+void TnameForm::showEvent(QShowEvent *event) {
+    loadNames();
+    QDialog::showEvent(event);
+}
+
+void TnameForm::loadNames() {
+    for (int k = 1; k <= kNames; ++k)
+        field(k)->setText(toQString(context_.app().settings.getString(
+            "name", nameKey(k), "Animation " + std::to_string(k))));
+}
+
+bool TnameForm::storeNames() {
+    Settings &settings = context_.app().settings;
+    if (!settings.file().makeWritable()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QString("The settings file %1 cannot be written; nothing was stored. "
+                                     "Give your user write permission on it and press OK again.")
+                                 .arg(toQString(settings.path().string())));
+        return false;
+    }
+    QStringList names;
+    for (int k = 1; k <= kNames; ++k) {
+        const QString name = field(k)->text();
+        names << name;
+        if (const auto error = settings.set("name", nameKey(k), toStdString(name))) {
+            QMessageBox::warning(this, windowTitle(), toQString(*error));
+            return false;
+        }
+    }
+    emit namesStored(names);
+    return true;
+}
+
+} // namespace halvane::gui

@@ -1,0 +1,110 @@
+#include "gui/WindowTable.h"
+
+#include "gui/TFormStyle.h"
+#include "gui/TfileForm.h"
+#include "gui/TfiletypeForm.h"
+#include "gui/TfrmMessage.h"
+#include "gui/Tfrmdel.h"
+#include "gui/TnameForm.h"
+#include "gui/Ttpform.h"
+#include "gui/schedule/TFDTsel.h"
+#include "gui/schedule/Tbrightform.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TnewTime.h"
+#include "gui/schedule/TtimeForm.h"
+
+namespace halvane::gui {
+
+namespace {
+
+// Secondary windows belong to the main window, so they stay above it and close with it.
+QWidget *mainWindow(Windows &windows) {
+    return windows.find(QStringLiteral("Ttpform"));
+}
+
+template <typename Window> WindowEntry dialog(int order, const char *className, const char *role) {
+    return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
+                return new Window(context, mainWindow(windows));
+            }};
+}
+
+// The schedule windows take the program-wide records only.
+template <typename Window>
+WindowEntry recordsDialog(int order, const char *className, const char *role) {
+    return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
+                return new Window(context.app(), mainWindow(windows));
+            }};
+}
+
+// A window of the table that this build does not have yet.
+WindowEntry later(int order, const char *className, const char *role) {
+    return {order, className, role, {}};
+}
+
+} // namespace
+
+const std::vector<WindowEntry> &windowTable() {
+    static const std::vector<WindowEntry> table = {
+        {1, "Ttpform", "main window",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new Ttpform(context, windows);
+         }},
+        dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
+        recordsDialog<TnewTime>(3, "TnewTime", "special-period schedule dialog"),
+        later(4, "TfrmAskOpen", "program choice question"),
+        later(5, "TfrmHistory", "history window"),
+        later(6, "TDataModule1", "history database connection"),
+        later(7, "TForm3", "history sign list"),
+        later(8, "TfrmPortErr", "port error window"),
+        later(9, "TfrmAnimationFlash", "animation selection"),
+        later(10, "TfrmUpgrade", "library upgrade"),
+        later(11, "TfrmDataMonitorWnd", "data monitor"),
+        later(12, "TfrmImageViewer", "image viewer"),
+        // The splash (TfrmStart) is shown here, after entry 12.
+        later(13, "Ttessmoor", "contact window"),
+        later(14, "Tformerror", "progress window"),
+        later(15, "Tsetform", "port dialog"),
+        dialog<TnameForm>(16, "TnameForm", "animation naming"),
+        recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
+        dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
+        later(19, "TsknForm", "skin chooser"),
+        later(20, "Ttextscr", "five-by-seven rendering window"),
+        recordsDialog<Tbrightform>(21, "Tbrightform", "brightness settings"),
+        dialog<TfileForm>(22, "TfileForm", "file name dialog"),
+        later(23, "TlanguageForm", "language chooser"),
+        later(24, "TForm1", "port detection window"),
+        recordsDialog<TFDTsel>(25, "TFDTsel", "date window dialog"),
+        later(26, "TForm2", "layout tool"),
+        later(27, "TFRegeditShow", "device selection"),
+        {28, "TfrmNewBright", "brightness dialog",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new TfrmNewBright(context.app(),
+                                      *windows.get<Tbrightform>(QStringLiteral("Tbrightform")),
+                                      mainWindow(windows));
+         }},
+        dialog<Tfrmdel>(29, "Tfrmdel", "delete dialog"),
+        later(30, "TFormSetMain", "master/slave dialog"),
+        dialog<TfrmMessage>(31, "TfrmMessage", "message window"),
+        // The opening-hours dialog owns the non-stop notice it shows.
+        later(32, "TfrmNonStopMsg", "non-stop notice"),
+    };
+    return table;
+}
+
+void createWindows(GuiContext &context, Windows &windows, const std::function<void()> &splash) {
+    for (const WindowEntry &entry : windowTable()) {
+        if (entry.order == kSplashAfter + 1 && splash)
+            splash();
+        const QString className = QString::fromLatin1(entry.className);
+        if (!entry.create) {
+            windows.placeholders << className;
+            continue;
+        }
+        QWidget *window = entry.create(context, windows);
+        window->hide();
+        windows.add(className, window);
+        windows.created << className;
+    }
+}
+
+} // namespace halvane::gui
