@@ -3,37 +3,13 @@
 #include "CliCommands.h"
 
 #include "core/program/HistoryStore.h"
-#include "core/schedule/HistoryRestore.h"
+#include "core/services/HistoryService.h"
 
 #include <iostream>
 #include <memory>
 
 namespace halvane::cli {
 namespace {
-
-std::unique_ptr<HistoryStore> openStore(AppContext &context, bool readOnly) {
-    auto opened = HistoryStore::open(context.programFolder, context.clock,
-                                     HistoryOpenOptions{readOnly, 1000});
-    if (!opened.ok())
-        throw CommandFailed(opened.error);
-    return std::move(opened.value);
-}
-
-bool historyExists(const AppContext &context) {
-    std::error_code ec;
-    return std::filesystem::exists(context.programFolder / kHistoryFileName, ec);
-}
-
-HistoryListEntry findEntry(HistoryStore &store, std::int64_t id) {
-    const auto list = store.ShowAllList();
-    if (!list.ok())
-        throw CommandFailed(list.error);
-    for (const auto &e : list.value)
-        if (e.Bianhao == id)
-            return e;
-    throw CommandFailed("there is no history entry " + std::to_string(id) +
-                        " (see: halvane-cli history list)");
-}
 
 std::string joinedWith(const std::vector<std::string> &items, const std::string &separator) {
     std::string out;
@@ -63,7 +39,8 @@ std::string typeWords(const std::string &type) {
 
 // Prints what the replay read, and only that: a part it could not read is left out, and the
 // caller reports the error after it.
-void printReplay(const HistoryListEntry &entry, const HistoryReplay &r) {
+void printReplay(const services::HistoryEntrySummary &summary, const HistoryReplay &r) {
+    const HistoryListEntry &entry = summary.entry;
     const HistoryReadParts &read = r.read;
     std::cout << "id=" << entry.Bianhao << "\ntype=" << entry.ID << "\ntime=" << entry.Datatime
               << "\nname=" << entry.Name << "\n";
@@ -86,6 +63,11 @@ void printReplay(const HistoryListEntry &entry, const HistoryReplay &r) {
         std::cout << "schedule=" << r.record.SpecilPeriod << "\n";
     if (read.program)
         std::cout << "project=" << r.programTable.string() << "\n";
+    // How the send ended, per sign ("unknown": the job never completed its entry).
+    std::cout << "outcome=" << summary.overall() << "\n";
+    for (const services::SignOutcome &o : summary.outcomes)
+        std::cout << "outcome." << o.sign << "=" << services::describe(o).substr(o.sign.size() + 1)
+                  << "\n";
 }
 
 } // namespace
@@ -94,34 +76,30 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
     auto *history = app.add_subcommand("history", "the send history (history.db)");
     history->require_subcommand(1);
 
-    history->add_subcommand("list", "print the entries, newest first: id, type, time, name")
+    history->add_subcommand("list", "print the entries, newest first: id, type, time, name, "
+                                    "outcome")
         ->callback([&globals] {
-            AppContext &context = globals.context();
-            if (!historyExists(context))
-                return;
-            const auto list = openStore(context, true)->ShowAllList();
+            const auto list = services::listEntries(globals.context());
             if (!list.ok())
                 throw CommandFailed(list.error);
-            for (const auto &e : list.value)
-                std::cout << e.Bianhao << "\t" << e.ID << "\t" << e.Datatime << "\t" << e.Name
-                          << "\n";
+            for (const auto &s : list.value)
+                std::cout << s.entry.Bianhao << "\t" << s.entry.ID << "\t" << s.entry.Datatime
+                          << "\t" << s.entry.Name << "\t" << s.overall() << "\n";
         });
 
-    auto *show = history->add_subcommand("show", "print what an entry holds");
+    auto *show = history->add_subcommand("show", "print what an entry holds and how it ended");
     auto showId = std::make_shared<std::int64_t>(0);
     show->add_option("ID", *showId, "entry id (first column of history list)")->required();
     show->callback([&globals, showId] {
-        AppContext &context = globals.context();
-        if (!historyExists(context))
-            throw CommandFailed("there is no history yet");
-        auto store = openStore(context, true);
-        const auto entry = findEntry(*store, *showId);
-        const auto replay = store->GetdateFromAccess(entry.Bianhao, entry.ID);
-        printReplay(entry, replay);
-        if (!replay.ok())
-            throw CommandFailed(replay.error);
-        if (auto problem = historyScheduleProblem(replay))
-            throw CommandFailed("history entry " + std::to_string(entry.Bianhao) + ": " + *problem);
+        const services::HistoryEntryDetails details =
+            services::showEntry(globals.context(), *showId);
+        if (details.summary.entry.Bianhao == 0)
+            throw CommandFailed(details.error);
+        printReplay(details.summary, details.replay);
+        if (!details.ok())
+            throw CommandFailed(details.error);
+        if (auto problem = historyScheduleProblem(details.replay))
+            throw CommandFailed("history entry " + std::to_string(*showId) + ": " + *problem);
     });
 
     auto *replay = history->add_subcommand(
@@ -131,47 +109,23 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
     replay->add_option("ID", *replayId, "entry id")->required();
     replay->add_option("--out", *out, "project table (.db) to write the entry's program to");
     replay->callback([&globals, replayId, out] {
-        AppContext &context = globals.context();
-        if (!historyExists(context))
-            throw CommandFailed("there is no history yet");
-        auto store = openStore(context, true);
-        const auto entry = findEntry(*store, *replayId);
-        const bool hasProgram = entry.ID == "4" || entry.ID == "5";
-        if (hasProgram && out->empty())
-            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry.ID) +
-                             ") holds a program: give --out FILE.db");
-        const auto r = store->GetdateFromAccess(entry.Bianhao, entry.ID);
-        // Only what the entry holds and was read is written; what was restored before a
-        // failure stays.
-        const HistorySettingsRestore restored = restoreHistorySettings(context, r);
-        const std::string restoredBefore =
-            restored.restored.empty()
-                ? "; nothing was restored"
-                : "; restored before that: " + joinedWith(restored.restored, ", ");
-        if (!restored.ok()) {
-            printReplay(entry, r);
-            throw CommandFailed("history entry " + std::to_string(entry.Bianhao) + ": " +
-                                *restored.error + restoredBefore);
-        }
-        if (!r.ok()) {
-            printReplay(entry, r);
-            throw CommandFailed(r.error + restoredBefore);
-        }
-        if (hasProgram) {
-            const auto program = readProjectTable(r.programTable);
-            if (!program.ok())
-                throw CommandFailed("the program of entry " + std::to_string(entry.Bianhao) +
-                                    " cannot be read: " + program.error);
-            if (auto error = writeProjectTable(*out, program.rows))
-                throw CommandFailed(*error);
-        }
-        printReplay(entry, r);
+        const services::ReplayedEntry r = services::replayEntry(
+            globals.context(), *replayId,
+            out->empty() ? std::nullopt : std::optional<std::filesystem::path>(*out));
+        const HistoryListEntry &entry = r.details.summary.entry;
+        if (entry.Bianhao == 0)
+            throw CommandFailed(r.error.value_or(r.details.error));
+        if (r.badRequest)
+            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" +
+                             typeWords(entry.ID) + ") " + *r.error);
+        printReplay(r.details.summary, r.details.replay);
+        if (r.error)
+            throw CommandFailed(*r.error);
     });
 
     history->add_subcommand("delete-all", "delete every entry and the program copies in temp/")
         ->callback([&globals] {
-            AppContext &context = globals.context();
-            const auto status = openStore(context, false)->deleteAllHistory();
+            const auto status = services::deleteAllEntries(globals.context());
             if (!status.ok())
                 throw CommandFailed(status.error);
         });

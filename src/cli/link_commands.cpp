@@ -1,6 +1,7 @@
 // Commands on the serial link: frame bytes, ports, detection and every single-command action.
 
 #include "CliCommands.h"
+#include "LinkJobs.h"
 
 #include "core/app/DeviceProfiles.h"
 #include "core/app/MasterSlave.h"
@@ -9,11 +10,9 @@
 #include "core/link/CommandSenders.h"
 #include "core/link/CommandSet.h"
 #include "core/link/EscapedFrame.h"
-#include "core/link/PortDetection.h"
 #include "core/link/PortDialogModel.h"
 #include "core/link/PortListing.h"
 #include "core/link/PortSelection.h"
-#include "core/link/PosixSerialPort.h"
 
 #include <filesystem>
 #include <iostream>
@@ -242,54 +241,12 @@ void addFrameCommand(CLI::App &app) {
 
 // --- exchanges with a sign ------------------------------------------------------------------
 
-// Prints what the link reports: port errors on stderr, the outcome on stdout at the end.
-class CliObserver final : public link::JobObserver {
+// Port errors on stderr as the link reports them; the outcome is printed at the end.
+class CliObserver final : public services::LinkJobObserver {
   public:
-    void status(link::StatusKey key, link::StatusColour) override { last = key; }
     void portError(const link::PortError &error) override {
         std::cerr << "halvane-cli: " << error.message << "\n";
-        portFailed = true;
     }
-    std::optional<link::StatusKey> last;
-    bool portFailed = false;
-};
-
-// One action on the link: the port chosen (detection unless --port), a transport and senders.
-struct LinkAction {
-    explicit LinkAction(CliGlobals &globals)
-        : ctx(globals.context()),
-          transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
-          senders(transport, static_cast<std::uint16_t>(
-                                 ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)) {
-        if (globals.port)
-            ctx.portSelection.fixedPath = *globals.port;
-    }
-
-    // Chooses the port for the sign, by detection unless `detect` is false; false (with a
-    // message) when none is known.
-    bool preparePort(const std::string &address, bool detect = true) {
-        const auto ports = link::listSystemPorts();
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
-                                    ctx.portSelection.cache);
-        const link::PortChoice choice = link::choosePortForAction(
-            ctx.portSelection, ctx.settings, ports, detect ? &detector : nullptr, address,
-            link::settingsWriter(ctx.settings));
-        if (choice.settingsProblem)
-            std::cerr << "halvane-cli: " << *choice.settingsProblem << "\n";
-        if (choice.path.empty()) {
-            std::cerr << "halvane-cli: no serial port is known: give --port DEVICE, set "
-                         "[system] portpath or commport in "
-                      << ctx.settings.path().string() << ", or plug in the transmitter\n";
-            return false;
-        }
-        transport.setPortPath(choice.path);
-        return true;
-    }
-
-    AppContext &ctx;
-    CliObserver observer;
-    link::SignTransport transport;
-    link::CommandSenders senders;
 };
 
 // The message text of a key in the language stored in the settings, or empty.
@@ -314,21 +271,45 @@ void printOutcome(CliGlobals &globals, bool ok, const std::string &prefix = {}) 
         globals.exitCode = 1;
 }
 
-// Runs one exchange with the sign and prints its outcome key.
-void runOnSign(CliGlobals &globals, const std::string &address,
-               const std::function<bool(link::CommandSenders &)> &exchange, bool detect = true) {
-    requireAddress(address);
-    LinkAction action(globals);
-    if (!action.preparePort(address, detect)) {
+// What one sign's step came to: printed as its outcome key when the sign was reached; a port
+// that is not known or failed, or a stop, only sets the exit status (the message is out).
+// True when the exchange succeeded.
+bool reportStep(CliGlobals &globals, const link::SendStepResult &step,
+                const std::string &prefix = {}) {
+    if (step.outcome == "NoPort") {
+        std::cerr << "halvane-cli: " << step.detail << "\n";
         globals.exitCode = 1;
+        return false;
+    }
+    if (step.stopped()) {
+        globals.exitCode = kExitStopped;
+        return false;
+    }
+    if (step.outcome == "PortError") {
+        globals.exitCode = 1;
+        return false;
+    }
+    printOutcome(globals, step.ok(), prefix);
+    return step.ok();
+}
+
+// Runs one exchange with the sign on the link worker and prints its outcome key.
+void runOnSign(CliGlobals &globals, const std::string &address, const std::string &step,
+               std::function<bool(link::CommandSenders &)> exchange, bool detect = true) {
+    CliObserver observer;
+    const services::JobOutcome outcome = runLinkJob(
+        globals,
+        services::commandJob(linkSetup(globals), address, step, std::move(exchange), detect),
+        observer);
+    for (const std::string &notice : outcome.notices)
+        std::cerr << "halvane-cli: " << notice << "\n";
+    if (outcome.refused)
+        throw CommandFailed(*outcome.refused);
+    if (outcome.steps.empty()) {
+        globals.exitCode = outcome.stopped ? kExitStopped : 1;
         return;
     }
-    const bool ok = exchange(action.senders);
-    if (action.observer.portFailed) {
-        globals.exitCode = 1;
-        return;
-    }
-    printOutcome(globals, ok);
+    reportStep(globals, outcome.steps.front());
 }
 
 // A button of the port dialog: the dialog's fields as the settings hold them, with the sign
@@ -348,9 +329,10 @@ void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
         std::cerr << "halvane-cli: " << *press.settingsProblem << "\n";
     if (!press.send)
         throw CommandFailed("no sign to send to: give --sign");
+    const link::PortDialogCommand command = *press.send;
     runOnSign(
-        globals, sign,
-        [&](link::CommandSenders &s) { return link::sendPortDialogCommand(s, *press.send); },
+        globals, sign, "port-dialog",
+        [command](link::CommandSenders &s) { return link::sendPortDialogCommand(s, command); },
         press.detectPort);
 }
 
@@ -371,40 +353,45 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     detect->add_option("--sign", *sign, "the sign's address")->required();
     detect->callback([&globals, sign] {
         requireAddress(*sign);
-        AppContext &ctx = globals.context();
-        const auto list = link::listSystemPorts();
-        const auto candidates =
-            link::detectionCandidates(list, ctx.settings.getString("system", "DetectPorts"));
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
-                                    ctx.portSelection.cache);
-        const link::DetectionResult r = detector.DetectSignPort(candidates, *sign);
-        if (!r.chosen) {
-            std::cout << (r.outcome == link::DetectionResult::Outcome::NoCandidate
-                              ? "no candidate port: plug in the transmitter, or list devices in "
-                                "[system] DetectPorts"
-                              : "no sign answered")
-                      << "\n";
+        CliObserver observer;
+        const services::JobOutcome outcome =
+            runLinkJob(globals, services::detectionJob(linkSetup(globals), *sign), observer);
+        for (const std::string &notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice << "\n";
+        if (outcome.stopped) {
+            globals.exitCode = kExitStopped;
+            return;
+        }
+        if (outcome.detectionProblem || !outcome.detectedPort) {
+            std::cout << outcome.detectionProblem.value_or("no sign answered") << "\n";
             globals.exitCode = 1;
             return;
         }
-        if (auto problem = link::useDetectedPort(ctx.portSelection, list, *r.chosen,
-                                                 link::settingsWriter(ctx.settings)))
-            std::cerr << "halvane-cli: " << *problem << "\n";
-        std::cout << r.chosen->path << "\n";
+        std::cout << *outcome.detectedPort << "\n";
     });
 
     auto *version = app.add_subcommand("version", "ask a sign for its version");
     version->add_option("--sign", *sign, "the sign's address")->required();
     version->callback([&globals, sign] {
         requireAddress(*sign);
-        LinkAction action(globals);
-        if (!action.preparePort(*sign)) {
+        CliObserver observer;
+        const services::JobOutcome outcome =
+            runLinkJob(globals, services::versionJob(linkSetup(globals), *sign), observer);
+        for (const std::string &notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice << "\n";
+        const link::SendStepResult *step = outcome.steps.empty() ? nullptr : &outcome.steps[0];
+        if (outcome.stopped || (step && step->stopped())) {
+            globals.exitCode = kExitStopped;
+            return;
+        }
+        if (step && step->outcome == "NoPort") {
+            std::cerr << "halvane-cli: " << step->detail << "\n";
             globals.exitCode = 1;
             return;
         }
-        const link::SignVersion v = action.senders.queryVersion(*sign);
+        const link::SignVersion v = outcome.version.value_or(link::SignVersion{});
         if (!v.ok) {
-            if (!action.observer.portFailed)
+            if (!outcome.portError)
                 std::cerr << "halvane-cli: " << v.error << "\n";
             globals.exitCode = 1;
             return;
@@ -421,9 +408,13 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         sub->add_option("--sign", *sign, "the sign's address")->required();
         if (withValue)
             sub->add_option(valueName, *value, "value")->required();
-        sub->callback([&globals, sign, value, exchange] {
-            runOnSign(globals, *sign,
-                      [&](link::CommandSenders &s) { return exchange(s, *sign, *value); });
+        sub->callback([&globals, sign, value, exchange, name] {
+            requireAddress(*sign);
+            const std::string address = *sign;
+            const int v = *value;
+            runOnSign(globals, address, name, [exchange, address, v](link::CommandSenders &s) {
+                return exchange(s, address, v);
+            });
         });
         return sub;
     };
@@ -477,17 +468,8 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
 
     auto *deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");
     deleteAll->callback([&globals] {
-        LinkAction action(globals);
-        if (!action.preparePort(std::string(link::kBroadcastAddress))) {
-            globals.exitCode = 1;
-            return;
-        }
-        const bool ok = action.senders.deleteAll();
-        if (action.observer.portFailed) {
-            globals.exitCode = 1;
-            return;
-        }
-        printOutcome(globals, ok);
+        runOnSign(globals, std::string(link::kBroadcastAddress), "delete-all",
+                  [](link::CommandSenders &s) { return s.deleteAll(); });
     });
 
     auto master = std::make_shared<std::string>();
@@ -513,19 +495,22 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
                       << "\n";
             all = false;
         }
-        for (const MasterAssignment &assignment : assignments) {
-            LinkAction action(globals);
-            if (!action.preparePort(assignment.sign)) {
-                all = false;
-                continue;
-            }
-            const bool ok = action.senders.setMaster(assignment.sign, assignment.masterAddress);
-            if (action.observer.portFailed) {
-                all = false;
-                continue;
-            }
-            printOutcome(globals, ok, assignment.sign + " ");
-            all = all && ok;
+        std::vector<services::SignCommand> commands;
+        for (const MasterAssignment &assignment : assignments)
+            commands.push_back({assignment.sign, [assignment](link::CommandSenders &s) {
+                                    return s.setMaster(assignment.sign, assignment.masterAddress);
+                                }});
+        CliObserver observer;
+        const services::JobOutcome outcome = runLinkJob(
+            globals, services::commandsJob(linkSetup(globals), "master", std::move(commands)),
+            observer);
+        for (const std::string &notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice << "\n";
+        for (const link::SendStepResult &step : outcome.steps)
+            all = reportStep(globals, step, step.sign + " ") && all;
+        if (outcome.stopped) {
+            globals.exitCode = kExitStopped;
+            return;
         }
         if (!all)
             globals.exitCode = 1;

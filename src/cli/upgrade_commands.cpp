@@ -2,17 +2,11 @@
 // steps from the command line.
 
 #include "CliCommands.h"
+#include "LinkJobs.h"
 
 #include "core/app/DeviceProfiles.h"
-#include "core/link/CommandSenders.h"
-#include "core/link/PortDetection.h"
-#include "core/link/PortListing.h"
-#include "core/link/PortSelection.h"
-#include "core/link/PosixSerialPort.h"
-#include "core/link/Transport.h"
 #include "core/link/upgrade/ExternalUpgrader.h"
 #include "core/link/upgrade/SignUpgrade.h"
-#include "core/link/upgrade/TransportUpgradeLink.h"
 
 #include <filesystem>
 #include <iomanip>
@@ -25,94 +19,58 @@
 namespace halvane::cli {
 namespace {
 
-using upgrade::SignUpgrade;
+using services::UpgradeRequest;
 using upgrade::UpgradeOutcome;
 using upgrade::UpgradeRow;
 
 // Progress and messages on stderr as they come; data monitor lines only when asked for.
-class CliUpgradeObserver final : public upgrade::UpgradeObserver {
+class CliUpgradeObserver final : public services::LinkJobObserver {
 public:
     bool showProgress = false;
-    bool showMonitor = false;
 
-    void progress(int percent) override {
-        if (showProgress && percent != lastProgress_)
+    void jobProgress(int percent) override {
+        if (showProgress)
             std::cerr << "progress " << percent << "%\n";
-        lastProgress_ = percent;
     }
-    void message(const std::string& text) override { messages.push_back(text); }
-    void monitorLine(std::string_view line) override {
-        if (showMonitor)
-            std::cerr << line << "\n";
-    }
+    void monitorLine(std::string_view line) override { std::cerr << line << "\n"; }
     void portError(const link::PortError& error) override {
         if (reportedPortErrors_.insert(error.message).second)
             std::cerr << "halvane-cli: " << error.message << "\n";
     }
 
-    std::vector<std::string> messages;
-
 private:
-    int lastProgress_ = -1;
     std::set<std::string> reportedPortErrors_;
 };
 
-// The upgrade with everything it needs on the real serial line.
-struct UpgradeSession {
-    explicit UpgradeSession(CliGlobals& globals)
-        : ctx(globals.context()),
-          transport(ctx.clock, link::PosixSerialPort::factory(ctx.clock), observer),
-          senders(transport,
-                  static_cast<std::uint16_t>(ctx.settings.getInt("system", "CrcPolynomial") & 0xFFFF)),
-          upgradeLink(senders, [this](const std::string& serial) { selectPort(serial); }),
-          upgrade(ctx, upgradeLink, observer) {
-        if (globals.port)
-            ctx.portSelection.fixedPath = *globals.port;
-        const auto serials = DeviceProfiles(ctx.programFolder).list();
-        if (serials.empty())
-            throw CommandFailed("no device profile in " +
-                                (ctx.programFolder / "Regedit").string() +
-                                ": add the sign first (halvane-cli profiles add SERIAL)");
-        upgrade.reset(serials);
+// One step of the upgrade window on every known sign, run on the link worker.
+services::JobOutcome runUpgrade(CliGlobals& globals, UpgradeRequest request,
+                                CliUpgradeObserver& observer) {
+    AppContext& ctx = globals.context();
+    request.signs = DeviceProfiles(ctx.programFolder).list();
+    if (request.signs.empty())
+        throw CommandFailed("no device profile in " + (ctx.programFolder / "Regedit").string() +
+                            ": add the sign first (halvane-cli profiles add SERIAL)");
+    services::JobOutcome outcome =
+        runLinkJob(globals, services::upgradeJob(linkSetup(globals), std::move(request)), observer);
+    for (const std::string& notice : outcome.notices)
+        std::cerr << "halvane-cli: " << notice << "\n";
+    if (outcome.refused)
+        throw CommandFailed(*outcome.refused);
+    if (outcome.stopped) {
+        std::cerr << "halvane-cli: the upgrade was stopped\n";
+        globals.exitCode = kExitStopped;
     }
+    return outcome;
+}
 
-    // Detection unless the port is fixed (--port, ManualPort), as before every user action.
-    void selectPort(const std::string& serial) {
-        const auto ports = link::listSystemPorts();
-        link::PortDetector detector(ctx.clock, link::PosixSerialPort::factory(ctx.clock),
-                                    ctx.portSelection.cache);
-        const link::PortChoice choice =
-            link::choosePortForAction(ctx.portSelection, ctx.settings, ports, &detector, serial,
-                                      link::settingsWriter(ctx.settings));
-        if (choice.settingsProblem)
-            std::cerr << "halvane-cli: " << *choice.settingsProblem << "\n";
-        if (choice.path.empty() && !portProblemShown) {
-            std::cerr << "halvane-cli: no serial port is known: give --port DEVICE, set "
-                         "[system] portpath or commport in "
-                      << ctx.settings.path().string() << ", or plug in the transmitter\n";
-            portProblemShown = true;
-        }
-        transport.setPortPath(choice.path);
-    }
-
-    bool check() { return upgrade.checkCurrentVersions(); }
-
-    void choosePackage(const std::string& package) {
-        try {
-            upgrade.choosePackage(package);
-        } catch (const upgrade::PackageError& e) {
-            throw CommandFailed(e.what());
-        }
-    }
-
-    AppContext& ctx;
-    bool portProblemShown = false;
-    CliUpgradeObserver observer;
-    link::SignTransport transport;
-    link::CommandSenders senders;
-    upgrade::TransportUpgradeLink upgradeLink;
-    SignUpgrade upgrade;
-};
+// The failure of a step, when it failed.
+const link::SendStepResult* failedStep(const services::JobOutcome& outcome,
+                                       const std::string& step) {
+    for (const auto& s : outcome.steps)
+        if (s.step == step && !s.ok())
+            return &s;
+    return nullptr;
+}
 
 std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
 
@@ -132,16 +90,20 @@ std::string currentText(const UpgradeRow& row) {
 }
 
 void runCheck(CliGlobals& globals) {
-    UpgradeSession session(globals);
-    const bool answered = session.check();
-    for (const UpgradeRow& row : session.upgrade.rows()) {
+    CliUpgradeObserver observer;
+    UpgradeRequest request;
+    request.step = UpgradeRequest::Step::Check;
+    const services::JobOutcome outcome = runUpgrade(globals, request, observer);
+    if (outcome.stopped)
+        return;
+    for (const UpgradeRow& row : outcome.upgradeRows) {
         if (row.currentVersion == 0)
             std::cout << row.serial << "  no answer\n";
         else
             std::cout << row.serial << "  " << versionText(row.currentVersion) << "  "
                       << (row.version.empty() ? kUnknownRelease : row.version) << "\n";
     }
-    if (!answered)
+    if (failedStep(outcome, "check"))
         throw CommandFailed("no sign answered the version query");
 }
 
@@ -154,11 +116,17 @@ void requirePackageFile(const std::string& package) {
 
 void runInspect(CliGlobals& globals, const std::string& package) {
     requirePackageFile(package);
-    UpgradeSession session(globals);
-    session.check();
-    session.choosePackage(package);
-    std::cout << "unpacked " << session.upgrade.package()->path().string() << "\n";
-    for (const UpgradeRow& row : session.upgrade.rows())
+    CliUpgradeObserver observer;
+    UpgradeRequest request;
+    request.step = UpgradeRequest::Step::Inspect;
+    request.package = package;
+    const services::JobOutcome outcome = runUpgrade(globals, request, observer);
+    if (outcome.stopped)
+        return;
+    if (const auto* failed = failedStep(outcome, "unpack"))
+        throw CommandFailed(failed->detail);
+    std::cout << "unpacked " << outcome.unpackedPackage->string() << "\n";
+    for (const UpgradeRow& row : outcome.upgradeRows)
         std::cout << row.serial << "  current=" << currentText(row)
                   << "  package=" << orDash(row.upgrade)
                   << "  compatibility=" << orDash(row.compatibility) << "\n";
@@ -166,28 +134,36 @@ void runInspect(CliGlobals& globals, const std::string& package) {
 
 void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
     requirePackageFile(package);
-    UpgradeSession session(globals);
-    session.observer.showProgress = true;
-    session.observer.showMonitor = monitor;
-    if (!session.check())
+    CliUpgradeObserver observer;
+    observer.showProgress = true;
+    UpgradeRequest request;
+    request.step = UpgradeRequest::Step::Load;
+    request.package = package;
+    request.monitor = monitor;
+    const services::JobOutcome outcome = runUpgrade(globals, request, observer);
+    if (outcome.stopped)
+        return;
+    if (failedStep(outcome, "check"))
         throw CommandFailed("no sign answered the version query; check the port and the sign");
-    session.choosePackage(package);
-    const UpgradeOutcome outcome = session.upgrade.load();
+    if (const auto* failed = failedStep(outcome, "unpack"))
+        throw CommandFailed(failed->detail);
+    const UpgradeOutcome result = *outcome.upgradeOutcome;
     // Everything the upgrade said but its final message goes to stderr, the final one to stdout.
-    for (std::size_t i = 0; i + 1 < session.observer.messages.size(); ++i)
-        std::cerr << "halvane-cli: " << session.observer.messages[i] << "\n";
-    std::cout << upgrade::outcomeMessage(outcome) << "\n";
-    if (outcome == UpgradeOutcome::RestartRequested) {
-        const std::string name = *session.ctx.upgraderPackage;
+    for (std::size_t i = 0; i + 1 < outcome.upgradeMessages.size(); ++i)
+        std::cerr << "halvane-cli: " << outcome.upgradeMessages[i] << "\n";
+    std::cout << upgrade::outcomeMessage(result) << "\n";
+    if (result == UpgradeOutcome::RestartRequested) {
+        AppContext& ctx = globals.context();
+        ctx.upgraderPackage = outcome.upgraderPackage;
+        const std::string name = *ctx.upgraderPackage;
         const std::filesystem::path upgrader = upgrade::externalUpgraderPath(
-            session.ctx.settings, currentExecutableFolder(globals.argv0.c_str()));
-        if (auto problem =
-                upgrade::launchExternalUpgrader(upgrader, session.ctx.programFolder, name))
+            ctx.settings, currentExecutableFolder(globals.argv0.c_str()));
+        if (auto problem = upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name))
             throw CommandFailed(*problem);
         std::cout << "started " << upgrader.string() << " " << name << "\n";
         return;
     }
-    if (outcome != UpgradeOutcome::Complete)
+    if (result != UpgradeOutcome::Complete)
         globals.exitCode = 1;
 }
 

@@ -53,8 +53,10 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
 
     const auto list = runCli(home.path(), {"history", "list"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, std::to_string(special) + "\t5\t2024-03-05 14:30:00\tProgramme special\n" +
-                            std::to_string(bright) + "\t1\t2024-03-05 14:30:00\tBRIGHTNESS\n");
+    // Entries recorded without the job's outcome (a job that never ended) say so.
+    EXPECT_EQ(list.out,
+              std::to_string(special) + "\t5\t2024-03-05 14:30:00\tProgramme special\tunknown\n" +
+                  std::to_string(bright) + "\t1\t2024-03-05 14:30:00\tBRIGHTNESS\tunknown\n");
 
     const auto show = runCli(home.path(), {"history", "show", std::to_string(bright)});
     EXPECT_EQ(show.exitCode, 0) << show.err;

@@ -619,14 +619,14 @@ TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
 
     const CliRun list = cli(dir, "history list");
     EXPECT_NE(list.out.find("1\t4\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tProgramme normal (p)\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tProgramme normal (p)\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("2\t0\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tSET TIME\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\tSET TIME\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("3\t2\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\tsucceeded\n"), std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("4\t1\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\tsucceeded\n"), std::string::npos)
         << list.out;
 
     // The full send: synchronised, and its copy holds the schedule and the choice sent.
@@ -713,6 +713,46 @@ TEST(SendJobE2E, AMissingHistoryEntryKeepsOldCopiesAndHasItsOwnExitStatus) {
     EXPECT_NE(sent.err.find("its history entry was not recorded"), std::string::npos) << sent.err;
     const CliRun failed = cli(dir, clock + kUnknown);
     EXPECT_EQ(failed.exitCode, 4) << failed.out << failed.err;
+    sim.stop();
+}
+
+} // namespace
+} // namespace halvane
+
+namespace halvane {
+namespace {
+
+// Ctrl+C during a send stops it cleanly: exit status 130, the steps done so far printed, the
+// history entry says "stopped", and the port is free for the next job at once.
+TEST(SendJobE2E, CtrlCStopsTheSendCleanly) {
+    TempDir dir;
+    compose(dir);
+    addProfiles(dir, {kLd});
+    test::SimProcess sim(dir, {"--sign", kLd, "--lenient"});
+    const std::string send = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
+                             " --port " + sim.linkPath() + " send " + (dir / "p.db").string() +
+                             " --sign " + kLd + " --random no";
+    // The send runs in the background; three seconds in (inside its settings steps, long
+    // before its upload), it gets SIGINT as from Ctrl+C.
+    const std::string script = send + " >" + (dir / "out").string() + " 2>" +
+                               (dir / "err").string() + " </dev/null & pid=$!; sleep 3; kill -INT "
+                               "$pid; wait $pid; echo $? >" + (dir / "code").string();
+    ASSERT_EQ(std::system(script.c_str()), 0);
+    EXPECT_EQ(readText(dir / "code"), "130\n") << readText(dir / "err");
+    const std::string out = readText(dir / "out");
+    EXPECT_NE(out.find(" Stopped"), std::string::npos) << out;
+    EXPECT_EQ(out.find("startdisplay"), std::string::npos) << out;
+    EXPECT_NE(readText(dir / "err").find("the send was stopped"), std::string::npos);
+
+    const CliRun list = cli(dir, "history list");
+    EXPECT_NE(list.out.find("\tProgramme normal (p)\tstopped\n"), std::string::npos) << list.out;
+    const CliRun show = cli(dir, "history show 1");
+    EXPECT_NE(show.out.find("outcome=stopped\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("outcome.LD010-0001=stopped"), std::string::npos) << show.out;
+
+    // The port was closed: the next job opens it and the sign answers.
+    const CliRun clock = cli(dir, "--port " + sim.linkPath() + " send --kind clock --sign " + kLd);
+    EXPECT_EQ(clock.exitCode, 0) << clock.out << clock.err;
     sim.stop();
 }
 

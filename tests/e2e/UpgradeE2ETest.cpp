@@ -96,7 +96,7 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     transport.setPortPath(sim.linkPath());
     link::CommandSenders senders(transport);
     TransportUpgradeLink upgradeLink(senders);
-    SignUpgrade upgrade(context, upgradeLink, observer);
+    SignUpgrade upgrade({context.programFolder, context.settings, context.clock}, upgradeLink, observer);
 
     upgrade.reset({kSign});
     ASSERT_TRUE(upgrade.checkCurrentVersions());

@@ -72,6 +72,11 @@ std::optional<PortError> FakeLine::open() {
     return std::nullopt;
 }
 
+bool FakeLine::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return open_;
+}
+
 void FakeLine::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     open_ = false;

@@ -48,6 +48,8 @@ class FakeLine {
     // Forgets the bytes written, the drains and the purges' positions.
     void clearWritten();
     int opens() const;
+    // Whether the application's side holds the line open now.
+    bool isOpen() const;
     int purges() const;
     // Bytes received by the application's side and not read yet.
     std::size_t unread();

@@ -48,6 +48,10 @@ void SystemClock::sleepMs(std::int64_t ms) {
 }
 
 bool Clock::sleepUnlessStopped(std::int64_t ms, std::stop_token stop) {
+    if (!stop.stop_possible()) {
+        sleepMs(ms);
+        return true;
+    }
     const std::int64_t start = steadyMs();
     while (!stop.stop_requested()) {
         const std::int64_t left = ms - (steadyMs() - start);

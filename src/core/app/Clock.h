@@ -33,7 +33,8 @@ public:
     // virtual one).
     virtual void sleepMs(std::int64_t ms) = 0;
     // As sleepMs, but returns early once a stop is requested on the token; false then. The
-    // default sleeps in slices of at most 10 ms and looks at the token between them.
+    // default sleeps in slices of at most 10 ms and looks at the token between them (one
+    // sleepMs when the token can never be stopped).
     virtual bool sleepUnlessStopped(std::int64_t ms, std::stop_token stop);
 };
 

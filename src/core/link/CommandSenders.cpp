@@ -8,7 +8,7 @@ namespace halvane::link {
 
 bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst) {
     transport_.PumpDelay(delayMs);
-    if (!transport_.OpenSignPort()) {
+    if (transport_.stopRequested() || !transport_.OpenSignPort()) {
         transport_.closePort();
         return false;
     }
@@ -21,6 +21,8 @@ bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst) {
 bool CommandSenders::settle(bool ok) {
     if (ok)
         lastOutcome_ = ExchangeOutcome::Ok;
+    else if (transport_.stopRequested())
+        lastOutcome_ = ExchangeOutcome::Stopped;
     else
         lastOutcome_ =
             transport_.portFailed() ? ExchangeOutcome::PortError : ExchangeOutcome::AnswerError;
@@ -28,6 +30,9 @@ bool CommandSenders::settle(bool ok) {
 }
 
 bool CommandSenders::reportOutcome(bool ok) {
+    // A stopped exchange is neither a success nor the sign's failure: nothing is shown.
+    if (!ok && transport_.stopRequested())
+        return false;
     if (ok)
         transport_.observer().reportSuccess();
     else
@@ -69,7 +74,7 @@ bool CommandSenders::sendS3(std::string_view address, std::uint8_t command, Byte
         acknowledged(address, command, body, expected, transport_.timing().exchangeDelayMs, false);
     if (!ok)
         return false;
-    if (!*ok) {
+    if (!*ok && !transport_.stopRequested()) {
         transport_.observer().status(StatusKey::AnswerError, StatusColour::Red);
         transport_.observer().showHelpPanel(true);
     }
@@ -189,7 +194,7 @@ bool CommandSenders::setSummerTime(std::string_view address, bool on) {
     JobObserver &observer = transport_.observer();
     observer.progress(0);
     transport_.PumpDelay(transport_.timing().exchangeDelayMs);
-    if (!transport_.OpenSignPort()) {
+    if (transport_.stopRequested() || !transport_.OpenSignPort()) {
         transport_.closePort();
         return settle(false);
     }
@@ -234,6 +239,8 @@ bool CommandSenders::writeServiceSettings(std::string_view address,
     if (!sendW(address, kWriteServiceSettings, serviceSettingsBody(settings)))
         return false;
     transport_.PumpDelay(100);
+    if (transport_.stopRequested())
+        return settle(false);
     const auto expected = settings.bytes();
     return sendR(address, kReadServiceSettings, {}, expected);
 }

@@ -34,6 +34,7 @@ enum class ExchangeOutcome {
     Ok,
     AnswerError, // the sign did not answer, or answered wrongly
     PortError,   // the port did not open or the line refused a byte (the port error was shown)
+    Stopped,     // a stop was requested (see SignTransport::setStopToken); nothing was shown
 };
 
 class CommandSenders {

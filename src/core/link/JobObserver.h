@@ -3,7 +3,8 @@
 // prints, the progress window paints. Core owns this interface so it never calls a window.
 //
 // Calls come from the link worker thread; an implementation that touches widgets must hand
-// them over to its own thread.
+// them over to its own thread. No job asks a question while it runs: the questions of a job
+// are asked before it, on the caller's thread (services::SendQuestions).
 
 #include "core/link/SerialPort.h"
 
@@ -46,13 +47,6 @@ class JobObserver {
     virtual void showHelpPanel(bool shown) { (void)shown; }
     // One line for a data monitor (the upgrade's "Send===>> ..." lines).
     virtual void monitorLine(std::string_view line) { (void)line; }
-    // A yes/no question in the middle of a job (caption and text already translated). The
-    // job waits for the answer; the default answers with defaultAnswer.
-    virtual bool askYesNo(std::string_view caption, std::string_view text, bool defaultAnswer) {
-        (void)caption;
-        (void)text;
-        return defaultAnswer;
-    }
 
     // The two outcomes every acknowledged sender reports.
     void reportSuccess() {

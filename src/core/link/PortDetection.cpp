@@ -257,7 +257,8 @@ DetectionResult PortDetector::DetectSignPort(const std::vector<DetectionCandidat
         std::unique_lock<std::mutex> lock(run->mutex);
         while (run->running > 0 && !run->answered &&
                clock_.steadyMs() - run->startMs < settings_.waitLimitMs &&
-               std::chrono::steady_clock::now() - realStart < realLimit)
+               std::chrono::steady_clock::now() - realStart < realLimit &&
+               !stop_.stop_requested())
             run->changed.wait_for(lock, std::chrono::milliseconds(1));
         run->over = true;
         if (run->answered) {

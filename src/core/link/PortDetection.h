@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -69,6 +70,8 @@ class PortDetector {
                                    std::string_view address);
 
     PortCache &cache() { return *cache_; }
+    // A stop request on this token ends the wait for the probes at once (nothing found).
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
   private:
     struct Run;
@@ -78,6 +81,7 @@ class PortDetector {
     Clock &clock_;
     SerialPortFactory factory_;
     std::shared_ptr<PortCache> cache_;
+    std::stop_token stop_;
     DetectionSettings settings_;
     std::uint16_t crcPolynomial_;
     std::vector<std::pair<std::shared_ptr<Run>, std::thread>> probes_;

@@ -193,6 +193,13 @@ void PosixSerialPort::drain() {
         clock_.sleepMs((left + kLineUnitsPerMs - 1) / kLineUnitsPerMs);
 }
 
+void PosixSerialPort::discardOutput() {
+    if (fd_ < 0)
+        return;
+    ::tcflush(fd_, TCOFLUSH);
+    lineFreeAt_ = 0;
+}
+
 void PosixSerialPort::purgeReceive(bool /*abortPending*/) {
     // Reads never block here, so there is nothing to abort.
     if (fd_ >= 0)

@@ -27,6 +27,7 @@ class PosixSerialPort final : public SerialPort {
     Bytes read(std::size_t n) override;
     bool writeByte(std::uint8_t byte) override;
     void drain() override;
+    void discardOutput() override;
     void purgeReceive(bool abortPending = false) override;
     void close() override;
 

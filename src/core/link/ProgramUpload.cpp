@@ -34,13 +34,22 @@ bool ProgramUploader::open() {
     return transport_.writeFrame(kPreamble);
 }
 
+UploadOutcome ProgramUploader::stopped() {
+    transport_.closePort();
+    return UploadOutcome::Stopped;
+}
+
 UploadOutcome ProgramUploader::fail() {
+    if (transport_.stopRequested())
+        return stopped();
     transport_.closePort();
     transport_.observer().reportFailure();
     return UploadOutcome::NotAcknowledged;
 }
 
 UploadOutcome ProgramUploader::lineLost() {
+    if (transport_.stopRequested())
+        return stopped();
     transport_.closePort();
     return UploadOutcome::LineLost;
 }
@@ -58,7 +67,7 @@ UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUp
                                              bool specialProgram, ByteView data) {
     if (!open()) {
         transport_.closePort();
-        return UploadOutcome::PortNotOpened;
+        return transport_.stopRequested() ? UploadOutcome::Stopped : UploadOutcome::PortNotOpened;
     }
     const std::uint8_t sum = byteSum(data);
     Bytes body = commandFrameBody(address, commandOf(kind, specialProgram), data);
@@ -75,6 +84,8 @@ UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUp
         // as nothing can be written any more.
         if (written && transport_.WaitAck(sum))
             return succeed();
+        if (transport_.stopRequested())
+            return stopped();
         if (transport_.portFailed())
             return lineLost();
     }
@@ -85,19 +96,23 @@ UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frame
                                              int workingRows, bool purgeBeforeEachRow) {
     if (!open()) {
         transport_.closePort();
-        return UploadOutcome::PortNotOpened;
+        return transport_.stopRequested() ? UploadOutcome::Stopped : UploadOutcome::PortNotOpened;
     }
     progress(0);
     const int share = workingRows > 0 ? 100 / workingRows : 100;
     int step = 1;
     int previousRow = -1;
     for (const ItemFrame& frame : frames) {
+        if (transport_.stopRequested())
+            return stopped();
         if (purgeBeforeEachRow && frame.row != previousRow)
             transport_.purge();
         previousRow = frame.row;
         bool acknowledged = false;
         for (int attempt = 1; attempt <= kAttempts && !acknowledged; ++attempt) {
             acknowledged = transport_.writeFrame(frame.bytes) && transport_.WaitAck(frame.checksum);
+            if (!acknowledged && transport_.stopRequested())
+                return stopped();
             if (!acknowledged && transport_.portFailed())
                 return lineLost();
             if (acknowledged)

@@ -52,6 +52,7 @@ private:
     bool open();
     UploadOutcome fail();
     UploadOutcome lineLost();
+    UploadOutcome stopped();
     UploadOutcome succeed();
     void progress(int percent);
 

@@ -47,18 +47,90 @@ std::vector<std::uint8_t> parseRandomList(std::string_view text) {
     return list;
 }
 
+void planUploads(SendJobInput& input) {
+    input.uploads.clear();
+    if (input.kind != SendJobKind::Full)
+        return;
+    const bool fp = anyFpTarget(input.database);
+    for (const SendTarget& target : input.database.targets) {
+        if (input.uploads.count(target.Number))
+            continue;
+        UploadPlanInput plan;
+        plan.address = target.Number;
+        plan.modelString = modelString(target.Number);
+        plan.specialProgram = input.specialProgram;
+        plan.fpFamilyInTargets = fp;
+        plan.catalogueNumbers = input.catalogueNumbers;
+        plan.language = input.language;
+        plan.dates = &input.dates;
+        input.uploads.emplace(target.Number, planProgramUpload(plan, input.rows));
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> plannedSteps(const SendJobInput& input) {
+    std::vector<std::pair<std::string, std::string>> steps;
+    const auto& targets = input.database.targets;
+    auto schedule = [&](const std::string& sign) {
+        steps.emplace_back(sign, "schedule");
+        if (!input.specialProgram) {
+            steps.emplace_back(sign, "switch-off");
+            steps.emplace_back(sign, "switch-on");
+        }
+    };
+    switch (input.kind) {
+    case SendJobKind::Full:
+        for (const SendTarget& t : targets)
+            steps.emplace_back(t.Number, "master");
+        for (const SendTarget& t : targets) {
+            steps.emplace_back(t.Number, "port");
+            steps.emplace_back(t.Number, "clock");
+            steps.emplace_back(t.Number, "brightness");
+            schedule(t.Number);
+            if (!input.specialProgram) {
+                steps.emplace_back(t.Number, "random-list");
+                steps.emplace_back(t.Number, "random-switch");
+            }
+            steps.emplace_back(t.Number, "upload");
+        }
+        steps.emplace_back("*", "startdisplay");
+        break;
+    case SendJobKind::Clock:
+        for (const SendTarget& t : targets) {
+            steps.emplace_back(t.Number, "port");
+            steps.emplace_back(t.Number, "clock");
+        }
+        break;
+    case SendJobKind::Brightness:
+        for (const SendTarget& t : targets)
+            steps.emplace_back(t.Number, "brightness");
+        break;
+    case SendJobKind::Schedule:
+        for (const SendTarget& t : targets)
+            schedule(t.Number);
+        break;
+    }
+    return steps;
+}
+
+void SendJob::push(SendJobReport& report, SendStepResult result) {
+    report.steps.push_back(std::move(result));
+    events_->stepFinished(report.steps.back());
+}
+
 void SendJob::note(SendJobReport& report, const std::string& sign, const std::string& step,
                    bool ok, std::string detail) {
     // A failure of the port is the port error whichever step met it, as for the uploads.
     std::string key = "SendingOk";
-    if (!ok)
+    if (!ok && stopping())
+        key = "Stopped";
+    else if (!ok)
         key = senders_.lastOutcome() == ExchangeOutcome::PortError ? "PortError" : "AnswerError";
-    report.steps.push_back({sign, step, key, std::move(detail)});
+    push(report, {sign, step, key, std::move(detail)});
 }
 
 void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign,
                                std::string reason) {
-    report.steps.push_back({sign, "brightness", "AnswerError", std::move(reason)});
+    push(report, {sign, "brightness", "AnswerError", std::move(reason)});
 }
 
 void SendJob::noteUpload(SendJobReport& report, const std::string& sign,
@@ -68,66 +140,111 @@ void SendJob::noteUpload(SendJobReport& report, const std::string& sign,
         key = "AnswerError";
     else if (outcome == UploadOutcome::PortNotOpened || outcome == UploadOutcome::LineLost)
         key = "PortError";
-    report.steps.push_back({sign, step, key, std::move(detail)});
+    else if (outcome == UploadOutcome::Stopped)
+        key = "Stopped";
+    push(report, {sign, step, key, std::move(detail)});
 }
 
-bool SendJob::choosePort(const std::string& address, SendJobReport& report) {
-    if (!hooks_.selectPort || hooks_.selectPort(address))
+bool SendJob::step(SendJobReport& report, const std::string& sign, const std::string& name,
+                   const std::function<void()>& run) {
+    if (stopping()) {
+        push(report, {sign, name, "Stopped", {}});
+        return false;
+    }
+    events_->stepStarted(sign, name);
+    run();
+    if (!stopping())
         return true;
-    report.steps.push_back({address, "port", "NoPort", "no sign answered on any port"});
+    // The step met the stop request after its own result: the job ends here all the same.
+    if (report.steps.empty() || !report.steps.back().stopped())
+        push(report, {sign, name, "Stopped", {}});
     return false;
 }
 
-SendJobReport SendJob::FormShowSerial(const SendJobInput& input) {
-    SendJobReport cancelled;
-    if (input.kind == SendJobKind::Full) {
-        if (!dialogs_.brightness() || !dialogs_.schedule(input.specialProgram))
-            return cancelled;
-        if (dialogs_.saveFirst() && hooks_.saveProject)
-            hooks_.saveProject();
-        if (!dialogs_.confirmSend())
-            return cancelled;
+bool SendJob::choosePort(const std::string& address, SendJobReport& report) {
+    events_->stepStarted(address, "port");
+    if (!hooks_.selectPort || hooks_.selectPort(address)) {
+        // Not a line of the report (the job's printed result never listed it), only an event.
+        events_->stepFinished({address, "port", "SendingOk", {}});
+        return true;
     }
-    senders_.transport().observer().statusText(kWaitText, StatusColour::Green);
-    return SendRecord(input);
+    if (stopping())
+        push(report, {address, "port", "Stopped", {}});
+    else
+        push(report, {address, "port", "NoPort", "no sign answered on any port"});
+    return false;
 }
 
 SendJobReport SendJob::SendRecord(const SendJobInput& input) {
     SendJobReport report;
     report.started = true;
     JobObserver& observer = senders_.transport().observer();
+    observer.statusText(kWaitText, StatusColour::Green);
     observer.status(StatusKey::SendingOk, StatusColour::Green);
     if (hooks_.recordHistory)
-        report.historyError = hooks_.recordHistory(input.kind);
+        report.historyError = hooks_.recordHistory();
 
     const auto& targets = input.database.targets;
+    const int count = static_cast<int>(targets.size());
+    auto stopped = [&report] {
+        report.stopped = true;
+        return report;
+    };
     switch (input.kind) {
     case SendJobKind::Full:
         for (const SendTarget& target : targets)
-            note(report, target.Number, "master",
-                 senders_.setMaster(target.Number, input.masterAddress));
-        for (const SendTarget& target : targets)
-            fullJobForSign(input, target.Number, report);
-        note(report, "*", "startdisplay", senders_.sendStartDisplay());
+            if (!step(report, target.Number, "master", [&] {
+                    note(report, target.Number, "master",
+                         senders_.setMaster(target.Number, input.masterAddress));
+                }))
+                return stopped();
+        for (int i = 0; i < count; ++i) {
+            events_->signStarted(i, count, targets[static_cast<std::size_t>(i)].Number);
+            fullJobForSign(input, targets[static_cast<std::size_t>(i)].Number, report);
+            if (stopping())
+                return stopped();
+        }
+        if (!step(report, "*", "startdisplay",
+                  [&] { note(report, "*", "startdisplay", senders_.sendStartDisplay()); }))
+            return stopped();
         break;
     case SendJobKind::Clock:
-        for (const SendTarget& target : targets)
-            if (choosePort(target.Number, report))
-                note(report, target.Number, "clock", senders_.setClock(target.Number));
+        for (int i = 0; i < count; ++i) {
+            const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
+            events_->signStarted(i, count, sign);
+            if (stopping())
+                return stopped();
+            if (choosePort(sign, report) &&
+                !step(report, sign, "clock",
+                      [&] { note(report, sign, "clock", senders_.setClock(sign)); }))
+                return stopped();
+            if (stopping())
+                return stopped();
+        }
         break;
     case SendJobKind::Brightness:
-        for (const SendTarget& target : targets) {
-            const auto& b = input.database.Brightness;
-            if (b.size() >= 2)
-                note(report, target.Number, "brightness",
-                     senders_.sendS2(target.Number, b[0], ByteView(b).subspan(1)));
-            else
-                noteNoBrightness(report, target.Number, noBrightnessReason(input));
+        for (int i = 0; i < count; ++i) {
+            const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
+            events_->signStarted(i, count, sign);
+            if (!step(report, sign, "brightness", [&] {
+                    const auto& b = input.database.Brightness;
+                    if (b.size() >= 2)
+                        note(report, sign, "brightness",
+                             senders_.sendS2(sign, b[0], ByteView(b).subspan(1)));
+                    else
+                        noteNoBrightness(report, sign, noBrightnessReason(input));
+                }))
+                return stopped();
         }
         break;
     case SendJobKind::Schedule:
-        for (const SendTarget& target : targets)
-            scheduleUploads(input, target.Number, report);
+        for (int i = 0; i < count; ++i) {
+            const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
+            events_->signStarted(i, count, sign);
+            scheduleUploads(input, sign, report);
+            if (stopping())
+                return stopped();
+        }
         break;
     }
     return report;
@@ -136,17 +253,25 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
 void SendJob::scheduleUploads(const SendJobInput& input, const std::string& address,
                               SendJobReport& report) {
     const SendDatabase& db = input.database;
-    noteUpload(report, address, "schedule",
-               uploader_.uploadSetting(address, SettingUpload::Schedule, input.specialProgram,
-                                       bytesOf(db.Timeness)));
+    if (!step(report, address, "schedule", [&] {
+            noteUpload(report, address, "schedule",
+                       uploader_.uploadSetting(address, SettingUpload::Schedule,
+                                               input.specialProgram, bytesOf(db.Timeness)));
+        }))
+        return;
     if (input.specialProgram)
         return;
-    noteUpload(report, address, "switch-off",
-               uploader_.uploadSetting(address, SettingUpload::SwitchOffTime, false,
-                                       bytesOf(db.TimeStop)));
-    noteUpload(report, address, "switch-on",
-               uploader_.uploadSetting(address, SettingUpload::SwitchOnTime, false,
-                                       bytesOf(db.TimeStart)));
+    if (!step(report, address, "switch-off", [&] {
+            noteUpload(report, address, "switch-off",
+                       uploader_.uploadSetting(address, SettingUpload::SwitchOffTime, false,
+                                               bytesOf(db.TimeStop)));
+        }))
+        return;
+    step(report, address, "switch-on", [&] {
+        noteUpload(report, address, "switch-on",
+                   uploader_.uploadSetting(address, SettingUpload::SwitchOnTime, false,
+                                           bytesOf(db.TimeStart)));
+    });
 }
 
 void SendJob::fullJobForSign(const SendJobInput& input, const std::string& address,
@@ -154,50 +279,63 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
     senders_.transport().observer().progress(0);
     if (!choosePort(address, report))
         return;
-    note(report, address, "clock", senders_.setClock(address));
+    if (!step(report, address, "clock",
+              [&] { note(report, address, "clock", senders_.setClock(address)); }))
+        return;
 
-    const auto& b = input.database.Brightness;
-    if (b.size() >= 2)
-        note(report, address, "brightness",
-             senders_.sendS2(address, b[0], ByteView(b).subspan(1)));
-    else
-        noteNoBrightness(report, address, noBrightnessReason(input));
+    if (!step(report, address, "brightness", [&] {
+            const auto& b = input.database.Brightness;
+            if (b.size() >= 2)
+                note(report, address, "brightness",
+                     senders_.sendS2(address, b[0], ByteView(b).subspan(1)));
+            else
+                noteNoBrightness(report, address, noBrightnessReason(input));
+        }))
+        return;
 
     scheduleUploads(input, address, report);
+    if (stopping())
+        return;
 
     if (!input.specialProgram) {
-        if (!random_.answer())
-            random_.remember(
-                dialogs_.randomPlay(input.randomQuestionCaption, input.randomQuestionText));
         const int family = static_cast<int>(modelFamily(address));
         const std::vector<std::uint8_t> list =
             family >= 0 && family <= 2 ? input.randomLists[static_cast<std::size_t>(family)]
                                        : std::vector<std::uint8_t>{};
-        note(report, address, "random-list", senders_.sendRandomList(address, list));
-        note(report, address, "random-switch",
-             senders_.sendRandomSwitch(address, *random_.answer()));
+        if (!step(report, address, "random-list", [&] {
+                note(report, address, "random-list", senders_.sendRandomList(address, list));
+            }))
+            return;
+        if (!step(report, address, "random-switch", [&] {
+                note(report, address, "random-switch",
+                     senders_.sendRandomSwitch(address, input.randomPlay));
+            }))
+            return;
     }
 
-    UploadPlanInput plan;
-    plan.address = address;
-    plan.modelString = modelString(address);
-    plan.specialProgram = input.specialProgram;
-    plan.fpFamilyInTargets = anyFpTarget(input.database);
-    plan.catalogueNumbers = input.catalogueNumbers;
-    plan.language = input.language;
-    plan.dates = input.dates;
-    const UploadPlan frames = planProgramUpload(plan, input.rows);
-    if (!frames.problems.empty()) {
-        // Sending part of a program would leave the sign with a different one than the user
-        // composed; the sign keeps its previous program instead, and the reason is reported.
-        const auto& [row, why] = frames.problems.front();
-        senders_.transport().observer().reportFailure();
-        report.steps.push_back(
-            {address, "upload", "AnswerError", "row " + std::to_string(row + 1) + ": " + why});
-        return;
-    }
-    noteUpload(report, address, "upload",
-               uploader_.uploadProgram(frames.frames, input.workingRows, !input.specialProgram));
+    step(report, address, "upload", [&] {
+        const auto planned = input.uploads.find(address);
+        if (planned == input.uploads.end()) {
+            senders_.transport().observer().reportFailure();
+            push(report, {address, "upload", "AnswerError",
+                          "the program's frames were not prepared for this sign"});
+            return;
+        }
+        const UploadPlan& frames = planned->second;
+        if (!frames.problems.empty()) {
+            // Sending part of a program would leave the sign with a different one than the
+            // user composed; the sign keeps its previous program instead, and the reason is
+            // reported.
+            const auto& [row, why] = frames.problems.front();
+            senders_.transport().observer().reportFailure();
+            push(report, {address, "upload", "AnswerError",
+                          "row " + std::to_string(row + 1) + ": " + why});
+            return;
+        }
+        noteUpload(report, address, "upload",
+                   uploader_.uploadProgram(frames.frames, input.workingRows,
+                                           !input.specialProgram));
+    });
 }
 
 } // namespace halvane::link

@@ -1,8 +1,7 @@
 #pragma once
 // The send job: everything a send carries to the chosen signs, in the order the signs need it.
 //
-//   FormShowSerial  the job's dialogs and questions (full job: brightness, schedule, "save
-//                   first?", "send?"), then SendRecord
+//   (the questions of the job are asked before, on the caller's thread: services/SendPlan.h)
 //   SendRecord      history entry; then by kind, for every target sign in order:
 //     full      pass 1: master address (0xA0) to every sign
 //               pass 2, per sign: port, clock, brightness, week or special schedule,
@@ -12,8 +11,10 @@
 //     brightness, schedule   that body per sign
 //
 // One sign's failure never stops the others, and a failed step never stops the next step of
-// the same sign: only a failed upload stops the rest of that upload. Runs on the link worker
-// thread; questions reach the window through SendJobDialogs, progress through JobObserver.
+// the same sign: only a failed upload stops the rest of that upload. A stop request (the
+// transport's stop token) ends the job before its next step: the step under way and every
+// step not yet run are reported as "Stopped". Runs on the link worker thread; progress
+// reaches the window through JobObserver, the job's steps through SendJobEvents.
 
 #include "core/i18n/MessageTexts.h"
 #include "core/link/CommandFrame.h"
@@ -24,34 +25,46 @@
 
 #include <array>
 #include <functional>
+#include <map>
+#include <stop_token>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace halvane::link {
 
-// The job's dialogs and questions, answered by the windows or, in the CLI, by its options.
-class SendJobDialogs {
+// One line of the job's result: "LD010-0001 upload AnswerError".
+struct SendStepResult {
+    std::string sign;
+    std::string step; // master, port, clock, brightness, schedule, switch-off, switch-on,
+                      // random-list, random-switch, upload, startdisplay
+    std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped
+    std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
+    bool ok() const { return outcome == "SendingOk"; }
+    bool stopped() const { return outcome == "Stopped"; }
+};
+
+// The job's steps as they happen, for a live view (called on the job's thread).
+class SendJobEvents {
 public:
-    virtual ~SendJobDialogs() = default;
-    // The brightness dialog; false when it was closed without OK (the job is cancelled).
-    virtual bool brightness() = 0;
-    // The opening-hours dialog (normal program) or the special-periods dialog.
-    virtual bool schedule(bool specialProgram) = 0;
-    // "Save the program first?" (key Savehint); No is the default.
-    virtual bool saveFirst() = 0;
-    // "Send now?" (key Sendhint); No is the default.
-    virtual bool confirmSend() = 0;
-    // The random-play question; caption and text already in the interface language.
-    virtual bool randomPlay(const std::string& caption, const std::string& text) = 0;
+    virtual ~SendJobEvents() = default;
+    // Sign index (0-based) of count begins its own steps (the second pass of a full job).
+    virtual void signStarted(int index, int count, const std::string& sign) {
+        (void)index;
+        (void)count;
+        (void)sign;
+    }
+    virtual void stepStarted(const std::string& sign, const std::string& step) {
+        (void)sign;
+        (void)step;
+    }
+    virtual void stepFinished(const SendStepResult& result) { (void)result; }
 };
 
 // What the job does besides talking to the signs.
 struct SendJobHooks {
-    // Saves the active program as a project file (after a Yes to the save question).
-    std::function<void()> saveProject;
     // Records the history entry of the job; an error text when that failed (the send goes on).
-    std::function<std::optional<std::string>(SendJobKind)> recordHistory;
+    std::function<std::optional<std::string>()> recordHistory;
     // Chooses the port for a sign before its exchanges (detection, unless the port is fixed).
     // False when no port could be found: the sign's exchanges then fail on their own.
     std::function<bool(const std::string& address)> selectPort;
@@ -68,29 +81,29 @@ struct SendJobInput {
     // The rows of the visible list and R of the progress formula.
     std::vector<UploadRow> rows;
     int workingRows = 0;
-    const TheDateAndTime* dates = nullptr;
+    TheDateAndTime dates;
     // The animation numbers of the catalogue for the target signs, in catalogue order.
     std::vector<int> catalogueNumbers;
     std::string language;
     // Random-play lists by family index 0 (FP), 1 (GB), 2 (other listed); family 3 gets none.
     std::array<std::vector<std::uint8_t>, 3> randomLists;
-    // Caption and text of the random-play question.
-    std::string randomQuestionCaption;
-    std::string randomQuestionText;
+    // The answer to the random-play question (asked before the job).
+    bool randomPlay = false;
+    // The item frames of every target, by address, built before the job (planUploads), so
+    // that the job reads no bitmap and no program while it runs.
+    std::map<std::string, UploadPlan> uploads;
 };
 
-// One line of the job's result: "LD010-0001 upload AnswerError".
-struct SendStepResult {
-    std::string sign;
-    std::string step; // master, port, clock, brightness, schedule, switch-off, switch-on,
-                      // random-list, random-switch, upload, startdisplay
-    std::string outcome; // SendingOk, AnswerError, PortError, NoPort
-    std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
-    bool ok() const { return outcome == "SendingOk"; }
-};
+// Builds input.uploads for every target from the rows, date windows and catalogue.
+void planUploads(SendJobInput& input);
+
+// The steps a job of this input runs, in order, as (sign, step): for progress over the
+// whole job. A step that a failure skips simply never starts.
+std::vector<std::pair<std::string, std::string>> plannedSteps(const SendJobInput& input);
 
 struct SendJobReport {
-    bool started = false;   // false: cancelled in a dialog or at a question
+    bool started = false;
+    bool stopped = false; // a stop request ended the job early
     std::vector<SendStepResult> steps;
     std::optional<std::string> historyError;
     bool allOk() const;
@@ -118,13 +131,11 @@ private:
 
 class SendJob {
 public:
-    SendJob(CommandSenders& senders, SendJobDialogs& dialogs, SendJobHooks hooks,
-            RandomPlayMemory randomMemory)
-        : senders_(senders), uploader_(senders.transport()), dialogs_(dialogs),
-          hooks_(std::move(hooks)), random_(randomMemory) {}
+    SendJob(CommandSenders& senders, SendJobHooks hooks, std::stop_token stop = {},
+            SendJobEvents* events = nullptr)
+        : senders_(senders), uploader_(senders.transport()), hooks_(std::move(hooks)),
+          stop_(std::move(stop)), events_(events ? events : &silentEvents_) {}
 
-    // The dialogs of the job kind, then SendRecord.
-    SendJobReport FormShowSerial(const SendJobInput& input);
     // The exchanges with every target sign.
     SendJobReport SendRecord(const SendJobInput& input);
 
@@ -134,17 +145,24 @@ private:
     void scheduleUploads(const SendJobInput& input, const std::string& address,
                          SendJobReport& report);
     bool choosePort(const std::string& address, SendJobReport& report);
+    // Runs one step unless a stop was requested (then it is reported as stopped); the step
+    // reports its own result. False when the job is to stop.
+    bool step(SendJobReport& report, const std::string& sign, const std::string& name,
+              const std::function<void()>& run);
+    bool stopping() const { return stop_.stop_requested(); }
     void note(SendJobReport& report, const std::string& sign, const std::string& step, bool ok,
               std::string detail = {});
     void noteNoBrightness(SendJobReport& report, const std::string& sign, std::string reason);
     void noteUpload(SendJobReport& report, const std::string& sign, const std::string& step,
                     UploadOutcome outcome, std::string detail = {});
+    void push(SendJobReport& report, SendStepResult result);
 
     CommandSenders& senders_;
     ProgramUploader uploader_;
-    SendJobDialogs& dialogs_;
     SendJobHooks hooks_;
-    RandomPlayMemory random_;
+    std::stop_token stop_;
+    SendJobEvents silentEvents_;
+    SendJobEvents* events_;
 };
 
 // The random-play question from the language file (keys RandomEnable_Tip, _C1.._C4, joined

@@ -40,6 +40,9 @@ class SerialPort {
     // really is silence on the wire. Nothing to do when nothing is queued or the port is
     // closed.
     virtual void drain() = 0;
+    // Throws away the bytes written and still queued, so that closing does not wait for them
+    // (a job that is stopped closes at once). Nothing to do by default.
+    virtual void discardOutput() {}
     // Throws away received bytes; abortPending also ends reads in progress (no effect where
     // reads never block).
     virtual void purgeReceive(bool abortPending = false) = 0;

@@ -11,15 +11,19 @@ SignTransport::~SignTransport() {
 }
 
 void SignTransport::PumpDelay(std::int64_t ms) {
+    if (stopRequested())
+        return;
     if (isOpen())
         port_->drain();
     const std::int64_t start = clock_.steadyMs();
-    while (clock_.steadyMs() - start < ms)
-        clock_.sleepMs(ms - (clock_.steadyMs() - start));
+    while (clock_.steadyMs() - start < ms && !stopRequested())
+        clock_.sleepUnlessStopped(ms - (clock_.steadyMs() - start), stop_);
 }
 
 bool SignTransport::OpenSignPort() {
     closePort();
+    if (stopRequested())
+        return false;
     portFailed_ = false;
     port_ = factory_();
     if (!port_) {
@@ -42,7 +46,10 @@ bool SignTransport::isOpen() const {
 
 void SignTransport::closePort() {
     if (port_) {
-        port_->drain();
+        if (stopRequested())
+            port_->discardOutput();
+        else
+            port_->drain();
         port_->close();
         port_.reset();
     }
@@ -57,6 +64,8 @@ bool SignTransport::writeFrame(ByteView frame) {
     if (!isOpen())
         return false;
     for (std::uint8_t b : frame) {
+        if (stopRequested())
+            return false;
         if (b == 0xF0)
             PumpDelay(timing_.pauseBeforeF0Ms);
         if (!port_->writeByte(b)) {
@@ -72,7 +81,7 @@ bool SignTransport::writeFrame(ByteView frame) {
 }
 
 bool SignTransport::timeLeft(std::int64_t start, std::int64_t limitMs) const {
-    return clock_.steadyMs() - start < limitMs;
+    return !stopRequested() && clock_.steadyMs() - start < limitMs;
 }
 
 bool SignTransport::WaitAck(std::uint8_t expected) {
@@ -135,12 +144,13 @@ bool SignTransport::waitEcho(ByteView expected) {
 }
 
 std::optional<Bytes> SignTransport::shortStepExchange(ByteView frame, std::size_t answerLength) {
-    for (int attempt = 0; attempt < timing_.shortStepAttempts && isOpen(); ++attempt) {
+    for (int attempt = 0; attempt < timing_.shortStepAttempts && isOpen() && !stopRequested();
+         ++attempt) {
         port_->purgeReceive(true);
         if (!writeFrame(frame))
             return std::nullopt;
         const std::int64_t start = clock_.steadyMs();
-        while (clock_.steadyMs() - start <= timing_.shortStepLimitMs) {
+        while (clock_.steadyMs() - start <= timing_.shortStepLimitMs && !stopRequested()) {
             if (port_->bytesWaiting() >= answerLength) {
                 Bytes answer = port_->read(answerLength);
                 if (answer.size() == answerLength)

@@ -28,12 +28,14 @@ CREATE TABLE IF NOT EXISTS SYNtime (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID IN
                                     Datatimes TEXT);
 CREATE TABLE IF NOT EXISTS Program (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER,
                                     Path TEXT);
+CREATE TABLE IF NOT EXISTS Outcome (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID INTEGER,
+                                    Sn TEXT, Outcome TEXT, Step TEXT, Message TEXT);
 )sql";
 
 // Tables in the order the delete-all button empties them.
 constexpr const char *kAllTables[] = {
     "List",    "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
-    "SYNtime", "Program"};
+    "SYNtime", "Program", "Outcome"};
 
 class Failure : public std::runtime_error {
   public:
@@ -602,6 +604,46 @@ HistoryStatus HistoryStore::DeleteSpecialTimePeriod(std::int64_t ID) {
 }
 HistoryStatus HistoryStore::DeleteSpecialTimePeriodALL() {
     return guardedStatus([&] { deleteEvery(*db_, "SpecialTimePeriod"); });
+}
+
+HistoryStatus HistoryStore::InsertOutcomes(std::int64_t ID,
+                                          const std::vector<HistoryOutcome> &outcomes) {
+    return guardedStatus([&] {
+        sqlite::Transaction tx(*db_);
+        // Completing twice replaces: the entry keeps one outcome per sign.
+        deleteById(*db_, "Outcome", ID);
+        for (const HistoryOutcome &o : outcomes)
+            Statement(*db_, "INSERT INTO Outcome (ID, Sn, Outcome, Step, Message) VALUES "
+                            "(?1, ?2, ?3, ?4, ?5)")
+                .bind(1, ID)
+                .bind(2, o.sign)
+                .bind(3, o.outcome)
+                .bind(4, o.step)
+                .bind(5, o.message)
+                .run();
+        tx.commit();
+    });
+}
+
+HistoryResult<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
+    return guarded([&] {
+        std::vector<HistoryOutcome> outcomes;
+        // A history written before outcomes were kept, opened read-only, has no such table.
+        Statement exists(*db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
+                               "'Outcome'");
+        if (!exists.step())
+            return outcomes;
+        Statement s = selectRows(*db_, "Outcome");
+        s.bind(1, ID);
+        while (s.step()) {
+            if (s.columns() < 6)
+                throw Failure("the table Outcome of the history database " +
+                              db_->path().string() + " has only " +
+                              std::to_string(s.columns()) + " columns");
+            outcomes.push_back({s.text(2), s.text(3), s.text(4), s.text(5)});
+        }
+        return outcomes;
+    });
 }
 
 HistoryStatus HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect,

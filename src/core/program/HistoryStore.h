@@ -8,6 +8,8 @@
 //   NormalTimePeriod(ID, time1)               SpecialTimePeriod(Num, ID, time1)
 //   Sn(Num, ID, Sn, SnSelect, Master)         SYNtime(Num, ID, Datatimes)
 //   Program(Num, ID, Path)
+//   Outcome(Num, ID, Sn, Outcome, Step, Message)   how the send ended, per sign (added when
+//                                                  the job ends; absent for older entries)
 // In every table but List, ID is the Bianhao of the entry the row belongs to; Num is a row key
 // nobody reads. Booleans are stored as -1 (true) and 0 (false). Every value reaches SQLite as a
 // bound parameter.
@@ -112,6 +114,15 @@ struct HistoryReplay {
     bool ok() const { return error.empty(); }
 };
 
+// How a send ended for one sign: outcome "succeeded", "failed" or "stopped"; step and message
+// say where and why it failed. Sign "*" stands for the steps sent to every sign at once.
+struct HistoryOutcome {
+    std::string sign;
+    std::string outcome;
+    std::string step;
+    std::string message;
+};
+
 // Which of the most recent programs a restore brings back ("ProgramShow", "CurrenShow" 0/1).
 enum class HistoryRestore {
     BothPrograms,   // newest type 4 entry, then newest type 5 entry
@@ -187,6 +198,11 @@ class HistoryStore {
     HistoryResult<std::string> GetSpecialTimePeriod(std::int64_t ID); // of the first row
     HistoryStatus DeleteSpecialTimePeriod(std::int64_t ID);
     HistoryStatus DeleteSpecialTimePeriodALL();
+
+    // The outcome rows of an entry, replacing any it had (one transaction); in insertion
+    // order. An older database without the table gives none.
+    HistoryStatus InsertOutcomes(std::int64_t ID, const std::vector<HistoryOutcome> &outcomes);
+    HistoryResult<std::vector<HistoryOutcome>> GetOutcomes(std::int64_t ID);
 
     HistoryStatus InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect, bool Master);
     HistoryResult<SnStruct> GetSn(std::int64_t ID); // every row, in insertion order

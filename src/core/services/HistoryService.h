@@ -69,4 +69,7 @@ struct ReplayedEntry {
 ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut);
 
+// The history window's delete-all button: every entry and every program copy in temp/.
+HistoryStatus deleteAllEntries(AppContext& context);
+
 } // namespace halvane::services

@@ -4,6 +4,7 @@
 
 #include "core/link/SendJob.h"
 #include "core/link/Answers.h"
+#include "core/link/upgrade/SignUpgrade.h"
 
 #include <cstdint>
 #include <optional>
@@ -34,11 +35,12 @@ SignOutcome::State stateFromName(std::string_view name);
 std::string describe(const SignOutcome& outcome);
 
 // Per-sign outcomes of a job from its step results, in the order of the signs. Steps of the
-// sign "*" (startdisplay) give a "*" outcome only when they failed or were stopped. Signs
-// that were not reached when the job was stopped are Stopped.
-std::vector<SignOutcome> signOutcomesOf(const std::vector<std::string>& signs,
-                                        const std::vector<link::SendStepResult>& steps,
-                                        bool stopped);
+// sign "*" (startdisplay) give a "*" outcome only when they failed or were stopped. In a
+// stopped job, a sign without a failure whose last planned step (link::plannedSteps; without
+// a plan: any step) has no result is Stopped.
+std::vector<SignOutcome> signOutcomesOf(
+    const std::vector<std::string>& signs, const std::vector<link::SendStepResult>& steps,
+    bool stopped, const std::vector<std::pair<std::string, std::string>>& planned = {});
 
 struct JobOutcome {
     // The job's name ("send", "set-clock", "version", "detect", "upgrade" ...).
@@ -57,9 +59,11 @@ struct JobOutcome {
     std::optional<link::SignVersion> version;        // version job
     std::optional<std::string> detectedPort;         // detection job: the device found
     std::optional<std::string> detectionProblem;     // detection job: why none was found
-    std::optional<int> upgradeOutcome;               // upgrade job: upgrade::UpgradeOutcome
+    std::optional<upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
     std::optional<std::string> upgraderPackage;      // upgrade job: restart with this package
     std::vector<std::string> upgradeMessages;        // upgrade job: what the upgrade said
+    std::vector<upgrade::UpgradeRow> upgradeRows;    // upgrade job: the window's list, per sign
+    std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.
     std::optional<std::int64_t> historyId;
     std::optional<std::string> historyError;

@@ -88,9 +88,13 @@ LinkJob versionJob(LinkSetup link, std::string sign);
 // The port detection for a sign; the outcome's detectedPort holds the device it stored.
 LinkJob detectionJob(LinkSetup link, std::string sign);
 
-// The upgrade of every known sign from a package (version check, unpack, load).
+// The upgrade window's three steps for every known sign: check the current versions; also
+// unpack the package and compare (inspect); also load it (load). The outcome's upgradeRows
+// hold the window's list after the last step done.
 struct UpgradeRequest {
-    std::filesystem::path package;
+    enum class Step { Check, Inspect, Load };
+    Step step = Step::Load;
+    std::filesystem::path package;  // inspect, load
     std::vector<std::string> signs; // the device profiles
     bool monitor = false;           // pass the data monitor's lines to the observer
 };
@@ -113,6 +117,8 @@ public:
     bool busy() const;
     // Blocks until no job runs and returns the outcome of the last job that ended.
     JobOutcome wait();
+    // As wait, for at most ms milliseconds: nothing while the job still runs.
+    std::optional<JobOutcome> waitFor(std::int64_t ms);
 
 private:
     void loop(std::stop_token workerStop);

@@ -1,5 +1,6 @@
-// The send job against scripted signs on a fake line: order of the steps, program kinds,
-// questions, cancelling dialogs and one sign failing while the others are served.
+// The send job against scripted signs on a fake line: order of the steps, program kinds and
+// one sign failing while the others are served. (Its questions are asked before the job, on
+// the caller's thread: tests/core/services.)
 
 #include "core/link/SendJob.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 constexpr const char* kFirst = "LD010-0001";
 constexpr const char* kSecond = "LD010-0002";
-
-struct ScriptedDialogs : SendJobDialogs {
-    bool brightnessOk = true, scheduleOk = true, save = false, send = true, random = true;
-    int randomQuestions = 0;
-    bool brightness() override { return brightnessOk; }
-    bool schedule(bool) override { return scheduleOk; }
-    bool saveFirst() override { return save; }
-    bool confirmSend() override { return send; }
-    bool randomPlay(const std::string&, const std::string&) override {
-        ++randomQuestions;
-        return random;
-    }
-};
 
 // Signs behind one radio link, the application's transport and a send job on top.
 struct Rig {
@@ -50,9 +38,7 @@ struct Rig {
         return commands;
     }
 
-    SendJob job(SendJobHooks hooks = {}) {
-        return SendJob{senders, dialogs, std::move(hooks), RandomPlayMemory(RandomAnswer)};
-    }
+    SendJob job(SendJobHooks hooks = {}) { return SendJob{senders, std::move(hooks)}; }
 
     // The random switch bodies the first sign received, in order.
     std::vector<link::Bytes> randomSwitches() const {
@@ -71,9 +57,6 @@ struct Rig {
     test::RecordingObserver observer;
     SignTransport transport{clock, ports.factory(), observer};
     CommandSenders senders{transport};
-    ScriptedDialogs dialogs;
-    // The program-wide answer the animation selection dialog shares.
-    int RandomAnswer = 0;
 };
 
 SendJobInput input(SendJobKind kind, bool special = false) {
@@ -95,13 +78,15 @@ SendJobInput input(SendJobKind kind, bool special = false) {
         in.rows.push_back(row);
     }
     in.workingRows = 2;
+    in.randomPlay = true;
+    planUploads(in);
     return in;
 }
 
 TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
+    const SendJobReport report = job.SendRecord(input(SendJobKind::Full));
     EXPECT_TRUE(report.allOk());
     EXPECT_EQ(rig.commandsReceivedBy(0),
               (std::vector<std::uint8_t>{kSetMaster, kSetClock, kNormalBrightness,
@@ -109,71 +94,34 @@ TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
                                          kRandomList, kRandomSwitch, 1, 2}));
     const auto written = rig.line.written();
     EXPECT_EQ(std::string(written.end() - 12, written.end()), "Startdisplay");
-    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
-
-    // The random-play answer is kept for the rest of the run.
-    job.FormShowSerial(input(SendJobKind::Full));
-    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
 }
 
-// The animation selection dialog and the send ask the same question and keep one answer: a
-// job sends what the dialog was told without asking again, leaves its own answer for the
-// dialog, and asks again once the dialog has forgotten the answer.
-TEST(SendJob, RandomAnswerIsTheOneTheAnimationDialogKeeps) {
+// The random switch carries the answer given before the job.
+TEST(SendJob, RandomSwitchSendsTheAnswerGivenBeforeTheJob) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    rig.RandomAnswer = 2; // refused in the dialog
-    EXPECT_TRUE(job.FormShowSerial(input(SendJobKind::Full)).allOk());
-    EXPECT_EQ(rig.dialogs.randomQuestions, 0);
-
-    rig.RandomAnswer = 0; // the dialog forgot it (no random animation checked any more)
-    rig.dialogs.random = true;
-    EXPECT_TRUE(job.FormShowSerial(input(SendJobKind::Full)).allOk());
-    EXPECT_EQ(rig.dialogs.randomQuestions, 1);
-    EXPECT_EQ(rig.RandomAnswer, 1) << "the dialog sees the job's answer";
+    SendJobInput refused = input(SendJobKind::Full);
+    refused.randomPlay = false;
+    EXPECT_TRUE(job.SendRecord(refused).allOk());
+    EXPECT_TRUE(job.SendRecord(input(SendJobKind::Full)).allOk());
     EXPECT_EQ(rig.randomSwitches(), (std::vector<link::Bytes>{{0, 0}, {1, 1}}));
 }
 
 TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full, true));
+    const SendJobReport report = job.SendRecord(input(SendJobKind::Full, true));
     EXPECT_TRUE(report.allOk());
     EXPECT_EQ(rig.commandsReceivedBy(0),
               (std::vector<std::uint8_t>{kSetMaster, kSetClock, kSpecialBrightness,
                                          kSpecialSchedule, 100, 101}));
-    EXPECT_EQ(rig.dialogs.randomQuestions, 0);
-}
-
-TEST(SendJob, CancelledDialogOrQuestionSendsNothing) {
-    struct Case {
-        bool brightness, schedule, send;
-    };
-    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
-        Rig rig({kFirst});
-        rig.dialogs.brightnessOk = c.brightness;
-        rig.dialogs.scheduleOk = c.schedule;
-        rig.dialogs.send = c.send;
-        int recorded = 0;
-        SendJob job = rig.job(SendJobHooks{nullptr,
-                                           [&](SendJobKind) -> std::optional<std::string> {
-                                               ++recorded;
-                                               return std::nullopt;
-                                           },
-                                           nullptr});
-        const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
-        EXPECT_FALSE(report.started);
-        EXPECT_TRUE(rig.line.written().empty());
-        EXPECT_EQ(recorded, 0);
-    }
 }
 
 TEST(SendJob, SingleStepKindsTalkToEverySign) {
     Rig rig({kFirst});
-    std::vector<SendJobKind> recorded;
-    SendJob job = rig.job(SendJobHooks{nullptr,
-                                       [&](SendJobKind k) -> std::optional<std::string> {
-                                           recorded.push_back(k);
+    int recorded = 0;
+    SendJob job = rig.job(SendJobHooks{[&]() -> std::optional<std::string> {
+                                           ++recorded;
                                            return "history.db is read-only";
                                        },
                                        nullptr});
@@ -188,7 +136,7 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
     };
     std::size_t before = 0;
     for (const Case& c : cases) {
-        const SendJobReport report = job.FormShowSerial(input(c.kind));
+        const SendJobReport report = job.SendRecord(input(c.kind));
         // A history that cannot be written is reported, and the send still happens.
         EXPECT_EQ(report.historyError, "history.db is read-only");
         EXPECT_TRUE(report.allOk());
@@ -198,7 +146,7 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
                   c.commands);
         before = commands.size();
     }
-    EXPECT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded, 3);
 }
 
 TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
@@ -207,7 +155,8 @@ TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
     SendJob job = rig.job();
     SendJobInput in = input(SendJobKind::Full);
     in.database.addTarget(kSecond);
-    const SendJobReport report = job.FormShowSerial(in);
+    planUploads(in);
+    const SendJobReport report = job.SendRecord(in);
     EXPECT_FALSE(report.allOk());
     int failedFirst = 0, okSecond = 0;
     for (const SendStepResult& step : report.steps) {
@@ -237,7 +186,7 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
         Rig rig({kFirst});
         c.fail(rig.line);
         SendJob job = rig.job();
-        const SendJobReport report = job.FormShowSerial(input(SendJobKind::Full));
+        const SendJobReport report = job.SendRecord(input(SendJobKind::Full));
         std::vector<std::string> steps;
         for (const SendStepResult& step : report.steps) {
             steps.push_back(step.step);
@@ -265,7 +214,7 @@ TEST(SendJob, ProgramUploadPurgesBeforeEachRowOfTheNormalProgramOnly) {
         SendJob job = rig.job();
         const SendJobInput in = input(SendJobKind::Full, c.special);
         ASSERT_EQ(in.rows.size(), 2u);
-        ASSERT_TRUE(job.FormShowSerial(in).allOk()) << "special " << c.special;
+        ASSERT_TRUE(job.SendRecord(in).allOk()) << "special " << c.special;
         // The program upload is the last exchange before "Startdisplay"; its preamble opens it.
         const Bytes written = rig.line.written();
         ASSERT_GT(written.size(), 12u);

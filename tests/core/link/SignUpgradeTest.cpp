@@ -110,7 +110,7 @@ protected:
     AppContext context{home.path(), clock};
     FakeLink link;
     RecordingObserver observer;
-    SignUpgrade upgrade{context, link, observer, 42};
+    SignUpgrade upgrade{{context.programFolder, context.settings, context.clock}, link, observer, 42};
     Bytes firmware = firmwareImage(2041, 0x19, 0x08, 0x26); // 6.3.00 190826
     Bytes animation = Bytes(980, 0x5A);
 
@@ -242,7 +242,7 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
             << observer.messages.front();
         EXPECT_EQ(observer.messages.back(), outcomeMessage(c.outcome));
         EXPECT_EQ(observer.progressValues.back(), 100);
-        EXPECT_FALSE(context.upgraderPackage.has_value());
+        EXPECT_FALSE(upgrade.upgraderPackage().has_value());
     }
 }
 
@@ -383,13 +383,13 @@ TEST_F(SignUpgradeTest, NothingToUpgradeSaysWhy) {
 TEST_F(SignUpgradeTest, WillUpdateAsksForTheExternalUpgrader) {
     link.versions["LD012-3456"] = 190123;
     prepare({"LD012-3456"}, package().file("Change.ini", "[System]\r\nWillUpdate=1\r\n"));
-    EXPECT_FALSE(context.upgraderPackage.has_value());
+    EXPECT_FALSE(upgrade.upgraderPackage().has_value());
     EXPECT_EQ(upgrade.load(), UpgradeOutcome::RestartRequested);
-    EXPECT_EQ(context.upgraderPackage, "Spring");
+    EXPECT_EQ(upgrade.upgraderPackage(), "Spring");
     EXPECT_EQ(observer.messages.back(),
               "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.");
     upgrade.reset({"LD012-3456"});
-    EXPECT_FALSE(context.upgraderPackage.has_value());
+    EXPECT_FALSE(upgrade.upgraderPackage().has_value());
 }
 
 TEST_F(SignUpgradeTest, SecondSignProgressFollowsItsShare) {

@@ -42,7 +42,7 @@ struct Fixture {
     link::SignTransport transport{clock, ports.factory(), observer};
     link::CommandSenders senders{transport};
     TransportUpgradeLink upgradeLink{senders};
-    SignUpgrade upgrade{context, upgradeLink, observer, 7};
+    SignUpgrade upgrade{{context.programFolder, context.settings, context.clock}, upgradeLink, observer, 7};
 
     Fixture() { transport.setPortPath("/dev/fake0"); }
 };

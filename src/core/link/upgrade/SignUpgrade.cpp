@@ -1,6 +1,5 @@
 #include "core/link/upgrade/SignUpgrade.h"
 
-#include "core/services/AppContext.h"
 #include "core/link/upgrade/UpgradeInstall.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 
@@ -24,12 +23,12 @@ const char* outcomeMessage(UpgradeOutcome outcome) {
     return "";
 }
 
-SignUpgrade::SignUpgrade(AppContext& context, UpgradeLink& link, UpgradeObserver& observer,
-                         std::uint32_t monitorSeed)
-    : context_(context), link_(link), observer_(observer), monitor_(observer, monitorSeed) {}
+SignUpgrade::SignUpgrade(UpgradeEnvironment environment, UpgradeLink& link,
+                         UpgradeObserver& observer, std::uint32_t monitorSeed)
+    : environment_(std::move(environment)), link_(link), observer_(observer), monitor_(observer, monitorSeed) {}
 
 void SignUpgrade::reset(const std::vector<std::string>& serials) {
-    context_.upgraderPackage.reset();
+    upgraderPackage_.reset();
     rows_.clear();
     package_.reset();
     observer_.progress(0);
@@ -44,7 +43,7 @@ void SignUpgrade::setRow(std::size_t index, UpgradeRow row) {
 
 bool SignUpgrade::checkCurrentVersions() {
     bool anyAnswered = false;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
+    for (std::size_t i = 0; i < rows_.size() && !stopping(); ++i) {
         UpgradeRow row{rows_[i].serial, 0, {}, {}, {}};
         link_.selectPortFor(row.serial);
         const auto version = link_.queryVersion(row.serial);
@@ -71,7 +70,7 @@ void SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
         return loadServiceSettings(options, *file,
                                    std::filesystem::relative(*file, unpacked).generic_string());
     };
-    UpgradePackageFolder package(unpackUpgradePackage(packageFile, context_.pathInFolder("UpGrade"),
+    UpgradePackageFolder package(unpackUpgradePackage(packageFile, environment_.programFolder / "UpGrade",
                                                       limits, checkServiceSettings));
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         UpgradeRow row = rows_[i];
@@ -87,7 +86,7 @@ void SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
 
 bool SignUpgrade::sendWithAttempts(const std::string& serial, std::uint8_t command,
                                    const Bytes& data) {
-    for (int attempt = 0; attempt < kAttemptsPerBlock; ++attempt) {
+    for (int attempt = 0; attempt < kAttemptsPerBlock && !stopping(); ++attempt) {
         if (command == kFirmwareBlock)
             monitor_.firmwareBlockSent(link_.escapedFrameSize(serial, command, data));
         else
@@ -176,7 +175,7 @@ bool SignUpgrade::sendAnimations(const UpgradeRow& row,
         if (!image)
             return false;
         for (const auto& installProblem : installAnimationExtras(
-                 context_.programFolder, context_.settings, animation, options, row.upgrade))
+                 environment_.programFolder, environment_.settings, animation, options, row.upgrade))
             observer_.monitorLine(installProblem);
         const AnimationHeader header{static_cast<std::uint16_t>(animation.number),
                                      static_cast<std::uint16_t>(options.settingStaticFrame),
@@ -208,7 +207,11 @@ SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std
         return RowResult::Failed;
 
     if (!skipFirmware)
-        context_.clock.sleepMs(kPauseAfterFirmware);
+        pause(kPauseAfterFirmware);
+    if (stopping()) {
+        problem = "the upgrade was stopped";
+        return RowResult::Failed;
+    }
     if (prepared->serviceSettings &&
         !link_.writeServiceSettings(row.serial, *prepared->serviceSettings)) {
         problem = "the sign did not confirm the service settings";
@@ -216,10 +219,14 @@ SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std
     }
 
     if (!skipFirmware)
-        context_.clock.sleepMs(kPauseAfterSettings);
+        pause(kPauseAfterSettings);
+    if (stopping()) {
+        problem = "the upgrade was stopped";
+        return RowResult::Failed;
+    }
     if (!sendAnimations(row, prepared->animations, problem))
         return RowResult::AnimationFailed;
-    context_.clock.sleepMs(kPauseAfterAnimations);
+    pause(kPauseAfterAnimations);
     observer_.progress(100);
     return RowResult::Done;
 }
@@ -233,6 +240,11 @@ UpgradeOutcome SignUpgrade::load() {
     bool allCompatible = true;
     std::optional<UpgradeOutcome> failure;
     for (std::size_t r = 0; r < rows_.size(); ++r) {
+        if (stopping()) {
+            failure = UpgradeOutcome::Failed;
+            observer_.message("the upgrade was stopped before sign " + rows_[r].serial);
+            break;
+        }
         const UpgradeRow& row = rows_[r];
         allCompatible = allCompatible && row.compatibility == kCompatible;
         if (!mayUpgrade(row.version, row.upgrade, row.compatibility)) {
@@ -263,7 +275,7 @@ UpgradeOutcome SignUpgrade::load() {
     if (upgraded > 0) {
         observer_.progress(100);
         if (package_->willUpdate()) {
-            context_.upgraderPackage = package_->name();
+            upgraderPackage_ = package_->name();
             outcome = UpgradeOutcome::RestartRequested;
         } else {
             outcome = UpgradeOutcome::Complete;

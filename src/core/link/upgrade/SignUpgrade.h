@@ -13,15 +13,15 @@
 
 #include <array>
 #include <cstdint>
+#include "core/app/Clock.h"
+#include "core/app/Settings.h"
+
 #include <filesystem>
 #include <optional>
 #include <random>
+#include <stop_token>
 #include <string>
 #include <vector>
-
-namespace halvane {
-struct AppContext;
-}
 
 namespace halvane::upgrade {
 
@@ -52,10 +52,25 @@ inline constexpr int kPauseAfterSettings = 5000;
 inline constexpr int kPauseAfterAnimations = 7000;
 inline constexpr int kAttemptsPerBlock = 3;
 
+// What the upgrade needs of the program: the folder it unpacks into and installs animation
+// files in, the settings it adds animations to, the clock of its pauses.
+struct UpgradeEnvironment {
+    std::filesystem::path programFolder;
+    Settings& settings;
+    Clock& clock;
+};
+
 class SignUpgrade {
 public:
-    SignUpgrade(AppContext& context, UpgradeLink& link, UpgradeObserver& observer,
+    SignUpgrade(UpgradeEnvironment environment, UpgradeLink& link, UpgradeObserver& observer,
                 std::uint32_t monitorSeed = std::random_device{}());
+
+    // A stop request ends the pauses at once and the load before its next block or sign; the
+    // load then reports Failed.
+    void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
+    // Set by a load whose package asks for the external upgrader: the package name it is to
+    // be started with when the program ends.
+    const std::optional<std::string>& upgraderPackage() const { return upgraderPackage_; }
 
     // "On showing": one empty row per device profile, no package, no restart request.
     void reset(const std::vector<std::string>& serials);
@@ -96,7 +111,12 @@ private:
     bool sendWithAttempts(const std::string& serial, std::uint8_t command, const Bytes& data);
     void setRow(std::size_t index, UpgradeRow row);
 
-    AppContext& context_;
+    bool stopping() const { return stop_.stop_requested(); }
+    void pause(std::int64_t ms) { environment_.clock.sleepUnlessStopped(ms, stop_); }
+
+    UpgradeEnvironment environment_;
+    std::stop_token stop_;
+    std::optional<std::string> upgraderPackage_;
     UpgradeLink& link_;
     UpgradeObserver& observer_;
     DataMonitor monitor_;

@@ -1,18 +1,16 @@
 #pragma once
-// Pieces of the `send` command that are not option parsing: how a project becomes the rows of
-// an upload, how the settings become the job's bodies, and the terminal's progress display.
+// What a send takes from the program and the settings: the rows of the upload, and the
+// brightness, schedule and switch-time bodies as the brightness and schedule dialogs leave
+// them after OK.
 
+#include "core/link/ItemFrames.h"
 #include "core/services/AppContext.h"
-#include "core/link/JobObserver.h"
-#include "core/link/SendJob.h"
 
-#include <cstdio>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace halvane::cli {
+namespace halvane::services {
 
 // The rows of the visible list of a program as the upload needs them.
 std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program);
@@ -34,18 +32,4 @@ struct SettingsBodies {
 };
 SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram);
 
-// Prints a progress bar on a terminal and the status changes of the job.
-class TerminalObserver final : public link::JobObserver {
-public:
-    explicit TerminalObserver(bool showBar) : showBar_(showBar) {}
-    void progress(int percent) override;
-    void portError(const link::PortError& error) override;
-    void finish();
-
-private:
-    bool showBar_;
-    int last_ = -1;
-    std::mutex mutex_;
-};
-
-} // namespace halvane::cli
+} // namespace halvane::services

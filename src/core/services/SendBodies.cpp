@@ -1,13 +1,11 @@
-#include "SendCommandSupport.h"
+#include "core/services/SendBodies.h"
 
 #include "core/program/KindCodes.h"
 #include "core/schedule/BrightnessProfile.h"
 #include "core/schedule/SpecialPeriodsSettings.h"
 #include "core/schedule/WeekScheduleSettings.h"
 
-#include <iostream>
-
-namespace halvane::cli {
+namespace halvane::services {
 
 std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program) {
     std::vector<link::UploadRow> rows;
@@ -78,32 +76,4 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
     return bodies;
 }
 
-void TerminalObserver::progress(int percent) {
-    if (!showBar_)
-        return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (percent == last_)
-        return;
-    last_ = percent;
-    const int filled = percent * 30 / 100;
-    std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << percent
-              << "%" << std::flush;
-}
-
-void TerminalObserver::portError(const link::PortError& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (showBar_ && last_ >= 0)
-        std::cerr << "\n";
-    last_ = -1;
-    std::cerr << "halvane-cli: " << error.message << "\n";
-}
-
-void TerminalObserver::finish() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (showBar_ && last_ >= 0)
-        std::cerr << "\n";
-    last_ = -1;
-}
-
-} // namespace halvane::cli
+} // namespace halvane::services

@@ -1,0 +1,106 @@
+#include "core/services/JobOutcome.h"
+
+#include <algorithm>
+
+namespace halvane::services {
+
+const char* stateName(SignOutcome::State state) {
+    switch (state) {
+    case SignOutcome::State::Succeeded:
+        return "succeeded";
+    case SignOutcome::State::Failed:
+        return "failed";
+    case SignOutcome::State::Stopped:
+        return "stopped";
+    }
+    return "failed";
+}
+
+SignOutcome::State stateFromName(std::string_view name) {
+    if (name == "succeeded")
+        return SignOutcome::State::Succeeded;
+    if (name == "stopped")
+        return SignOutcome::State::Stopped;
+    return SignOutcome::State::Failed;
+}
+
+std::string describe(const SignOutcome& outcome) {
+    std::string text = outcome.sign + " " + stateName(outcome.state);
+    if (outcome.state == SignOutcome::State::Failed) {
+        text += " at " + outcome.failedStep;
+        if (!outcome.message.empty())
+            text += ": " + outcome.message;
+    } else if (outcome.state == SignOutcome::State::Stopped && !outcome.failedStep.empty()) {
+        text += " at " + outcome.failedStep;
+    }
+    return text;
+}
+
+namespace {
+
+std::string messageOf(const link::SendStepResult& step) {
+    return step.detail.empty() ? step.outcome : step.outcome + " (" + step.detail + ")";
+}
+
+// The outcome of one sign from its steps: the first failure counts; a stop after it keeps
+// the failure (the sign did fail), a stop before any failure makes the sign stopped.
+SignOutcome outcomeOf(const std::string& sign, const std::vector<link::SendStepResult>& steps,
+                      bool jobStopped, bool reached) {
+    SignOutcome outcome;
+    outcome.sign = sign;
+    for (const link::SendStepResult& step : steps) {
+        if (step.sign != sign)
+            continue;
+        if (step.stopped()) {
+            if (outcome.state == SignOutcome::State::Succeeded) {
+                outcome.state = SignOutcome::State::Stopped;
+                outcome.failedStep = step.step;
+            }
+            continue;
+        }
+        if (!step.ok() && outcome.state == SignOutcome::State::Succeeded) {
+            outcome.state = SignOutcome::State::Failed;
+            outcome.failedStep = step.step;
+            outcome.message = messageOf(step);
+        }
+    }
+    if (jobStopped && !reached && outcome.state == SignOutcome::State::Succeeded)
+        outcome.state = SignOutcome::State::Stopped;
+    return outcome;
+}
+
+} // namespace
+
+std::vector<SignOutcome> signOutcomesOf(
+    const std::vector<std::string>& signs, const std::vector<link::SendStepResult>& steps,
+    bool stopped, const std::vector<std::pair<std::string, std::string>>& planned) {
+    // In a stopped job a sign without a failure counts as done only when its last planned step
+    // (or, without a plan, any step of it) has a result.
+    auto done = [&](const std::string& sign) {
+        std::string lastPlanned;
+        for (const auto& [plannedSign, step] : planned)
+            if (plannedSign == sign)
+                lastPlanned = step;
+        return std::any_of(steps.begin(), steps.end(), [&](const link::SendStepResult& s) {
+            return s.sign == sign && !s.stopped() && (lastPlanned.empty() || s.step == lastPlanned);
+        });
+    };
+    std::vector<SignOutcome> outcomes;
+    for (const std::string& sign : signs)
+        outcomes.push_back(outcomeOf(sign, steps, stopped, !stopped || done(sign)));
+    const SignOutcome all = outcomeOf("*", steps, false, true);
+    if (all.state != SignOutcome::State::Succeeded)
+        outcomes.push_back(all);
+    return outcomes;
+}
+
+bool JobOutcome::allOk() const {
+    return !refused && !stopped &&
+           std::all_of(steps.begin(), steps.end(),
+                       [](const link::SendStepResult& s) { return s.ok(); }) &&
+           std::all_of(signs.begin(), signs.end(), [](const SignOutcome& s) {
+               return s.state == SignOutcome::State::Succeeded;
+           });
+}
+
+} // namespace halvane::services

@@ -1,0 +1,256 @@
+#include "core/services/SendPlan.h"
+
+#include "core/animations/AnimationCatalogue.h"
+#include "core/app/DeviceProfiles.h"
+#include "core/app/DeviceSelection.h"
+#include "core/i18n/LanguageFiles.h"
+#include "core/program/HistoryRecording.h"
+#include "core/program/KindCodes.h"
+#include "core/program/ProjectFiles.h"
+#include "core/program/ProjectTable.h"
+#include "core/services/SendBodies.h"
+
+namespace halvane::services {
+namespace {
+
+SendPlan problem(bool badRequest, std::string message, std::vector<std::string> notices = {}) {
+    SendPlan plan;
+    plan.problem = PlanProblem{badRequest, std::move(message)};
+    plan.notices = std::move(notices);
+    return plan;
+}
+
+HistoryEntryType historyTypeOf(SendJobKind kind, bool special) {
+    switch (kind) {
+    case SendJobKind::Clock:
+        return HistoryEntryType::Clock;
+    case SendJobKind::Brightness:
+        return HistoryEntryType::Brightness;
+    case SendJobKind::Schedule:
+        return HistoryEntryType::Schedule;
+    case SendJobKind::Full:
+        break;
+    }
+    return special ? HistoryEntryType::SpecialProgram : HistoryEntryType::NormalProgram;
+}
+
+// The rows of the active program as the history copy stores them (the same mapping a save
+// does), through a scratch table in temp/.
+std::vector<ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
+    const auto folder = ctx.programFolder / "temp";
+    std::filesystem::create_directories(folder);
+    const auto table = folder / ".send-copy.db";
+    SaveNewDATA(ctx, table, signTypeId);
+    auto read = readProjectTable(table);
+    std::error_code ec;
+    std::filesystem::remove(table, ec);
+    std::filesystem::remove(std::filesystem::path(table).replace_extension(".mb"), ec);
+    std::filesystem::remove(std::filesystem::path(table).replace_extension(".MB"), ec);
+    if (!read.ok())
+        throw std::runtime_error(read.error);
+    return read.rows;
+}
+
+// An unknown or mistyped serial would otherwise go out on the line unnoticed, and the
+// selection would record it as a new sign: only signs with a profile are sent to.
+std::optional<std::string> unknownSign(const DeviceProfiles& profiles,
+                                       const std::vector<std::string>& signs) {
+    for (const std::string& sign : signs) {
+        if (auto problem = checkSignAddress(sign))
+            return *problem;
+        if (!profiles.exists(sign))
+            return "no device profile for " + sign + " in " + profiles.folder().string() +
+                   ": check the serial number, or add the sign first with: halvane-cli "
+                   "profiles add " +
+                   sign;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<std::string> SendPlan::signs() const {
+    std::vector<std::string> out;
+    for (const SendTarget& t : input.database.targets)
+        out.push_back(t.Number);
+    return out;
+}
+
+std::vector<std::string> signsInUse(const AppContext& context) {
+    DeviceProfiles profiles(context.programFolder);
+    std::vector<std::string> signs;
+    for (const std::string& serial : profiles.list())
+        if (profiles.readUsing(serial))
+            signs.push_back(serial);
+    return signs;
+}
+
+SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
+    SendQuestions defaults;
+    SendQuestions& questions = request.questions ? *request.questions : defaults;
+    std::vector<std::string> notices;
+    const SendJobKind kind = request.kind;
+    const bool special = request.specialProgram;
+    ctx.ActiveProgram = special ? kSpecialProgram : kNormalProgram;
+
+    // Messages of the interface language, for the random-play question and the entry's name.
+    const auto languages = languageFolder(ctx.programFolder);
+    const LanguageFile language = LanguageFile::load(languages, ctx.settings.language());
+    if (language.problem())
+        notices.push_back(*language.problem());
+    ctx.messageTexts.apply(language);
+
+    // The bodies the settings give; a schedule that cannot be sent as stored stops the job
+    // before anything is recorded or sent.
+    const SettingsBodies bodies = bodiesFromSettings(ctx, special);
+    if (bodies.scheduleProblem && (kind == SendJobKind::Full || kind == SendJobKind::Schedule))
+        return problem(false, "nothing was sent: " + *bodies.scheduleProblem, notices);
+
+    // Targets and the master/slave choice, as the device selection window leaves them: the
+    // window shows with the first sign checked, and its check rule keeps every sign of that
+    // sign's family checked and no other.
+    if (request.signs) {
+        DeviceProfiles profiles(ctx.programFolder);
+        if (request.signs->empty())
+            return problem(true, "no sign to send to: give --sign SERIAL, or mark a profile as used",
+                           notices);
+        if (auto unknown = unknownSign(profiles, *request.signs))
+            return problem(true, *unknown, notices);
+        DeviceSelection selection = DeviceSelection::fromSigns(*request.signs);
+        selection.chooseSynchronisation(request.synchronise);
+        if (request.synchronise && !selection.synchronisationYes())
+            notices.push_back("--sync: these signs cannot be synchronised (it takes two or more "
+                              "signs with the same first three characters), so none is made "
+                              "master");
+        for (const std::string& p : selection.confirm(profiles, ctx.deviceSelection,
+                                                      ctx.sendDatabase))
+            notices.push_back(p);
+        std::string leftOut;
+        for (const DeviceSelection::Entry& entry : selection.entries())
+            if (!entry.checked)
+                leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
+        if (!leftOut.empty())
+            notices.push_back("signs of another family than the first were left out: " +
+                              leftOut + " (send to them in a job of their own)");
+    }
+    if (ctx.sendDatabase.targets.empty())
+        return problem(true, "no sign to send to: choose the signs first", notices);
+
+    // The program: required for a full send.
+    if (kind == SendJobKind::Full) {
+        if (!request.project.empty()) {
+            try {
+                OpenNewDATA(ctx, request.project);
+            } catch (const ProjectFileError& e) {
+                return problem(true, e.what(), notices);
+            }
+        }
+        // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
+        // animation each position is.
+        try {
+            GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
+                             ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
+        } catch (const std::invalid_argument& e) {
+            return problem(false, e.what(), notices);
+        }
+    }
+    DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
+
+    ctx.sendDatabase.Brightness = bodies.brightness;
+    ctx.sendDatabase.Timeness = bodies.timeness;
+    ctx.sendDatabase.TimeStop = bodies.timeStop;
+    ctx.sendDatabase.TimeStart = bodies.timeStart;
+    ctx.shownStateText = bodies.scheduleText;
+    // What the dialogs leave in the program for a save at this moment (the history's copy and
+    // "save first"): the schedule sent and the synchronisation as sent.
+    const bool synchronised = ctx.deviceSelection.synchronisationPossible &&
+                              ctx.deviceSelection.synchronisationChosen;
+    program.values.TimeSect = bodies.scheduleText;
+    program.values.isyesorno = synchronised;
+
+    SendPlan plan;
+    // The questions of the full job, in the order the send workflow asks them.
+    if (kind == SendJobKind::Full) {
+        if (!questions.brightness() || !questions.schedule(special)) {
+            plan.cancelled = true;
+            plan.notices = notices;
+            return plan;
+        }
+        if (questions.saveFirst()) {
+            const int family = static_cast<int>(ctx.deviceSelection.signTypeId);
+            const auto folder = ctx.programFolder / projectFamilyFolder(ctx.ActiveProgram, family);
+            const std::string name = request.project.empty()
+                                         ? std::string("program.db")
+                                         : request.project.filename().string();
+            try {
+                std::filesystem::create_directories(folder);
+                SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
+                notices.push_back("saved " + (folder / name).string());
+            } catch (const std::exception& e) {
+                notices.push_back(std::string("the program was not saved: ") + e.what());
+            }
+        }
+        if (!questions.confirmSend()) {
+            plan.cancelled = true;
+            plan.notices = notices;
+            return plan;
+        }
+    }
+
+    link::SendJobInput& input = plan.input;
+    input.kind = kind;
+    input.specialProgram = special;
+    input.database = ctx.sendDatabase;
+    input.brightnessProblem = bodies.brightnessProblem;
+    input.masterAddress = ctx.deviceSelection.sendJobMasterAddress();
+    // Text rows leave with their exit mode equal to their entry mode.
+    for (int i = 0; i < program.committedCount(); ++i) {
+        DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
+        if (row.nameint == kind_code::kText || row.nameint == kind_code::kFiveBySeven)
+            row.outmodeint = row.inmodeint;
+    }
+    input.rows = uploadRowsOf(program);
+    input.workingRows = program.workingCount();
+    input.dates = ctx.theDateAndTime;
+    input.catalogueNumbers = ctx.animationCatalogue.numbers;
+    input.language = ctx.settings.language();
+    input.randomLists = {
+        link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList_FP")),
+        link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList_GB")),
+        link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList"))};
+    // The random-play question: once per run, shared with the animation selection dialog.
+    if (kind == SendJobKind::Full && !special) {
+        link::RandomPlayMemory memory(ctx.RandomAnswer);
+        if (!memory.answer()) {
+            const auto [caption, text] = link::randomPlayQuestion(ctx.messageTexts);
+            memory.remember(questions.askYesNo(caption, text, false));
+        }
+        input.randomPlay = *memory.answer();
+    }
+    // The frames of every sign, text rows packed from their bitmaps now: the job reads no file.
+    link::planUploads(input);
+
+    // The history entry, with the program copy of a full send.
+    HistorySend sent;
+    sent.type = historyTypeOf(kind, special);
+    sent.specialProgram = special;
+    for (const SendTarget& t : ctx.sendDatabase.targets)
+        sent.signs.push_back(t.Number);
+    sent.synchronised = synchronised;
+    sent.bright = bodies.bright;
+    sent.brightAuto = bodies.brightAuto;
+    sent.scheduleText = bodies.scheduleText;
+    if (kind == SendJobKind::Full) {
+        sent.projectStem = request.project.stem().string();
+        try {
+            sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
+        } catch (const std::exception& e) {
+            plan.historyProblem = std::string("the program copy was not kept: ") + e.what();
+        }
+    }
+    plan.history = historyEntryFor(sent, ctx.messageTexts, language);
+    plan.notices = std::move(notices);
+    return plan;
+}
+
+} // namespace halvane::services

@@ -1,0 +1,112 @@
+// The asking part of a send, on the caller's thread: the dialogs and questions of the full
+// job, the random-play answer shared with the animation selection dialog, and requests that
+// cannot be planned.
+
+#include "ServicesRig.h"
+
+#include "core/services/HistoryService.h"
+#include "core/services/SendPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::services {
+namespace {
+
+using test::ServicesRig;
+
+constexpr const char* kFirst = "LD010-0001";
+
+struct ScriptedQuestions : SendQuestions {
+    bool brightnessOk = true, scheduleOk = true, save = false, send = true, random = true;
+    int randomQuestions = 0;
+    bool brightness() override { return brightnessOk; }
+    bool schedule(bool) override { return scheduleOk; }
+    bool saveFirst() override { return save; }
+    bool confirmSend() override { return send; }
+    bool askYesNo(std::string_view, std::string_view, bool) override {
+        ++randomQuestions;
+        return random;
+    }
+};
+
+SendRequest fullSend(SendQuestions& questions) {
+    SendRequest request;
+    request.signs = std::vector<std::string>{kFirst};
+    request.questions = &questions;
+    return request;
+}
+
+TEST(SendPlan, ACancelledDialogOrQuestionPlansNothing) {
+    struct Case {
+        bool brightness, schedule, send;
+    };
+    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+        ServicesRig rig({kFirst});
+        rig.composeProgram();
+        ScriptedQuestions questions;
+        questions.brightnessOk = c.brightness;
+        questions.scheduleOk = c.schedule;
+        questions.send = c.send;
+        const SendPlan plan = prepareSend(*rig.context, fullSend(questions));
+        EXPECT_TRUE(plan.cancelled);
+        EXPECT_FALSE(plan.problem);
+        {
+            test::EventLog log;
+            LinkWorker worker;
+            ASSERT_FALSE(worker.start(sendJob(plan, rig.setup()), log));
+            const JobOutcome outcome = worker.wait();
+            EXPECT_TRUE(outcome.refused);
+        }
+        EXPECT_TRUE(rig.line.written().empty());
+        EXPECT_TRUE(listEntries(*rig.context).value.empty()) << "nothing recorded";
+    }
+}
+
+// The animation selection dialog and the send ask the same question and keep one answer: a
+// plan takes what the dialog was told without asking again, leaves its own answer for the
+// dialog, and asks again once the dialog has forgotten the answer.
+TEST(SendPlan, TheRandomAnswerIsTheOneTheAnimationDialogKeeps) {
+    ServicesRig rig({kFirst});
+    rig.composeProgram();
+    ScriptedQuestions questions;
+    rig.context->RandomAnswer = 2; // refused in the dialog
+    EXPECT_FALSE(prepareSend(*rig.context, fullSend(questions)).input.randomPlay);
+    EXPECT_EQ(questions.randomQuestions, 0);
+
+    rig.context->RandomAnswer = 0; // the dialog forgot it
+    EXPECT_TRUE(prepareSend(*rig.context, fullSend(questions)).input.randomPlay);
+    EXPECT_EQ(questions.randomQuestions, 1);
+    EXPECT_EQ(rig.context->RandomAnswer, 1) << "the dialog sees the send's answer";
+
+    // Kept for the rest of the run.
+    EXPECT_TRUE(prepareSend(*rig.context, fullSend(questions)).input.randomPlay);
+    EXPECT_EQ(questions.randomQuestions, 1);
+}
+
+TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
+    ServicesRig rig({kFirst});
+    struct Case {
+        const char* name;
+        std::vector<std::string> signs;
+        bool badRequest;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"unknown sign", {"LD010-0009"}, true, "halvane-cli profiles add LD010-0009"},
+        {"not an address", {"LD010"}, true, "LD010"},
+        {"no sign", {}, true, "no sign to send to"},
+    };
+    for (const Case& c : cases) {
+        SendRequest request;
+        request.kind = SendJobKind::Clock;
+        request.signs = c.signs;
+        const SendPlan plan = prepareSend(*rig.context, request);
+        ASSERT_TRUE(plan.problem) << c.name;
+        EXPECT_EQ(plan.problem->badRequest, c.badRequest) << c.name;
+        EXPECT_NE(plan.problem->message.find(c.says), std::string::npos)
+            << c.name << ": " << plan.problem->message;
+    }
+}
+
+} // namespace
+} // namespace halvane::services
