@@ -1,0 +1,288 @@
+#include "gui/sendflow/SendFlow.h"
+
+#include "core/app/DeviceProfiles.h"
+#include "core/link/PortDialogModel.h"
+#include "core/services/LinkConnection.h"
+#include "gui/sendflow/JobEventBridge.h"
+#include "gui/sendflow/TFRegeditShow.h"
+#include "gui/sendflow/TForm1.h"
+#include "gui/sendflow/TFormSetMain.h"
+#include "gui/sendflow/Tformerror.h"
+#include "gui/sendflow/TfrmAnimationFlash.h"
+#include "gui/sendflow/TfrmPortErr.h"
+#include "gui/sendflow/Tsetform.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace halvane::gui {
+
+namespace {
+
+const char *stepOf(link::PortDialogButton button) {
+    switch (button) {
+    case link::PortDialogButton::Outline:
+        return "outline";
+    case link::PortDialogButton::Temperature:
+        return "temperature-correction";
+    case link::PortDialogButton::Style:
+        return "hardware-style";
+    case link::PortDialogButton::Rotation:
+        return "rotation";
+    case link::PortDialogButton::SummerTime:
+        return "summer-time";
+    }
+    return "command";
+}
+
+} // namespace
+
+// The send job's questions, asked with the application's windows.
+class SendFlow::Questions : public services::SendQuestions {
+  public:
+    explicit Questions(SendFlow &flow) : flow_(flow) {}
+    bool brightness() override { return !flow_.brightnessDialog || flow_.brightnessDialog(); }
+    bool schedule(bool specialProgram) override {
+        return !flow_.scheduleDialog || flow_.scheduleDialog(specialProgram);
+    }
+    bool saveFirst() override {
+        return flow_.ask(flow_.message("SystemMSG", "Halvane"),
+                         flow_.message("Savehint", "Save the program before sending it?"), false);
+    }
+    bool confirmSend() override {
+        return flow_.ask(flow_.message("SystemMSG", "Halvane"),
+                         flow_.message("Sendhint", "Send the program to the cross now?"), false);
+    }
+    bool askYesNo(std::string_view caption, std::string_view text, bool defaultAnswer) override {
+        return flow_.ask(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
+                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                         defaultAnswer);
+    }
+
+  private:
+    SendFlow &flow_;
+};
+
+SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent)
+    : QObject(parent), context_(context), worker_(worker), parent_(parent),
+      bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)),
+      progress_(new Tformerror(context, parent)), portError_(new TfrmPortErr(context, parent)),
+      detection_(new TForm1(parent)), selection_(new TFRegeditShow(context, parent)),
+      portDialog_(new Tsetform(context, parent)), master_(new TFormSetMain(context, parent)),
+      animations_(new TfrmAnimationFlash(context, parent)) {
+    ask = [this](const QString &caption, const QString &text, bool defaultAnswer) {
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent_);
+        box.setDefaultButton(defaultAnswer ? QMessageBox::Yes : QMessageBox::No);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        return box.exec() == QMessageBox::Yes;
+    };
+    warn = [this](const QString &text) {
+        QMessageBox::warning(parent_, message("SystemMSG", "Halvane"), text);
+    };
+
+    progress_->follow(*bridge_);
+    const auto queued = Qt::QueuedConnection;
+    connect(bridge_.get(), &JobEventBridge::portErrorRaised, this, &SendFlow::onPortError, queued);
+    connect(bridge_.get(), &JobEventBridge::jobEnded, this, &SendFlow::onJobEnded, queued);
+    connect(
+        bridge_.get(), &JobEventBridge::stepBegan, this,
+        [this](const QString &sign, const QString &step) {
+            const bool searching = step == QLatin1String("port") || step == QLatin1String("detect");
+            if (searching && context_.portSelection.detectionWanted())
+                detection_->searching(sign);
+        },
+        queued);
+    connect(
+        bridge_.get(), &JobEventBridge::stepEnded, this,
+        [this](const QString &, const QString &step) {
+            if (step == QLatin1String("port") || step == QLatin1String("detect"))
+                detection_->finished();
+        },
+        queued);
+    connect(portError_, &TfrmPortErr::faqRequested, this, [this] {
+        if (onFaqRequested)
+            onFaqRequested();
+    });
+
+    portDialog_->sendCommand = [this](const link::PortDialogCommand &command, bool detect) {
+        runJob(services::commandJob(
+                   services::linkSetupFrom(context_), command.sign, stepOf(command.button),
+                   [command](link::CommandSenders &senders) {
+                       return link::sendPortDialogCommand(senders, command);
+                   },
+                   detect),
+               message("Sending", "Sending..."));
+    };
+    master_->sendAssignments = [this](const std::vector<MasterAssignment> &assignments,
+                                      std::function<void(const services::JobOutcome &)> done) {
+        std::vector<services::SignCommand> commands;
+        for (const MasterAssignment &a : assignments)
+            commands.push_back({a.sign, [a](link::CommandSenders &senders) {
+                                    return senders.setMaster(a.sign, a.masterAddress);
+                                }});
+        runJob(services::commandsJob(services::linkSetupFrom(context_), "master",
+                                     std::move(commands)),
+               QStringLiteral("patientez svp..."), false, std::move(done));
+    };
+}
+
+SendFlow::~SendFlow() {
+    if (worker_.busy()) {
+        worker_.requestStop();
+        worker_.wait();
+    }
+}
+
+QString SendFlow::message(const char *key, const char *fallback) const {
+    const std::string text = context_.messageTexts.text(key);
+    return QString::fromStdString(text.empty() ? std::string(fallback) : text);
+}
+
+bool SendFlow::busy() const { return running_ || worker_.busy(); }
+
+bool SendFlow::masterMenuVisible(const Settings &settings) {
+    return settings.getInt("system", "ShowMasterMenu", 0) == 1;
+}
+
+bool SendFlow::chooseTargets() {
+    const std::optional<std::vector<std::string>> history =
+        historySigns ? historySigns() : std::nullopt;
+    const std::vector<std::string> profiles = DeviceProfiles(context_.programFolder).list();
+    if (history || profiles.size() > 1) {
+        if (!selection_->choose(history))
+            return false; // closed without "OK": the send is cancelled
+        if (!selection_->problems().empty()) {
+            QStringList lines;
+            for (const std::string &p : selection_->problems())
+                lines << QString::fromStdString(p);
+            warn(lines.join(QLatin1Char('\n')));
+        }
+        return true;
+    }
+    if (profiles.size() == 1)
+        selectSingleSign(profiles.front(), context_.deviceSelection, context_.sendDatabase);
+    return true;
+}
+
+std::optional<services::SendPlan> SendFlow::prepare(SendJobKind kind, bool specialProgram) {
+    context_.sendJobKind = kind;
+    if (!chooseTargets()) {
+        context_.sendJobKind = SendJobKind::Full;
+        return std::nullopt;
+    }
+    services::SendRequest request;
+    request.kind = kind;
+    request.specialProgram = specialProgram;
+    request.synchronise = context_.deviceSelection.synchronisationChosen;
+    request.questions = questions_.get();
+    return services::prepareSend(context_, request);
+}
+
+bool SendFlow::startProgramSend(bool specialProgram) {
+    if (busy()) {
+        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        return false;
+    }
+    std::optional<services::SendPlan> plan = prepare(SendJobKind::Full, specialProgram);
+    if (!plan)
+        return false;
+    if (plan->problem) {
+        context_.sendJobKind = SendJobKind::Full;
+        warn(QString::fromStdString(plan->problem->message));
+        return false;
+    }
+    if (plan->cancelled) {
+        context_.sendJobKind = SendJobKind::Full;
+        return false;
+    }
+    const std::vector<std::string> notices = plan->notices;
+    const bool ok = runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
+                           QStringLiteral("patientez svp..."));
+    for (const std::string &n : notices)
+        progress_->addNote(QString::fromStdString(n));
+    return ok;
+}
+
+bool SendFlow::startKindSend(SendJobKind kind) {
+    if (kind == SendJobKind::Full)
+        return startProgramSend(context_.ActiveProgram == kSpecialProgram);
+    if (busy()) {
+        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        return false;
+    }
+    std::optional<services::SendPlan> plan =
+        prepare(kind, context_.ActiveProgram == kSpecialProgram);
+    if (!plan)
+        return false;
+    if (plan->problem || plan->cancelled) {
+        context_.sendJobKind = SendJobKind::Full;
+        if (plan->problem)
+            warn(QString::fromStdString(plan->problem->message));
+        return false;
+    }
+    return runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
+                  QStringLiteral("patientez svp..."), kind == SendJobKind::Brightness);
+}
+
+bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled,
+                      std::function<void(const services::JobOutcome &)> done) {
+    if (busy()) {
+        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        return false;
+    }
+    progress_->beginJob(text, okEnabled);
+    done_ = std::move(done);
+    running_ = true;
+    if (const auto refused = worker_.start(std::move(job), *bridge_)) {
+        running_ = false;
+        services::JobOutcome outcome;
+        outcome.refused = *refused;
+        onJobEnded(outcome);
+        return false;
+    }
+    return true;
+}
+
+void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
+    running_ = false;
+    if (outcome.detectedPort)
+        services::rememberDetectedPort(context_, *outcome.detectedPort);
+    detection_->finished();
+    progress_->finishJob(outcome);
+    context_.sendJobKind = SendJobKind::Full;
+    auto done = std::move(done_);
+    done_ = {};
+    if (done)
+        done(outcome);
+    if (onJobFinished)
+        onJobFinished(outcome);
+}
+
+void SendFlow::onPortError(int kind, const QString &text) {
+    link::PortError error;
+    error.kind = static_cast<link::PortError::Kind>(kind);
+    error.message = text.toStdString();
+    detection_->finished();
+    portError_->showError(error);
+}
+
+void SendFlow::showPortDialog() {
+    portDialog_->show();
+    portDialog_->raise();
+    portDialog_->activateWindow();
+}
+
+void SendFlow::showMasterDialog() { master_->exec(); }
+
+bool SendFlow::mayCloseMainWindow() {
+    if (!busy())
+        return true;
+    if (!ask(message("SystemMSG", "Halvane"),
+             QObject::tr("A transmission is running. Stop it and close the program?"), false))
+        return false;
+    worker_.requestStop();
+    return true;
+}
+
+} // namespace halvane::gui

@@ -1,0 +1,128 @@
+#pragma once
+// The send buttons' whole flow and the link windows around it.
+//
+//   startProgramSend(special)   button6 (normal program) / cxButton5 (special program)
+//   startKindSend(kind)         menu "SET TIME" (Clock), "BRIGHTNESS CONTROL" (Brightness),
+//                               "WORKING HOURS CONTROL" (Schedule)
+//
+// A send: the device selection window when more than one sign is known or the program came
+// from a history record (closing it without "OK" cancels), else the only sign; then the plan
+// is made on this thread (services::prepareSend) with its questions answered by the windows
+// (brightness and schedule dialogs through the hooks below, "save first?", "send now?", the
+// random-play question while it is still unasked); then the job runs on the link worker while
+// the progress window follows its events, the detection window shows while a sign's port is
+// searched, and a port error opens the port error window. The job records the history entry.
+//
+// The port dialog and the master/slave dialog run their exchanges through runJob as well.
+// Nothing here waits for the sign: every event comes back through queued signals.
+
+#include "core/services/AppContext.h"
+#include "core/services/JobOutcome.h"
+#include "core/services/LinkWorker.h"
+#include "core/services/SendPlan.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace halvane::gui {
+
+class JobEventBridge;
+class TFRegeditShow;
+class TFormSetMain;
+class TForm1;
+class Tformerror;
+class TfrmAnimationFlash;
+class TfrmPortErr;
+class Tsetform;
+
+// A plain QObject (no signals of its own): what the main window learns comes through the
+// callbacks below.
+class SendFlow : public QObject {
+  public:
+    // The windows are created here once, as children of parent (the main window).
+    SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent);
+    // Stops a running job and waits for it, so that no event outlives the windows.
+    ~SendFlow() override;
+
+    // --- hooks the main window sets ---
+    // The brightness dialog of a full send; false when it was closed without validation.
+    std::function<bool()> brightnessDialog;
+    // The opening-hours (normal) or special-periods (special) dialog of a full send.
+    std::function<bool(bool specialProgram)> scheduleDialog;
+    // The signs of the history record the displayed program was opened from, if it was.
+    std::function<std::optional<std::vector<std::string>>()> historySigns;
+    // Yes/No questions (caption, text, default answer); default: a message box on top.
+    std::function<bool(const QString &caption, const QString &text, bool defaultAnswer)> ask;
+    // Messages that end an action (no plan, a refused job); default: a warning box.
+    std::function<void(const QString &text)> warn;
+
+    // --- the send buttons and menu items ---
+    // False when nothing was started (cancelled, refused, nothing to send).
+    bool startProgramSend(bool specialProgram);
+    bool startKindSend(SendJobKind kind);
+    // Runs any link job with the progress window ("patientez svp..." / Sending in green).
+    // done gets the outcome on this thread when the job has ended.
+    bool runJob(services::LinkJob job, const QString &text, bool okEnabled = false,
+                std::function<void(const services::JobOutcome &)> done = {});
+
+    // --- the other windows of the link ---
+    void showPortDialog();   // "Port Com"
+    void showMasterDialog(); // the hidden master/slave menu item (modal)
+    // Whether the hidden master/slave menu item is shown: [system] ShowMasterMenu = 1.
+    static bool masterMenuVisible(const Settings &settings);
+
+    // The main window is being closed: true when it may close. While a job runs it asks
+    // whether to stop it; Yes stops it through the worker's cancellation.
+    bool mayCloseMainWindow();
+    bool busy() const;
+
+    Tformerror &progressWindow() { return *progress_; }
+    TfrmPortErr &portErrorWindow() { return *portError_; }
+    TForm1 &detectionWindow() { return *detection_; }
+    TFRegeditShow &deviceSelectionWindow() { return *selection_; }
+    Tsetform &portDialog() { return *portDialog_; }
+    TFormSetMain &masterDialog() { return *master_; }
+    TfrmAnimationFlash &animationDialog() { return *animations_; }
+    JobEventBridge &events() { return *bridge_; }
+
+    // Prepares a send as the buttons do, without starting it (the plan's problem or
+    // cancellation tells why there is nothing to run).
+    std::optional<services::SendPlan> prepare(SendJobKind kind, bool specialProgram);
+
+    // A job ended (sent, failed or stopped), with its outcome.
+    std::function<void(const services::JobOutcome &outcome)> onJobFinished;
+    // The port error window's link word: run the main window's "FAQ" action.
+    std::function<void()> onFaqRequested;
+
+  private:
+    class Questions;
+    void onJobEnded(const services::JobOutcome &outcome);
+    void onPortError(int kind, const QString &message);
+    bool chooseTargets();
+    QString message(const char *key, const char *fallback) const;
+
+    AppContext &context_;
+    services::LinkWorker &worker_;
+    QWidget *parent_;
+    std::unique_ptr<JobEventBridge> bridge_;
+    std::unique_ptr<Questions> questions_;
+    Tformerror *progress_;
+    TfrmPortErr *portError_;
+    TForm1 *detection_;
+    TFRegeditShow *selection_;
+    Tsetform *portDialog_;
+    TFormSetMain *master_;
+    TfrmAnimationFlash *animations_;
+    std::function<void(const services::JobOutcome &)> done_;
+    bool running_ = false;
+};
+
+} // namespace halvane::gui
