@@ -451,10 +451,10 @@ void Ttpform::wireMenu() {
         {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
         {ui_->TESSMOOR1, "Ttessmoor", false, std::nullopt},
         {ui_->mnuMasterSlave, "TFormSetMain", true, std::nullopt},
-        {ui_->mnuLanguage, "TlanguageForm", true, std::nullopt},
+        {ui_->mnuLanguage, "TlanguageForm", false, std::nullopt},
         {ui_->TESSMOOR12, "Ttessmoor", false, std::nullopt},
         {ui_->mnuSetAnimation, "TnameForm", true, std::nullopt},
-        {ui_->mnuSkin, "TsknForm", true, std::nullopt},
+        {ui_->mnuSkin, "TsknForm", false, std::nullopt},
     };
     for (const MenuWindow &entry : entries)
         connect(entry.action, &QAction::triggered, this, [this, entry] {
