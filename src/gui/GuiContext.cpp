@@ -1,6 +1,7 @@
 #include "gui/GuiContext.h"
 
 #include "core/i18n/TranslationKeys.h"
+#include "gui/language/LanguageApplier.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -19,7 +20,18 @@ std::string toStdString(const QString &text) {
     return text.toStdString();
 }
 
-GuiContext::GuiContext(AppContext &context) : context_(context) {}
+GuiContext::GuiContext(AppContext &context)
+    : context_(context),
+      applier_(std::make_unique<LanguageApplier>(context.programFolder, context.messageTexts)) {
+    // The texts read by key follow the language the translator applied.
+    QObject::connect(applier_.get(), &LanguageApplier::languageApplied, applier_.get(),
+                     [this](const QString &name) {
+                         language_ = LanguageFile::load(languageFolder(context_.programFolder),
+                                                        toStdString(name));
+                     });
+}
+
+GuiContext::~GuiContext() = default;
 
 std::optional<std::string> GuiContext::loadLanguage() {
     language_ =
@@ -51,54 +63,6 @@ QString GuiContext::title(const char *window, const QString &fallback) const {
 QString GuiContext::message(const char *key, const QString &fallback) const {
     const std::string text = context_.messageTexts.text(key);
     return text.empty() ? fallback : toQString(text);
-}
-
-void GuiContext::applyTexts(QWidget &window, const char *windowKey) const {
-    const std::string w(windowKey);
-    auto textOf = [&](const QString &name, const QString &current) {
-        return toQString(
-            language_.translation(controlCaptionKey(w, toStdString(name)), toStdString(current)));
-    };
-    auto hintOf = [&](const QString &name, const QString &current) {
-        return toQString(
-            language_.translation(controlHintKey(w, toStdString(name)), toStdString(current)));
-    };
-    window.setWindowTitle(
-        toQString(language_.translation(windowCaptionKey(w), toStdString(window.windowTitle()))));
-    for (QWidget *child : window.findChildren<QWidget *>()) {
-        const QString name = child->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;
-        QString visible;
-        if (auto *button = qobject_cast<QAbstractButton *>(child)) {
-            button->setText(textOf(name, button->text()));
-            visible = button->text();
-        } else if (auto *label = qobject_cast<QLabel *>(child)) {
-            if (!label->text().isEmpty() && label->pixmap().isNull()) {
-                label->setText(textOf(name, label->text()));
-                visible = label->text();
-            }
-        } else if (auto *menu = qobject_cast<QMenu *>(child)) {
-            menu->setTitle(textOf(name, menu->title()));
-            visible = menu->title();
-        } else if (auto *group = qobject_cast<QGroupBox *>(child)) {
-            group->setTitle(textOf(name, group->title()));
-            visible = group->title();
-        }
-        child->setToolTip(hintOf(name, child->toolTip()));
-        if (child->accessibleName().isEmpty()) {
-            QString accessible = visible;
-            accessible.remove(QLatin1Char('&'));
-            child->setAccessibleName(accessible.isEmpty() ? child->toolTip() : accessible);
-        }
-    }
-    for (QAction *action : window.findChildren<QAction *>()) {
-        const QString name = action->objectName();
-        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
-            continue;
-        action->setText(textOf(name, action->text()));
-        action->setToolTip(hintOf(name, action->toolTip()));
-    }
 }
 
 } // namespace halvane::gui

@@ -9,13 +9,18 @@
 
 #include <QString>
 
+#include <memory>
+
 class QWidget;
 
 namespace halvane::gui {
 
+class LanguageApplier;
+
 class GuiContext {
   public:
     explicit GuiContext(AppContext &context);
+    ~GuiContext();
 
     AppContext &app() { return context_; }
     const AppContext &app() const { return context_; }
@@ -34,14 +39,15 @@ class GuiContext {
     // A message text of the language (`SystemMSG`, `DeleteALL` ...), else the fallback.
     QString message(const char *key, const QString &fallback) const;
 
-    // Puts the language's captions and hints on every child of `window` that has an
-    // objectName (buttons, labels, check boxes, group boxes, actions); accessible names follow
-    // the visible text, or the hint where a control shows no text.
-    void applyTexts(QWidget &window, const char *windowKey) const;
+    // The one translator of the program: every window of the table is registered with it, and
+    // it puts a language's texts on all of them at once (at start-up and from the language
+    // window). Each language it applies is also read here, for the texts read by key.
+    LanguageApplier &languageApplier() { return *applier_; }
 
   private:
     AppContext &context_;
     LanguageFile language_;
+    std::unique_ptr<LanguageApplier> applier_;
 };
 
 QString toQString(const std::string &text);

@@ -91,6 +91,19 @@ class SendController::Runner final : public services::LinkJobObserver {
         return !refused;
     }
 
+    bool startJob(services::LinkJob job, QString *whyNot) {
+        if (running()) {
+            if (whyNot)
+                *whyNot = kAlreadyRunning;
+            return false;
+        }
+        percent_ = 0;
+        const auto refused = worker_->start(std::move(job), *this);
+        if (refused && whyNot)
+            *whyNot = qs(*refused);
+        return !refused;
+    }
+
     void stop() { worker_->requestStop(); }
 
     // Observer calls: on the worker thread. Each copies what it needs and is handed over.
@@ -176,6 +189,10 @@ SendController::~SendController() = default;
 
 bool SendController::start(const SendOrder &order, QString *whyNot) {
     return runner_->start(order, whyNot);
+}
+
+bool SendController::startJob(services::LinkJob job, QString *whyNot) {
+    return runner_->startJob(std::move(job), whyNot);
 }
 
 bool SendController::startDeleteAll(QString *whyNot) {

@@ -8,6 +8,7 @@
 
 #include "core/link/SendDatabase.h"
 #include "core/services/AppContext.h"
+#include "core/services/LinkWorker.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,9 @@ class SendController final : public QObject {
     bool start(const SendOrder &order, QString *whyNot = nullptr);
     // The delete-all command, to every sign at once.
     bool startDeleteAll(QString *whyNot = nullptr);
+    // Any other job on the same link worker (the program has one), reporting through the same
+    // signals; false (with the reason) when one runs already.
+    bool startJob(services::LinkJob job, QString *whyNot = nullptr);
     // Asks the running job to stop; it ends with finished(false, "Stopped.").
     void stop();
     // True from start() until finished().

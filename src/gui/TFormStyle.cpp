@@ -9,7 +9,6 @@ namespace halvane::gui {
 TFormStyle::TFormStyle(GuiContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FormStyle>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "FormStyle");
     connect(ui_->CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
         if (updating_ || !selection_)
             return;

@@ -7,7 +7,6 @@ namespace halvane::gui {
 TfileForm::TfileForm(GuiContext &context, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::fileForm>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "fileForm");
     presetFor(0);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -12,7 +12,6 @@ namespace halvane::gui {
 TfiletypeForm::TfiletypeForm(GuiContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::filetypeForm>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "filetypeForm");
     connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TfiletypeForm::kindChanged);
     connect(ui_->ComboBox2, &QComboBox::currentIndexChanged, this, &TfiletypeForm::updateOk);
     connect(ui_->Button2, &QPushButton::clicked, this, [this] {

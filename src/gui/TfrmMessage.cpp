@@ -7,7 +7,6 @@ namespace halvane::gui {
 TfrmMessage::TfrmMessage(GuiContext &context, QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmMessage>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "frmMessage");
     connect(ui_->btnOK, &QPushButton::clicked, this, [this] {
         emit acknowledged();
         accept();

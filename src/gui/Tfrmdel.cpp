@@ -13,7 +13,6 @@ namespace halvane::gui {
 Tfrmdel::Tfrmdel(GuiContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmdel>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "frmdel");
     ui_->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(40, 40));
     ui_->Image1->installEventFilter(this);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] {

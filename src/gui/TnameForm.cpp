@@ -15,7 +15,6 @@ std::string nameKey(int k) {
 TnameForm::TnameForm(GuiContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::nameForm>()) {
     ui_->setupUi(this);
-    context.applyTexts(*this, "nameForm");
     connect(ui_->Button1, &QPushButton::clicked, this, [this] {
         if (storeNames())
             accept();

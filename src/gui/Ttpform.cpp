@@ -29,6 +29,14 @@
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
+#include "core/link/ServiceSends.h"
+#include "core/services/LinkConnection.h"
+#include "core/services/LinkWorker.h"
+#include "gui/language/LanguageApplier.h"
+#include "gui/language/TlanguageForm.h"
+#include "gui/periphery/TfrmAskOpen.h"
+#include "gui/periphery/Ttessmoor.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -190,7 +198,8 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
                     : QFileDialog::getOpenFileName(this, ui_->btn13->text(), folder, filter);
     };
 
-    context_.applyTexts(*this, "tpform");
+    // The product label shows the installation's caption, never a language's text.
+    ui_->lblProgram->setProperty("halvaneKind", QStringLiteral("Other"));
     wire();
     wireMenu();
     // No program is being edited yet: its lists and their buttons wait for a start.
@@ -435,16 +444,17 @@ void Ttpform::wireMenu() {
         std::optional<SendJobKind> kind;
     };
     const MenuWindow entries[] = {
-        {ui_->mnuBrightness, "TfrmNewBright", true, SendJobKind::Brightness},
-        {ui_->mnuWorkingHours, "TtimeForm", false, SendJobKind::Schedule},
+        {ui_->BrightMenu, "TfrmNewBright", true, SendJobKind::Brightness},
+        {ui_->HourMenu, "TtimeForm", false, SendJobKind::Schedule},
         {ui_->mnuPortCom, "Tsetform", true, std::nullopt},
         {ui_->mnuHistory, "TfrmHistory", false, std::nullopt},
         {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
-        {ui_->mnuContact, "Ttessmoor", false, std::nullopt},
+        {ui_->TESSMOOR1, "Ttessmoor", false, std::nullopt},
         {ui_->mnuMasterSlave, "TFormSetMain", true, std::nullopt},
-        {ui_->mnuLanguage, "TlanguageForm", true, std::nullopt},
-        {ui_->mnuOrvenna, "Ttessmoor", false, std::nullopt},
+        {ui_->mnuLanguage, "TlanguageForm", false, std::nullopt},
+        {ui_->TESSMOOR12, "Ttessmoor", false, std::nullopt},
         {ui_->mnuSetAnimation, "TnameForm", true, std::nullopt},
+        {ui_->mnuSkin, "TsknForm", false, std::nullopt},
     };
     for (const MenuWindow &entry : entries)
         connect(entry.action, &QAction::triggered, this, [this, entry] {
@@ -452,7 +462,7 @@ void Ttpform::wireMenu() {
                 app_.sendJobKind = *entry.kind;
             showWindow(entry.className, entry.modal);
         });
-    connect(ui_->mnuSetTime, &QAction::triggered, this, [this] {
+    connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
         app_.sendJobKind = SendJobKind::Clock;
         sendActive(SendJobKind::Clock);
     });
@@ -513,20 +523,12 @@ void Ttpform::firstShow() {
     setWindowTitle(caption);
     app_.animationCatalogue = initialCatalogue(app_.settings.section("Animination"));
 
-    if (const auto problem = context_.loadLanguage())
+    // Every window of the program takes the stored language's texts at once.
+    if (const auto problem = context_.languageApplier().applyToAllWindows(
+            toQString(app_.settings.language())))
         notice(toQString(*problem));
-    context_.applyTexts(*this, "tpform");
     ui_->lblNormal->setText(context_.message("Title_a", ui_->lblNormal->text()));
     ui_->lblSpecial->setText(context_.message("Title_b", ui_->lblSpecial->text()));
-    for (QPushButton *button : {ui_->button16, ui_->cxButton6})
-        button->setText(context_.message("StartPreview", QStringLiteral("PREVIEW")));
-    const YesNoCaptions yesNo = app_.messageTexts.yesNo();
-    if (!yesNo.yes.empty())
-        for (QRadioButton *button : {ui_->rg1Yes, ui_->rg2Yes, ui_->cxrdgrp1Yes})
-            button->setText(toQString(yesNo.yes));
-    if (!yesNo.no.empty())
-        for (QRadioButton *button : {ui_->rg1No, ui_->rg2No, ui_->cxrdgrp1No})
-            button->setText(toQString(yesNo.no));
 
     const std::size_t profiles = DeviceProfiles(app_.programFolder).list().size();
     status_->setText(
@@ -541,20 +543,41 @@ void Ttpform::firstShow() {
     const struct {
         QAction *action;
         const char *className;
-    } menuWindows[] = {{ui_->mnuBrightness, "TfrmNewBright"},
-                       {ui_->mnuWorkingHours, "TtimeForm"},
+    } menuWindows[] = {{ui_->BrightMenu, "TfrmNewBright"},
+                       {ui_->HourMenu, "TtimeForm"},
                        {ui_->mnuPortCom, "Tsetform"},
                        {ui_->mnuHistory, "TfrmHistory"},
                        {ui_->mnuUpgrade, "TfrmUpgrade"},
-                       {ui_->mnuContact, "Ttessmoor"},
+                       {ui_->TESSMOOR1, "Ttessmoor"},
                        {ui_->mnuMasterSlave, "TFormSetMain"},
                        {ui_->mnuLanguage, "TlanguageForm"},
-                       {ui_->mnuOrvenna, "Ttessmoor"},
+                       {ui_->TESSMOOR12, "Ttessmoor"},
                        {ui_->mnuSetAnimation, "TnameForm"},
                        {ui_->mnuDelete, "Tfrmdel"}};
     for (const auto &entry : menuWindows)
         entry.action->setEnabled(windows_.has(QString::fromLatin1(entry.className)));
     ui_->Ajouter->setEnabled(windows_.has(QStringLiteral("TfiletypeForm")));
+    ui_->mnuSkin->setEnabled(windows_.has(QStringLiteral("TsknForm")));
+
+    // A new language renames the animations of the list.
+    if (auto *languages = windows_.get<TlanguageForm>(QStringLiteral("TlanguageForm")))
+        connect(languages, &TlanguageForm::languageChosen, this, &Ttpform::reloadAnimationList,
+                Qt::UniqueConnection);
+    // The contact window's service action: twelve raw sends on the program's link worker,
+    // without a sign address and keeping the port as it stands.
+    if (auto *contact = windows_.get<Ttessmoor>(QStringLiteral("Ttessmoor")))
+        contact->setServiceSender([this](const std::vector<link::Bytes> &) {
+            QString whyNot;
+            if (!send_->startJob(services::commandJob(
+                                     services::linkSetupFrom(app_), "", "service",
+                                     [](link::CommandSenders &senders) {
+                                         return link::runServiceSends(senders) ==
+                                                link::kServiceSendCount;
+                                     },
+                                     false),
+                                 &whyNot))
+                notice(whyNot);
+        });
 
     if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         connect(chooser, &TfiletypeForm::rowRequested, this,
@@ -673,21 +696,29 @@ bool Ttpform::refreshSignChoice() {
             notice(toQString(problem));
     }
     const int family = app_.deviceSelection.signTypeId;
+    reloadAnimationList();
+    renderer_.setRestrictedFamilyInUse(isRestrictedFamily(family));
+    editor_.setSignTypeId(family);
+    ui_->btn6->setEnabled(editor_.fiveBySevenOffered());
+    return true;
+}
+
+void Ttpform::reloadAnimationList() {
+    // The names of the list depend on the language: rebuilt for the confirmed sign family.
+    const int family = app_.deviceSelection.signTypeId;
+    if (family < 0)
+        return;
     try {
         GetAnimationList(app_.animationCatalogue, app_.settings, app_.programFolder, family,
                          app_.deviceSelection.fpPresent);
     } catch (const std::invalid_argument &e) {
         notice(toQString(e.what()));
     }
-    renderer_.setRestrictedFamilyInUse(isRestrictedFamily(family));
-    editor_.setSignTypeId(family);
     QStringList names;
     for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
         names << animationLabel(app_.animationCatalogue, position);
     if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         chooser->setAnimationNames(names);
-    ui_->btn6->setEnabled(editor_.fiveBySevenOffered());
-    return true;
 }
 
 void Ttpform::setListControls(int program, bool enabled) {
@@ -743,20 +774,9 @@ void Ttpform::openSaved() {
         notice(QStringLiteral("No sign is known yet: add your cross first."));
         return;
     }
-    // The question of TfrmAskOpen, asked with the texts of that window.
-    QMessageBox box(
-        QMessageBox::Question, context_.message("SystemMSG", QStringLiteral("Message")),
-        drawableOr(QStringLiteral("是要打开一个普通节目还是一个特殊节目？"),
-                   QStringLiteral("Ouvrir un programme normal ou un programme de garde ?"), font()),
-        QMessageBox::Cancel, this);
-    QPushButton *normal =
-        box.addButton(QStringLiteral("CREER UN NOUVEAU PROGRAMME"), QMessageBox::AcceptRole);
-    QPushButton *special =
-        box.addButton(QStringLiteral("CREER UN PROGRAMME DE GARDE"), QMessageBox::AcceptRole);
-    box.exec();
-    const int program = box.clickedButton() == normal    ? kNormalProgram
-                        : box.clickedButton() == special ? kSpecialProgram
-                                                         : -1;
+    // The question window of the table: 0 the normal program, 1 the special one.
+    auto *ask = windows_.get<TfrmAskOpen>(QStringLiteral("TfrmAskOpen"));
+    const int program = ask ? ask->askActiveProgram() : -1;
     if (program < 0)
         return;
     editor_.selectProgram(program);

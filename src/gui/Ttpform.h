@@ -95,6 +95,8 @@ class Ttpform final : public QMainWindow {
     void notice(const QString &text);
     void inform(const QString &text);
     bool refreshSignChoice();
+    // Rebuilds the animation list (its names follow the language) for the confirmed signs.
+    void reloadAnimationList();
     void setListControls(int program, bool enabled);
     void kindButton(TLedProgram kind);
     void afterRowCreated(TLedProgram kind);

@@ -6,12 +6,23 @@
 #include "gui/TfrmMessage.h"
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
+#include "gui/language/LanguageApplier.h"
+#include "gui/language/TlanguageForm.h"
+#include "gui/periphery/TfrmAskOpen.h"
+#include "gui/periphery/TfrmImageViewer.h"
+#include "gui/periphery/Tsendform.h"
+#include "gui/periphery/TsknForm.h"
+#include "gui/periphery/Ttessmoor.h"
+#include "gui/periphery/Ttextscr.h"
 #include "gui/Ttpform.h"
 #include "gui/schedule/TFDTsel.h"
 #include "gui/schedule/Tbrightform.h"
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+
+#include <QLabel>
+#include <QPointer>
 
 namespace halvane::gui {
 
@@ -36,6 +47,13 @@ WindowEntry recordsDialog(int order, const char *className, const char *role) {
             }};
 }
 
+// Windows that need nothing of the program but their owner.
+template <typename Window> WindowEntry plainDialog(int order, const char *className, const char *role) {
+    return {order, className, role, [](GuiContext &, Windows &windows) -> QWidget * {
+                return new Window(mainWindow(windows));
+            }};
+}
+
 // A window of the table that this build does not have yet.
 WindowEntry later(int order, const char *className, const char *role) {
     return {order, className, role, {}};
@@ -51,7 +69,7 @@ const std::vector<WindowEntry> &windowTable() {
          }},
         dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
         recordsDialog<TnewTime>(3, "TnewTime", "special-period schedule dialog"),
-        later(4, "TfrmAskOpen", "program choice question"),
+        plainDialog<TfrmAskOpen>(4, "TfrmAskOpen", "program choice question"),
         later(5, "TfrmHistory", "history window"),
         later(6, "TDataModule1", "history database connection"),
         later(7, "TForm3", "history sign list"),
@@ -59,19 +77,31 @@ const std::vector<WindowEntry> &windowTable() {
         later(9, "TfrmAnimationFlash", "animation selection"),
         later(10, "TfrmUpgrade", "library upgrade"),
         later(11, "TfrmDataMonitorWnd", "data monitor"),
-        later(12, "TfrmImageViewer", "image viewer"),
+        plainDialog<TfrmImageViewer>(12, "TfrmImageViewer", "image viewer"),
         // The splash (TfrmStart) is shown here, after entry 12.
-        later(13, "Ttessmoor", "contact window"),
+        {13, "Ttessmoor", "contact window",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new Ttessmoor(context.app().programFolder, mainWindow(windows));
+         }},
         later(14, "Tformerror", "progress window"),
         later(15, "Tsetform", "port dialog"),
         dialog<TnameForm>(16, "TnameForm", "animation naming"),
         recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
         dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
-        later(19, "TsknForm", "skin chooser"),
-        later(20, "Ttextscr", "five-by-seven rendering window"),
+        {19, "TsknForm", "skin chooser",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             auto *window = new TsknForm(mainWindow(windows));
+             window->setSkinName(
+                 toQString(context.app().settings.getString("skin", "skin")));
+             return window;
+         }},
+        plainDialog<Ttextscr>(20, "Ttextscr", "five-by-seven rendering window"),
         recordsDialog<Tbrightform>(21, "Tbrightform", "brightness settings"),
         dialog<TfileForm>(22, "TfileForm", "file name dialog"),
-        later(23, "TlanguageForm", "language chooser"),
+        {23, "TlanguageForm", "language chooser",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new TlanguageForm(context.languageApplier(), mainWindow(windows));
+         }},
         later(24, "TForm1", "port detection window"),
         recordsDialog<TFDTsel>(25, "TFDTsel", "date window dialog"),
         later(26, "TForm2", "layout tool"),
@@ -104,7 +134,21 @@ void createWindows(GuiContext &context, Windows &windows, const std::function<vo
         window->hide();
         windows.add(className, window);
         windows.created << className;
+        context.languageApplier().addWindow(window);
     }
+    // The send window is never shown, but created and translated like the others.
+    auto *send = new Tsendform(mainWindow(windows));
+    send->hide();
+    windows.add(QStringLiteral("Tsendform"), send);
+    windows.created << QStringLiteral("Tsendform");
+    context.languageApplier().addWindow(send);
+    // The main window's title starts with its product label.
+    if (QWidget *main = mainWindow(windows))
+        context.languageApplier().setProductLabelText([label = QPointer<QLabel>(
+                                                           main->findChild<QLabel *>(
+                                                               QStringLiteral("lblProgram")))] {
+            return label ? label->text() + QLatin1Char(' ') : QString();
+        });
 }
 
 } // namespace halvane::gui

@@ -48,7 +48,9 @@ const std::vector<WindowEntry> &windowTable();
 inline constexpr int kSplashAfter = 12;
 
 // Creates every window of the table in order (hidden), calling `splash` in the splash's place
-// when given. Entries without a factory are listed in windows.placeholders.
+// when given. Entries without a factory are listed in windows.placeholders. Every window
+// created (and the never-shown `Tsendform` after them) is registered with the context's
+// language applier, which puts the main window's product label before its title.
 void createWindows(GuiContext &context, Windows &windows, const std::function<void()> &splash = {});
 
 } // namespace halvane::gui

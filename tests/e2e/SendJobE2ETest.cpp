@@ -621,7 +621,9 @@ TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
     EXPECT_NE(list.out.find("1\t4\t"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("\tProgramme normal (p)\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("2\t0\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tSET TIME\tsucceeded\n"), std::string::npos) << list.out;
+    // The clock entry is named by the caption of the main menu's TimeMenu in the language
+    // (apostrophes dropped, as in every entry name).
+    EXPECT_NE(list.out.find("\tMETTRE À LHEURE\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("3\t2\t"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\tsucceeded\n"), std::string::npos)
         << list.out;

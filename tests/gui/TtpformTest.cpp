@@ -63,7 +63,7 @@ class TtpformTest : public QObject {
         // Menu items of windows that come later are present and disabled.
         QVERIFY(f.child<QAction>("mnuHistory") && !f.child<QAction>("mnuHistory")->isEnabled());
         QVERIFY(!f.child<QAction>("mnuPortCom")->isEnabled());
-        QVERIFY(f.child<QAction>("mnuBrightness")->isEnabled()); // the schedule windows are in
+        QVERIFY(f.child<QAction>("BrightMenu")->isEnabled()); // the schedule windows are in
         QVERIFY(f.child<QAction>("mnuDelete")->isEnabled());
         QVERIFY(f.child<QAction>("mnuFAQ")->isEnabled());
         QVERIFY(std::filesystem::exists(f.folder() / "1.bmp"));
@@ -362,11 +362,11 @@ class TtpformTest : public QObject {
 
     void scheduleMenuEntriesOpenTheirWindowsWithTheirJobKind() {
         AppFixture f;
-        f.child<QAction>("mnuBrightness")->trigger();
+        f.child<QAction>("BrightMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TfrmNewBright"))->isVisible());
         QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Brightness);
         f.windows.find(QStringLiteral("TfrmNewBright"))->close();
-        f.child<QAction>("mnuWorkingHours")->trigger();
+        f.child<QAction>("HourMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TtimeForm"))->isVisible());
         QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Schedule);
         f.windows.find(QStringLiteral("TtimeForm"))->close();

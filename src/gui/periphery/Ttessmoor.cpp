@@ -93,6 +93,11 @@ Ttessmoor::Ttessmoor(std::filesystem::path programFolder, QWidget *parent)
     for (QLabel *label : findChildren<QLabel *>())
         if (!label->inherits("halvane::gui::TURLLabel"))
             label->setCursor(Qt::ArrowCursor);
+    // The panels' texts and links are installation settings, each panel in its own language:
+    // a language applied to the program leaves them as they are.
+    for (QFrame *panel : {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4})
+        for (QLabel *label : panel->findChildren<QLabel *>())
+            label->setProperty("halvaneKind", QStringLiteral("Other"));
     serviceArea_ = new ServiceArea(this, [this] { serviceAreaDblClick(); });
     loadContactDetails();
 }
