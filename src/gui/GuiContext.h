@@ -6,6 +6,9 @@
 
 #include "core/services/AppContext.h"
 #include "core/i18n/LanguageFiles.h"
+#include "core/services/LinkWorker.h"
+
+#include <memory>
 
 #include <QString>
 
@@ -18,6 +21,9 @@ class GuiContext {
     explicit GuiContext(AppContext &context);
 
     AppContext &app() { return context_; }
+    // The application's one link worker: every job on the serial line (sends, the port
+    // dialog, the master/slave dialog, the upgrade) runs on it, so two never overlap.
+    services::LinkWorker &linkWorker() { return *linkWorker_; }
     const AppContext &app() const { return context_; }
 
     // Reads the stored language's file and its message texts. Returns why it could not be
@@ -42,6 +48,7 @@ class GuiContext {
   private:
     AppContext &context_;
     LanguageFile language_;
+    std::unique_ptr<services::LinkWorker> linkWorker_ = std::make_unique<services::LinkWorker>();
 };
 
 QString toQString(const std::string &text);
