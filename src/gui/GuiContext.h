@@ -6,6 +6,9 @@
 
 #include "core/services/AppContext.h"
 #include "core/i18n/LanguageFiles.h"
+#include "core/services/LinkWorker.h"
+
+#include <memory>
 
 #include <QString>
 
@@ -23,6 +26,9 @@ class GuiContext {
     ~GuiContext();
 
     AppContext &app() { return context_; }
+    // The application's one link worker: every job on the serial line (sends, the port
+    // dialog, the master/slave dialog, the upgrade) runs on it, so two never overlap.
+    services::LinkWorker &linkWorker() { return *linkWorker_; }
     const AppContext &app() const { return context_; }
 
     // Reads the stored language's file and its message texts. Returns why it could not be
@@ -48,6 +54,7 @@ class GuiContext {
     AppContext &context_;
     LanguageFile language_;
     std::unique_ptr<LanguageApplier> applier_;
+    std::unique_ptr<services::LinkWorker> linkWorker_ = std::make_unique<services::LinkWorker>();
 };
 
 QString toQString(const std::string &text);

@@ -29,10 +29,16 @@ const QString kAlreadyRunning = QStringLiteral("A send is already running; wait 
 
 class SendController::Runner final : public services::LinkJobObserver {
   public:
-    Runner(SendController &owner, AppContext &context) : owner_(owner), context_(context) {}
+    Runner(SendController &owner, AppContext &context, services::LinkWorker &worker)
+        : owner_(owner), context_(context), worker_(&worker) {}
 
-    // The worker stops a running job and joins its thread before the observer goes.
-    ~Runner() override { worker_.reset(); }
+    // The worker is shared: a running job is stopped and waited for before the observer goes.
+    ~Runner() override {
+        if (worker_->busy()) {
+            worker_->requestStop();
+            worker_->wait();
+        }
+    }
 
     bool running() const { return preparing_ || worker_->busy(); }
 
@@ -177,13 +183,14 @@ class SendController::Runner final : public services::LinkJobObserver {
 
     SendController &owner_;
     AppContext &context_;
-    std::unique_ptr<services::LinkWorker> worker_ = std::make_unique<services::LinkWorker>();
+    services::LinkWorker *worker_;
     bool preparing_ = false;
     int percent_ = 0;
 };
 
-SendController::SendController(AppContext &context, QObject *parent)
-    : QObject(parent), context_(context), runner_(std::make_unique<Runner>(*this, context)) {}
+SendController::SendController(AppContext &context, services::LinkWorker &worker, QObject *parent)
+    : QObject(parent), context_(context),
+      runner_(std::make_unique<Runner>(*this, context, worker)) {}
 
 SendController::~SendController() = default;
 

@@ -29,7 +29,7 @@ class SendController final : public QObject {
     Q_OBJECT
 
   public:
-    explicit SendController(AppContext &context, QObject *parent = nullptr);
+    SendController(AppContext &context, services::LinkWorker &worker, QObject *parent = nullptr);
     ~SendController() override;
 
     // Starts a job; false (with the reason) when one runs or is being prepared already.

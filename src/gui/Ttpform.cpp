@@ -13,6 +13,9 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+#include "gui/history/TfrmHistory.h"
+#include "gui/upgrade/TfrmUpgrade.h"
+#include "gui/sendflow/SendFlow.h"
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/animations/AnimationLanguageTexts.h"
@@ -140,7 +143,19 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     movie_ = new QMovie(this);
     ui_->imgGif->setMovie(movie_);
 
-    send_ = new SendController(app_, this);
+    send_ = new SendController(app_, context_.linkWorker(), this);
+    flow_ = new SendFlow(app_, context_.linkWorker(), this);
+    flow_->brightnessDialog = [this] {
+        auto *dialog = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+        return dialog && dialog->exec() == QDialog::Accepted;
+    };
+    flow_->scheduleDialog = [this](bool special) {
+        QDialog *dialog = special ? static_cast<QDialog *>(
+                                        windows_.get<TnewTime>(QStringLiteral("TnewTime")))
+                                  : windows_.get<TtimeForm>(QStringLiteral("TtimeForm"));
+        return dialog && dialog->exec() == QDialog::Accepted;
+    };
+    flow_->onFaqRequested = [this] { openFaq(); };
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
@@ -446,11 +461,9 @@ void Ttpform::wireMenu() {
     const MenuWindow entries[] = {
         {ui_->BrightMenu, "TfrmNewBright", true, SendJobKind::Brightness},
         {ui_->HourMenu, "TtimeForm", false, SendJobKind::Schedule},
-        {ui_->mnuPortCom, "Tsetform", true, std::nullopt},
         {ui_->mnuHistory, "TfrmHistory", false, std::nullopt},
         {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
         {ui_->TESSMOOR1, "Ttessmoor", false, std::nullopt},
-        {ui_->mnuMasterSlave, "TFormSetMain", true, std::nullopt},
         {ui_->mnuLanguage, "TlanguageForm", false, std::nullopt},
         {ui_->TESSMOOR12, "Ttessmoor", false, std::nullopt},
         {ui_->mnuSetAnimation, "TnameForm", true, std::nullopt},
@@ -462,17 +475,22 @@ void Ttpform::wireMenu() {
                 app_.sendJobKind = *entry.kind;
             showWindow(entry.className, entry.modal);
         });
-    connect(ui_->TimeMenu, &QAction::triggered, this, [this] {
-        app_.sendJobKind = SendJobKind::Clock;
-        sendActive(SendJobKind::Clock);
-    });
+    connect(ui_->TimeMenu, &QAction::triggered, this,
+            [this] { flow_->startKindSend(SendJobKind::Clock); });
+    connect(ui_->mnuPortCom, &QAction::triggered, this, [this] { flow_->showPortDialog(); });
+    connect(ui_->mnuMasterSlave, &QAction::triggered, this, [this] { flow_->showMasterDialog(); });
+    // The master/slave entry is hidden unless [system] ShowMasterMenu = 1; Ctrl+Shift+M shows
+    // or hides it for the session.
+    auto *masterShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")), this);
+    connect(masterShortcut, &QShortcut::activated, this,
+            [this] { ui_->mnuMasterSlave->setVisible(!ui_->mnuMasterSlave->isVisible()); });
     connect(ui_->mnuDelete, &QAction::triggered, this, &Ttpform::deleteProfiles);
     connect(ui_->mnuFAQ, &QAction::triggered, this, &Ttpform::openFaq);
     connect(ui_->mnuExit, &QAction::triggered, this, &QWidget::close);
     ui_->mnuExit->setShortcut(QKeySequence::Quit);
     ui_->mnuFAQ->setShortcut(QKeySequence::HelpContents);
     // Entries that stay hidden.
-    ui_->mnuMasterSlave->setVisible(false);
+    ui_->mnuMasterSlave->setVisible(SendFlow::masterMenuVisible(app_.settings));
     ui_->mnuSetAnimation->setVisible(false);
     ui_->mnuHelp->menuAction()->setVisible(false);
 }
@@ -545,11 +563,9 @@ void Ttpform::firstShow() {
         const char *className;
     } menuWindows[] = {{ui_->BrightMenu, "TfrmNewBright"},
                        {ui_->HourMenu, "TtimeForm"},
-                       {ui_->mnuPortCom, "Tsetform"},
                        {ui_->mnuHistory, "TfrmHistory"},
                        {ui_->mnuUpgrade, "TfrmUpgrade"},
                        {ui_->TESSMOOR1, "Ttessmoor"},
-                       {ui_->mnuMasterSlave, "TFormSetMain"},
                        {ui_->mnuLanguage, "TlanguageForm"},
                        {ui_->TESSMOOR12, "Ttessmoor"},
                        {ui_->mnuSetAnimation, "TnameForm"},
@@ -632,6 +648,35 @@ void Ttpform::firstShow() {
         });
         TimeBetwween->addAction(QStringLiteral("Cancle"));
     }
+    // The history window's replay starts the send of the entry's type as its menu item or
+    // button would; a replayed program is shown in its list.
+    if (auto *history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"))) {
+        connect(history, &TfrmHistory::sendRequested, this, [this](const QString &type) {
+            if (type == QLatin1String("0"))
+                ui_->TimeMenu->trigger();
+            else if (type == QLatin1String("1"))
+                ui_->BrightMenu->trigger();
+            else if (type == QLatin1String("2"))
+                ui_->HourMenu->trigger();
+            else if (type == QLatin1String("4"))
+                ui_->button6->click();
+            else if (type == QLatin1String("5"))
+                ui_->cxButton5->click();
+        });
+        connect(history, &TfrmHistory::programReplayed, this, [this](int program) {
+            editor_.selectProgram(program);
+            refreshLists();
+            refreshPanel();
+        });
+    }
+    if (auto *upgrade = windows_.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"))) {
+        connect(upgrade, &TfrmUpgrade::quitRequested, this, &QWidget::close);
+        upgrade->setLinkBusyCheck([this]() -> std::optional<std::string> {
+            if (context_.linkWorker().busy())
+                return std::string("A transmission is running. Wait until it has finished.");
+            return std::nullopt;
+        });
+    }
     if (auto *del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
         connect(del, &Tfrmdel::deleteAllRequested, this, [this] {
             QString why;
@@ -641,6 +686,11 @@ void Ttpform::firstShow() {
 }
 
 void Ttpform::closeEvent(QCloseEvent *event) {
+    // While a job runs on the link the user is asked whether to stop it.
+    if (!flow_->mayCloseMainWindow()) {
+        event->ignore();
+        return;
+    }
     cross_->stopProgramPreview();
     movie_->stop();
     // The temporary bitmaps of text rows and "1.bmp" go with the run.

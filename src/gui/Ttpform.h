@@ -34,6 +34,7 @@ class QToolButton;
 namespace halvane::gui {
 
 class CrossPreview;
+class SendFlow;
 class TfrmMessage;
 class Windows;
 
@@ -59,6 +60,8 @@ class Ttpform final : public QMainWindow {
     ProgramEditor &editor() { return editor_; }
     CrossPreview *cross() const { return cross_; }
     SendController &sendController() { return *send_; }
+    // The send-flow windows (port dialog, master/slave dialog, progress, port error ...).
+    SendFlow &sendFlow() { return *flow_; }
     QProgressBar *sendProgress() const { return progress_; }
 
     // A text handed over by a second start of the program.
@@ -136,6 +139,7 @@ class Ttpform final : public QMainWindow {
     QMovie *movie_ = nullptr;
     TfrmMessage *warning_ = nullptr;
     SendController *send_ = nullptr;
+    SendFlow *flow_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QLabel *status_ = nullptr;
     QToolButton *stopSend_ = nullptr;

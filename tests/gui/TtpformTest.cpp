@@ -62,7 +62,8 @@ class TtpformTest : public QObject {
             QVERIFY2(!f.child<QPushButton>(kind)->isEnabled(), kind);
         // Menu items of windows that come later are present and disabled.
         QVERIFY(f.child<QAction>("mnuHistory") && !f.child<QAction>("mnuHistory")->isEnabled());
-        QVERIFY(!f.child<QAction>("mnuPortCom")->isEnabled());
+        // The port dialog belongs to the send flow and is always available.
+        QVERIFY(f.child<QAction>("mnuPortCom")->isEnabled());
         QVERIFY(f.child<QAction>("BrightMenu")->isEnabled()); // the schedule windows are in
         QVERIFY(f.child<QAction>("mnuDelete")->isEnabled());
         QVERIFY(f.child<QAction>("mnuFAQ")->isEnabled());
