@@ -5,7 +5,7 @@
 //
 // Input: the fields of a few entries, taken in order by FuzzedDataProvider. Each entry gets a
 // List row and some rows in the other tables; each value picks its own SQLite storage class.
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/program/HistoryStore.h"
 #include "core/program/ProjectTable.h"
 #include "core/schedule/OpeningHoursDialogModel.h"

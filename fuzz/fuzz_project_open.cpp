@@ -2,7 +2,7 @@
 // holds, mapping them onto a program must end in a program or a clear error, never a crash.
 // The input is split into the .DB image and the BLOB image at its first 0xFF 0xFE 0xFD 0xFC.
 
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
 

@@ -7,7 +7,7 @@
 // brings service settings (and their text), the firmware image, the animation number, its
 // Config.ini and its image. A link stand-in plays the sign: it parses every frame the upgrade
 // would write and puts the images back together.
-#include "core/app/AppContext.h"
+#include "core/services/AppContext.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/UpgradeVersion.h"
@@ -151,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     AppContext context(f.home, clock);
     SignStandIn sign(signVersion);
     UpgradeObserver observer;
-    SignUpgrade upgrade(context, sign, observer, 1);
+    SignUpgrade upgrade({context.programFolder, context.settings, clock}, sign, observer, 1);
     upgrade.reset({kSign});
     upgrade.checkCurrentVersions();
     try {
