@@ -1,5 +1,6 @@
 #include "gui/schedule/TFDTsel.h"
 
+#include "gui/schedule/DateConversion.h"
 #include "gui/schedule/TimeFieldLists.h"
 #include "ui_TFDTsel.h"
 
@@ -7,18 +8,6 @@
 #include <QMenu>
 
 namespace halvane::gui {
-
-namespace {
-
-QDate toQDate(const CalendarDate &d) {
-    return QDate(d.year, d.month, d.day);
-}
-
-CalendarDate fromQDate(const QDate &d) {
-    return CalendarDate{d.year(), d.month(), d.day()};
-}
-
-} // namespace
 
 TFDTsel::TFDTsel(AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FDTsel>()) {

@@ -1,5 +1,6 @@
 #include "gui/schedule/TnewTime.h"
 
+#include "gui/schedule/DateConversion.h"
 #include "gui/schedule/TimeFieldLists.h"
 #include "ui_TnewTime.h"
 
@@ -12,18 +13,6 @@
 #include <QMessageBox>
 
 namespace halvane::gui {
-
-namespace {
-
-QDate toQDate(const CalendarDate &d) {
-    return QDate(d.year, d.month, d.day);
-}
-
-CalendarDate fromQDate(const QDate &d) {
-    return CalendarDate{d.year(), d.month(), d.day()};
-}
-
-} // namespace
 
 TnewTime::TnewTime(AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::newTime>()) {

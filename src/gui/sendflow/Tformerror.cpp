@@ -1,5 +1,6 @@
 #include "gui/sendflow/Tformerror.h"
 
+#include "gui/sendflow/LanguagePage.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "ui_Tformerror.h"
 
@@ -81,12 +82,7 @@ Tformerror::Tformerror(AppContext &context, QWidget *parent)
 Tformerror::~Tformerror() = default;
 
 int Tformerror::helpPage() const {
-    const std::string language = context_.settings.language();
-    static const char *const names[4] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
-    for (int i = 0; i < 4; ++i)
-        if (language == names[i])
-            return i;
-    return -1;
+    return languagePageOf(context_.settings.language());
 }
 
 void Tformerror::beginJob(const QString &text, bool okEnabled) {

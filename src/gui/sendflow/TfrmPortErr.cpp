@@ -1,5 +1,6 @@
 #include "gui/sendflow/TfrmPortErr.h"
 
+#include "gui/sendflow/LanguagePage.h"
 #include "ui_TfrmPortErr.h"
 
 #include <QRegularExpression>
@@ -81,12 +82,7 @@ TfrmPortErr::TfrmPortErr(AppContext &context, QWidget *parent)
 TfrmPortErr::~TfrmPortErr() = default;
 
 int TfrmPortErr::languagePage() const {
-    const std::string language = context_.settings.language();
-    static const char *const names[4] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
-    for (int i = 0; i < 4; ++i)
-        if (language == names[i])
-            return i;
-    return -1;
+    return languagePageOf(context_.settings.language());
 }
 
 void TfrmPortErr::showEvent(QShowEvent *event) {
