@@ -1,0 +1,126 @@
+#pragma once
+// The one way a failure caused by the outside world travels through the program: a missing or
+// damaged file, a read-only folder, a busy or refused serial port, a sign that answers wrongly,
+// input that breaks a rule. Exceptions are kept for programming errors (a broken invariant, an
+// index out of range), never for what a user or the outside world can cause.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace halvane {
+
+// What a window or the command line can branch on. The message says the rest.
+enum class ErrorKind {
+    NotFound,      // a file, folder, port, member or sign that is not there
+    Damaged,       // it is there but cannot be read as what it should be
+    ReadOnly,      // the place cannot be written
+    Busy,          // someone else holds it: a port in use, a locked database, a running job
+    Port,          // the serial port did not open or the line refused a byte
+    Answer,        // the sign answered nothing, or not what the exchange expects
+    RefusedInput,  // the user's or caller's input breaks a rule
+    Stopped,       // the user stopped the job
+    Io,            // any other failure of the system to read or write
+};
+
+// Short English name of a kind, for logs and the command line's JSON output.
+constexpr std::string_view errorKindName(ErrorKind kind)
+{
+    switch (kind) {
+    case ErrorKind::NotFound: return "not-found";
+    case ErrorKind::Damaged: return "damaged";
+    case ErrorKind::ReadOnly: return "read-only";
+    case ErrorKind::Busy: return "busy";
+    case ErrorKind::Port: return "port";
+    case ErrorKind::Answer: return "answer";
+    case ErrorKind::RefusedInput: return "refused-input";
+    case ErrorKind::Stopped: return "stopped";
+    case ErrorKind::Io: return "io";
+    }
+    return "io";
+}
+
+struct Error {
+    ErrorKind kind = ErrorKind::Io;
+    std::string file;     // the file, device, table or package member concerned; empty if none
+    std::string message;  // the whole sentence shown to the user
+
+    bool operator==(const Error&) const = default;
+};
+
+// A value or the Error that kept it from being made. Reading the value of a failed result is a
+// programming error and throws std::logic_error.
+template <class T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() &
+    {
+        check();
+        return std::get<0>(state_);
+    }
+    const T& value() const&
+    {
+        check();
+        return std::get<0>(state_);
+    }
+    T&& value() &&
+    {
+        check();
+        return std::get<0>(std::move(state_));
+    }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+
+    T valueOr(T fallback) const& { return ok() ? std::get<0>(state_) : std::move(fallback); }
+
+    const Error& error() const
+    {
+        if (ok())
+            throw std::logic_error("Result::error() read on a successful result");
+        return std::get<1>(state_);
+    }
+
+private:
+    void check() const
+    {
+        if (!ok())
+            throw std::logic_error("Result::value() read on a failed result: " +
+                                   std::get<1>(state_).message);
+    }
+
+    std::variant<T, Error> state_;
+};
+
+// Success carries nothing; `return {};` means it worked.
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+
+    const Error& error() const
+    {
+        if (ok())
+            throw std::logic_error("Result::error() read on a successful result");
+        return *error_;
+    }
+
+private:
+    std::optional<Error> error_;
+};
+
+}  // namespace halvane
