@@ -18,6 +18,7 @@ enum class ErrorKind {
     NotFound,      // a file, folder, port, member or sign that is not there
     Damaged,       // it is there but cannot be read as what it should be
     ReadOnly,      // the place cannot be written
+    Denied,        // the system refused access: permissions, a group the user is not in
     Busy,          // someone else holds it: a port in use, a locked database, a running job
     Port,          // the serial port did not open or the line refused a byte
     Answer,        // the sign answered nothing, or not what the exchange expects
@@ -33,6 +34,7 @@ constexpr std::string_view errorKindName(ErrorKind kind)
     case ErrorKind::NotFound: return "not-found";
     case ErrorKind::Damaged: return "damaged";
     case ErrorKind::ReadOnly: return "read-only";
+    case ErrorKind::Denied: return "denied";
     case ErrorKind::Busy: return "busy";
     case ErrorKind::Port: return "port";
     case ErrorKind::Answer: return "answer";
