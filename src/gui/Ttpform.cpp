@@ -37,6 +37,7 @@
 #include "core/services/LinkWorker.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
+#include "gui/language/WindowTranslator.h"
 #include "gui/periphery/TfrmAskOpen.h"
 #include "gui/periphery/Ttessmoor.h"
 
@@ -145,9 +146,15 @@ const std::vector<Ttpform::StatusText> &Ttpform::statusTexts() {
         {"HintStart", "Press %1 for the normal program, %2 for the on-duty program, or %3 to "
                       "open a saved one."},
         {"HintPressOk", "Press OK to add this row to the program."},
-        {"PreviewHint", "Preview of the cross"},
     };
     return texts;
+}
+
+const std::vector<const char *> &Ttpform::hintedControls() {
+    static const std::vector<const char *> names = {
+        "Image11", "imgGif", "memo1",  "Memo2", "cbb1", "edt5",     "edt6",      "lst1",
+        "lst2",    "inTb",   "stoptb", "rg1",   "rg2",  "cxrdgrp1", "listview2", "ListView3"};
+    return names;
 }
 
 Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
@@ -172,7 +179,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
 
     cross_ = new CrossPreview(app_.clock, ui_->Pnll2);
     cross_->setObjectName(QStringLiteral("Image11"));
-    cross_->setToolTip(statusText("PreviewHint"));
+    cross_->setToolTip(QStringLiteral("Preview of the cross"));
     cross_->setAccessibleName(cross_->toolTip());
     cross_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui_->Pnll2->layout()->addWidget(cross_);
@@ -810,8 +817,16 @@ void Ttpform::languageApplied() {
     if (statusSource_)
         status_->setText(statusSource_());
     ui_->lblHint->setText(hintLine());
-    cross_->setToolTip(statusText("PreviewHint"));
-    cross_->setAccessibleName(cross_->toolTip());
+    for (const char *name : hintedControls()) {
+        auto *control = qobject_cast<QWidget *>(findControl(this, QLatin1String(name)));
+        if (!control)
+            continue;
+        const QString before = control->toolTip();
+        const QString hint = context_.hint("tpform", name, before);
+        control->setToolTip(hint);
+        if (control->accessibleName() == before)
+            control->setAccessibleName(hint);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

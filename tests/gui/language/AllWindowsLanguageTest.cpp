@@ -16,6 +16,7 @@
 #include "core/i18n/LanguageFiles.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
+#include "gui/language/WindowTranslator.h"
 #include "gui/periphery/TfrmAskOpen.h"
 #include "gui/periphery/Tsendform.h"
 #include "gui/periphery/TsknForm.h"
@@ -217,6 +218,15 @@ class AllWindowsLanguageTest : public QObject {
             }
             QVERIFY2(stale.isEmpty(),
                      (std::string(name) + ": " + stale.join(", ").toStdString()).c_str());
+            // The hints of the other controls too.
+            for (const char *control : Ttpform::hintedControls()) {
+                auto *widget = qobject_cast<QWidget *>(findControl(main, QLatin1String(control)));
+                QVERIFY2(widget, control);
+                QCOMPARE(widget->toolTip(),
+                         q(language.document()
+                               .value("Translations", std::string("tpform.") + control + ".Hint")
+                               .value_or("")));
+            }
             // The status and hint lines show the language's texts.
             QVERIFY2(showsStatusTextOf(status->text(), language),
                      qPrintable(QString(name) + ": " + status->text()));
@@ -230,7 +240,7 @@ class AllWindowsLanguageTest : public QObject {
     }
 
     // Each status text of the main window has a text in every shipped language, with the same
-    // placeholders as the English one.
+    // placeholders as the English one, and so has each hint the main window translates.
     void everyStatusTextInEveryLanguage() {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
@@ -246,6 +256,12 @@ class AllWindowsLanguageTest : public QObject {
                 if (!value || value->empty() ||
                     placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
                     wrong << text.key;
+            }
+            for (const char *control : Ttpform::hintedControls()) {
+                const std::string key = std::string("tpform.") + control + ".Hint";
+                const auto value = language.document().value("Translations", key);
+                if (!value || value->empty())
+                    wrong << q(key);
             }
             QVERIFY2(wrong.isEmpty(), qPrintable(QString(name) + ": " + wrong.join(", ")));
         }
