@@ -37,6 +37,7 @@
 #include "core/services/LinkWorker.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
+#include "gui/language/WindowTranslator.h"
 #include "gui/periphery/TfrmAskOpen.h"
 #include "gui/periphery/Ttessmoor.h"
 
@@ -89,6 +90,29 @@ QString drawableOr(const QString &text, const QString &fallback, const QFont &fo
     return text;
 }
 
+// The text with "%1" … "%9" replaced by the arguments in one pass, so an argument that holds a
+// "%" (a file name) is taken as it stands.
+QString withArguments(const QString &text, const QStringList &arguments) {
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype index = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
+        if (text[i] == QLatin1Char('%') && index >= 0 && index < arguments.size()) {
+            result += arguments[index];
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+// A button's caption as a text names it: without the mnemonic's "&".
+QString captionOf(const QAbstractButton *button) {
+    QString text = button->text();
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
+    return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+}
+
 const QString kChosenKindStyle = QStringLiteral("color: #1b8a2e; font-weight: 600;");
 const QString kChosenSizeStyle = QStringLiteral("color: #1b8a2e; font-weight: 700;");
 const QString kChosenBrightnessStyle = QStringLiteral("background: #c8e6c9; font-weight: 600;");
@@ -100,11 +124,46 @@ std::filesystem::path absoluteIn(const std::filesystem::path &folder, const std:
 
 } // namespace
 
+const std::vector<Ttpform::StatusText> &Ttpform::statusTexts() {
+    static const std::vector<StatusText> texts = {
+        {"NoSignKnown", "No cross is known yet: add one with \"halvane-cli profiles add SERIAL\" "
+                        "or the port dialog."},
+        {"SignsKnown", "Known crosses: %1. Press %2 to create a program."},
+        {"AddSignFirst", "No cross is known yet: add your cross first."},
+        {"WindowMissing", "This window is not part of this version yet."},
+        {"NormalProgramStarted", "Normal program: add up to 44 rows; each OK adds the row shown."},
+        {"SpecialProgramStarted", "On-duty program: add up to 6 rows; each OK adds the row shown."},
+        {"ProgramOpened", "%1 opened: %2 rows."},
+        {"NothingToSave", "Nothing to save yet: add a row and press OK first."},
+        {"ProgramSaved", "Saved: %1"},
+        {"TextShortened", "The text is too wide for the cross: it was shortened to \"%1\"."},
+        {"NoFaqForLanguage", "There is no questions and answers document for the language %1."},
+        {"FaqMissing", "The questions and answers document %1 is missing. Reinstall Halvane or "
+                       "copy the document into the FAQ folder of %2."},
+        {"NoPdfViewer", "No program to show %1 was found: install a PDF viewer."},
+        {"SendRunning", "A send is already running; wait until it ends."},
+        {"NothingToSend", "The program has no row to send: add a row and press OK."},
+        {"HintStart", "Press %1 for the normal program, %2 for the on-duty program, or %3 to "
+                      "open a saved one."},
+        {"HintPressOk", "Press OK to add this row to the program."},
+    };
+    return texts;
+}
+
+const std::vector<const char *> &Ttpform::hintedControls() {
+    static const std::vector<const char *> names = {
+        "Image11", "imgGif", "memo1",  "Memo2", "cbb1", "edt5",     "edt6",      "lst1",
+        "lst2",    "inTb",   "stoptb", "rg1",   "rg2",  "cxrdgrp1", "listview2", "ListView3"};
+    return names;
+}
+
 Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     : QMainWindow(parent), context_(context), app_(context.app()), windows_(windows),
       ui_(std::make_unique<Ui::tpform>()), renderer_(app_.programFolder), editor_(app_, renderer_) {
     ui_->setupUi(this);
     setWindowTitle(QStringLiteral(" "));
+    for (const StatusText &text : statusTexts())
+        statusTexts_[text.key] = QString::fromUtf8(text.english);
 
     // Main window creation: start-up state and the settings it reads and writes.
     app_.ActiveProgram = -1;
@@ -121,7 +180,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     cross_ = new CrossPreview(app_.clock, ui_->Pnll2);
     cross_->setObjectName(QStringLiteral("Image11"));
     cross_->setToolTip(QStringLiteral("Preview of the cross"));
-    cross_->setAccessibleName(QStringLiteral("Preview of the cross"));
+    cross_->setAccessibleName(cross_->toolTip());
     cross_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui_->Pnll2->layout()->addWidget(cross_);
     // The size list's own entries need a font that has them; where the system has none,
@@ -159,6 +218,12 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
+    // The status and hint lines show texts of statusTexts(), not texts of their own: the
+    // language is put on them by key (languageApplied), not as controls.
+    status_->setProperty("halvaneKind", QStringLiteral("Other"));
+    ui_->lblHint->setProperty("halvaneKind", QStringLiteral("Other"));
+    connect(&context_.languageApplier(), &LanguageApplier::languageApplied, this,
+            &Ttpform::languageApplied);
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("pbSend"));
     progress_->setMaximumWidth(240);
@@ -436,12 +501,12 @@ void Ttpform::wire() {
     connect(send_, &SendController::finished, this, [this](bool success, const QString &summary) {
         progress_->setVisible(false);
         stopSend_->setVisible(false);
-        const QString outcome =
-            success ? context_.message("SendingOk", QStringLiteral("SENT SUCCESSFULLY!"))
-                    : context_.message(
-                          "AnswerError",
-                          QStringLiteral("COMMUNICATION FAILED! Check the link to the cross."));
-        status_->setText(outcome);
+        showStatus([this, success] {
+            return success ? context_.message("SendingOk", QStringLiteral("SENT SUCCESSFULLY!"))
+                           : context_.message("AnswerError",
+                                              QStringLiteral("COMMUNICATION FAILED! Check the "
+                                                             "link to the cross."));
+        });
         status_->setStyleSheet(success ? QStringLiteral("color: #1b8a2e; font-weight: 600;")
                                        : QStringLiteral("color: #c62828; font-weight: 600;"));
         if (!success && !summary.isEmpty())
@@ -498,7 +563,7 @@ void Ttpform::wireMenu() {
 bool Ttpform::showWindow(const char *className, bool modal) {
     QWidget *window = windows_.find(QString::fromLatin1(className));
     if (!window) {
-        notice(QStringLiteral("This window is not part of this version yet."));
+        noticeText("WindowMissing");
         return false;
     }
     if (auto *dialog = qobject_cast<QDialog *>(window); dialog && modal) {
@@ -549,11 +614,12 @@ void Ttpform::firstShow() {
     ui_->lblSpecial->setText(context_.message("Title_b", ui_->lblSpecial->text()));
 
     const std::size_t profiles = DeviceProfiles(app_.programFolder).list().size();
-    status_->setText(
-        profiles == 0
-            ? QStringLiteral("No sign is known yet: add one with \"halvane-cli "
-                             "profiles add SERIAL\" or the port dialog.")
-            : QStringLiteral("%1 sign(s) known. Press START to create a program.").arg(profiles));
+    if (profiles == 0)
+        noticeText("NoSignKnown");
+    else
+        showStatus([this, profiles] {
+            return statusText("SignsKnown", {QString::number(profiles), captionOf(ui_->btn11)});
+        });
     cross_->stopAndClear();
     refreshPanel();
 
@@ -721,8 +787,46 @@ void Ttpform::inform(const QString &text) {
 }
 
 void Ttpform::notice(const QString &text) {
+    statusSource_ = nullptr;
     status_->setStyleSheet(QString());
     status_->setText(text);
+}
+
+void Ttpform::noticeText(const char *key, const QStringList &arguments) {
+    showStatus([this, key, arguments] { return statusText(key, arguments); });
+}
+
+void Ttpform::showStatus(std::function<QString()> text) {
+    statusSource_ = std::move(text);
+    status_->setStyleSheet(QString());
+    status_->setText(statusSource_());
+}
+
+QString Ttpform::statusText(const char *key, const QStringList &arguments) const {
+    const auto found = statusTexts_.find(key);
+    return withArguments(found == statusTexts_.end() ? QString() : found->second, arguments);
+}
+
+void Ttpform::languageApplied() {
+    // Each text is read with the one shown so far as its default, so a language without the
+    // key keeps the text of the language applied before.
+    const IniDocument &document = context_.language().document();
+    for (const StatusText &text : statusTexts())
+        if (const auto value = document.value("NewMessage", text.key); value && !value->empty())
+            statusTexts_[text.key] = toQString(*value);
+    if (statusSource_)
+        status_->setText(statusSource_());
+    ui_->lblHint->setText(hintLine());
+    for (const char *name : hintedControls()) {
+        auto *control = qobject_cast<QWidget *>(findControl(this, QLatin1String(name)));
+        if (!control)
+            continue;
+        const QString before = control->toolTip();
+        const QString hint = context_.hint("tpform", name, before);
+        control->setToolTip(hint);
+        if (control->accessibleName() == before)
+            control->setAccessibleName(hint);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -787,8 +891,7 @@ void Ttpform::startProgram(int program) {
         editor_.program().dropPending();
     editor_.selectProgram(program);
     if (!refreshSignChoice()) {
-        notice(QStringLiteral("No sign is known yet: add your cross first (halvane-cli profiles "
-                              "add SERIAL, or the port dialog)."));
+        noticeText("NoSignKnown");
         return;
     }
     setListControls(kNormalProgram, false);
@@ -813,15 +916,13 @@ void Ttpform::startProgram(int program) {
     for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
-    notice(program == kSpecialProgram
-               ? QStringLiteral("On-duty program: add up to 6 rows; each OK adds the row shown.")
-               : QStringLiteral("Normal program: add up to 44 rows; each OK adds the row shown."));
+    noticeText(program == kSpecialProgram ? "SpecialProgramStarted" : "NormalProgramStarted");
     kindButton(TLedProgram::mbtext);
 }
 
 void Ttpform::openSaved() {
     if (DeviceProfiles(app_.programFolder).list().empty()) {
-        notice(QStringLiteral("No sign is known yet: add your cross first."));
+        noticeText("AddSignFirst");
         return;
     }
     // The question window of the table: 0 the normal program, 1 the special one.
@@ -843,7 +944,7 @@ bool Ttpform::openProgram(int program, const QString &file) {
         editor_.program().dropPending();
     editor_.selectProgram(program);
     if (app_.deviceSelection.signTypeId < 0 && !refreshSignChoice()) {
-        notice(QStringLiteral("No sign is known yet: add your cross first."));
+        noticeText("AddSignFirst");
         return false;
     }
     setListControls(program, true);
@@ -870,9 +971,8 @@ bool Ttpform::openProgram(int program, const QString &file) {
     (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
     (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
     kindButton(TLedProgram::mbAnimination);
-    notice(QStringLiteral("%1 opened: %2 rows.")
-               .arg(QFileInfo(file).fileName())
-               .arg(app_.displayProgram(program).committedCount()));
+    noticeText("ProgramOpened", {QFileInfo(file).fileName(),
+                                 QString::number(app_.displayProgram(program).committedCount())});
     return true;
 }
 
@@ -886,7 +986,7 @@ QString Ttpform::defaultProjectFolder(int program) const {
 
 bool Ttpform::saveProgram() {
     if (app_.ActiveProgram < 0 || editor_.program().committedCount() == 0) {
-        notice(QStringLiteral("Nothing to save yet: add a row and press OK first."));
+        noticeText("NothingToSave");
         return false;
     }
     QString file = fileChooser_(true, defaultProjectFolder(app_.ActiveProgram));
@@ -911,7 +1011,7 @@ bool Ttpform::saveProgram() {
         inform(toQString(e.what()));
         return false;
     }
-    notice(QStringLiteral("Saved: %1").arg(file));
+    noticeText("ProgramSaved", {file});
     return true;
 }
 
@@ -1096,17 +1196,20 @@ void Ttpform::fillEffectList(const PropertyPanel &panel) {
     ui_->lst2->setCurrentIndex(panel.effectPosition);
 }
 
+// The hint line under the properties: what to press next.
+QString Ttpform::hintLine() const {
+    if (app_.ActiveProgram < 0)
+        return statusText("HintStart",
+                          {captionOf(ui_->btn11), captionOf(ui_->btn12), captionOf(ui_->btn13)});
+    return editor_.hasPending() ? statusText("HintPressOk") : QString();
+}
+
 void Ttpform::refreshPanel() {
     updating_ = true;
     const bool hasRow = app_.ActiveProgram >= 0 && editor_.currentRow() >= 0 &&
                         editor_.currentRow() < editor_.program().workingCount();
     ui_->grpProperties->setEnabled(hasRow);
-    ui_->lblHint->setText(
-        app_.ActiveProgram < 0
-            ? QStringLiteral("Press START for the normal program, Open for the on-duty program, "
-                             "or Guide to open a saved one.")
-        : editor_.hasPending() ? QStringLiteral("Press OK to add this row to the program.")
-                               : QString());
+    ui_->lblHint->setText(hintLine());
     const PropertyPanel panel = editor_.panel();
     const bool text = hasRow && panel.kind == TLedProgram::mbtext;
     const bool lines = hasRow && panel.lineEditors;
@@ -1286,8 +1389,7 @@ void Ttpform::textChanged() {
     if (entry.status == TextEntryStatus::Refused || entry.status == TextEntryStatus::CutToField)
         notice(toQString(entry.message));
     else if (entry && toQString(editor_.currentItem().datastring) != typed)
-        notice(QStringLiteral("The text is too wide for the signs: it was shortened to \"%1\".")
-                   .arg(toQString(editor_.currentItem().datastring)));
+        noticeText("TextShortened", {toQString(editor_.currentItem().datastring)});
     refreshPanel();
     startRowPreview();
 }
@@ -1460,21 +1562,19 @@ void Ttpform::openFaq() {
     const std::string language = app_.settings.language();
     const auto relative = faqDocumentPath(language);
     if (!relative) {
-        notice(QStringLiteral("There is no questions and answers document for the language %1.")
-                   .arg(toQString(language)));
+        noticeText("NoFaqForLanguage", {toQString(language)});
         return;
     }
     const std::filesystem::path file = app_.programFolder / *relative;
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) {
-        inform(QStringLiteral("The questions and answers document %1 is missing. Reinstall "
-                              "Halvane or copy the document into the FAQ folder of %2.")
-                   .arg(toQString(file.string()), toQString(app_.programFolder.string())));
+        noticeText("FaqMissing",
+                   {toQString(file.string()), toQString(app_.programFolder.string())});
+        message_(status_->text());
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(toQString(file.string()))))
-        notice(QStringLiteral("No program to show %1 was found: install a PDF viewer.")
-                   .arg(toQString(file.string())));
+        noticeText("NoPdfViewer", {toQString(file.string())});
 }
 
 void Ttpform::deleteProfiles() {
@@ -1486,17 +1586,17 @@ void Ttpform::deleteProfiles() {
 
 void Ttpform::sendActive(SendJobKind kind) {
     if (send_->running()) {
-        notice(QStringLiteral("A send is already running; wait until it ends."));
+        noticeText("SendRunning");
         return;
     }
     const int program = app_.ActiveProgram < 0 ? kNormalProgram : app_.ActiveProgram;
     DeviceProfiles profiles(app_.programFolder);
     if (profiles.list().empty()) {
-        notice(QStringLiteral("No sign is known yet: add your cross first."));
+        noticeText("AddSignFirst");
         return;
     }
     if (kind == SendJobKind::Full && app_.displayProgram(program).committedCount() == 0) {
-        notice(QStringLiteral("The program has no row to send: add a row and press OK."));
+        noticeText("NothingToSend");
         return;
     }
     // Until the send-flow windows exist, the device selection is confirmed for the known signs

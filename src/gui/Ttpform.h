@@ -13,10 +13,14 @@
 #include "core/schedule/BrightnessProfileEditor.h"
 
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Ui {
 class tpform;
@@ -81,6 +85,19 @@ class Ttpform final : public QMainWindow {
     // The upgrader to launch after the loop, if an upgrade asked for it.
     const std::optional<std::string> &upgraderPackage() const;
 
+    // The texts the main window writes into its status line and its hint line: the key of each
+    // in section "NewMessage" of the language files, and the English text shown until a
+    // language gives one. "%1", "%2" … stand for what the text names (a file, a button).
+    struct StatusText {
+        const char *key;
+        const char *english;
+    };
+    static const std::vector<StatusText> &statusTexts();
+    // The controls whose hint follows the language although they are neither buttons nor tool
+    // buttons (the fields, lists, sliders and groups of the property area, the previews): their
+    // hints are read under the same key form, `tpform.C.Hint`.
+    static const std::vector<const char *> &hintedControls();
+
   signals:
     void shellMessageHandled(const QString &text, const QString &what);
     void sendFinished(bool success, const QString &summary);
@@ -96,6 +113,13 @@ class Ttpform final : public QMainWindow {
     void wireMenu();
     bool ask(const QString &key, const QString &fallback, bool defaultYes);
     void notice(const QString &text);
+    // The status line shows a text of statusTexts(); it is shown again in the new language
+    // whenever a language is applied, so no text of the previous language stays.
+    void noticeText(const char *key, const QStringList &arguments = {});
+    void showStatus(std::function<QString()> text);
+    QString statusText(const char *key, const QStringList &arguments = {}) const;
+    void languageApplied();
+    QString hintLine() const;
     void inform(const QString &text);
     bool refreshSignChoice();
     // Rebuilds the animation list (its names follow the language) for the confirmed signs.
@@ -144,6 +168,9 @@ class Ttpform final : public QMainWindow {
     QLabel *status_ = nullptr;
     QToolButton *stopSend_ = nullptr;
     QMenu *TimeBetwween = nullptr;
+    // The status texts of the current language by key, and what the status line shows.
+    std::map<std::string, QString> statusTexts_;
+    std::function<QString()> statusSource_;
 
     QTimer Timer1;
     QTimer tmrStartCmd;

@@ -1,8 +1,10 @@
 // Every window of the program in the four languages: the windows are created as the program
 // creates them (the window table of the desktop program), the translation template lists their
-// keys, every shipped language file has a text for each, and the main window is pictured in
-// each language (Ttpform-FRANCAIS.png …). Windows that are not part of this build yet are left
-// out; without the main window's table the test only says so.
+// keys, every shipped language file has a text for each, after switching to a language every
+// text the template lists is that language's (menus included), the main window's status and
+// hint lines follow the language, and the main window is pictured in each language
+// (Ttpform-FRANCAIS.png …). Windows that are not part of this build yet are left out; without
+// the main window's table the test only says so.
 
 #if __has_include("gui/WindowTable.h") && __has_include("gui/Ttpform.h") &&                        \
                                                         __has_include("gui/GuiContext.h")
@@ -14,6 +16,7 @@
 #include "core/i18n/LanguageFiles.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
+#include "gui/language/WindowTranslator.h"
 #include "gui/periphery/TfrmAskOpen.h"
 #include "gui/periphery/Tsendform.h"
 #include "gui/periphery/TsknForm.h"
@@ -42,9 +45,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace halvane;
@@ -54,6 +59,71 @@ namespace {
 
 // Keys whose text is not the language's: the product label shows the installation's caption.
 const QStringList kNotTranslated = {"tpform.lblProgram.Caption"};
+
+const char *const kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
+
+#ifdef HALVANE_HAS_WINDOW_TABLE
+QString q(const std::string &text) {
+    return QString::fromStdString(text);
+}
+
+// The placeholders ("%1", "%2" …) a text uses.
+std::set<QString> placeholders(const QString &text) {
+    std::set<QString> found;
+    const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    for (auto it = placeholder.globalMatch(text); it.hasNext();)
+        found.insert(it.next().captured());
+    return found;
+}
+
+// A status text of the language, its placeholders standing for any text.
+QRegularExpression shownAs(const QString &text) {
+    QStringList pieces = text.split(QRegularExpression(QStringLiteral("%[1-9]")));
+    for (QString &piece : pieces)
+        piece = QRegularExpression::escape(piece);
+    return QRegularExpression(QRegularExpression::anchoredPattern(pieces.join(".+")));
+}
+
+// Whether a status or hint line shows one of the main window's status texts of that language.
+bool showsStatusTextOf(const QString &shown, const LanguageFile &language) {
+    for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
+        const auto value = language.document().value("NewMessage", text.key);
+        if (value && shownAs(q(*value)).match(shown).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+// The keys of the translation template written for the windows as they are now.
+IniEntries templateKeys(LanguageApplier &applier) {
+    std::filesystem::remove(applier.templatePath());
+    if (applier.WriteTranslationTemplate())
+        return {};
+    return IniFile(applier.templatePath()).load().section("Translations");
+}
+
+// The keys of the template that a language file lacks or leaves empty.
+QStringList missingKeys(const IniEntries &keys, const LanguageFile &language) {
+    QStringList missing;
+    for (const auto &[key, text] : keys) {
+        if (text.empty() || kNotTranslated.contains(q(key)))
+            continue;
+        const auto value = language.document().value("Translations", key);
+        if (!value || value->empty())
+            missing << q(key + "=" + text);
+    }
+    return missing;
+}
+
+// Texts put on after the windows' own keys, by the message texts and the extras of the
+// language: the yes/no choices (YES_NO) and the preview buttons (StartPreview).
+bool setByMessageTexts(const std::string &key) {
+    for (const char *prefix : {"tpform.rg1Items.", "tpform.rg2Items."})
+        if (key.rfind(prefix, 0) == 0)
+            return true;
+    return key == "tpform.button16.Caption" || key == "tpform.cxButton6.Caption";
+}
+#endif
 
 } // namespace
 
@@ -72,7 +142,9 @@ class AllWindowsLanguageTest : public QObject {
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
-        LanguageApplier applier(dir.path(), context.messageTexts);
+        // The program's own translator, the one the language window uses: the main window
+        // follows the languages it applies.
+        LanguageApplier &applier = gui.languageApplier();
         for (const QString &name : windows.created)
             if (QWidget *window = windows.find(name))
                 applier.addWindow(window);
@@ -110,34 +182,137 @@ class AllWindowsLanguageTest : public QObject {
             return label ? label->text() + " " : QString();
         });
 
-        QVERIFY(!applier.WriteTranslationTemplate());
-        const IniEntries keys = IniFile(applier.templatePath()).load().section("Translations");
+        // The windows as created, and as the running program has them once the main window is
+        // shown (its first showing fills texts in): each state's keys are in every language.
+        const IniEntries created = templateKeys(applier);
+        QVERIFY(!created.empty());
+        main->show();
+        const IniEntries shown = templateKeys(applier);
+        QVERIFY(!shown.empty());
         const std::filesystem::path folder = languageFolder(dir.path());
-        for (const char *name : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
+        for (const char *name : kLanguages) {
             const LanguageFile language = LanguageFile::load(folder, name);
-            QStringList missing;
-            for (const auto &[key, text] : keys) {
-                if (text.empty() || kNotTranslated.contains(QString::fromStdString(key)))
-                    continue;
-                const auto value = language.document().value("Translations", key);
-                if (!value || value->empty())
-                    missing << QString::fromStdString(key + "=" + text);
-            }
+            const QStringList missing =
+                missingKeys(created, language) + missingKeys(shown, language);
             QVERIFY2(missing.isEmpty(),
                      (std::string(name) + " lacks " + missing.join(", ").toStdString()).c_str());
         }
 
-        main->show();
         auto *start = main->findChild<QAbstractButton *>(QStringLiteral("btn11"));
-        QVERIFY(start);
+        auto *status = main->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        auto *hint = main->findChild<QLabel *>(QStringLiteral("lblHint"));
+        QVERIFY(start && status && hint);
         QStringList hints;
-        for (const char *name : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
+        for (const char *name : kLanguages) {
             applier.applyToAllWindows(name);
             hints << start->toolTip();
+            const LanguageFile language = LanguageFile::load(folder, name);
+
+            // Every text the template reads from the windows (titles, controls, menus and
+            // their entries) is now the language's text, wherever the language has one.
+            QStringList stale;
+            for (const auto &[key, text] : templateKeys(applier)) {
+                const auto value = language.document().value("Translations", key);
+                if (value && !value->empty() && text != *value && !setByMessageTexts(key))
+                    stale << q(key + "=" + text + " (" + *value + ")");
+            }
+            QVERIFY2(stale.isEmpty(),
+                     (std::string(name) + ": " + stale.join(", ").toStdString()).c_str());
+            // The hints of the other controls too.
+            for (const char *control : Ttpform::hintedControls()) {
+                auto *widget = qobject_cast<QWidget *>(findControl(main, QLatin1String(control)));
+                QVERIFY2(widget, control);
+                QCOMPARE(widget->toolTip(),
+                         q(language.document()
+                               .value("Translations", std::string("tpform.") + control + ".Hint")
+                               .value_or("")));
+            }
+            // The status and hint lines show the language's texts.
+            QVERIFY2(showsStatusTextOf(status->text(), language),
+                     qPrintable(QString(name) + ": " + status->text()));
+            QVERIFY2(showsStatusTextOf(hint->text(), language),
+                     qPrintable(QString(name) + ": " + hint->text()));
             test::saveScreenshot(*main, QStringLiteral("Ttpform-") + name);
         }
         hints.removeDuplicates();
         QCOMPARE(hints.size(), 4);
+#endif
+    }
+
+    // Each status text of the main window has a text in every shipped language, with the same
+    // placeholders as the English one, and so has each hint the main window translates.
+    void everyStatusTextInEveryLanguage() {
+#ifndef HALVANE_HAS_WINDOW_TABLE
+        QSKIP("the desktop program's window table is not part of this build");
+#else
+        const std::filesystem::path folder =
+            std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
+        for (const char *name : kLanguages) {
+            const LanguageFile language = LanguageFile::load(folder, name);
+            QVERIFY2(!language.problem(), name);
+            QStringList wrong;
+            for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
+                const auto value = language.document().value("NewMessage", text.key);
+                if (!value || value->empty() ||
+                    placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
+                    wrong << text.key;
+            }
+            for (const char *control : Ttpform::hintedControls()) {
+                const std::string key = std::string("tpform.") + control + ".Hint";
+                const auto value = language.document().value("Translations", key);
+                if (!value || value->empty())
+                    wrong << q(key);
+            }
+            QVERIFY2(wrong.isEmpty(), qPrintable(QString(name) + ": " + wrong.join(", ")));
+        }
+#endif
+    }
+
+    // The status and hint lines are shown again in each language applied: the text of the
+    // status, the captions of the buttons a hint names; a language without a file keeps them.
+    void statusLineFollowsTheLanguage() {
+#ifndef HALVANE_HAS_WINDOW_TABLE
+        QSKIP("the desktop program's window table is not part of this build");
+#else
+        test::TempDir dir;
+        QVERIFY(!seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)));
+        SystemClock clock;
+        AppContext context(dir.path(), clock);
+        GuiContext gui(context);
+        Windows windows;
+        createWindows(gui, windows);
+        auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+        QVERIFY(main);
+        main->show();
+        auto *status = main->findChild<QLabel *>(QStringLiteral("lblStatus"));
+        auto *hint = main->findChild<QLabel *>(QStringLiteral("lblHint"));
+        auto *save = main->findChild<QAbstractButton *>(QStringLiteral("btnSave"));
+        QVERIFY(status && hint && save);
+        // Nothing is being edited: saving says so in the status line.
+        save->setEnabled(true);
+        save->click();
+
+        const std::filesystem::path folder = languageFolder(dir.path());
+        auto caption = [main](const char *name) {
+            return main->findChild<QAbstractButton *>(QLatin1String(name))->text();
+        };
+        QString previousStatus, previousHint;
+        for (const char *name : {"ENGLISH", "FRANCAIS", "ITALIANO", "NEDERLANDS", "ENGLISH"}) {
+            gui.languageApplier().applyToAllWindows(name);
+            const LanguageFile language = LanguageFile::load(folder, name);
+            QCOMPARE(status->text(), q(*language.document().value("NewMessage", "NothingToSave")));
+            QString expectedHint = q(*language.document().value("NewMessage", "HintStart"));
+            expectedHint.replace("%1", caption("btn11"))
+                .replace("%2", caption("btn12"))
+                .replace("%3", caption("btn13"));
+            QCOMPARE(hint->text(), expectedHint);
+            QVERIFY(status->text() != previousStatus && hint->text() != previousHint);
+            previousStatus = status->text();
+            previousHint = hint->text();
+        }
+        gui.languageApplier().applyToAllWindows("GERMAN");
+        QCOMPARE(status->text(), previousStatus);
+        QCOMPARE(hint->text(), previousHint);
 #endif
     }
 };
