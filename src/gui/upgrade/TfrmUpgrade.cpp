@@ -188,6 +188,8 @@ void TfrmUpgrade::stepEnded(const services::JobOutcome &outcome) {
         if (!pendingMessages_.contains(q(notice)))
             pendingMessages_ << q(notice);
     showRows(outcome.upgradeRows);
+    // The package path keeps no selection from the focus it got while the buttons were off.
+    ui_->Edit1->deselect();
     const StepDone done = std::move(done_);
     done_ = {};
     if (done)
@@ -261,8 +263,10 @@ void TfrmUpgrade::btn3Click() {
         runStep({services::UpgradeStep::Kind::Load, {}}, [this](const services::JobOutcome &outcome) {
             loading_ = false;
             const bool stopped = outcome.stopped;
-            ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.") : QString());
             finishMessages(stopped);
+            // The outcome stays readable once its message box is closed.
+            ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.")
+                                            : lastMessages_.join(QLatin1Char('\n')));
             if (!stopped && outcome.upgraderPackage) {
                 // The application starts the external upgrader with it when it ends.
                 context_.upgraderPackage = *outcome.upgraderPackage;
