@@ -215,6 +215,13 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
         return dialog && dialog->exec() == QDialog::Accepted;
     };
     flow_->onFaqRequested = [this] { openFaq(); };
+    // After a history replay the next device selection offers the entry's signs.
+    flow_->historySigns = [this]() -> std::optional<std::vector<std::string>> {
+        const openHistory &replayed = app_.SysopenHistory;
+        if (!replayed.openFlog || replayed.SnOfLed.Sn.empty())
+            return std::nullopt;
+        return replayed.SnOfLed.Sn;
+    };
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
@@ -735,14 +742,10 @@ void Ttpform::firstShow() {
             refreshPanel();
         });
     }
-    if (auto *upgrade = windows_.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"))) {
+    // The upgrade's steps run on the program's link worker, which refuses them while a send
+    // runs; a package that hands over to the external upgrader ends the program.
+    if (auto *upgrade = windows_.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade")))
         connect(upgrade, &TfrmUpgrade::quitRequested, this, &QWidget::close);
-        upgrade->setLinkBusyCheck([this]() -> std::optional<std::string> {
-            if (context_.linkWorker().busy())
-                return std::string("A transmission is running. Wait until it has finished.");
-            return std::nullopt;
-        });
-    }
     if (auto *del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
         connect(del, &Tfrmdel::deleteAllRequested, this, [this] {
             QString why;
@@ -1619,32 +1622,16 @@ void Ttpform::sendActive(SendJobKind kind) {
 }
 
 void Ttpform::handleShellMessage(const QString &text) {
-    const ShellAction action = shellActionOf(toStdString(text));
-    if (action == ShellAction::Ignore) {
-        emit shellMessageHandled(text, QStringLiteral("ignored"));
+    // The history window carries the messages out and says what it did.
+    auto *history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
+    if (!history) {
+        emit shellMessageHandled(text, shellActionOf(toStdString(text)) == ShellAction::Ignore
+                                           ? QStringLiteral("ignored")
+                                           : QStringLiteral("no history window"));
         return;
     }
-    QWidget *history = windows_.find(QStringLiteral("TfrmHistory"));
-    const char *button = action == ShellAction::HistoryRunButton1   ? "Button1"
-                         : action == ShellAction::HistoryRunButton2 ? "Button2"
-                         : action == ShellAction::HistoryRunButton3 ? "Button3"
-                                                                    : nullptr;
-    QString what = button ? QStringLiteral("history window, %1").arg(QLatin1String(button))
-                          : QStringLiteral("history window");
-    if (!history) {
-        what += QStringLiteral(" (not part of this version yet)");
-    } else {
-        if (history->isHidden())
-            history->show();
-        if (action == ShellAction::HistoryBringToFront) {
-            history->raise();
-            history->activateWindow();
-        }
-        if (button)
-            if (auto *b = history->findChild<QAbstractButton *>(QLatin1String(button)))
-                b->click();
-    }
-    emit shellMessageHandled(text, what);
+    emit shellMessageHandled(text,
+                             history->handleShellMessage(text).value_or(QStringLiteral("ignored")));
 }
 
 } // namespace halvane::gui

@@ -6,6 +6,8 @@
 #include "gui/TfrmMessage.h"
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
+#include "gui/history/TForm3.h"
+#include "gui/history/TfrmHistory.h"
 #include "gui/language/LanguageApplier.h"
 #include "gui/language/TlanguageForm.h"
 #include "gui/periphery/TfrmAskOpen.h"
@@ -20,6 +22,8 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+#include "gui/upgrade/TfrmDataMonitorWnd.h"
+#include "gui/upgrade/TfrmUpgrade.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -54,6 +58,11 @@ template <typename Window> WindowEntry plainDialog(int order, const char *classN
             }};
 }
 
+// A role of the table that no window holds: its work is done by core, which the windows call.
+WindowEntry coreRole(int order, const char *className, const char *role) {
+    return {order, className, role, [](GuiContext &, Windows &) -> QWidget * { return nullptr; }};
+}
+
 // A window of the table that this build does not have yet.
 WindowEntry later(int order, const char *className, const char *role) {
     return {order, className, role, {}};
@@ -70,13 +79,22 @@ const std::vector<WindowEntry> &windowTable() {
         dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
         recordsDialog<TnewTime>(3, "TnewTime", "special-period schedule dialog"),
         plainDialog<TfrmAskOpen>(4, "TfrmAskOpen", "program choice question"),
-        later(5, "TfrmHistory", "history window"),
-        later(6, "TDataModule1", "history database connection"),
-        later(7, "TForm3", "history sign list"),
+        recordsDialog<TfrmHistory>(5, "TfrmHistory", "history window"),
+        // The history database is opened by the core's HistoryStore for each use (a
+        // connection held for the whole run would keep the file locked).
+        coreRole(6, "TDataModule1", "history database connection"),
+        plainDialog<TForm3>(7, "TForm3", "history sign list"),
         later(8, "TfrmPortErr", "port error window"),
         later(9, "TfrmAnimationFlash", "animation selection"),
-        later(10, "TfrmUpgrade", "library upgrade"),
-        later(11, "TfrmDataMonitorWnd", "data monitor"),
+        {10, "TfrmUpgrade", "library upgrade",
+         [](GuiContext &context, Windows &windows) -> QWidget * {
+             return new TfrmUpgrade(context.app(), context.linkWorker(), mainWindow(windows));
+         }},
+        // The upgrade window made its data monitor with it; the monitor takes its place here.
+        {11, "TfrmDataMonitorWnd", "data monitor",
+         [](GuiContext &, Windows &windows) -> QWidget * {
+             return &windows.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"))->dataMonitor();
+         }},
         plainDialog<TfrmImageViewer>(12, "TfrmImageViewer", "image viewer"),
         // The splash (TfrmStart) is shown here, after entry 12.
         {13, "Ttessmoor", "contact window",
@@ -131,6 +149,10 @@ void createWindows(GuiContext &context, Windows &windows, const std::function<vo
             continue;
         }
         QWidget *window = entry.create(context, windows);
+        if (!window) {
+            windows.coreRoles << className;
+            continue;
+        }
         window->hide();
         windows.add(className, window);
         windows.created << className;

@@ -27,9 +27,11 @@ class Windows {
         return qobject_cast<T *>(find(className));
     }
     bool has(const QString &className) const { return find(className) != nullptr; }
-    // Class names in creation order, and those the table lists without a window yet.
+    // Class names in creation order, those the table lists without a window yet, and the
+    // roles that core holds without a window (the history database connection).
     QStringList created;
     QStringList placeholders;
+    QStringList coreRoles;
 
   private:
     QMap<QString, QPointer<QWidget>> windows_;
@@ -39,7 +41,8 @@ struct WindowEntry {
     int order = 0;         // position in the start-up order
     const char *className; // window class name
     const char *role;
-    // Creates the window; empty for a window that is not part of this build yet.
+    // Creates the window; empty for a window that is not part of this build yet. A factory
+    // that returns no window marks a role that core holds without one.
     std::function<QWidget *(GuiContext &, Windows &)> create;
 };
 
@@ -48,7 +51,8 @@ const std::vector<WindowEntry> &windowTable();
 inline constexpr int kSplashAfter = 12;
 
 // Creates every window of the table in order (hidden), calling `splash` in the splash's place
-// when given. Entries without a factory are listed in windows.placeholders. Every window
+// when given. Entries without a factory are listed in windows.placeholders, roles without a
+// window in windows.coreRoles. Every window
 // created (and the never-shown `Tsendform` after them) is registered with the context's
 // language applier, which puts the main window's product label before its title.
 void createWindows(GuiContext &context, Windows &windows, const std::function<void()> &splash = {});

@@ -1,14 +1,17 @@
 // The desktop program as processes: --version, one instance per program folder, a second start
-// that raises the first and ends, messages handed to the running instance, and --message when
-// none runs.
+// that raises the first and ends, messages handed to the running instance (carried out by its
+// history window), and --message when none runs.
 
 #include "core/app/ProgramFolder.h"
+#include "core/program/HistoryStore.h"
 #include "support/TempDir.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+
+#include <tuple>
 
 using halvane::test::TempDir;
 
@@ -82,6 +85,43 @@ QString home(const TempDir &dir) {
     return QString::fromStdString(dir.path().string());
 }
 
+// A history of one normal program (2 rows, entry 1) and one special program (3 rows, entry 2).
+void writeHistory(const TempDir &dir) {
+    halvane::VirtualClock clock(halvane::LocalTime{2026, 12, 16, 18, 0, 0, 3});
+    auto store = halvane::HistoryStore::open(dir.path(), clock).value;
+    for (const auto &[type, rows, name] :
+         {std::tuple{halvane::HistoryEntryType::NormalProgram, 2, "Ouvert"},
+          std::tuple{halvane::HistoryEntryType::SpecialProgram, 3, "Garde"}}) {
+        halvane::HistoryEntryInput in;
+        in.type = type;
+        in.name = name;
+        in.signs = {"LD010-0001"};
+        in.bright = 3;
+        for (int day = 0; day < 7; ++day)
+            in.normalSchedule += "0800120014001900";
+        in.normalSchedule += "1010101"
+                             "1"
+                             "2000"
+                             "0700";
+        in.specialSchedule = "10-03-203011-03-203012-03-203013-03-203014-03-203015-03-2030"
+                             "080020000800200008002000"
+                             "010";
+        for (int i = 0; i < rows; ++i) {
+            halvane::ProjectRecord r;
+            r.index = std::to_string(i);
+            r.caption = std::string(name) + " " + std::to_string(i + 1);
+            r.name = "7";
+            r.time = "0";
+            r.date_time = std::string(28, '0');
+            r.dates = "NO";
+            r.datee = "NO";
+            in.program.push_back(r);
+        }
+        const auto id = store->recordEntry(in);
+        QVERIFY2(id.ok(), id.error.c_str());
+    }
+}
+
 } // namespace
 
 class SingleInstanceTest : public QObject {
@@ -105,6 +145,7 @@ class SingleInstanceTest : public QObject {
 
     void secondStartHandsOverToTheFirst() {
         TempDir dir;
+        writeHistory(dir);
         FirstInstance first(dir);
         QVERIFY2(first.ready(), qPrintable(first.errors()));
 
@@ -115,14 +156,20 @@ class SingleInstanceTest : public QObject {
         QVERIFY(!second.err.contains(QStringLiteral("ready")));
         QVERIFY(first.running());
 
-        // The four messages reach the running instance through the same slot.
+        // The messages reach the running instance's history window, which restores the
+        // newest programs of its history (and says what it did).
         const struct {
             const char *text;
             const char *handled;
-        } messages[] = {{"CurrenShow1", "history window, Button3"},
-                        {"ProgramShow", "history window, Button1"},
-                        {"CurrenShowx", "ignored"},
-                        {"HistoryShow", "history window"}};
+        } messages[] = {
+            {"CurrenShow1",
+             "history window, Button3: restored the special program of entry 2 (3 row(s))"},
+            {"CurrenShow0",
+             "history window, Button2: restored the normal program of entry 1 (2 row(s))"},
+            {"ProgramShow", "history window, Button1: restored the normal program of entry 1 "
+                            "(2 row(s)), restored the special program of entry 2 (3 row(s))"},
+            {"CurrenShowx", "ignored"},
+            {"HistoryShow", "history window"}};
         for (const auto &m : messages) {
             const Run run = runToEnd({QStringLiteral("--home"), home(dir),
                                       QStringLiteral("--message"), QString::fromLatin1(m.text)});

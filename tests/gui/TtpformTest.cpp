@@ -60,8 +60,9 @@ class TtpformTest : public QObject {
         QCOMPARE(f.main().windowTitle(), QStringLiteral("ORVENNA LED CROSS"));
         for (const char *kind : {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "OK"})
             QVERIFY2(!f.child<QPushButton>(kind)->isEnabled(), kind);
-        // Menu items of windows that come later are present and disabled.
-        QVERIFY(f.child<QAction>("mnuHistory") && !f.child<QAction>("mnuHistory")->isEnabled());
+        // The history and upgrade windows are in the table: their menu items are available.
+        QVERIFY(f.child<QAction>("mnuHistory") && f.child<QAction>("mnuHistory")->isEnabled());
+        QVERIFY(f.child<QAction>("mnuUpgrade") && f.child<QAction>("mnuUpgrade")->isEnabled());
         // The port dialog belongs to the send flow and is always available.
         QVERIFY(f.child<QAction>("mnuPortCom")->isEnabled());
         QVERIFY(f.child<QAction>("BrightMenu")->isEnabled()); // the schedule windows are in
@@ -75,7 +76,10 @@ class TtpformTest : public QObject {
         QCOMPARE(f.windows.created.first(), QStringLiteral("Ttpform"));
         QVERIFY(f.windows.created.indexOf(QStringLiteral("TFormStyle")) <
                 f.windows.created.indexOf(QStringLiteral("TnameForm")));
-        QVERIFY(f.windows.placeholders.contains(QStringLiteral("TfrmHistory")));
+        QVERIFY(f.windows.created.indexOf(QStringLiteral("TfrmHistory")) <
+                f.windows.created.indexOf(QStringLiteral("TfrmUpgrade")));
+        QVERIFY(f.windows.coreRoles.contains(QStringLiteral("TDataModule1")));
+        QVERIFY(f.windows.placeholders.contains(QStringLiteral("TForm2")));
         halvane::test::saveScreenshot(f.main(), QStringLiteral("Ttpform-empty"));
     }
 

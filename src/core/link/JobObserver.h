@@ -18,6 +18,9 @@ enum class StatusKey { Sending, SendingOk, AnswerError };
 
 enum class StatusColour { Green, Red };
 
+// Which way bytes crossed the line.
+enum class ByteDirection { Sent, Received };
+
 // The message key ("Sending", "SendingOk", "AnswerError").
 std::string_view statusKeyName(StatusKey key);
 // The colour of the key: green for Sending and SendingOk, red for AnswerError.
@@ -47,6 +50,13 @@ class JobObserver {
     virtual void showHelpPanel(bool shown) { (void)shown; }
     // One line for a data monitor (the upgrade's "Send===>> ..." lines).
     virtual void monitorLine(std::string_view line) { (void)line; }
+    // Bytes that crossed the line, as they went: every frame written (the part written, when
+    // the line failed during it) and every batch read from the sign. For data monitors; the
+    // bytes live only for the call.
+    virtual void bytesExchanged(ByteDirection direction, ByteView bytes) {
+        (void)direction;
+        (void)bytes;
+    }
 
     // The two outcomes every acknowledged sender reports.
     void reportSuccess() {

@@ -63,12 +63,21 @@ void SignTransport::purge(bool abortPending) {
 bool SignTransport::writeFrame(ByteView frame) {
     if (!isOpen())
         return false;
+    std::size_t written = 0;
+    // What left for the sign is reported once the frame ends, however it ends.
+    const auto report = [&] {
+        if (written > 0)
+            observer_->bytesExchanged(ByteDirection::Sent, frame.first(written));
+    };
     for (std::uint8_t b : frame) {
-        if (stopRequested())
+        if (stopRequested()) {
+            report();
             return false;
+        }
         if (b == 0xF0)
             PumpDelay(timing_.pauseBeforeF0Ms);
         if (!port_->writeByte(b)) {
+            report();
             portFailed_ = true;
             observer_->portError(
                 {PortError::Kind::Io, "The line to the sign on " + portPath_ +
@@ -76,8 +85,17 @@ bool SignTransport::writeFrame(ByteView frame) {
                                           "is plugged in, then send again."});
             return false;
         }
+        ++written;
     }
+    report();
     return true;
+}
+
+Bytes SignTransport::readPort(std::size_t n) {
+    Bytes got = port_->read(n);
+    if (!got.empty())
+        observer_->bytesExchanged(ByteDirection::Received, got);
+    return got;
 }
 
 bool SignTransport::timeLeft(std::int64_t start, std::int64_t limitMs) const {
@@ -96,7 +114,7 @@ bool SignTransport::WaitAck(std::uint8_t expected) {
             return false;
         }
         if (n >= 1) {
-            const Bytes got = port_->read(n);
+            const Bytes got = readPort(n);
             return !got.empty() && got.front() == expected;
         }
         clock_.sleepMs(timing_.pollMs);
@@ -115,7 +133,7 @@ std::optional<Bytes> SignTransport::waitEscapedAnswer(std::size_t length, Escape
     const std::int64_t start = clock_.steadyMs();
     while (timeLeft(start, limit)) {
         if (port_->bytesWaiting() >= length) {
-            Bytes answer = port_->read(length);
+            Bytes answer = readPort(length);
             if (answer.size() == length && answer.front() == 0x7E)
                 return answer;
             if (strict)
@@ -133,7 +151,7 @@ bool SignTransport::waitEcho(ByteView expected) {
     const std::int64_t start = clock_.steadyMs();
     while (timeLeft(start, timing_.answerLimitMs)) {
         if (port_->bytesWaiting() >= expected.size()) {
-            const Bytes got = port_->read(expected.size());
+            const Bytes got = readPort(expected.size());
             if (std::equal(got.begin(), got.end(), expected.begin(), expected.end()))
                 return true;
             continue;
@@ -152,7 +170,7 @@ std::optional<Bytes> SignTransport::shortStepExchange(ByteView frame, std::size_
         const std::int64_t start = clock_.steadyMs();
         while (clock_.steadyMs() - start <= timing_.shortStepLimitMs && !stopRequested()) {
             if (port_->bytesWaiting() >= answerLength) {
-                Bytes answer = port_->read(answerLength);
+                Bytes answer = readPort(answerLength);
                 if (answer.size() == answerLength)
                     return answer;
             }

@@ -115,6 +115,8 @@ class SignTransport {
 
   private:
     bool timeLeft(std::int64_t start, std::int64_t limitMs) const;
+    // Reads up to n bytes and reports what came to the observer.
+    Bytes readPort(std::size_t n);
 
     Clock &clock_;
     SerialPortFactory factory_;

@@ -40,6 +40,9 @@ public:
     }
     void showHelpPanel(bool shown) override { target_.showHelpPanel(shown); }
     void monitorLine(std::string_view line) override { target_.monitorLine(line); }
+    void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override {
+        target_.bytesExchanged(direction, bytes);
+    }
 
     // --- link::SendJobEvents ---
     void signStarted(int index, int count, const std::string& sign) override {
@@ -331,6 +334,9 @@ public:
     void monitorLine(std::string_view line) override {
         if (monitor_)
             target_.monitorLine(line);
+    }
+    void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override {
+        target_.bytesExchanged(direction, bytes);
     }
     void message(const std::string& text) override { messages.push_back(text); }
 

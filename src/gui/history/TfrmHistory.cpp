@@ -2,10 +2,12 @@
 
 #include "ui_TfrmHistory.h"
 
+#include "core/app/ShellMessages.h"
 #include "core/program/MdbHistoryImport.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
 #include "core/schedule/HistoryRestore.h"
+#include "core/services/HistoryService.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidgetItem>
+#include <QTemporaryDir>
 
 namespace halvane::gui {
 namespace {
@@ -259,29 +262,44 @@ void TfrmHistory::showDetails() {
     ui_->mmoDetail->setPlainText(lines.join('\n'));
 }
 
-void TfrmHistory::replay(HistoryStore &store, std::int64_t id, const std::string &type,
-                         std::vector<std::string> &problems) {
-    const HistoryReplay replayed = store.GetdateFromAccess(id, type);
-    const HistorySettingsRestore restored = restoreHistorySettings(context_, replayed);
-    if (!replayed.ok())
-        problems.push_back(replayed.error);
-    if (restored.error)
-        problems.push_back(*restored.error);
-    if (type != "4" && type != "5")
-        return;
+int TfrmHistory::replay(std::int64_t id, const std::string &type,
+                        std::vector<std::string> &problems) {
+    const bool holdsProgram = type == "4" || type == "5";
+    // The service writes the entry's program copy here; the editor then opens it as a project.
+    QTemporaryDir scratch;
+    std::optional<std::filesystem::path> programOut;
+    if (holdsProgram) {
+        if (!scratch.isValid()) {
+            problems.push_back(tr("No temporary folder could be made for the program of the "
+                                  "entry (%1); free some disk space and replay it again.")
+                                   .arg(scratch.errorString())
+                                   .toStdString());
+            return 0;
+        }
+        programOut = std::filesystem::path(scratch.path().toStdString()) /
+                     (std::to_string(id) + ".db");
+    }
+    const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
+    if (replayed.error)
+        problems.push_back(*replayed.error);
+    if (!holdsProgram)
+        return 0;
+    // A program entry whose copy cannot be read leaves its program empty.
     const int program = type == "5" ? kSpecialProgram : kNormalProgram;
     context_.ActiveProgram = program;
     DisplayProgram &target = context_.displayProgram(program);
     if (target.workingCount() > 0)
         target.clearItems();
-    if (replayed.read.program) {
+    std::error_code ec;
+    if (!replayed.error && std::filesystem::exists(*programOut, ec)) {
         try {
-            OpenNewDATA(context_, replayed.programTable);
+            OpenNewDATA(context_, *programOut);
         } catch (const std::exception &e) {
             problems.push_back(e.what());
         }
     }
     emit programReplayed(program);
+    return target.workingCount();
 }
 
 void TfrmHistory::btn1Click() {
@@ -291,11 +309,8 @@ void TfrmHistory::btn1Click() {
         return;
     const std::string type =
         ui_->dbgrd1->item(row, DateColumn)->data(kTypeRole).toString().toStdString();
-    auto store = openStore();
-    if (!store)
-        return;
     std::vector<std::string> problems;
-    replay(*store, *id, type, problems);
+    replay(*id, type, problems);
     // The device selection of the coming send offers the entry's signs.
     context_.SysopenHistory.openFlog = true;
     showStatus(problems);
@@ -303,14 +318,20 @@ void TfrmHistory::btn1Click() {
     emit sendRequested(q(type));
 }
 
-void TfrmHistory::restoreCurrent(HistoryRestore which) {
+QString TfrmHistory::restoreCurrent(HistoryRestore which) {
+    const QString none = which == HistoryRestore::NormalProgram
+                             ? tr("no normal program in the history")
+                         : which == HistoryRestore::SpecialProgram
+                             ? tr("no special program in the history")
+                             : tr("no program in the history");
     auto store = openStore();
     if (!store)
-        return;
+        return none;
     const auto current = store->findCurrentPrograms();
+    store.reset();
     if (!current.ok()) {
         showStatus({current.error});
-        return;
+        return q(current.error);
     }
     std::vector<std::pair<std::int64_t, std::string>> entries;
     if (which != HistoryRestore::SpecialProgram && current.value.normal)
@@ -318,7 +339,7 @@ void TfrmHistory::restoreCurrent(HistoryRestore which) {
     if (which != HistoryRestore::NormalProgram && current.value.special)
         entries.emplace_back(current.value.special->Bianhao, "5");
     if (entries.empty() && which != HistoryRestore::BothPrograms)
-        return;
+        return none;
     // Restoring one program leaves the other one empty.
     if (which == HistoryRestore::NormalProgram && context_.specialProgram.workingCount() > 0) {
         context_.specialProgram.clearItems();
@@ -329,10 +350,19 @@ void TfrmHistory::restoreCurrent(HistoryRestore which) {
         emit programReplayed(kNormalProgram);
     }
     std::vector<std::string> problems;
-    for (const auto &[id, type] : entries)
-        replay(*store, id, type, problems);
+    QStringList restored;
+    for (const auto &[id, type] : entries) {
+        const int rows = replay(id, type, problems);
+        restored << tr("restored the %1 of entry %2 (%n row(s))", nullptr, rows)
+                        .arg(type == "5" ? tr("special program") : tr("normal program"))
+                        .arg(id);
+    }
     showStatus(problems);
     close();
+    QString what = restored.isEmpty() ? none : restored.join(QStringLiteral(", "));
+    if (!problems.empty())
+        what += QStringLiteral(" (") + q(joined(problems, "; ")) + QLatin1Char(')');
+    return what;
 }
 
 void TfrmHistory::Button1Click() {
@@ -345,37 +375,32 @@ void TfrmHistory::Button3Click() {
     restoreCurrent(HistoryRestore::SpecialProgram);
 }
 
-bool TfrmHistory::handleShellMessage(const QString &text) {
-    const auto showInFront = [this] {
-        if (isHidden())
-            show();
+std::optional<QString> TfrmHistory::handleShellMessage(const QString &text) {
+    const ShellAction action = shellActionOf(text.toStdString());
+    if (action == ShellAction::Ignore)
+        return std::nullopt;
+    if (isHidden())
+        show();
+    QString what = QStringLiteral("history window");
+    switch (action) {
+    case ShellAction::HistoryBringToFront:
         raise();
         activateWindow();
-    };
-    if (text == QLatin1String("ProgramShow")) {
-        showInFront();
-        Button1Click();
-        return true;
+        break;
+    case ShellAction::HistoryRunButton1:
+        what += QStringLiteral(", Button1: ") + restoreCurrent(HistoryRestore::BothPrograms);
+        break;
+    case ShellAction::HistoryRunButton2:
+        what += QStringLiteral(", Button2: ") + restoreCurrent(HistoryRestore::NormalProgram);
+        break;
+    case ShellAction::HistoryRunButton3:
+        what += QStringLiteral(", Button3: ") + restoreCurrent(HistoryRestore::SpecialProgram);
+        break;
+    case ShellAction::HistoryShowOnly:
+    case ShellAction::Ignore:
+        break;
     }
-    if (text.contains(QLatin1String("CurrenShow"))) {
-        QString rest = text;
-        rest.remove(QLatin1String("CurrenShow"));
-        bool ok = false;
-        const int n = rest.toInt(&ok);
-        if (!ok || n == -1)
-            return false;
-        showInFront();
-        if (n == 0)
-            Button2Click();
-        else if (n == 1)
-            Button3Click();
-        return true;
-    }
-    if (text.contains(QLatin1String("HistoryShow"))) {
-        showInFront();
-        return true;
-    }
-    return false;
+    return what;
 }
 
 void TfrmHistory::btnBitBtn3Click() {
@@ -394,10 +419,7 @@ void TfrmHistory::btnBitBtn3Click() {
 }
 
 void TfrmHistory::deleteAllConfirmed() {
-    auto store = openStore();
-    if (!store)
-        return;
-    const HistoryStatus status = store->deleteAllHistory();
+    const HistoryStatus status = services::deleteAllEntries(context_);
     showStatus(status.ok() ? std::vector<std::string>{} : std::vector<std::string>{status.error});
     ShowAllList();
 }

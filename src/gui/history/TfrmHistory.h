@@ -35,8 +35,10 @@ class TfrmHistory : public QDialog {
     void ShowAllList();
     // A text the main window received from another instance or the command line:
     // "ProgramShow" runs Button1, "CurrenShow" n runs Button2 (n = 0) or Button3 (n = 1),
-    // "HistoryShow" shows the window in front. False when the text means none of them.
-    bool handleShellMessage(const QString &text);
+    // "HistoryShow" shows the window in front. Says what the window did ("history window,
+    // Button3: restored the special program of entry 3 (3 rows)"); nothing when the text
+    // means none of them.
+    std::optional<QString> handleShellMessage(const QString &text);
     // Imports an old history.mdb (the menu entry asks for the file, then calls this). The
     // result is shown in the status line and a message box.
     void importFile(const QString &mdbFile);
@@ -69,10 +71,11 @@ class TfrmHistory : public QDialog {
   private:
     std::unique_ptr<HistoryStore> openStore();
     void showDetails();
-    // Replays one entry into the context: settings, and the program for types 4 and 5.
-    void replay(HistoryStore &store, std::int64_t id, const std::string &type,
-                std::vector<std::string> &problems);
-    void restoreCurrent(HistoryRestore which);
+    // Replays one entry into the context through the history service: settings, and the
+    // program for types 4 and 5. Returns the number of program rows restored.
+    int replay(std::int64_t id, const std::string &type, std::vector<std::string> &problems);
+    // Button1..3; says what was restored.
+    QString restoreCurrent(HistoryRestore which);
     void showStatus(const std::vector<std::string> &problems);
     void deleteAllConfirmed();
 

@@ -12,11 +12,16 @@ TfrmDataMonitorWnd::TfrmDataMonitorWnd(QWidget *parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmDataMonitorWnd>()) {
     ui_->setupUi(this);
     ui_->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // The upgrade clears the area itself; this bound only keeps a long run's memory small.
+    // Each load starts on an empty area; this bound keeps a long load's memory small.
     ui_->Memo1->setMaximumBlockCount(5000);
 }
 
 TfrmDataMonitorWnd::~TfrmDataMonitorWnd() = default;
+
+void TfrmDataMonitorWnd::appendBytes(bool sent, const QByteArray &bytes) {
+    appendLine((sent ? QStringLiteral("Send===>> ") : QStringLiteral("Recv<<=== ")) +
+               QString::fromLatin1(bytes.toHex(' ').toUpper()));
+}
 
 void TfrmDataMonitorWnd::appendLine(const QString &line) {
     ui_->Memo1->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +

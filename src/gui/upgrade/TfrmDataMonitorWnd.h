@@ -1,6 +1,7 @@
 #pragma once
-// The data monitor shown below the upgrade window while a package loads: one line per block
-// sent, with the time it was sent and its direction ("Send===>>"), scrolled to the end.
+// The data monitor shown below the upgrade window while a package loads: the bytes on the
+// line as they go, one line per frame written ("Send===>>") or batch read from the sign
+// ("Recv<<==="), in hexadecimal with the local time, scrolled to the end.
 
 #include <QDialog>
 
@@ -19,7 +20,9 @@ class TfrmDataMonitorWnd : public QDialog {
     explicit TfrmDataMonitorWnd(QWidget *parent = nullptr);
     ~TfrmDataMonitorWnd() override;
 
-    // Adds a line of the link's monitor ("Send===>> 4A 0F ..."), stamped with the local time.
+    // Adds the bytes of a frame written (sent) or read, stamped with the local time.
+    void appendBytes(bool sent, const QByteArray &bytes);
+    // Adds a line of text (what could not be installed ...), stamped with the local time.
     void appendLine(const QString &line);
     void clearLines();
     QString text() const;

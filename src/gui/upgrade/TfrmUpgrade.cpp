@@ -3,27 +3,18 @@
 #include "ui_TfrmUpgrade.h"
 
 #include "core/app/DeviceProfiles.h"
-#include "core/link/CommandSenders.h"
-#include "core/link/PortDetection.h"
-#include "core/link/PortListing.h"
-#include "core/link/PortSelection.h"
-#include "core/link/PosixSerialPort.h"
-#include "core/link/Transport.h"
-#include "core/link/upgrade/TransportUpgradeLink.h"
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
+#include "gui/upgrade/UpgradeEvents.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QMessageBox>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 
 namespace halvane::gui {
 namespace {
@@ -34,129 +25,30 @@ QString q(const std::string &text) {
     return QString::fromStdString(text);
 }
 
-// The upgrade over the serial line, as the other link jobs use it: the transport with the
-// settings' CRC and the port chosen for each sign (detection unless the port is fixed).
-class SerialUpgradeLink final : public upgrade::UpgradeLink {
-  public:
-    SerialUpgradeLink(AppContext &context, link::JobObserver &observer, std::stop_token stop)
-        : context_(context),
-          transport_(context.clock, link::PosixSerialPort::factory(context.clock), observer),
-          senders_(transport_, static_cast<std::uint16_t>(
-                                   context.settings.getInt("system", "CrcPolynomial") & 0xFFFF)),
-          link_(senders_, [this](const std::string &serial) { selectPort(serial); }) {
-        transport_.setStopToken(std::move(stop));
-    }
-    void selectPortFor(const std::string &serial) override { link_.selectPortFor(serial); }
-    std::optional<double> queryVersion(const std::string &serial) override {
-        return link_.queryVersion(serial);
-    }
-    bool sendEscaped(const std::string &serial, std::uint8_t command,
-                     const upgrade::Bytes &data) override {
-        return link_.sendEscaped(serial, command, data);
-    }
-    bool writeServiceSettings(const std::string &serial,
-                              const std::array<std::uint8_t, 4> &settings) override {
-        return link_.writeServiceSettings(serial, settings);
-    }
-    std::size_t escapedFrameSize(const std::string &serial, std::uint8_t command,
-                                 const upgrade::Bytes &data) const override {
-        return link_.escapedFrameSize(serial, command, data);
-    }
+// What a part of a sign's load is called in the status line.
+QString partText(const QString &step) {
+    if (step == QLatin1String("firmware"))
+        return QObject::tr("firmware");
+    if (step == QLatin1String("settings"))
+        return QObject::tr("service settings");
+    if (step == QLatin1String("animations"))
+        return QObject::tr("animations");
+    return step;
+}
 
-  private:
-    void selectPort(const std::string &serial) {
-        const auto ports = link::listSystemPorts();
-        link::PortDetector detector(context_.clock, link::PosixSerialPort::factory(context_.clock),
-                                    context_.portSelection.cache);
-        const link::PortChoice choice =
-            link::choosePortForAction(context_.portSelection, context_.settings, ports, &detector,
-                                      serial, link::settingsWriter(context_.settings));
-        transport_.setPortPath(choice.path);
-    }
-
-    AppContext &context_;
-    link::SignTransport transport_;
-    link::CommandSenders senders_;
-    upgrade::TransportUpgradeLink link_;
-};
+bool stepSucceeded(const services::JobOutcome &outcome) {
+    return !outcome.refused && !outcome.steps.empty() && outcome.steps.back().ok();
+}
 
 } // namespace
 
-// Ends the exchanges at once when the user stops: the block on its way is the last one, and
-// the upgrade reports the sign as not upgraded.
-class TfrmUpgrade::StoppableLink final : public upgrade::UpgradeLink {
-  public:
-    upgrade::UpgradeLink *inner = nullptr;
-    std::atomic<bool> stopped{false};
-
-    void selectPortFor(const std::string &serial) override {
-        if (!stopped)
-            inner->selectPortFor(serial);
-    }
-    std::optional<double> queryVersion(const std::string &serial) override {
-        return stopped ? std::nullopt : inner->queryVersion(serial);
-    }
-    bool sendEscaped(const std::string &serial, std::uint8_t command,
-                     const upgrade::Bytes &data) override {
-        return !stopped && inner->sendEscaped(serial, command, data);
-    }
-    bool writeServiceSettings(const std::string &serial,
-                              const std::array<std::uint8_t, 4> &settings) override {
-        return !stopped && inner->writeServiceSettings(serial, settings);
-    }
-    std::size_t escapedFrameSize(const std::string &serial, std::uint8_t command,
-                                 const upgrade::Bytes &data) const override {
-        return inner->escapedFrameSize(serial, command, data);
-    }
-};
-
-// Receives the upgrade's reports on the step's thread and hands each one to the window's
-// thread, copying what it needs.
-class TfrmUpgrade::Observer final : public upgrade::UpgradeObserver {
-  public:
-    explicit Observer(TfrmUpgrade &window) : window_(&window) {}
-
-    void progress(int percent) override {
-        post([percent](TfrmUpgrade &w) { w.setOverallProgress(percent); });
-    }
-    void message(const std::string &text) override {
-        const QString copy = q(text);
-        post([copy](TfrmUpgrade &w) { w.pendingMessages_ << copy; });
-    }
-    void monitorLine(std::string_view line) override {
-        const QString copy = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
-        post([copy](TfrmUpgrade &w) { w.monitor_->appendLine(copy); });
-    }
-    void monitorClear() override {
-        post([](TfrmUpgrade &w) { w.monitor_->clearLines(); });
-    }
-    void portError(const link::PortError &error) override {
-        const QString copy = q(error.message);
-        post([copy](TfrmUpgrade &w) {
-            if (!w.pendingMessages_.contains(copy))
-                w.pendingMessages_ << copy;
-        });
-    }
-
-  private:
-    template <class F> void post(F f) {
-        QPointer<TfrmUpgrade> window = window_;
-        QMetaObject::invokeMethod(
-            window_,
-            [window, f] {
-                if (window)
-                    f(*window);
-            },
-            Qt::QueuedConnection);
-    }
-    TfrmUpgrade *window_;
-};
-
-TfrmUpgrade::TfrmUpgrade(AppContext &context, QWidget *parent)
-    : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmUpgrade>()),
-      observer_(std::make_unique<Observer>(*this)), stoppable_(std::make_unique<StoppableLink>()) {
+TfrmUpgrade::TfrmUpgrade(AppContext &context, services::LinkWorker &worker, QWidget *parent)
+    : QDialog(parent), context_(context), worker_(worker),
+      ui_(std::make_unique<Ui::frmUpgrade>()),
+      session_(std::make_shared<services::UpgradeSession>(context.programFolder, context.clock)) {
     ui_->setupUi(this);
     monitor_ = new TfrmDataMonitorWnd(this);
+    events_ = new UpgradeEvents(this);
     ui_->lv1->header()->setStretchLastSection(true);
     ui_->lv1->setColumnWidth(0, 130);
     ui_->lv1->setColumnWidth(1, 140);
@@ -165,26 +57,59 @@ TfrmUpgrade::TfrmUpgrade(AppContext &context, QWidget *parent)
     ui_->lblStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // Room for a two-line message (a refused package names its member).
     ui_->lblStatus->setMinimumHeight(ui_->lblStatus->fontMetrics().lineSpacing() * 2 + 6);
-    linkFactory_ = [](AppContext &c, link::JobObserver &o, std::stop_token stop) {
-        return std::make_unique<SerialUpgradeLink>(c, o, std::move(stop));
-    };
+    linkSetup_ = [](AppContext &c) { return services::linkSetupFrom(c); };
     connect(ui_->btn1, &QPushButton::clicked, this, &TfrmUpgrade::btn1Click);
     connect(ui_->btn2, &QPushButton::clicked, this, &TfrmUpgrade::btn2Click);
     connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
     connect(ui_->btnStop, &QPushButton::clicked, this, &TfrmUpgrade::btnStopClick);
+
+    // The step's events, handed over from the worker in the order they happened.
+    const auto queued = Qt::QueuedConnection;
+    connect(events_, &UpgradeEvents::signBegan, this,
+            [this](int index, int count, const QString &sign) {
+                currentRow_ = index;
+                if (stopping_)
+                    return;
+                ui_->lblStatus->setText(
+                    loading_ ? tr("Loading %1 (sign %2 of %3)...").arg(sign).arg(index + 1).arg(count)
+                             : tr("Asking %1 for its version (sign %2 of %3)...")
+                                   .arg(sign)
+                                   .arg(index + 1)
+                                   .arg(count));
+            },
+            queued);
+    connect(events_, &UpgradeEvents::stepBegan, this,
+            [this](const QString &sign, const QString &step) {
+                if (!loading_ || stopping_ || sign == QLatin1String("*"))
+                    return;
+                ui_->lblStatus->setText(tr("Loading %1: %2...").arg(sign, partText(step)));
+            },
+            queued);
+    connect(events_, &UpgradeEvents::signProgressChanged, this, &TfrmUpgrade::setSignProgress,
+            queued);
+    connect(events_, &UpgradeEvents::jobProgressChanged, this,
+            [this](int percent) { ui_->pb1->setValue(percent); }, queued);
+    connect(events_, &UpgradeEvents::bytesExchangedOnLine, this,
+            [this](bool sent, const QByteArray &bytes) { monitor_->appendBytes(sent, bytes); },
+            queued);
+    connect(events_, &UpgradeEvents::monitorLineAdded, this,
+            [this](const QString &line) { monitor_->appendLine(line); }, queued);
+    connect(events_, &UpgradeEvents::portErrorRaised, this,
+            [this](const QString &message) {
+                if (!pendingMessages_.contains(message))
+                    pendingMessages_ << message;
+            },
+            queued);
+    connect(events_, &UpgradeEvents::jobEnded, this, &TfrmUpgrade::stepEnded, queued);
     updateButtons();
 }
 
 TfrmUpgrade::~TfrmUpgrade() {
-    stoppable_->stopped = true;
-    stop_.request_stop();
-    if (worker_.joinable())
-        worker_.join();
-}
-
-void TfrmUpgrade::setLinkFactory(LinkFactory factory) {
-    linkFactory_ = std::move(factory);
-    link_.reset();
+    // The session and the event bridge must outlive a step of ours.
+    if (busy_) {
+        worker_.requestStop();
+        worker_.wait();
+    }
 }
 
 TfrmDataMonitorWnd &TfrmUpgrade::dataMonitor() {
@@ -198,14 +123,13 @@ bool TfrmUpgrade::busy() const {
 void TfrmUpgrade::showEvent(QShowEvent *event) {
     if (!busy_) {
         // On showing: one empty row per device profile, no package, no progress.
-        if (!upgrade_)
-            upgrade_ = makeUpgrade();
-        upgrade_->reset(DeviceProfiles(context_.programFolder).list());
+        session_->reset(DeviceProfiles(context_.programFolder).list());
         versionsKnown_ = false;
         ui_->Edit1->clear();
         ui_->pb1->setValue(0);
         ui_->lblStatus->clear();
-        showRows();
+        ui_->lv1->clear();
+        showRows(session_->rows());
         updateButtons();
     }
     QDialog::showEvent(event);
@@ -231,73 +155,63 @@ void TfrmUpgrade::reject() {
     QDialog::reject();
 }
 
-std::unique_ptr<upgrade::SignUpgrade> TfrmUpgrade::makeUpgrade() {
-    // The steps read and write the settings file through a Settings of their own, so the
-    // window's thread and the step never share one.
-    upgradeSettings_ = std::make_unique<Settings>(context_.programFolder);
-    return std::make_unique<upgrade::SignUpgrade>(
-        upgrade::UpgradeEnvironment{context_.programFolder, *upgradeSettings_, context_.clock},
-        *stoppable_, *observer_);
+bool TfrmUpgrade::runStep(services::UpgradeStep step, StepDone done) {
+    if (busy_)
+        return false;
+    pendingMessages_.clear();
+    const services::LinkSetup setup = linkSetup_(context_);
+    if (const auto refused =
+            worker_.start(services::upgradeStepJob(setup, session_, step), *events_)) {
+        // Another job (a send) holds the line.
+        pendingMessages_ << q(*refused);
+        ui_->lblStatus->setText(q(*refused));
+        finishMessages(false);
+        return false;
+    }
+    busy_ = true;
+    stopping_ = false;
+    currentRow_ = -1;
+    done_ = std::move(done);
+    updateButtons();
+    return true;
 }
 
-void TfrmUpgrade::runStep(std::function<void()> work, std::function<void()> done) {
-    if (busy_)
+void TfrmUpgrade::stepEnded(const services::JobOutcome &outcome) {
+    if (!busy_)
         return;
-    if (linkBusy_) {
-        if (const auto why = linkBusy_()) {
-            pendingMessages_ = QStringList{q(*why)};
-            ui_->lblStatus->setText(q(*why));
-            finishMessages(false);
-            return;
-        }
-    }
-    if (!link_ || stoppable_->stopped) {
-        stop_ = std::stop_source();
-        link_ = linkFactory_(context_, *observer_, stop_.get_token());
-        stoppable_->inner = link_.get();
-        stoppable_->stopped = false;
-    }
-    if (!upgrade_) {
-        upgrade_ = makeUpgrade();
-        upgrade_->reset(DeviceProfiles(context_.programFolder).list());
-    }
-    upgrade_->setStopToken(stop_.get_token());
-    if (worker_.joinable())
-        worker_.join();
-    busy_ = true;
-    pendingMessages_.clear();
+    busy_ = false;
+    if (outcome.detectedPort)
+        services::rememberDetectedPort(context_, *outcome.detectedPort);
+    for (const std::string &text : outcome.upgradeMessages)
+        pendingMessages_ << q(text);
+    for (const std::string &notice : outcome.notices)
+        if (!pendingMessages_.contains(q(notice)))
+            pendingMessages_ << q(notice);
+    showRows(outcome.upgradeRows);
+    // The package path keeps no selection from the focus it got while the buttons were off.
+    ui_->Edit1->deselect();
+    const StepDone done = std::move(done_);
+    done_ = {};
+    if (done)
+        done(outcome);
     updateButtons();
-    QPointer<TfrmUpgrade> self = this;
-    worker_ = std::jthread([self, work = std::move(work), done = std::move(done)] {
-        work();
-        // Queued after every report of the step, so the window sees them first.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, done] {
-                if (!self)
-                    return;
-                self->busy_ = false;
-                done();
-                self->showRows();
-                self->updateButtons();
-                emit self->stepFinished();
-            },
-            Qt::QueuedConnection);
-    });
+    emit stepFinished();
 }
 
 void TfrmUpgrade::btn1Click() {
-    auto answered = std::make_shared<bool>(false);
     ui_->lblStatus->setText(tr("Asking the signs for their versions..."));
-    runStep([this, answered] { *answered = upgrade_->checkCurrentVersions(); },
-            [this, answered] {
-                versionsKnown_ = *answered;
-                ui_->lblStatus->setText(
-                    *answered ? tr("Choose the upgrade package.")
-                              : tr("No sign answered. Check that the transmitter is plugged in "
-                                   "and the sign is on, then check again."));
-                finishMessages(false);
-            });
+    runStep({services::UpgradeStep::Kind::Check, {}}, [this](const services::JobOutcome &outcome) {
+        versionsKnown_ = std::any_of(outcome.upgradeRows.begin(), outcome.upgradeRows.end(),
+                                     [](const upgrade::UpgradeRow &r) { return !r.version.empty(); });
+        if (outcome.stopped)
+            ui_->lblStatus->setText(tr("The check was stopped."));
+        else
+            ui_->lblStatus->setText(
+                versionsKnown_ ? tr("Choose the upgrade package.")
+                               : tr("No sign answered. Check that the transmitter is plugged in "
+                                    "and the sign is on, then check again."));
+        finishMessages(false);
+    });
 }
 
 void TfrmUpgrade::btn2Click() {
@@ -312,34 +226,31 @@ void TfrmUpgrade::choosePackageFile(const QString &packageFile) {
     ui_->Edit1->setText(packageFile);
     ui_->Edit1->setCursorPosition(0);
     ui_->Edit1->deselect();
-    auto problem = std::make_shared<QString>();
     ui_->lblStatus->setText(tr("Unpacking the package..."));
-    runStep(
-        [this, packageFile, problem] {
-            try {
-                upgrade_->choosePackage(packageFile.toStdString());
-            } catch (const std::exception &e) {
-                *problem = q(e.what());
-            }
-        },
-        [this, problem] {
-            if (!problem->isEmpty()) {
-                ui_->Edit1->clear();
-                pendingMessages_.prepend(*problem);
-                ui_->lblStatus->setText(*problem);
-            } else {
-                ui_->lblStatus->setText(tr("Press LOAD to upgrade the compatible signs."));
-            }
-            finishMessages(false);
-        });
+    const bool started = runStep({services::UpgradeStep::Kind::ChoosePackage,
+                                  std::filesystem::path(packageFile.toStdString())},
+                                 [this](const services::JobOutcome &outcome) {
+                                     if (!stepSucceeded(outcome)) {
+                                         ui_->Edit1->clear();
+                                         ui_->lblStatus->setText(pendingMessages_.value(0));
+                                     } else {
+                                         ui_->lblStatus->setText(tr(
+                                             "Press LOAD to upgrade the compatible signs."));
+                                     }
+                                     finishMessages(false);
+                                 });
+    if (!started)
+        ui_->Edit1->clear();
+    updateButtons();
 }
 
 void TfrmUpgrade::btn3Click() {
-    if (ui_->Edit1->text().isEmpty())
+    if (ui_->Edit1->text().isEmpty() || busy_)
         return;
-    // The data monitor below this window, as wide as it, 5 pixels apart.
+    // The data monitor below this window, as wide as it, 5 pixels apart; it shows this load.
     const QRect frame = frameGeometry();
     monitor_->setGeometry(frame.left(), frame.bottom() + 5, frame.width(), 220);
+    monitor_->clearLines();
     monitor_->show();
     ui_->pb1->setValue(0);
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
@@ -347,29 +258,32 @@ void TfrmUpgrade::btn3Click() {
                 ui_->lv1->itemWidget(ui_->lv1->topLevelItem(r), kProgressColumn)))
             bar->setValue(0);
     loading_ = true;
-    auto outcome = std::make_shared<upgrade::UpgradeOutcome>(upgrade::UpgradeOutcome::Failed);
     ui_->lblStatus->setText(tr("Loading: keep the signs on and the transmitter plugged in."));
-    runStep([this, outcome] { *outcome = upgrade_->load(); },
-            [this, outcome] {
-                loading_ = false;
-                const bool stopped = stoppable_->stopped;
-                ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.") : QString());
-                finishMessages(stopped);
-                if (!stopped && *outcome == upgrade::UpgradeOutcome::RestartRequested &&
-                    upgrade_->upgraderPackage()) {
-                    // The application starts the external upgrader with it when it ends.
-                    context_.upgraderPackage = *upgrade_->upgraderPackage();
-                    emit quitRequested();
-                }
-            });
+    const bool started =
+        runStep({services::UpgradeStep::Kind::Load, {}}, [this](const services::JobOutcome &outcome) {
+            loading_ = false;
+            const bool stopped = outcome.stopped;
+            finishMessages(stopped);
+            // The outcome stays readable once its message box is closed.
+            ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.")
+                                            : lastMessages_.join(QLatin1Char('\n')));
+            if (!stopped && outcome.upgraderPackage) {
+                // The application starts the external upgrader with it when it ends.
+                context_.upgraderPackage = *outcome.upgraderPackage;
+                emit quitRequested();
+            }
+        });
+    if (!started)
+        loading_ = false;
 }
 
 void TfrmUpgrade::btnStopClick() {
-    if (!busy_)
+    if (!busy_ || stopping_)
         return;
-    stoppable_->stopped = true;
-    stop_.request_stop();
+    stopping_ = true;
+    worker_.requestStop();
     ui_->lblStatus->setText(tr("Stopping after the block on its way..."));
+    updateButtons();
 }
 
 void TfrmUpgrade::finishMessages(bool stopped) {
@@ -390,10 +304,7 @@ void TfrmUpgrade::finishMessages(bool stopped) {
     box->open();
 }
 
-void TfrmUpgrade::showRows() {
-    if (!upgrade_)
-        return;
-    const auto &rows = upgrade_->rows();
+void TfrmUpgrade::showRows(const std::vector<upgrade::UpgradeRow> &rows) {
     auto *list = ui_->lv1;
     while (list->topLevelItemCount() > static_cast<int>(rows.size()))
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
@@ -415,34 +326,19 @@ void TfrmUpgrade::showRows() {
     }
 }
 
-void TfrmUpgrade::setOverallProgress(int percent) {
-    ui_->pb1->setValue(percent);
-    // Each sign owns two shares of 100 div signs div 2; its bar shows how far its part is.
-    const int count = ui_->lv1->topLevelItemCount();
-    if (!loading_ || count == 0)
+void TfrmUpgrade::setSignProgress(int percent) {
+    if (!loading_ || currentRow_ < 0 || currentRow_ >= ui_->lv1->topLevelItemCount())
         return;
-    const int share = 100 / count / 2;
-    for (int r = 0; r < count; ++r) {
-        auto *bar = qobject_cast<QProgressBar *>(
-            ui_->lv1->itemWidget(ui_->lv1->topLevelItem(r), kProgressColumn));
-        if (!bar)
-            continue;
-        const int begin = 2 * share * r;
-        const int end = 2 * share * (r + 1);
-        int value = 0;
-        if (percent >= 100 || percent >= end)
-            value = 100;
-        else if (percent > begin && share > 0)
-            value = (percent - begin) * 100 / (2 * share);
-        bar->setValue(std::max(bar->value(), value));
-    }
+    if (auto *bar = qobject_cast<QProgressBar *>(
+            ui_->lv1->itemWidget(ui_->lv1->topLevelItem(currentRow_), kProgressColumn)))
+        bar->setValue(std::max(bar->value(), percent));
 }
 
 void TfrmUpgrade::updateButtons() {
     ui_->btn1->setEnabled(!busy_);
     ui_->btn2->setEnabled(!busy_ && versionsKnown_);
     ui_->btn3->setEnabled(!busy_ && !ui_->Edit1->text().isEmpty());
-    ui_->btnStop->setEnabled(busy_);
+    ui_->btnStop->setEnabled(busy_ && !stopping_);
 }
 
 } // namespace halvane::gui

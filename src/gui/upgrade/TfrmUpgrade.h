@@ -2,23 +2,21 @@
 // The upgrade window: step 1 reads every known sign's version, step 2 unpacks a ".cross"
 // package and shows its version and each sign's compatibility, "LOAD" sends firmware, service
 // settings and animations sign by sign with a progress bar per sign and one for the whole
-// load, the data monitor below. Every step runs off the window's thread; "STOP" ends the load
-// between two blocks. When the package asks for the external upgrader, the window asks the
-// application to end (the upgrader is started at exit with the package name).
+// load, the data monitor below showing the bytes on the line. Every step is a job of the
+// application's link worker (services::upgradeStepJob), which owns the serial line: a step is
+// refused while another job runs, and "STOP" ends the load between two blocks. When the
+// package asks for the external upgrader, the window asks the application to end (the
+// upgrader is started at exit with the package name).
 
-#include "core/link/JobObserver.h"
-#include "core/link/upgrade/SignUpgrade.h"
-#include "core/link/upgrade/UpgradeLink.h"
 #include "core/services/AppContext.h"
+#include "core/services/LinkConnection.h"
+#include "core/services/LinkWorker.h"
+#include "core/services/UpgradeSession.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
-#include <optional>
-#include <stop_token>
-#include <string>
-#include <thread>
 
 namespace Ui {
 class frmUpgrade;
@@ -27,27 +25,22 @@ class frmUpgrade;
 namespace halvane::gui {
 
 class TfrmDataMonitorWnd;
+class UpgradeEvents;
 
 class TfrmUpgrade : public QDialog {
     Q_OBJECT
 
   public:
-    // Builds the link the upgrade talks through (the serial transport by default; tests give
-    // a scripted sign). Called on the window's thread; the link is then used only by the
-    // steps, one at a time. `stop` ends the link's waits when the user stops the load.
-    using LinkFactory = std::function<std::unique_ptr<upgrade::UpgradeLink>(
-        AppContext &context, link::JobObserver &observer, std::stop_token stop)>;
-
-    explicit TfrmUpgrade(AppContext &context, QWidget *parent = nullptr);
+    TfrmUpgrade(AppContext &context, services::LinkWorker &worker, QWidget *parent = nullptr);
+    // Stops a step of this window that still runs and waits for it.
     ~TfrmUpgrade() override;
 
-    void setLinkFactory(LinkFactory factory);
-    // Says why the serial line is taken (another link job runs), or nothing when it is free;
-    // a step does not start while it is taken. The application connects its link worker.
-    using LinkBusyCheck = std::function<std::optional<std::string>()>;
-    void setLinkBusyCheck(LinkBusyCheck check) { linkBusy_ = std::move(check); }
+    // The line the steps use, taken on the window's thread when a step starts (default: the
+    // context's port selection and settings). Tests point it at a fake line.
+    using LinkSetupSource = std::function<services::LinkSetup(AppContext &context)>;
+    void setLinkSetupSource(LinkSetupSource source) { linkSetup_ = std::move(source); }
     TfrmDataMonitorWnd &dataMonitor();
-    // A step is running.
+    // A step of this window is on the worker.
     bool busy() const;
     // Step 2 with a package already chosen (btn2 asks for the file, then calls this).
     void choosePackageFile(const QString &packageFile);
@@ -72,31 +65,29 @@ class TfrmUpgrade : public QDialog {
     void reject() override;
 
   private:
-    class Observer;
-    class StoppableLink;
-
-    std::unique_ptr<upgrade::SignUpgrade> makeUpgrade();
-    void runStep(std::function<void()> work, std::function<void()> done);
-    void showRows();
+    using StepDone = std::function<void(const services::JobOutcome &)>;
+    // Starts a step on the worker; done runs on this thread when it has ended. False when the
+    // worker refused it (the message then says why).
+    bool runStep(services::UpgradeStep step, StepDone done);
+    void stepEnded(const services::JobOutcome &outcome);
+    void showRows(const std::vector<upgrade::UpgradeRow> &rows);
     void updateButtons();
-    void setOverallProgress(int percent);
+    void setSignProgress(int percent);
     void finishMessages(bool stopped);
 
     AppContext &context_;
+    services::LinkWorker &worker_;
     std::unique_ptr<Ui::frmUpgrade> ui_;
     TfrmDataMonitorWnd *monitor_ = nullptr;
-    LinkFactory linkFactory_;
-    LinkBusyCheck linkBusy_;
-    std::unique_ptr<Observer> observer_;
-    std::stop_source stop_;
-    std::unique_ptr<upgrade::UpgradeLink> link_;
-    std::unique_ptr<StoppableLink> stoppable_;
-    std::unique_ptr<Settings> upgradeSettings_;
-    std::unique_ptr<upgrade::SignUpgrade> upgrade_;
-    std::jthread worker_;
+    UpgradeEvents *events_ = nullptr;
+    LinkSetupSource linkSetup_;
+    std::shared_ptr<services::UpgradeSession> session_;
+    StepDone done_;
     bool busy_ = false;
+    bool stopping_ = false;
     bool loading_ = false;
     bool versionsKnown_ = false;
+    int currentRow_ = -1;
     QStringList pendingMessages_;
     QStringList lastMessages_;
 };

@@ -188,7 +188,11 @@ class TfrmHistoryTest : public QObject {
 
         // CurrenShow1: the newest special program; the normal one is emptied first.
         f.w.context.normalProgram.clearItems();
-        QVERIFY(window.handleShellMessage("CurrenShow1"));
+        QCOMPARE(window.handleShellMessage("CurrenShow1"),
+                 std::optional<QString>(
+                     QStringLiteral("history window, Button3: restored the special program of "
+                                    "entry %1 (3 row(s))")
+                         .arg(f.specialId)));
         QCOMPARE(f.w.context.specialProgram.workingCount(), 3);
         QCOMPARE(f.specialSettings(), f.expectedSpecialSettings());
         QVERIFY(window.isHidden());

@@ -3,6 +3,7 @@
 // so none of these windows shows an untranslated text after switching the language.
 
 #include "core/app/IniFile.h"
+#include "core/services/LinkWorker.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/services/AppContext.h"
@@ -45,7 +46,9 @@ std::vector<std::unique_ptr<QWidget>> linkWindows(AppContext &context) {
     windows.push_back(std::make_unique<TfrmAnimationFlash>(context));
     windows.push_back(std::make_unique<TfrmHistory>(context));
     windows.push_back(std::make_unique<TForm3>());
-    windows.push_back(std::make_unique<TfrmUpgrade>(context));
+    // The upgrade window's steps would run on this worker; it lives as long as the test.
+    static services::LinkWorker worker;
+    windows.push_back(std::make_unique<TfrmUpgrade>(context, worker));
     windows.push_back(std::make_unique<TfrmDataMonitorWnd>());
     return windows;
 }

@@ -1,10 +1,11 @@
-// The upgrade window over the serial line against the sign simulator: a firmware and
-// animation package loaded into one sign, the images arriving whole.
+// The upgrade window over the serial line against the sign simulator, through the link
+// worker: a firmware and animation package loaded into one sign, the images arriving whole.
 
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
 #include "gui/upgrade/TfrmUpgrade.h"
 
 #include "core/services/AppContext.h"
+#include "core/services/LinkWorker.h"
 #include "gui/support/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -65,7 +66,8 @@ class TfrmUpgradeSimTest : public QObject {
         SystemClock clock;
         AppContext context(dir / "home", clock);
         context.portSelection.fixedPath = (dir / "sign").string();
-        TfrmUpgrade window(context);
+        services::LinkWorker worker;
+        TfrmUpgrade window(context, worker);
         window.resize(760, 460);
         window.show();
         auto *list = window.findChild<QTreeWidget *>("lv1");
@@ -87,7 +89,9 @@ class TfrmUpgradeSimTest : public QObject {
             [&] { QTest::mouseClick(window.findChild<QPushButton *>("btn3"), Qt::LeftButton); }));
         QCOMPARE(window.lastMessages(), QStringList{"THE UPGRADE IS COMPLETE!"});
         QCOMPARE(window.findChild<QProgressBar *>("pb1")->value(), 100);
-        QVERIFY(window.dataMonitor().lineCount() >= 4);
+        // The monitor shows the frames that went to the sign and its answers.
+        QVERIFY(window.dataMonitor().text().contains("Send===>> 7E"));
+        QVERIFY(window.dataMonitor().text().contains("Recv<<=== 7E"));
         QCOMPARE(quit.size(), 0);
         test::saveScreenshot(window, "TfrmUpgrade-sim");
         for (auto *box : window.findChildren<QMessageBox *>("UpgradeMessage"))

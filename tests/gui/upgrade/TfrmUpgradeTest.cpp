@@ -1,13 +1,17 @@
-// The upgrade window against a scripted sign: a firmware and animation package loaded to one
-// sign with its progress and the data monitor, a hostile package refused with the member
-// named, and a load stopped between two blocks.
+// The upgrade window on the program's link worker against a scripted sign on a fake line: a
+// firmware and animation package loaded to one sign with its progress and the bytes in the
+// data monitor, a hostile package refused with the member named, a step refused while another
+// job holds the line, and a load stopped between two blocks.
 
 #include "gui/upgrade/TfrmUpgrade.h"
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
 
-#include "core/link/upgrade/UpgradeLink.h"
+#include "core/link/EscapedFrame.h"
+#include "core/services/LinkWorker.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/support/Screenshot.h"
+#include "support/FakeSerialPort.h"
+#include "support/ScriptedSign.h"
 #include "support/ZipBuilder.h"
 
 #include <QLineEdit>
@@ -19,7 +23,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
-#include <mutex>
+#include <thread>
 
 using namespace halvane;
 using namespace halvane::gui;
@@ -29,50 +33,6 @@ using halvane::test::ZipBuilder;
 namespace {
 
 constexpr const char *kSign = "LD010-0001";
-
-// A sign of release 6.2.20 190415 that accepts every block. With `holdSecondBlock` the second
-// firmware block waits until the test lets it go.
-class ScriptedSign : public upgrade::UpgradeLink {
-  public:
-    std::mutex mutex;
-    std::vector<std::uint8_t> commands;
-    std::atomic<bool> holdSecondBlock{false};
-    std::atomic<bool> holding{false};
-    std::atomic<bool> release{false};
-
-    void selectPortFor(const std::string &) override {}
-    std::optional<double> queryVersion(const std::string &serial) override {
-        if (serial != kSign)
-            return std::nullopt;
-        return 190415.0;
-    }
-    bool sendEscaped(const std::string &, std::uint8_t command, const upgrade::Bytes &) override {
-        int firmwareBlocks = 0;
-        {
-            std::lock_guard lock(mutex);
-            commands.push_back(command);
-            for (auto c : commands)
-                firmwareBlocks += c == upgrade::kFirmwareBlock;
-        }
-        if (command == upgrade::kFirmwareBlock && firmwareBlocks == 2 && holdSecondBlock) {
-            holding = true;
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return true;
-    }
-    bool writeServiceSettings(const std::string &, const std::array<std::uint8_t, 4> &) override {
-        return true;
-    }
-    std::size_t escapedFrameSize(const std::string &, std::uint8_t,
-                                 const upgrade::Bytes &data) const override {
-        return data.size() + 16;
-    }
-    int count(std::uint8_t command) {
-        std::lock_guard lock(mutex);
-        return static_cast<int>(std::count(commands.begin(), commands.end(), command));
-    }
-};
 
 std::string firmware(std::size_t size) {
     std::string image(size, '\0');
@@ -97,21 +57,46 @@ ZipBuilder package() {
     return zip;
 }
 
+// A sign of release 6.2.20 190415 on a fake line, the window on a worker of its own. With
+// `holdSecondBlock` the sign keeps the second firmware block until the test lets it go.
 struct UpgradeFixture {
     WindowContext w;
-    ScriptedSign *sign = nullptr;
+    test::FakePorts ports{w.clock};
+    test::FakeLine &line = ports.add("/dev/fake0");
+    test::ScriptedSign sign{line, kSign};
+    std::atomic<bool> holdSecondBlock{false};
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    int firmwareBlocks = 0;
+    services::LinkWorker worker;
     std::unique_ptr<TfrmUpgrade> window;
 
     UpgradeFixture() {
         w.folder.write(std::string("Regedit/") + kSign + ".ini", "[system]\r\nusing=1\r\n");
-        window = std::make_unique<TfrmUpgrade>(w.context);
-        window->setLinkFactory([this](AppContext &, link::JobObserver &, std::stop_token) {
-            auto link = std::make_unique<ScriptedSign>();
-            sign = link.get();
-            return link;
+        sign.version = {0x19, 0x04, 0x15, 0x00};
+        sign.overrides[link::kDataBlock] = [this](const link::ParsedCommandFrame &frame) {
+            if (++firmwareBlocks == 2 && holdSecondBlock) {
+                holding = true;
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            return std::optional<link::Bytes>(link::buildEscapedFrame(
+                {link::kFromSign, frame.address, frame.command, {0x00}}));
+        };
+        window = std::make_unique<TfrmUpgrade>(w.context, worker);
+        window->setLinkSetupSource([this](AppContext &context) {
+            services::LinkSetup setup =
+                services::linkSetupFrom(context, std::string("/dev/fake0"));
+            setup.portFactory = ports.factory();
+            setup.listPorts = [] { return std::vector<link::SystemPort>{}; };
+            return setup;
         });
         window->resize(760, 460);
         window->show();
+    }
+    ~UpgradeFixture() {
+        release = true;
+        window.reset();
     }
     bool step(const std::function<void()> &start) {
         QSignalSpy finished(window.get(), &TfrmUpgrade::stepFinished);
@@ -120,6 +105,12 @@ struct UpgradeFixture {
     }
     QTreeWidgetItem *row() { return window->findChild<QTreeWidget *>("lv1")->topLevelItem(0); }
     QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
+    int frames(std::uint8_t command) const {
+        const auto all = sign.frames();
+        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const auto &f) {
+            return f.command == command;
+        }));
+    }
     void closeMessage() {
         for (auto *box : window->findChildren<QMessageBox *>("UpgradeMessage"))
             box->close();
@@ -156,14 +147,20 @@ class TfrmUpgradeTest : public QObject {
         QVERIFY(signBar);
         QCOMPARE(signBar->value(), 100);
         // 2041 bytes: three firmware blocks between begin and end, then the animation block.
-        QCOMPARE(f.sign->count(upgrade::kBeginTransfer), 1);
-        QCOMPARE(f.sign->count(upgrade::kFirmwareBlock), 3);
-        QCOMPARE(f.sign->count(upgrade::kEndTransfer), 1);
-        QCOMPARE(f.sign->count(upgrade::kAnimationBlock), 1);
+        QCOMPARE(f.frames(link::kBeginTransfer), 1);
+        QCOMPARE(f.frames(link::kDataBlock), 3);
+        QCOMPARE(f.frames(link::kEndTransfer), 1);
+        QCOMPARE(f.frames(link::kAnimationBlock), 1);
+        // The monitor shows every frame written and every answer read, as the bytes went.
         TfrmDataMonitorWnd &monitor = f.window->dataMonitor();
         QVERIFY(monitor.isVisible());
-        QCOMPARE(monitor.lineCount(), 4);
-        QVERIFY2(monitor.text().contains("Send===>>"), qPrintable(monitor.text()));
+        const QStringList lines = monitor.text().split('\n');
+        QCOMPARE(lines.filter("Send===>> ").size(), 6);
+        QCOMPARE(lines.filter("Recv<<=== 7E").size(), 6);
+        // The third firmware block starts at offset 2040 (00 00 07 F8) with the image's byte
+        // 2040 (F8), the first animation block carries the header's 13 12 06 8D.
+        QVERIFY2(monitor.text().contains("00 00 07 F8 F8"), qPrintable(monitor.text().left(3000)));
+        QVERIFY2(monitor.text().contains("13 12 06 8D"), qPrintable(monitor.text().left(3000)));
         test::saveScreenshot(*f.window, "TfrmUpgrade-loaded");
         test::saveScreenshot(monitor, "TfrmDataMonitorWnd");
         f.closeMessage();
@@ -188,14 +185,26 @@ class TfrmUpgradeTest : public QObject {
         f.closeMessage();
     }
 
-    void noStepStartsWhileTheLineIsTaken() {
+    void noStepStartsWhileAnotherJobHoldsTheLine() {
         UpgradeFixture f;
-        f.window->setLinkBusyCheck(
-            [] { return std::optional<std::string>("A send to the signs is running."); });
+        // A send of the main window holds the worker.
+        std::atomic<bool> sendMayEnd{false};
+        services::LinkJobObserver sendObserver;
+        QVERIFY(!f.worker.start({"send", [&](services::LinkJobRun &) {
+                                     while (!sendMayEnd)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                     return services::JobOutcome{};
+                                 }},
+                                sendObserver));
         QTest::mouseClick(f.button("btn1"), Qt::LeftButton);
         QVERIFY(!f.window->busy());
-        QCOMPARE(f.window->lastMessages(), QStringList{"A send to the signs is running."});
-        QVERIFY(f.sign == nullptr); // no exchange with the sign was even prepared
+        QCOMPARE(f.window->lastMessages().size(), 1);
+        QVERIFY2(f.window->lastMessages().front().contains("another link job"),
+                 qPrintable(f.window->lastMessages().join('\n')));
+        QCOMPARE(f.line.opens(), 0); // the sign was not asked anything
+        QVERIFY(f.button("btn1")->isEnabled());
+        sendMayEnd = true;
+        f.worker.wait();
         f.closeMessage();
     }
 
@@ -204,17 +213,21 @@ class TfrmUpgradeTest : public QObject {
         const auto file = f.w.folder / "Spring.cross";
         package().writeTo(file);
         f.checkAndChoose(file);
-        f.sign->holdSecondBlock = true;
+        f.holdSecondBlock = true;
         QSignalSpy finished(f.window.get(), &TfrmUpgrade::stepFinished);
         QTest::mouseClick(f.button("btn3"), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(f.sign->holding, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.holding, 10000);
         QVERIFY(f.button("btnStop")->isEnabled());
         QTest::mouseClick(f.button("btnStop"), Qt::LeftButton);
-        f.sign->release = true;
+        QVERIFY(!f.button("btnStop")->isEnabled());
+        f.release = true;
         QVERIFY(finished.wait(20000));
-        // The block on its way was the last: no further firmware block, no animation.
-        QCOMPARE(f.sign->count(upgrade::kFirmwareBlock), 2);
-        QCOMPARE(f.sign->count(upgrade::kAnimationBlock), 0);
+        // The block on its way was the last: no further firmware block, no animation; the
+        // sign was told that the transfer ended.
+        QCOMPARE(f.frames(link::kDataBlock), 2);
+        QCOMPARE(f.frames(link::kEndTransfer), 1);
+        QCOMPARE(f.frames(link::kAnimationBlock), 0);
+        QVERIFY(f.window->findChild<QProgressBar *>("pb1")->value() < 100);
         QVERIFY2(f.window->lastMessages().join(' ').contains("stopped"),
                  qPrintable(f.window->lastMessages().join('\n')));
         QVERIFY(!f.button("btnStop")->isEnabled());
