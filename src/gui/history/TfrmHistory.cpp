@@ -108,10 +108,10 @@ void TfrmHistory::showEvent(QShowEvent *event) {
 std::unique_ptr<HistoryStore> TfrmHistory::openStore() {
     auto opened = HistoryStore::open(context_.programFolder, context_.clock);
     if (!opened.ok()) {
-        showStatus({opened.error});
+        showStatus({opened.error().message});
         return nullptr;
     }
-    return std::move(opened.value);
+    return std::move(opened.value());
 }
 
 void TfrmHistory::ShowAllList() {
@@ -126,15 +126,16 @@ void TfrmHistory::ShowAllList() {
         showDetails();
         return;
     }
-    const auto list = store->ShowAllList();
-    if (!list.ok())
-        showStatus({list.error});
-    grid->setRowCount(static_cast<int>(list.value.size()));
+    const auto listed = store->ShowAllList();
+    if (!listed.ok())
+        showStatus({listed.error().message});
+    const std::vector<HistoryListEntry> list = listed.valueOr({});
+    grid->setRowCount(static_cast<int>(list.size()));
     int row = 0;
-    for (const HistoryListEntry &entry : list.value) {
-        const auto signs = store->GetSn(entry.Bianhao);
+    for (const HistoryListEntry &entry : list) {
+        const SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
         const QString cells[ColumnCount] = {q(entry.Datatime), historyKindText(entry.ID),
-                                            q(joined(signs.value.Sn, ", ")), q(entry.Name)};
+                                            q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             item->setData(kIdRole, QVariant::fromValue<qlonglong>(entry.Bianhao));
@@ -195,20 +196,20 @@ void TfrmHistory::showDetails() {
         ui_->mmoDetail->setPlainText(lines.join('\n'));
         return;
     }
-    const auto signs = store->GetSn(*id);
+    const SnStruct signs = store->GetSn(*id).valueOr({});
     lines << QString() << tr("To the signs:");
-    if (signs.value.Sn.empty())
+    if (signs.Sn.empty())
         lines << tr("  (none recorded)");
-    for (std::size_t i = 0; i < signs.value.Sn.size(); ++i)
-        lines << QStringLiteral("  %1%2").arg(q(signs.value.Sn[i]),
-                                              i < signs.value.Master.size() && signs.value.Master[i]
+    for (std::size_t i = 0; i < signs.Sn.size(); ++i)
+        lines << QStringLiteral("  %1%2").arg(q(signs.Sn[i]),
+                                              i < signs.Master.size() && signs.Master[i]
                                                   ? tr(" (synchronised)")
                                                   : QString());
     lines << QString();
-    const auto brightness = [&](const HistoryResult<std::string> &value) {
+    const auto brightness = [&](const Result<std::string> &value) {
         if (!value.ok())
             return;
-        const auto parts = q(value.value).split(',');
+        const auto parts = q(*value).split(',');
         if (parts.size() == 2)
             lines << (parts[1].trimmed() == "1" || parts[1].trimmed() == "-1"
                           ? tr("Brightness: automatic (level %1)").arg(parts[0])
@@ -223,30 +224,31 @@ void TfrmHistory::showDetails() {
             lines << tr("Opening hours: the week schedule sent (a replay restores it)");
     if (type == "2" || type == "5")
         if (auto special = store->GetSpecialTimePeriod(*id); special.ok())
-            lines << tr("Special periods:") << specialPeriodLines(special.value);
+            lines << tr("Special periods:") << specialPeriodLines(*special);
     if (type == "0" || type == "4" || type == "5")
         if (auto time = store->GettimeField(*id); time.ok())
-            lines << tr("Clock set to: %1").arg(q(formatHistoryTime(time.value)));
+            lines << tr("Clock set to: %1").arg(q(formatHistoryTime(*time)));
     if (type == "4" || type == "5") {
         const HistoryReplay replay = store->GetdateFromAccess(*id, type);
         if (replay.read.program) {
             const auto table = readProjectTable(replay.programTable);
             lines << (table.ok() ? tr("Program: %n row(s) (copy %1)", nullptr,
-                                      static_cast<int>(table.rows.size()))
+                                      static_cast<int>(table->size()))
                                        .arg(q(replay.programTable.filename().string()))
-                                 : tr("Program: its copy cannot be read (%1)").arg(q(table.error)));
+                                 : tr("Program: its copy cannot be read (%1)")
+                                       .arg(q(table.error().message)));
         } else {
             lines << tr("Program: no copy recorded");
         }
     }
     lines << QString();
     const auto outcomes = store->GetOutcomes(*id);
-    if (!outcomes.ok() || outcomes.value.empty()) {
+    if (!outcomes.ok() || outcomes->empty()) {
         lines << tr("Result: not recorded (the send did not finish, or the entry was made by "
                     "an older version)");
     } else {
         lines << tr("Result:");
-        for (const HistoryOutcome &o : outcomes.value) {
+        for (const HistoryOutcome &o : *outcomes) {
             const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
             if (!o.step.empty())
@@ -264,7 +266,7 @@ void TfrmHistory::replay(HistoryStore &store, std::int64_t id, const std::string
     const HistoryReplay replayed = store.GetdateFromAccess(id, type);
     const HistorySettingsRestore restored = restoreHistorySettings(context_, replayed);
     if (!replayed.ok())
-        problems.push_back(replayed.error);
+        problems.push_back(replayed.error->message);
     if (restored.error)
         problems.push_back(*restored.error);
     if (type != "4" && type != "5")
@@ -275,11 +277,8 @@ void TfrmHistory::replay(HistoryStore &store, std::int64_t id, const std::string
     if (target.workingCount() > 0)
         target.clearItems();
     if (replayed.read.program) {
-        try {
-            OpenNewDATA(context_, replayed.programTable);
-        } catch (const std::exception &e) {
-            problems.push_back(e.what());
-        }
+        if (auto opened = OpenNewDATA(context_, replayed.programTable); !opened)
+            problems.push_back(opened.error().message);
     }
     emit programReplayed(program);
 }
@@ -309,14 +308,14 @@ void TfrmHistory::restoreCurrent(HistoryRestore which) {
         return;
     const auto current = store->findCurrentPrograms();
     if (!current.ok()) {
-        showStatus({current.error});
+        showStatus({current.error().message});
         return;
     }
     std::vector<std::pair<std::int64_t, std::string>> entries;
-    if (which != HistoryRestore::SpecialProgram && current.value.normal)
-        entries.emplace_back(current.value.normal->Bianhao, "4");
-    if (which != HistoryRestore::NormalProgram && current.value.special)
-        entries.emplace_back(current.value.special->Bianhao, "5");
+    if (which != HistoryRestore::SpecialProgram && current->normal)
+        entries.emplace_back(current->normal->Bianhao, "4");
+    if (which != HistoryRestore::NormalProgram && current->special)
+        entries.emplace_back(current->special->Bianhao, "5");
     if (entries.empty() && which != HistoryRestore::BothPrograms)
         return;
     // Restoring one program leaves the other one empty.
@@ -397,8 +396,9 @@ void TfrmHistory::deleteAllConfirmed() {
     auto store = openStore();
     if (!store)
         return;
-    const HistoryStatus status = store->deleteAllHistory();
-    showStatus(status.ok() ? std::vector<std::string>{} : std::vector<std::string>{status.error});
+    const Result<void> status = store->deleteAllHistory();
+    showStatus(status.ok() ? std::vector<std::string>{}
+                           : std::vector<std::string>{status.error().message});
     ShowAllList();
 }
 
@@ -412,22 +412,22 @@ void TfrmHistory::btnImportClick() {
 
 void TfrmHistory::importFile(const QString &mdbFile) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MdbImportResult result =
+    const Result<MdbImport> result =
         importMdbHistory(context_.programFolder, context_.clock, mdbFile.toStdString());
     QApplication::restoreOverrideCursor();
     QString text;
     if (!result.ok()) {
-        text = q(result.error);
+        text = q(result.error().message);
     } else {
-        text = tr("%n entries imported from %1.", nullptr, static_cast<int>(result.added.size()))
+        text = tr("%n entries imported from %1.", nullptr, static_cast<int>(result->added.size()))
                    .arg(mdbFile);
-        if (result.alreadyPresent > 0)
+        if (result->alreadyPresent > 0)
             text += QLatin1Char(' ') +
                     tr("%n entries were already in the history and were not added again.", nullptr,
-                       result.alreadyPresent);
+                       result->alreadyPresent);
+        for (const auto &notice : result->notices)
+            text += QLatin1Char('\n') + q(notice);
     }
-    for (const auto &notice : result.notices)
-        text += QLatin1Char('\n') + q(notice);
     ShowAllList();
     ui_->lblStatus->setText(text);
     ui_->lblStatus->setVisible(true);
@@ -436,8 +436,8 @@ void TfrmHistory::importFile(const QString &mdbFile) {
     box->setObjectName(QStringLiteral("ImportResult"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    if (result.ok() && !result.added.empty())
-        emit historyImported(static_cast<int>(result.added.size()));
+    if (result.ok() && !result->added.empty())
+        emit historyImported(static_cast<int>(result->added.size()));
 }
 
 void TfrmHistory::showStatus(const std::vector<std::string> &problems) {
