@@ -187,7 +187,11 @@ TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
     EXPECT_EQ(s.GetSn(valueOf(id)).value().Master, std::vector<bool>{false});
     EXPECT_EQ(s.GetSn(valueOf(id) + 1).value().total, 0);
     const auto missing = s.GetBright2(valueOf(id));
-    EXPECT_NE(errorText(missing).find("has no row in Bright2"), std::string::npos) << errorText(missing);
+    EXPECT_NE(errorText(missing).find("has no row in Bright2"), std::string::npos)
+        << errorText(missing);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(missing.error().file, "Bright2");
 
     // A value that looks like SQL stays a value.
     const auto tricky = s.InsertList("2", "x", "'); DROP TABLE List; --");
@@ -318,7 +322,11 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         RawDb other(f.dir / "history.db");
         ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
         const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
-        EXPECT_NE(errorText(id).find("is locked by another program"), std::string::npos) << errorText(id);
+        EXPECT_NE(errorText(id).find("is locked by another program"), std::string::npos)
+            << errorText(id);
+        ASSERT_FALSE(id.ok());
+        EXPECT_EQ(id.error().kind, ErrorKind::Busy);
+        EXPECT_EQ(id.error().file, (f.dir / "history.db").string());
         EXPECT_TRUE(!fs::exists(f.dir / "temp") || fs::is_empty(f.dir / "temp"));
         other.exec("COMMIT");
         EXPECT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
@@ -331,8 +339,12 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         EXPECT_EQ((*readOnly)->ShowAllList().value().size(), 1u);
         const auto id = (*readOnly)->recordEntry(input(HistoryEntryType::Clock));
         EXPECT_NE(errorText(id).find("is read-only"), std::string::npos) << errorText(id);
+        ASSERT_FALSE(id.ok());
+        EXPECT_EQ(id.error().kind, ErrorKind::ReadOnly);
         const auto del = (*readOnly)->deleteAllHistory();
         EXPECT_NE(errorText(del).find("is read-only"), std::string::npos) << errorText(del);
+        ASSERT_FALSE(del.ok());
+        EXPECT_EQ(del.error().kind, ErrorKind::ReadOnly);
         EXPECT_EQ(f.store->ShowAllList().value().size(), 1u);
     }
     {
@@ -343,11 +355,15 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         const auto opened = HistoryStore::open(dir.path(), clock);
         EXPECT_FALSE(opened.ok());
         EXPECT_NE(errorText(opened).find("is damaged"), std::string::npos) << errorText(opened);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, ErrorKind::Damaged);
         EXPECT_NE(errorText(opened).find((dir / "history.db").string()), std::string::npos);
         EXPECT_EQ(dir.read("history.db"), garbage);
 
         const auto none = HistoryStore::open(dir / "nowhere", clock, HistoryOpenOptions{true, 0});
         EXPECT_NE(errorText(none).find("no history yet"), std::string::npos) << errorText(none);
+        ASSERT_FALSE(none.ok());
+        EXPECT_EQ(none.error().kind, ErrorKind::NotFound);
     }
 }
 

@@ -163,10 +163,11 @@ TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
         auto csv = kOldHistoryCsv;
         csv[c.table] = c.csv;
         const auto result = f.import(tablesOf(csv));
-        EXPECT_FALSE(result.ok()) << c.table;
+        ASSERT_FALSE(result.ok()) << c.table;
+        EXPECT_EQ(result.error().kind, ErrorKind::Damaged) << c.table;
+        EXPECT_EQ(result.error().file, "history.mdb") << c.table;
         EXPECT_NE(errorText(result).find("history.mdb"), std::string::npos) << errorText(result);
         EXPECT_NE(errorText(result).find(c.table), std::string::npos) << errorText(result);
-        EXPECT_TRUE(result->added.empty());
         EXPECT_TRUE(f.entries().empty());
         EXPECT_FALSE(fs::exists(f.home / "temp" / "1.db"));
     }
@@ -209,16 +210,23 @@ TEST(MdbHistoryImport, ANonAccessFileIsRefusedByMdbExportWithItsName) {
     const auto noTool = importMdbHistory(f.home.path(), f.clock, f.old / "temp" / "7.db",
                                          "halvane-no-such-mdb-export");
     EXPECT_NE(errorText(noTool).find("mdbtools"), std::string::npos) << errorText(noTool);
+    ASSERT_FALSE(noTool.ok());
+    EXPECT_EQ(noTool.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(noTool.error().file, "halvane-no-such-mdb-export");
     if (mdbExportMissing())
         GTEST_SKIP() << "mdb-export (package mdbtools) is not installed";
     const fs::path fake = f.old.write("history.mdb", std::string(4096, 'x'));
     const auto result = importMdbHistory(f.home.path(), f.clock, fake);
-    EXPECT_FALSE(result.ok());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(result.error().file, fake.string());
     EXPECT_NE(errorText(result).find(fake.string()), std::string::npos) << errorText(result);
     EXPECT_TRUE(f.entries().empty());
 
     const auto missing = importMdbHistory(f.home.path(), f.clock, f.old / "nothing.mdb");
     EXPECT_NE(errorText(missing).find("nothing.mdb"), std::string::npos) << errorText(missing);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
 }
 
 } // namespace
