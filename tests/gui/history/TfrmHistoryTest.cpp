@@ -264,4 +264,3 @@ class TfrmHistoryTest : public QObject {
 
 QTEST_MAIN(TfrmHistoryTest)
 #include "TfrmHistoryTest.moc"
-
