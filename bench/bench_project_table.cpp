@@ -49,7 +49,7 @@ BENCHMARK(BM_WriteProjectTable44Rows)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProjectTable44Rows(benchmark::State &state) {
     const fs::path path = benchFolder() / "full-read.db";
-    writeProjectTable(path, fullProgram());
+    (void)writeProjectTable(path, fullProgram());
     for (auto _ : state)
         benchmark::DoNotOptimize(readProjectTable(path));
 }
@@ -67,7 +67,7 @@ void BM_RecordNormalProgramEntry(benchmark::State &state) {
     in.signs = {"LD010-0001", "HD020-0002"};
     in.program = fullProgram();
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.value->recordEntry(in));
+        benchmark::DoNotOptimize((*store)->recordEntry(in));
 }
 BENCHMARK(BM_RecordNormalProgramEntry)->Unit(benchmark::kMillisecond);
 

@@ -196,10 +196,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto opened = HistoryStore::open(f.home, clock, HistoryOpenOptions{true, 0});
     if (!opened.ok())
         return 0;
-    HistoryStore &store = *opened.value;
+    HistoryStore &store = **opened;
     AppContext context(f.home, clock);
     const auto list = store.ShowAllList();
-    for (const HistoryListEntry &entry : list.value) {
+    for (const HistoryListEntry &entry : list.valueOr({})) {
         apply(context, entry, store.GetdateFromAccess(entry.Bianhao, entry.ID));
         (void)store.GetBright(entry.Bianhao);
         (void)store.GetBright2(entry.Bianhao);

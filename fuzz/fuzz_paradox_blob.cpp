@@ -20,7 +20,7 @@ const std::string &tableFile() {
             for (std::size_t p = 0; p < halvane::kProjectPictureCount; ++p)
                 rows[i].pictures[p].assign(p == 3 ? 2500 + i : 20 + 30 * p, 'B');
         }
-        return halvane::encodeProjectTable(rows, "FUZZ.DB").db;
+        return halvane::encodeProjectTable(rows, "FUZZ.DB").value().db;
     }();
     return db;
 }
@@ -29,7 +29,9 @@ const std::string &tableFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view mb(reinterpret_cast<const char *>(data), size);
-    halvane::decodeProjectTable(tableFile(), mb);
+    if (const auto read = halvane::decodeProjectTable(tableFile(), mb);
+        !read.ok() && read.error().message.empty())
+        __builtin_trap();
     if (size >= 8) {
         // Any reference and length against the same bytes.
         const std::uint32_t reference = data[0] | (data[1] << 8) | (data[2] << 16) |

@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::optional<std::string_view> mb;
     if (split != std::string_view::npos)
         mb = bytes.substr(split + 3);
-    try {
-        halvane::paradox::decodeTable(db, mb);
-    } catch (const halvane::paradox::FormatError &) {
-    }
+    // Every failure is an Error with a message, never an exception.
+    const auto explained = [](const auto &result) {
+        if (!result.ok() && result.error().message.empty())
+            __builtin_trap();
+    };
+    explained(halvane::paradox::decodeTable(db, mb));
     // What the file reader takes from each file before decoding.
-    try {
-        halvane::paradox::announcedTableSize(db.substr(0, halvane::paradox::kTableSizePrefix));
-        halvane::paradox::blobFileExtent(db);
-    } catch (const halvane::paradox::FormatError &) {
-    }
-    halvane::decodeProjectTable(db, mb);
+    explained(
+        halvane::paradox::announcedTableSize(db.substr(0, halvane::paradox::kTableSizePrefix)));
+    explained(halvane::paradox::blobFileExtent(db));
+    explained(halvane::decodeProjectTable(db, mb));
     return 0;
 }

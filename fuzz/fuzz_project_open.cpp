@@ -16,18 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view db = bytes.substr(0, split);
     const std::optional<std::string_view> mb =
         split == std::string_view::npos ? std::nullopt : std::optional(bytes.substr(split + 4));
-    halvane::ProjectTableReadResult read = halvane::decodeProjectTable(db, mb);
+    auto read = halvane::decodeProjectTable(db, mb);
     if (!read.ok())
         return 0;
 
     static halvane::VirtualClock clock;
     static halvane::AppContext context("/nonexistent-halvane-fuzz", clock);
-    try {
-        const halvane::ProjectReading reading =
-            halvane::mapProjectRecords(context, halvane::DisplayProgram(halvane::kNormalProgram),
-                                       std::move(read.rows), "fuzz.db");
-        (void)reading;
-    } catch (const halvane::ProjectFileError &) {
-    }
+    const auto reading =
+        halvane::mapProjectRecords(context, halvane::DisplayProgram(halvane::kNormalProgram),
+                                   std::move(*read), "fuzz.db");
+    if (!reading.ok() && reading.error().message.empty())
+        __builtin_trap();
     return 0;
 }

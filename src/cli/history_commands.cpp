@@ -81,8 +81,8 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         ->callback([&globals] {
             const auto list = services::listEntries(globals.context());
             if (!list.ok())
-                throw CommandFailed(list.error);
-            for (const auto &s : list.value)
+                throw CommandFailed(list.error().message);
+            for (const auto &s : *list)
                 std::cout << s.entry.Bianhao << "\t" << s.entry.ID << "\t" << s.entry.Datatime
                           << "\t" << s.entry.Name << "\t" << s.overall() << "\n";
         });
@@ -127,7 +127,7 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         ->callback([&globals] {
             const auto status = services::deleteAllEntries(globals.context());
             if (!status.ok())
-                throw CommandFailed(status.error);
+                throw CommandFailed(status.error().message);
         });
 }
 

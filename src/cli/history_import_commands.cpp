@@ -27,14 +27,15 @@ void addHistoryImportCommands(CLI::App &app, CliGlobals &globals) {
         ->check(nonEmptyValue());
     import->callback([&globals, file] {
         AppContext& context = globals.context();
-    const MdbImportResult result = importMdbHistory(context.programFolder, context.clock, *file);
-    for (const auto &notice : result.notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+    const Result<MdbImport> result =
+        importMdbHistory(context.programFolder, context.clock, *file);
     if (!result.ok())
-        throw CommandFailed(result.error);
-    std::cout << "imported " << result.added.size() << " entries from " << *file;
-    if (result.alreadyPresent > 0)
-        std::cout << " (" << result.alreadyPresent << " already in the history)";
+        throw CommandFailed(result.error().message);
+    for (const auto &notice : result->notices)
+        std::cerr << "halvane-cli: " << notice << "\n";
+    std::cout << "imported " << result->added.size() << " entries from " << *file;
+    if (result->alreadyPresent > 0)
+        std::cout << " (" << result->alreadyPresent << " already in the history)";
     std::cout << "\n";
 });
 } // namespace halvane::cli

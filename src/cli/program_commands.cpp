@@ -412,11 +412,8 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
         if (!periods.show())
             program.values.TimeSect = periods.periods().toText();
     }
-    try {
-        SaveNewDATA(context, options.out, signType);
-    } catch (const ProjectFileError &e) {
-        throw CommandFailed(e.what());
-    }
+    if (auto saved = SaveNewDATA(context, options.out, signType); !saved)
+        throw CommandFailed(saved.error().message);
     std::cout << options.out << ": " << program.committedCount() << " rows of the "
               << options.program << " program\n";
 }
@@ -437,11 +434,10 @@ json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &byte
 void runDump(CliGlobals &globals, const std::string &file) {
     AppContext &context = globals.context();
     const ProjectReading reading = [&] {
-        try {
-            return readProject(context, DisplayProgram(kNormalProgram), file);
-        } catch (const ProjectFileError &e) {
-            throw CommandFailed(e.what());
-        }
+        auto read = readProject(context, DisplayProgram(kNormalProgram), file);
+        if (!read)
+            throw CommandFailed(read.error().message);
+        return std::move(*read);
     }();
     const DisplayProgram &program = reading.program;
     json rows = json::array();

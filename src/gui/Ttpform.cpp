@@ -602,8 +602,9 @@ void Ttpform::firstShow() {
     connect(warning_, &TfrmMessage::acknowledged, this, [this] { editor_.acknowledgeWarning(); });
     app_.theDateAndTime.buildAllTanswers();
     app_.TextBitmapCounter = -1;
-    if (const auto error = writeBlackBitmap(placeholderBitmapPath(app_.programFolder), 1, 1))
-        notice(toQString(*error));
+    if (const auto written = writeBlackBitmap(placeholderBitmapPath(app_.programFolder), 1, 1);
+        !written)
+        notice(toQString(written.error().message));
     ui_->lblSpeed->setText(QStringLiteral("Defilement"));
     ui_->lblPause->setText(QStringLiteral("Pause"));
     ui_->lblIn->setText(QStringLiteral("Arrivee"));
@@ -952,17 +953,22 @@ bool Ttpform::openProgram(int program, const QString &file) {
     }
     setListControls(program, true);
     setListControls(1 - program, false);
-    try {
+    {
         // Read the whole file before anything is cleared: a file that cannot be opened leaves
         // the program as it was.
-        readProject(app_, DisplayProgram(program), std::filesystem::path(toStdString(file)));
+        const std::filesystem::path table(toStdString(file));
+        if (auto read = readProject(app_, DisplayProgram(program), table); !read) {
+            inform(toQString(read.error().message));
+            return false;
+        }
         if (editor_.programHasRows(program))
             editor_.clearProgram(program);
-        const OpenedProject opened = OpenNewDATA(app_, std::filesystem::path(toStdString(file)));
-        app_.displayProgram(program).values.TimeSect = opened.TimeSect;
-    } catch (const ProjectFileError &e) {
-        inform(toQString(e.what()));
-        return false;
+        const auto opened = OpenNewDATA(app_, table);
+        if (!opened) {
+            inform(toQString(opened.error().message));
+            return false;
+        }
+        app_.displayProgram(program).values.TimeSect = opened->TimeSect;
     }
     refreshBrightness();
     for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
@@ -1008,10 +1014,10 @@ bool Ttpform::saveProgram() {
         hours.show();
         program.values.TimeSect = hours.schedule().toText();
     }
-    try {
-        SaveNewDATA(app_, std::filesystem::path(toStdString(file)), editor_.signTypeId());
-    } catch (const ProjectFileError &e) {
-        inform(toQString(e.what()));
+    if (auto saved = SaveNewDATA(app_, std::filesystem::path(toStdString(file)),
+                                 editor_.signTypeId());
+        !saved) {
+        inform(toQString(saved.error().message));
         return false;
     }
     noticeText("ProgramSaved", {file});

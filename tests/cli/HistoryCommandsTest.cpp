@@ -6,9 +6,19 @@
 #include "core/schedule/SpecialPeriodsSettings.h"
 #include "core/schedule/WeekScheduleSettings.h"
 
+#include "support/ResultText.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+namespace halvane::test {
+// The Bianhao of a recorded entry.
+inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+    return result.value().id;
+}
+} // namespace halvane::test
+using halvane::test::errorText;
+using halvane::test::valueOf;
 
 namespace halvane::test {
 namespace {
@@ -29,7 +39,7 @@ std::vector<ProjectRecord> twoRows() {
 std::int64_t record(const fs::path &home, HistoryEntryType type) {
     VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 0, 2}};
     auto store = HistoryStore::open(home, clock);
-    EXPECT_TRUE(store.ok()) << store.error;
+    EXPECT_TRUE(store.ok()) << errorText(store);
     HistoryEntryInput in;
     in.type = type;
     in.name = type == HistoryEntryType::Brightness ? "BRIGHTNESS" : "Programme special";
@@ -40,9 +50,9 @@ std::int64_t record(const fs::path &home, HistoryEntryType type) {
     in.specialSchedule = "01-02-203002-02-203003-02-203004-02-203005-02-203006-02-2030"
                          "080020000800200008002000000";
     in.program = twoRows();
-    const auto id = store.value->recordEntry(in);
-    EXPECT_TRUE(id.ok()) << id.error;
-    return id.value;
+    const auto id = (*store)->recordEntry(in);
+    EXPECT_TRUE(id.ok()) << errorText(id);
+    return valueOf(id);
 }
 
 TEST(CliHistory, ListShowReplayAndDeleteAll) {
@@ -69,8 +79,8 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
                                              (home / "restored.db").string()});
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
     const auto restored = readProjectTable(home / "restored.db");
-    ASSERT_TRUE(restored.ok()) << restored.error;
-    EXPECT_EQ(restored.rows, twoRows());
+    ASSERT_TRUE(restored.ok()) << errorText(restored);
+    EXPECT_EQ(restored.value(), twoRows());
     IniFile ini(home / "tiaoping.ini");
     EXPECT_EQ(ini.readInteger("bright", "Sbright", -1), 4);
     EXPECT_EQ(ini.readInteger("bright", "Sbrightauto", -1), 0);
@@ -119,7 +129,7 @@ void writeSettings(const fs::path &home) {
 std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool specialProgram = false) {
     VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 0, 2}};
     auto store = HistoryStore::open(home, clock);
-    EXPECT_TRUE(store.ok()) << store.error;
+    EXPECT_TRUE(store.ok()) << errorText(store);
     HistoryEntryInput in;
     in.type = type;
     in.specialProgram = specialProgram;
@@ -131,9 +141,9 @@ std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool speci
     in.specialSchedule = kEntrySpecial;
     if (type == HistoryEntryType::NormalProgram || type == HistoryEntryType::SpecialProgram)
         in.program = twoRows();
-    const auto id = store.value->recordEntry(in);
-    EXPECT_TRUE(id.ok()) << id.error;
-    return id.value;
+    const auto id = (*store)->recordEntry(in);
+    EXPECT_TRUE(id.ok()) << errorText(id);
+    return valueOf(id);
 }
 
 void runSql(const fs::path &home, std::string statement, std::int64_t id) {

@@ -88,7 +88,7 @@ QString home(const TempDir &dir) {
 // A history of one normal program (2 rows, entry 1) and one special program (3 rows, entry 2).
 void writeHistory(const TempDir &dir) {
     halvane::VirtualClock clock(halvane::LocalTime{2026, 12, 16, 18, 0, 0, 3});
-    auto store = halvane::HistoryStore::open(dir.path(), clock).value;
+    auto store = std::move(halvane::HistoryStore::open(dir.path(), clock)).value();
     for (const auto &[type, rows, name] :
          {std::tuple{halvane::HistoryEntryType::NormalProgram, 2, "Ouvert"},
           std::tuple{halvane::HistoryEntryType::SpecialProgram, 3, "Garde"}}) {
@@ -118,7 +118,7 @@ void writeHistory(const TempDir &dir) {
             in.program.push_back(r);
         }
         const auto id = store->recordEntry(in);
-        QVERIFY2(id.ok(), id.error.c_str());
+        QVERIFY2(id.ok(), id.ok() ? "" : id.error().message.c_str());
     }
 }
 

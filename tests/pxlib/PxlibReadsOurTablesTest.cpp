@@ -107,7 +107,7 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
         r.pictures[4] = std::vector<std::uint8_t>(3000, 'M');
     }
     const auto path = dir / "PROJECT.DB";
-    ASSERT_EQ(writeProjectTable(path, rows), std::nullopt);
+    ASSERT_TRUE(writeProjectTable(path, rows).ok());
 
     PxlibTable px(path);
     ASSERT_TRUE(px.opened());
@@ -143,7 +143,7 @@ TEST(PxlibReadsOurTables, RecordsSpanningManyBlocksKeepTheirOrder) {
         t.records.push_back({"row " + std::to_string(i), std::int32_t{i * 1000 - 7}, i % 3 == 0});
     for (int blockKiB : {1, 2, 4}) {
         const auto path = dir / ("MANY" + std::to_string(blockKiB) + ".DB");
-        ASSERT_EQ(paradox::writeTableFiles(path, t, blockKiB), std::nullopt);
+        ASSERT_TRUE(paradox::writeTableFiles(path, t, blockKiB).ok());
         PxlibTable px(path);
         ASSERT_TRUE(px.opened());
         ASSERT_EQ(px.records(), 500);

@@ -109,8 +109,8 @@ std::optional<int> RowFactory::appendRow(DisplayProgram &program, const NewRowRe
         ++context_.TextBitmapCounter;
         const auto base =
             textBitmapBasePath(context_.programFolder, label, context_.TextBitmapCounter);
-        if (auto error = writeBlackBitmap(base, 48, 16))
-            throw std::runtime_error(*error);
+        if (auto written = writeBlackBitmap(base, 48, 16); !written)
+            throw std::runtime_error(written.error().message);
         item.dirstr = base.string();
         break;
     }

@@ -1,5 +1,6 @@
 #include "core/program/HistoryStore.h"
 
+#include "core/program/FileErrorKinds.h"
 #include "core/program/SqliteDatabase.h"
 #include "core/program/paradox/ParadoxFiles.h"
 
@@ -37,30 +38,51 @@ constexpr const char *kAllTables[] = {
     "List",    "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
     "SYNtime", "Program", "Outcome"};
 
+// A failure found by this file's code, raised inside it and returned at its public functions.
 class Failure : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    Failure(ErrorKind kind, std::string file, const std::string &message)
+        : std::runtime_error(message), error_{kind, std::move(file), message} {}
+    explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
+    const Error &error() const { return error_; }
+
+  private:
+    Error error_;
 };
 
-template <class F> auto guarded(F &&body) {
-    using T = decltype(body());
-    HistoryResult<T> result;
-    try {
-        result.value = body();
-    } catch (const std::exception &e) {
-        result.error = e.what();
-    }
-    return result;
+// A value read from `table` that is not what the history wrote.
+Failure damaged(const std::string &table, const std::string &message) {
+    return Failure(ErrorKind::Damaged, table, message);
 }
 
-template <class F> HistoryStatus guardedStatus(F &&body) {
-    HistoryStatus status;
+// The Error of whatever stopped `body`.
+Error caughtError(const fs::path &database) {
+    try {
+        throw;
+    } catch (const Failure &f) {
+        return f.error();
+    } catch (const sqlite::Error &e) {
+        return e.error();
+    } catch (const std::exception &e) {
+        return {ErrorKind::Io, database.string(), e.what()};
+    }
+}
+
+template <class F> auto guarded(const fs::path &database, F &&body) -> Result<decltype(body())> {
+    try {
+        return body();
+    } catch (...) {
+        return caughtError(database);
+    }
+}
+
+template <class F> Result<void> guardedStatus(const fs::path &database, F &&body) {
     try {
         body();
-    } catch (const std::exception &e) {
-        status.error = e.what();
+    } catch (...) {
+        return caughtError(database);
     }
-    return status;
+    return {};
 }
 
 std::int64_t boolValue(bool b) {
@@ -87,9 +109,10 @@ std::string readColumn(Database &db, const std::string &table, std::int64_t id, 
                         (last ? " DESC" : "") + " LIMIT 1");
     s.bind(1, id);
     if (!s.step())
-        throw Failure("history entry " + std::to_string(id) + " has no row in " + table);
+        throw Failure(ErrorKind::NotFound, table,
+                      "history entry " + std::to_string(id) + " has no row in " + table);
     if (s.columns() < position)
-        throw Failure("the table " + table + " of the history database " + db.path().string() +
+        throw damaged(table, "the table " + table + " of the history database " + db.path().string() +
                       " has only " + std::to_string(s.columns()) + " columns");
     return s.text(position - 1);
 }
@@ -119,7 +142,8 @@ bool copyNameTaken(const fs::path &folder, const std::string &stem) {
             return true;
     }
     if (ec)
-        throw Failure("cannot list " + folder.string() + ": " + ec.message());
+        throw Failure(fileErrorKind(ec, false), folder.string(),
+                      "cannot list " + folder.string() + ": " + ec.message());
     return false;
 }
 
@@ -131,19 +155,19 @@ void deleteEvery(Database &db, const std::string &table) {
     Statement(db, "DELETE FROM " + table).run();
 }
 
-int parseNumber(const std::string &text, const std::string &what) {
+int parseNumber(const std::string &text, const std::string &what, const std::string &table) {
     int v = 0;
     const auto *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end)
-        throw Failure(what + " \"" + text + "\" is not a number");
+        throw damaged(table, what + " \"" + text + "\" is not a number");
     return v;
 }
 
-std::uint8_t parseByte(const std::string &text, const std::string &what) {
-    const int v = parseNumber(text, what);
+std::uint8_t parseByte(const std::string &text, const std::string &what, const std::string &table) {
+    const int v = parseNumber(text, what, table);
     if (v < 0 || v > 255)
-        throw Failure(what + " " + text + " is out of range");
+        throw damaged(table, what + " " + text + " is out of range");
     return static_cast<std::uint8_t>(v);
 }
 
@@ -155,15 +179,16 @@ std::string storedFileName(const std::string &path) {
 
 } // namespace
 
-std::optional<std::string> deleteRegularFilesBelow(const fs::path &folder) {
+Result<void> deleteRegularFilesBelow(const fs::path &folder) {
     std::error_code ec;
     const auto status = fs::symlink_status(folder, ec);
     if (ec || !fs::exists(status))
-        return std::nullopt;
+        return {};
     if (fs::is_symlink(status))
-        return folder.string() + " is a link; it is not followed and nothing in it is deleted";
+        return Error{ErrorKind::RefusedInput, folder.string(),
+                     folder.string() + " is a link; it is not followed and nothing in it is deleted"};
     if (!fs::is_directory(status))
-        return folder.string() + " is not a folder";
+        return Error{ErrorKind::RefusedInput, folder.string(), folder.string() + " is not a folder"};
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -172,12 +197,14 @@ std::optional<std::string> deleteRegularFilesBelow(const fs::path &folder) {
             files.push_back(it->path());
     }
     if (ec)
-        return "cannot list " + folder.string() + ": " + ec.message();
+        return Error{fileErrorKind(ec, false), folder.string(),
+                     "cannot list " + folder.string() + ": " + ec.message()};
     for (const auto &file : files) {
         if (!fs::remove(file, ec) && ec)
-            return "cannot delete " + file.string() + ": " + ec.message();
+            return Error{fileErrorKind(ec, true), file.string(),
+                         "cannot delete " + file.string() + ": " + ec.message()};
     }
-    return std::nullopt;
+    return {};
 }
 
 HistoryStore::HistoryStore(fs::path programFolder, Clock &clock,
@@ -186,13 +213,14 @@ HistoryStore::HistoryStore(fs::path programFolder, Clock &clock,
 
 HistoryStore::~HistoryStore() = default;
 
-HistoryResult<std::unique_ptr<HistoryStore>>
+Result<std::unique_ptr<HistoryStore>>
 HistoryStore::open(const fs::path &programFolder, Clock &clock, HistoryOpenOptions options) {
-    return guarded([&] {
-        const fs::path path = programFolder / kHistoryFileName;
+    const fs::path path = programFolder / kHistoryFileName;
+    return guarded(path, [&] {
         std::error_code ec;
         if (options.readOnly && !fs::exists(path, ec))
-            throw Failure("there is no history yet: " + path.string() + " does not exist");
+            throw Failure(ErrorKind::NotFound, path.string(),
+                          "there is no history yet: " + path.string() + " does not exist");
         auto db = std::make_unique<Database>(path, true, options.readOnly, options.busyTimeoutMs);
         if (options.readOnly) {
             Statement probe(*db, "SELECT count(*) FROM sqlite_master");
@@ -216,10 +244,10 @@ fs::path HistoryStore::tempFolder() const {
 
 // ---- recording ---------------------------------------------------------------------------
 
-HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &input) {
+Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) {
     std::vector<fs::path> written;
     std::vector<std::string> notices;
-    auto result = guarded([&] {
+    auto result = guarded(db_->path(), [&] {
         const LocalTime now = clock_.localNow();
         sqlite::Transaction tx(*db_);
         Statement list(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)");
@@ -262,7 +290,8 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
             std::error_code ec;
             fs::create_directories(tempFolder(), ec);
             if (ec)
-                throw Failure("cannot create " + tempFolder().string() + ": " + ec.message());
+                throw Failure(fileErrorKind(ec, true), tempFolder().string(),
+                              "cannot create " + tempFolder().string() + ": " + ec.message());
             const std::string stem = std::to_string(id);
             std::string name = stem;
             for (int n = 2; copyNameTaken(tempFolder(), name); ++n)
@@ -277,8 +306,8 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
                 .bind(1, id)
                 .bind(2, table.string())
                 .run();
-            if (auto error = writeProjectTable(table, input.program))
-                throw Failure(*error);
+            if (auto saved = writeProjectTable(table, input.program); !saved)
+                throw Failure(saved.error());
             written = {table, paradox::blobFilePath(table)};
         };
 
@@ -314,15 +343,13 @@ HistoryResult<std::int64_t> HistoryStore::recordEntry(const HistoryEntryInput &i
             break;
         }
         tx.commit();
-        return id;
+        return RecordedEntry{id, std::move(notices)};
     });
     if (!result.ok()) {
         // The entry was rolled back: its program copy must not stay behind.
         std::error_code ignored;
         for (const auto &file : written)
             fs::remove(file, ignored);
-    } else {
-        result.notices = std::move(notices);
     }
     return result;
 }
@@ -335,8 +362,9 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
     HistoryReadParts &read = replay.read;
     HistoryEntryType kind{};
     if (!parseHistoryType(type, kind)) {
-        replay.error = "history entry " + std::to_string(bianhao) + " has an unknown type \"" +
-                       std::string(type) + "\"";
+        replay.error = Error{ErrorKind::Damaged, "List",
+                             "history entry " + std::to_string(bianhao) +
+                                 " has an unknown type \"" + std::string(type) + "\""};
         return replay;
     }
     const std::string entry = "history entry " + std::to_string(bianhao);
@@ -347,28 +375,31 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
         r.Style = static_cast<std::uint8_t>(kind);
         const auto sn = GetSn(bianhao);
         if (!sn.ok())
-            throw Failure(sn.error);
+            throw Failure(sn.error());
         // Every send has at least one sign: an entry without any lost its Sn rows.
-        if (sn.value.total == 0)
-            throw Failure(entry + " has no row in Sn (the signs it was sent to)");
-        r.SnOfLed = sn.value;
+        if (sn->total == 0)
+            throw Failure(ErrorKind::NotFound, "Sn",
+                          entry + " has no row in Sn (the signs it was sent to)");
+        r.SnOfLed = *sn;
         read.signs = true;
 
         const auto readTime = [&] {
             const std::string text = readColumn(*db_, "SYNtime", bianhao, 3);
             LocalTime time;
             if (!parseHistoryTime(text, time))
-                throw Failure(entry + ": the time \"" + text + "\" in SYNtime is not of the form " +
-                              "yyyy-mm-dd hh:mm:ss");
+                throw damaged("SYNtime", entry + ": the time \"" + text +
+                                             "\" in SYNtime is not of the form " +
+                                             "yyyy-mm-dd hh:mm:ss");
             r.TimeofLed = time;
             read.clock = true;
         };
         const auto readBright = [&](const std::string &table) {
             const std::string level = readColumn(*db_, table, bianhao, 2);
             const std::string automatic = readColumn(*db_, table, bianhao, 3);
-            const std::uint8_t bright = parseByte(level, entry + ": the brightness in " + table);
+            const std::uint8_t bright =
+                parseByte(level, entry + ": the brightness in " + table, table);
             const std::uint8_t brightAuto =
-                parseByte(automatic, entry + ": the automatic flag in " + table);
+                parseByte(automatic, entry + ": the automatic flag in " + table, table);
             r.Bright = bright;
             r.BrightAuto = brightAuto;
             read.brightness = true;
@@ -377,8 +408,8 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
         const auto readScheduleText = [&](const std::string &table, int position, bool last) {
             std::string text = readColumn(*db_, table, bianhao, position, last);
             if (text.empty())
-                throw Failure(entry + ": the schedule text in " + table +
-                              " is empty; there is no schedule to restore");
+                throw damaged(table, entry + ": the schedule text in " + table +
+                                         " is empty; there is no schedule to restore");
             return text;
         };
         const auto readWeekSchedule = [&] {
@@ -393,7 +424,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             const std::string path = readColumn(*db_, "Program", bianhao, 3);
             const std::string name = storedFileName(path);
             if (name.empty() || name == "." || name == "..")
-                throw Failure(entry + ": the program path \"" + path + "\" names no file");
+                throw damaged("Program", entry + ": the program path \"" + path + "\" names no file");
             r.Path = path;
             replay.programTable = tempFolder() / name;
             read.program = true;
@@ -431,14 +462,14 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             readProgramPath();
             break;
         }
-    } catch (const std::exception &e) {
-        replay.error = e.what();
+    } catch (...) {
+        replay.error = caughtError(db_->path());
     }
     return replay;
 }
 
-HistoryResult<HistoryStore::CurrentPrograms> HistoryStore::findCurrentPrograms() {
-    return guarded([&] {
+Result<HistoryStore::CurrentPrograms> HistoryStore::findCurrentPrograms() {
+    return guarded(db_->path(), [&] {
         CurrentPrograms found;
         // Datatime's text form sorts in time order; Bianhao breaks ties within one second.
         Statement s(*db_, "SELECT * FROM List ORDER BY Datatime DESC, Bianhao DESC");
@@ -453,25 +484,22 @@ HistoryResult<HistoryStore::CurrentPrograms> HistoryStore::findCurrentPrograms()
     });
 }
 
-HistoryResult<std::vector<HistoryReplay>>
-HistoryStore::restoreCurrentPrograms(HistoryRestore which) {
-    HistoryResult<std::vector<HistoryReplay>> result;
+Result<std::vector<HistoryReplay>> HistoryStore::restoreCurrentPrograms(HistoryRestore which) {
     const auto current = findCurrentPrograms();
-    if (!current.ok()) {
-        result.error = current.error;
-        return result;
-    }
+    if (!current.ok())
+        return current.error();
+    std::vector<HistoryReplay> replays;
     const bool normal = which != HistoryRestore::SpecialProgram;
     const bool special = which != HistoryRestore::NormalProgram;
-    if (normal && current.value.normal)
-        result.value.push_back(GetdateFromAccess(current.value.normal->Bianhao, "4"));
-    if (special && current.value.special)
-        result.value.push_back(GetdateFromAccess(current.value.special->Bianhao, "5"));
-    return result;
+    if (normal && current->normal)
+        replays.push_back(GetdateFromAccess(current->normal->Bianhao, "4"));
+    if (special && current->special)
+        replays.push_back(GetdateFromAccess(current->special->Bianhao, "5"));
+    return replays;
 }
 
-HistoryStatus HistoryStore::deleteAllHistory() {
-    auto status = guardedStatus([&] {
+Result<void> HistoryStore::deleteAllHistory() {
+    auto status = guardedStatus(db_->path(), [&] {
         sqlite::Transaction tx(*db_);
         for (const char *table : kAllTables)
             deleteEvery(*db_, table);
@@ -479,16 +507,14 @@ HistoryStatus HistoryStore::deleteAllHistory() {
     });
     if (!status.ok())
         return status; // the entries still point at their copies: keep the files
-    if (auto error = deleteRegularFilesBelow(tempFolder()))
-        status.error = *error;
-    return status;
+    return deleteRegularFilesBelow(tempFolder());
 }
 
 // ---- single operations -------------------------------------------------------------------
 
-HistoryResult<std::int64_t> HistoryStore::InsertList(std::string_view ID, std::string_view Datatime,
+Result<std::int64_t> HistoryStore::InsertList(std::string_view ID, std::string_view Datatime,
                                                      std::string_view Nam) {
-    return guarded([&] {
+    return guarded(db_->path(), [&] {
         Statement(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)")
             .bind(1, ID)
             .bind(2, Datatime)
@@ -498,8 +524,8 @@ HistoryResult<std::int64_t> HistoryStore::InsertList(std::string_view ID, std::s
     });
 }
 
-HistoryResult<std::vector<HistoryListEntry>> HistoryStore::ShowAllList() {
-    return guarded([&] {
+Result<std::vector<HistoryListEntry>> HistoryStore::ShowAllList() {
+    return guarded(db_->path(), [&] {
         std::vector<HistoryListEntry> entries;
         Statement s(*db_, "SELECT * FROM List ORDER BY Bianhao DESC");
         while (s.step())
@@ -508,17 +534,17 @@ HistoryResult<std::vector<HistoryListEntry>> HistoryStore::ShowAllList() {
     });
 }
 
-HistoryStatus HistoryStore::DeleteList(std::int64_t ID) {
+Result<void> HistoryStore::DeleteList(std::int64_t ID) {
     return guardedStatus(
-        [&] { Statement(*db_, "DELETE FROM List WHERE Bianhao = ?1").bind(1, ID).run(); });
+        db_->path(), [&] { Statement(*db_, "DELETE FROM List WHERE Bianhao = ?1").bind(1, ID).run(); });
 }
 
-HistoryStatus HistoryStore::DeleteAll() {
-    return guardedStatus([&] { deleteEvery(*db_, "List"); });
+Result<void> HistoryStore::DeleteAll() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "List"); });
 }
 
-HistoryStatus HistoryStore::InsertBright(std::int64_t ID, int Bright, int Brightauto) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InsertBright(std::int64_t ID, int Bright, int Brightauto) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO Bright (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
             .bind(1, ID)
             .bind(2, std::to_string(Bright))
@@ -527,8 +553,8 @@ HistoryStatus HistoryStore::InsertBright(std::int64_t ID, int Bright, int Bright
     });
 }
 
-HistoryStatus HistoryStore::InsertBright2(std::int64_t ID, int Bright, int Brightauto) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InsertBright2(std::int64_t ID, int Bright, int Brightauto) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO Bright2 (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
             .bind(1, ID)
             .bind(2, std::to_string(Bright))
@@ -537,33 +563,33 @@ HistoryStatus HistoryStore::InsertBright2(std::int64_t ID, int Bright, int Brigh
     });
 }
 
-HistoryResult<std::string> HistoryStore::GetBright(std::int64_t ID) {
-    return guarded([&] {
+Result<std::string> HistoryStore::GetBright(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         return readColumn(*db_, "Bright", ID, 2) + "," + readColumn(*db_, "Bright", ID, 3);
     });
 }
 
-HistoryResult<std::string> HistoryStore::GetBright2(std::int64_t ID) {
-    return guarded([&] {
+Result<std::string> HistoryStore::GetBright2(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         return readColumn(*db_, "Bright2", ID, 2) + "," + readColumn(*db_, "Bright2", ID, 3);
     });
 }
 
-HistoryStatus HistoryStore::DeleteBright(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "Bright", ID); });
+Result<void> HistoryStore::DeleteBright(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "Bright", ID); });
 }
-HistoryStatus HistoryStore::DeleteBright2(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "Bright2", ID); });
+Result<void> HistoryStore::DeleteBright2(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "Bright2", ID); });
 }
-HistoryStatus HistoryStore::DeleteBrightALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "Bright"); });
+Result<void> HistoryStore::DeleteBrightALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Bright"); });
 }
-HistoryStatus HistoryStore::DeleteBright2ALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "Bright2"); });
+Result<void> HistoryStore::DeleteBright2ALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Bright2"); });
 }
 
-HistoryStatus HistoryStore::InsertNormalTimePeriod(std::int64_t ID, std::string_view time1) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InsertNormalTimePeriod(std::int64_t ID, std::string_view time1) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO NormalTimePeriod (ID, time1) VALUES (?1, ?2)")
             .bind(1, ID)
             .bind(2, time1)
@@ -571,23 +597,23 @@ HistoryStatus HistoryStore::InsertNormalTimePeriod(std::int64_t ID, std::string_
     });
 }
 
-HistoryResult<TimePeriod> HistoryStore::GetNormalTimePeriod(std::int64_t ID) {
-    return guarded([&] {
+Result<TimePeriod> HistoryStore::GetNormalTimePeriod(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         TimePeriod period;
         period.time1 = readColumn(*db_, "NormalTimePeriod", ID, 2, true);
         return period;
     });
 }
 
-HistoryStatus HistoryStore::DeleteNormalTimePeriod(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "NormalTimePeriod", ID); });
+Result<void> HistoryStore::DeleteNormalTimePeriod(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "NormalTimePeriod", ID); });
 }
-HistoryStatus HistoryStore::DeleteNormalTimePeriodALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "NormalTimePeriod"); });
+Result<void> HistoryStore::DeleteNormalTimePeriodALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "NormalTimePeriod"); });
 }
 
-HistoryStatus HistoryStore::InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO SpecialTimePeriod (ID, time1) VALUES (?1, ?2)")
             .bind(1, ID)
             .bind(2, time1)
@@ -595,20 +621,20 @@ HistoryStatus HistoryStore::InsertSpecialTimePeriod(std::int64_t ID, std::string
     });
 }
 
-HistoryResult<std::string> HistoryStore::GetSpecialTimePeriod(std::int64_t ID) {
-    return guarded([&] { return readColumn(*db_, "SpecialTimePeriod", ID, 3); });
+Result<std::string> HistoryStore::GetSpecialTimePeriod(std::int64_t ID) {
+    return guarded(db_->path(), [&] { return readColumn(*db_, "SpecialTimePeriod", ID, 3); });
 }
 
-HistoryStatus HistoryStore::DeleteSpecialTimePeriod(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "SpecialTimePeriod", ID); });
+Result<void> HistoryStore::DeleteSpecialTimePeriod(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "SpecialTimePeriod", ID); });
 }
-HistoryStatus HistoryStore::DeleteSpecialTimePeriodALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "SpecialTimePeriod"); });
+Result<void> HistoryStore::DeleteSpecialTimePeriodALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "SpecialTimePeriod"); });
 }
 
-HistoryStatus HistoryStore::InsertOutcomes(std::int64_t ID,
+Result<void> HistoryStore::InsertOutcomes(std::int64_t ID,
                                           const std::vector<HistoryOutcome> &outcomes) {
-    return guardedStatus([&] {
+    return guardedStatus(db_->path(), [&] {
         sqlite::Transaction tx(*db_);
         // Completing twice replaces: the entry keeps one outcome per sign.
         deleteById(*db_, "Outcome", ID);
@@ -625,8 +651,8 @@ HistoryStatus HistoryStore::InsertOutcomes(std::int64_t ID,
     });
 }
 
-HistoryResult<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
-    return guarded([&] {
+Result<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         std::vector<HistoryOutcome> outcomes;
         // A history written before outcomes were kept, opened read-only, has no such table.
         Statement exists(*db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = "
@@ -637,7 +663,7 @@ HistoryResult<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_
         s.bind(1, ID);
         while (s.step()) {
             if (s.columns() < 6)
-                throw Failure("the table Outcome of the history database " +
+                throw damaged("Outcome", "the table Outcome of the history database " +
                               db_->path().string() + " has only " +
                               std::to_string(s.columns()) + " columns");
             outcomes.push_back({s.text(2), s.text(3), s.text(4), s.text(5)});
@@ -646,9 +672,9 @@ HistoryResult<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_
     });
 }
 
-HistoryStatus HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect,
+Result<void> HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect,
                                      bool Master) {
-    return guardedStatus([&] {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
             .bind(1, ID)
             .bind(2, Sn)
@@ -658,14 +684,14 @@ HistoryStatus HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool 
     });
 }
 
-HistoryResult<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
-    return guarded([&] {
+Result<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         SnStruct signs;
         Statement s = selectRows(*db_, "Sn");
         s.bind(1, ID);
         while (s.step()) {
             if (s.columns() < 5)
-                throw Failure("the table Sn of the history database " + db_->path().string() +
+                throw damaged("Sn", "the table Sn of the history database " + db_->path().string() +
                               " has only " + std::to_string(s.columns()) + " columns");
             signs.Sn.push_back(s.text(2));
             signs.SnSelect.push_back(s.integer(3) != 0);
@@ -676,15 +702,15 @@ HistoryResult<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
     });
 }
 
-HistoryStatus HistoryStore::DeleteSn(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "Sn", ID); });
+Result<void> HistoryStore::DeleteSn(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "Sn", ID); });
 }
-HistoryStatus HistoryStore::DeleteSnALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "Sn"); });
+Result<void> HistoryStore::DeleteSnALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Sn"); });
 }
 
-HistoryStatus HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &datetime) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &datetime) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
             .bind(1, ID)
             .bind(2, formatHistoryTime(datetime))
@@ -692,26 +718,26 @@ HistoryStatus HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &da
     });
 }
 
-HistoryResult<LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
-    return guarded([&] {
+Result<LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
+    return guarded(db_->path(), [&] {
         const std::string text = readColumn(*db_, "SYNtime", ID, 3);
         LocalTime t;
         if (!parseHistoryTime(text, t))
-            throw Failure("history entry " + std::to_string(ID) + ": the time \"" + text +
-                          "\" has an unknown form");
+            throw damaged("SYNtime", "history entry " + std::to_string(ID) + ": the time \"" +
+                                         text + "\" has an unknown form");
         return t;
     });
 }
 
-HistoryStatus HistoryStore::DeletetimeField(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "SYNtime", ID); });
+Result<void> HistoryStore::DeletetimeField(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "SYNtime", ID); });
 }
-HistoryStatus HistoryStore::DeletetimeALL() {
-    return guardedStatus([&] { deleteEvery(*db_, "SYNtime"); });
+Result<void> HistoryStore::DeletetimeALL() {
+    return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "SYNtime"); });
 }
 
-HistoryStatus HistoryStore::InsertProgram(std::int64_t ID, std::string_view Path) {
-    return guardedStatus([&] {
+Result<void> HistoryStore::InsertProgram(std::int64_t ID, std::string_view Path) {
+    return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
             .bind(1, ID)
             .bind(2, Path)
@@ -719,21 +745,19 @@ HistoryStatus HistoryStore::InsertProgram(std::int64_t ID, std::string_view Path
     });
 }
 
-HistoryResult<std::string> HistoryStore::GetProgram(std::int64_t ID) {
-    return guarded([&] { return readColumn(*db_, "Program", ID, 3); });
+Result<std::string> HistoryStore::GetProgram(std::int64_t ID) {
+    return guarded(db_->path(), [&] { return readColumn(*db_, "Program", ID, 3); });
 }
 
-HistoryStatus HistoryStore::DeleteProgram(std::int64_t ID) {
-    return guardedStatus([&] { deleteById(*db_, "Program", ID); });
+Result<void> HistoryStore::DeleteProgram(std::int64_t ID) {
+    return guardedStatus(db_->path(), [&] { deleteById(*db_, "Program", ID); });
 }
 
-HistoryStatus HistoryStore::DeleteProgramALL() {
-    auto status = guardedStatus([&] { deleteEvery(*db_, "Program"); });
+Result<void> HistoryStore::DeleteProgramALL() {
+    auto status = guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Program"); });
     if (!status.ok())
         return status;
-    if (auto error = deleteRegularFilesBelow(tempFolder()))
-        status.error = *error;
-    return status;
+    return deleteRegularFilesBelow(tempFolder());
 }
 
 } // namespace halvane

@@ -15,16 +15,17 @@
 // bound parameter.
 //
 // Errors are values, never exceptions or crashes: a locked, read-only or damaged database, a
-// full disk or an unwritable temp/ folder gives `error` (which file, what is wrong, what to do)
-// and the caller carries on. In particular the send flow sends even when recordEntry() fails.
+// full disk or an unwritable temp/ folder gives an Error (Busy, ReadOnly, Damaged, NotFound or
+// Io; the file or table concerned; what is wrong and what to do) and the caller carries on. In particular the send flow sends even when recordEntry() fails.
 //
 // Typical use:
 //   auto opened = HistoryStore::open(ctx.programFolder, ctx.clock);
-//   if (!opened.ok()) report(opened.error);              // then send anyway
-//   else if (auto id = opened.value->recordEntry(input); !id.ok()) report(id.error);
+//   if (!opened.ok()) report(opened.error());            // then send anyway
+//   else if (auto id = (*opened)->recordEntry(input); !id.ok()) report(id.error());
 //
 //   HistoryReplay r = store.GetdateFromAccess(entry.Bianhao, entry.ID);
 //   // apply r.record to AppContext / settings (see HistoryReplay), even when !r.ok()
+#include "core/Result.h"
 #include "core/app/Clock.h"
 #include "core/program/HistoryRecords.h"
 #include "core/program/ProjectTable.h"
@@ -43,18 +44,12 @@ namespace sqlite {
 class Database;
 }
 
-template <class T> struct HistoryResult {
-    T value{};
-    std::string error; // empty on success
-    // What the caller should tell the user even on success (e.g. a program copy that had to
-    // take another name so as not to overwrite an older one).
+// An entry recorded by HistoryStore::recordEntry.
+struct RecordedEntry {
+    std::int64_t id = 0; // its Bianhao
+    // What the caller should tell the user (e.g. a program copy that had to take another name
+    // so as not to overwrite an older one).
     std::vector<std::string> notices;
-    bool ok() const { return error.empty(); }
-};
-
-struct HistoryStatus {
-    std::string error; // empty on success
-    bool ok() const { return error.empty(); }
 };
 
 inline constexpr const char *kHistoryFileName = "history.db";
@@ -104,14 +99,14 @@ struct HistoryReadParts {
 //      -> caller makes the normal program active, clears it, opens programTable
 //   5: TimeofLed, Bright, BrightAuto (Sbright / Sbrightauto), SpecilPeriod (special-period
 //      dialog), Path -> the same with the special program
-// When `error` is set the replay stopped there: the parts `read` lists are valid and the caller
+// When `error` is set (kind, table concerned, message) the replay stopped there: the parts `read` lists are valid and the caller
 // restores them (a replay restores everything up to the failure) and nothing else.
 struct HistoryReplay {
     openHistory record;
     HistoryReadParts read;
     std::filesystem::path programTable; // temp/<file name of Path>; types 4 and 5
-    std::string error;
-    bool ok() const { return error.empty(); }
+    std::optional<Error> error;
+    bool ok() const { return !error.has_value(); }
 };
 
 // How a send ended for one sign: outcome "succeeded", "failed" or "stopped"; step and message
@@ -139,7 +134,7 @@ class HistoryStore {
   public:
     // Opens programFolder/history.db, creating it and its tables on first use (not when
     // readOnly). A file that is not a database is reported as damaged and left as it is.
-    static HistoryResult<std::unique_ptr<HistoryStore>>
+    static Result<std::unique_ptr<HistoryStore>>
     open(const std::filesystem::path &programFolder, Clock &clock, HistoryOpenOptions options = {});
     ~HistoryStore();
     HistoryStore(const HistoryStore &) = delete;
@@ -153,7 +148,7 @@ class HistoryStore {
     // temp/<Bianhao>.db; an older file of that name (left by a history that was moved away) is
     // never overwritten: the copy then takes the first free name <Bianhao>-<n>.db, the Program
     // row names it, and a notice says so.
-    HistoryResult<std::int64_t> recordEntry(const HistoryEntryInput &input);
+    Result<RecordedEntry> recordEntry(const HistoryEntryInput &input);
 
     // Replays entry `bianhao` of type `type` ("0".."5" as listed).
     HistoryReplay GetdateFromAccess(std::int64_t bianhao, std::string_view type);
@@ -163,62 +158,62 @@ class HistoryStore {
         std::optional<HistoryListEntry> normal;
         std::optional<HistoryListEntry> special;
     };
-    HistoryResult<CurrentPrograms> findCurrentPrograms();
+    Result<CurrentPrograms> findCurrentPrograms();
     // Replays the entries the restore asks for, in order (none when there is no such entry).
     // Restoring never starts a send.
-    HistoryResult<std::vector<HistoryReplay>> restoreCurrentPrograms(HistoryRestore which);
+    Result<std::vector<HistoryReplay>> restoreCurrentPrograms(HistoryRestore which);
 
     // The delete-all button: every table emptied in one transaction, then every regular file
     // below temp/ removed (links are neither followed nor removed; a temp/ that is itself a
     // link is refused).
-    HistoryStatus deleteAllHistory();
+    Result<void> deleteAllHistory();
 
     // ---- the single operations on the tables ----
-    HistoryResult<std::int64_t> InsertList(std::string_view ID, std::string_view Datatime,
+    Result<std::int64_t> InsertList(std::string_view ID, std::string_view Datatime,
                                            std::string_view Nam);
-    HistoryResult<std::vector<HistoryListEntry>> ShowAllList(); // by Bianhao, newest first
-    HistoryStatus DeleteList(std::int64_t ID);
-    HistoryStatus DeleteAll();
+    Result<std::vector<HistoryListEntry>> ShowAllList(); // by Bianhao, newest first
+    Result<void> DeleteList(std::int64_t ID);
+    Result<void> DeleteAll();
 
-    HistoryStatus InsertBright(std::int64_t ID, int Bright, int Brightauto);
-    HistoryStatus InsertBright2(std::int64_t ID, int Bright, int Brightauto);
-    HistoryResult<std::string> GetBright(std::int64_t ID); // "level,auto" of the first row
-    HistoryResult<std::string> GetBright2(std::int64_t ID);
-    HistoryStatus DeleteBright(std::int64_t ID);
-    HistoryStatus DeleteBright2(std::int64_t ID);
-    HistoryStatus DeleteBrightALL();
-    HistoryStatus DeleteBright2ALL();
+    Result<void> InsertBright(std::int64_t ID, int Bright, int Brightauto);
+    Result<void> InsertBright2(std::int64_t ID, int Bright, int Brightauto);
+    Result<std::string> GetBright(std::int64_t ID); // "level,auto" of the first row
+    Result<std::string> GetBright2(std::int64_t ID);
+    Result<void> DeleteBright(std::int64_t ID);
+    Result<void> DeleteBright2(std::int64_t ID);
+    Result<void> DeleteBrightALL();
+    Result<void> DeleteBright2ALL();
 
-    HistoryStatus InsertNormalTimePeriod(std::int64_t ID, std::string_view time1);
-    HistoryResult<TimePeriod> GetNormalTimePeriod(std::int64_t ID); // time1 of the last row
-    HistoryStatus DeleteNormalTimePeriod(std::int64_t ID);
-    HistoryStatus DeleteNormalTimePeriodALL();
+    Result<void> InsertNormalTimePeriod(std::int64_t ID, std::string_view time1);
+    Result<TimePeriod> GetNormalTimePeriod(std::int64_t ID); // time1 of the last row
+    Result<void> DeleteNormalTimePeriod(std::int64_t ID);
+    Result<void> DeleteNormalTimePeriodALL();
 
-    HistoryStatus InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1);
-    HistoryResult<std::string> GetSpecialTimePeriod(std::int64_t ID); // of the first row
-    HistoryStatus DeleteSpecialTimePeriod(std::int64_t ID);
-    HistoryStatus DeleteSpecialTimePeriodALL();
+    Result<void> InsertSpecialTimePeriod(std::int64_t ID, std::string_view time1);
+    Result<std::string> GetSpecialTimePeriod(std::int64_t ID); // of the first row
+    Result<void> DeleteSpecialTimePeriod(std::int64_t ID);
+    Result<void> DeleteSpecialTimePeriodALL();
 
     // The outcome rows of an entry, replacing any it had (one transaction); in insertion
     // order. An older database without the table gives none.
-    HistoryStatus InsertOutcomes(std::int64_t ID, const std::vector<HistoryOutcome> &outcomes);
-    HistoryResult<std::vector<HistoryOutcome>> GetOutcomes(std::int64_t ID);
+    Result<void> InsertOutcomes(std::int64_t ID, const std::vector<HistoryOutcome> &outcomes);
+    Result<std::vector<HistoryOutcome>> GetOutcomes(std::int64_t ID);
 
-    HistoryStatus InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect, bool Master);
-    HistoryResult<SnStruct> GetSn(std::int64_t ID); // every row, in insertion order
-    HistoryStatus DeleteSn(std::int64_t ID);
-    HistoryStatus DeleteSnALL();
+    Result<void> InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect, bool Master);
+    Result<SnStruct> GetSn(std::int64_t ID); // every row, in insertion order
+    Result<void> DeleteSn(std::int64_t ID);
+    Result<void> DeleteSnALL();
 
-    HistoryStatus InserttimeField(std::int64_t ID, const LocalTime &datetime);
-    HistoryResult<LocalTime> GettimeField(std::int64_t ID); // of the first row
-    HistoryStatus DeletetimeField(std::int64_t ID);
-    HistoryStatus DeletetimeALL();
+    Result<void> InserttimeField(std::int64_t ID, const LocalTime &datetime);
+    Result<LocalTime> GettimeField(std::int64_t ID); // of the first row
+    Result<void> DeletetimeField(std::int64_t ID);
+    Result<void> DeletetimeALL();
 
-    HistoryStatus InsertProgram(std::int64_t ID, std::string_view Path);
-    HistoryResult<std::string> GetProgram(std::int64_t ID); // of the first row
-    HistoryStatus DeleteProgram(std::int64_t ID);
+    Result<void> InsertProgram(std::int64_t ID, std::string_view Path);
+    Result<std::string> GetProgram(std::int64_t ID); // of the first row
+    Result<void> DeleteProgram(std::int64_t ID);
     // Empties Program, then removes every regular file below temp/ (see deleteAllHistory).
-    HistoryStatus DeleteProgramALL();
+    Result<void> DeleteProgramALL();
 
   private:
     HistoryStore(std::filesystem::path programFolder, Clock &clock,
@@ -229,8 +224,8 @@ class HistoryStore {
     std::unique_ptr<sqlite::Database> db_;
 };
 
-// Removes every regular file below `folder`, recursively, following no link. Returns an error
-// text (which file) or nothing. A missing folder is fine.
-std::optional<std::string> deleteRegularFilesBelow(const std::filesystem::path &folder);
+// Removes every regular file below `folder`, recursively, following no link. Fails naming the
+// file or folder concerned. A missing folder is fine.
+Result<void> deleteRegularFilesBelow(const std::filesystem::path &folder);
 
 } // namespace halvane

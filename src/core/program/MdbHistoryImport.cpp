@@ -3,6 +3,7 @@
 #include "core/app/ProcessLaunch.h"
 #include "core/program/HistoryRecords.h"
 #include "core/program/HistoryStore.h"
+#include "core/program/FileErrorKinds.h"
 #include "core/program/SqliteDatabase.h"
 
 #include <algorithm>
@@ -18,9 +19,20 @@ namespace fs = std::filesystem;
 using sqlite::Database;
 using sqlite::Statement;
 
+// The old file is not a history this program can import (Damaged).
 class Refused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// A failure of the system while importing, with its kind and the file concerned.
+class Failure : public std::runtime_error {
+  public:
+    explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
+    const Error &error() const { return error_; }
+
+  private:
+    Error error_;
 };
 
 std::string lower(std::string text) {
@@ -171,8 +183,11 @@ std::string storedFileName(const std::string &path) {
 
 } // namespace
 
-std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable &table) {
-    table = {};
+Result<MdbTable> parseMdbExportCsv(std::string_view text) {
+    MdbTable table;
+    const auto damaged = [](std::string message) {
+        return Error{ErrorKind::Damaged, "", std::move(message)};
+    };
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
     std::string field;
@@ -216,32 +231,33 @@ std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable &ta
         } else if (c == '"' && !fieldStarted) {
             quoted = fieldStarted = true;
         } else if (afterQuote) {
-            return "line " + std::to_string(line) + ": text after a closing quote";
+            return damaged("line " + std::to_string(line) + ": text after a closing quote");
         } else {
             fieldStarted = true;
             field.push_back(c);
         }
     }
     if (quoted)
-        return "line " + std::to_string(line) + ": a quote is never closed";
+        return damaged("line " + std::to_string(line) + ": a quote is never closed");
     if (fieldStarted || !record.empty())
         endRecord();
     if (records.empty())
-        return "no header row";
+        return damaged("no header row");
     table.header = std::move(records.front());
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (records[r].size() != table.header.size())
-            return "row " + std::to_string(r) + " has " + std::to_string(records[r].size()) +
-                   " values for " + std::to_string(table.header.size()) + " columns";
+            return damaged("row " + std::to_string(r) + " has " +
+                           std::to_string(records[r].size()) + " values for " +
+                           std::to_string(table.header.size()) + " columns");
         table.rows.push_back(std::move(records[r]));
     }
-    return std::nullopt;
+    return table;
 }
 
-MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
-                                    const MdbHistoryTables &tables, const fs::path &oldTempFolder,
-                                    const std::string &source) {
-    MdbImportResult result;
+Result<MdbImport> importHistoryTables(const fs::path &programFolder, Clock &clock,
+                                      const MdbHistoryTables &tables,
+                                      const fs::path &oldTempFolder, const std::string &source) {
+    MdbImport result;
     std::vector<fs::path> written;
     try {
         // ---- read the old entries (refusing the file before anything is written) ----
@@ -332,7 +348,7 @@ MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
         {
             auto opened = HistoryStore::open(programFolder, clock); // creates the tables
             if (!opened.ok())
-                throw std::runtime_error(opened.error);
+                throw Failure(opened.error());
         }
         Database db(programFolder / kHistoryFileName, false, false, 2000);
         sqlite::Transaction tx(db);
@@ -410,8 +426,8 @@ MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
                 std::error_code ec;
                 fs::create_directories(tempFolder, ec);
                 if (ec)
-                    throw std::runtime_error("cannot create " + tempFolder.string() + ": " +
-                                             ec.message());
+                    throw Failure({fileErrorKind(ec, true), tempFolder.string(),
+                                   "cannot create " + tempFolder.string() + ": " + ec.message()});
                 const std::string stem = std::to_string(id);
                 std::string name = stem;
                 for (int n = 2; copyNameTaken(tempFolder, name); ++n)
@@ -439,8 +455,9 @@ MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
                     written.push_back(to);
                     fs::copy_file(from, to, fs::copy_options::none, copyError);
                     if (copyError)
-                        throw std::runtime_error("cannot copy " + from.string() + " to " +
-                                                 to.string() + ": " + copyError.message());
+                        throw Failure({fileErrorKind(copyError, true), to.string(),
+                                       "cannot copy " + from.string() + " to " + to.string() +
+                                           ": " + copyError.message()});
                 };
                 copy(*oldTable, table);
                 const std::string blobName = oldTable->stem().string() + ".mb";
@@ -451,42 +468,44 @@ MdbImportResult importHistoryTables(const fs::path &programFolder, Clock &clock,
         }
         tx.commit();
     } catch (const Refused &e) {
-        result = {};
-        result.error = std::string(e.what()) + ". Nothing was imported.";
+        return Error{ErrorKind::Damaged, source, std::string(e.what()) + ". Nothing was imported."};
     } catch (const std::exception &e) {
         std::error_code ec;
         for (const auto &file : written)
             fs::remove(file, ec);
-        result = {};
-        result.error = "importing " + source + " failed: " + e.what() + ". Nothing was imported.";
+        Error error{ErrorKind::Io, source, ""};
+        if (const auto *failure = dynamic_cast<const Failure *>(&e))
+            error = failure->error();
+        else if (const auto *sqliteError = dynamic_cast<const sqlite::Error *>(&e))
+            error = sqliteError->error();
+        error.message = "importing " + source + " failed: " + e.what() + ". Nothing was imported.";
+        return error;
     }
     return result;
 }
 
-MdbReadResult readMdbHistory(const fs::path &mdbFile, const std::string &mdbExport) {
-    MdbReadResult result;
+Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbExport) {
+    MdbRead result;
     const std::string source = mdbFile.string();
     // An absolute path, so that a file name beginning with "-" is never read as an option.
     std::error_code absoluteError;
     const std::string argument = fs::absolute(mdbFile, absoluteError).string();
     std::error_code ec;
-    if (!fs::is_regular_file(mdbFile, ec)) {
-        result.error = source + " does not exist or is not a file; give the path of the " +
-                       "history.mdb of the old installation";
-        return result;
-    }
+    if (!fs::is_regular_file(mdbFile, ec))
+        return Error{ErrorKind::NotFound, source,
+                     source + " does not exist or is not a file; give the path of the " +
+                         "history.mdb of the old installation"};
     static const char *const kTables[] = {
         "List", "Bright",  "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
         "Sn",   "SYNtime", "Program"};
     for (const char *name : kTables) {
         const ProgramOutput run = runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
-        if (run.startError) {
-            result.error = *run.startError +
-                           ". Reading an old history.mdb needs mdb-export: install the package "
-                           "mdbtools (apt install mdbtools).";
-            return result;
-        }
+        if (run.startError)
+            return Error{ErrorKind::NotFound, mdbExport,
+                         *run.startError +
+                             ". Reading an old history.mdb needs mdb-export: install the package "
+                             "mdbtools (apt install mdbtools)."};
         const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);
         if (run.exitCode != 0) {
             if (std::string(name) != "List" &&
@@ -495,35 +514,31 @@ MdbReadResult readMdbHistory(const fs::path &mdbFile, const std::string &mdbExpo
                                          "; its entries are imported without it");
                 continue;
             }
-            result.error =
-                "cannot read " + source + ": it is not an Access database or it is damaged (" +
-                (why.empty() ? "mdb-export could not open it" : why) + "). Nothing was imported.";
-            return result;
+            return Error{ErrorKind::Damaged, source,
+                         "cannot read " + source +
+                             ": it is not an Access database or it is damaged (" +
+                             (why.empty() ? "mdb-export could not open it" : why) +
+                             "). Nothing was imported."};
         }
-        if (run.truncated) {
-            result.error = "cannot read " + source + ": the table " + name +
-                           " is too large to import. Nothing was imported.";
-            return result;
-        }
-        MdbTable table;
-        if (auto problem = parseMdbExportCsv(run.out, table)) {
-            result.error = "cannot read the table " + std::string(name) + " of " + source + ": " +
-                           *problem + ". Nothing was imported.";
-            return result;
-        }
-        result.tables[name] = std::move(table);
+        if (run.truncated)
+            return Error{ErrorKind::RefusedInput, source,
+                         "cannot read " + source + ": the table " + name +
+                             " is too large to import. Nothing was imported."};
+        auto table = parseMdbExportCsv(run.out);
+        if (!table)
+            return Error{ErrorKind::Damaged, source,
+                         "cannot read the table " + std::string(name) + " of " + source + ": " +
+                             table.error().message + ". Nothing was imported."};
+        result.tables[name] = std::move(*table);
     }
     return result;
 }
 
-MdbImportResult importMdbHistory(const fs::path &programFolder, Clock &clock,
-                                 const fs::path &mdbFile, const std::string &mdbExport) {
-    MdbReadResult read = readMdbHistory(mdbFile, mdbExport);
-    if (!read.ok()) {
-        MdbImportResult refused;
-        refused.error = read.error;
-        return refused;
-    }
+Result<MdbImport> importMdbHistory(const fs::path &programFolder, Clock &clock,
+                                   const fs::path &mdbFile, const std::string &mdbExport) {
+    auto read = readMdbHistory(mdbFile, mdbExport);
+    if (!read.ok())
+        return read.error();
     // The program copies are in the temp folder beside the file, in any case of letters (a
     // folder copied from Windows may be "Temp" or "TEMP").
     fs::path oldTemp = mdbFile.parent_path() / "temp";
@@ -533,9 +548,11 @@ MdbImportResult importMdbHistory(const fs::path &programFolder, Clock &clock,
          it.increment(ec))
         if (lower(it->path().filename().string()) == "temp" && it->is_directory(ec))
             oldTemp = it->path();
-    MdbImportResult result =
-        importHistoryTables(programFolder, clock, read.tables, oldTemp, mdbFile.string());
-    result.notices.insert(result.notices.begin(), read.notices.begin(), read.notices.end());
+    auto result =
+        importHistoryTables(programFolder, clock, read->tables, oldTemp, mdbFile.string());
+    if (result)
+        result->notices.insert(result->notices.begin(), read->notices.begin(),
+                               read->notices.end());
     return result;
 }
 

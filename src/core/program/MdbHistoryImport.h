@@ -15,6 +15,7 @@
 // The import is one transaction: a file that cannot be read (not an Access file, damaged, a
 // table with the wrong columns) is refused with its name and nothing is added.
 
+#include "core/Result.h"
 #include "core/app/Clock.h"
 
 #include <cstdint>
@@ -34,40 +35,41 @@ struct MdbTable {
 };
 
 // Reads mdb-export's CSV (comma-separated, a header row, text in double quotes with doubled
-// quotes inside, line breaks allowed inside quotes). An error text when the text is not that.
-std::optional<std::string> parseMdbExportCsv(std::string_view text, MdbTable &table);
+// quotes inside, line breaks allowed inside quotes). Damaged, saying where, when the text is
+// not that.
+Result<MdbTable> parseMdbExportCsv(std::string_view text);
 
 // The tables of an old history by name; a missing table holds no rows.
 using MdbHistoryTables = std::map<std::string, MdbTable>;
 
-struct MdbImportResult {
-    std::string error;                // empty on success; nothing was added otherwise
+// What an import added. When it fails, nothing was added.
+struct MdbImport {
     std::vector<std::int64_t> added;  // the new Bianhao of every entry added, in file order
     int alreadyPresent = 0;           // entries left out because history.db holds them
     std::vector<std::string> notices; // what the user should know (rows left out ...)
-    bool ok() const { return error.empty(); }
 };
 
 // Adds the entries of `tables` to programFolder/history.db. `oldTempFolder` is the temp
 // folder of the old installation (where temp\<Bianhao>.db copies are looked up); `source`
-// names the file in messages.
-MdbImportResult importHistoryTables(const std::filesystem::path &programFolder, Clock &clock,
-                                    const MdbHistoryTables &tables,
-                                    const std::filesystem::path &oldTempFolder,
-                                    const std::string &source);
+// names the file in messages and in Error::file. Damaged when the tables are not a history of
+// this program; otherwise the kind of what stopped it (a locked history.db is Busy).
+Result<MdbImport> importHistoryTables(const std::filesystem::path &programFolder, Clock &clock,
+                                      const MdbHistoryTables &tables,
+                                      const std::filesystem::path &oldTempFolder,
+                                      const std::string &source);
 
-// Reads the tables of `mdbFile` through mdb-export (`mdbExport`: the program to run).
-struct MdbReadResult {
+// Reads the tables of `mdbFile` through mdb-export (`mdbExport`: the program to run). NotFound
+// when the file (or mdb-export) is not there, Damaged when it is not an Access database or a
+// table cannot be read, RefusedInput for a table too large to import.
+struct MdbRead {
     MdbHistoryTables tables;
     std::vector<std::string> notices;
-    std::string error;
-    bool ok() const { return error.empty(); }
 };
-MdbReadResult readMdbHistory(const std::filesystem::path &mdbFile,
+Result<MdbRead> readMdbHistory(const std::filesystem::path &mdbFile,
                              const std::string &mdbExport = "mdb-export");
 
 // Reads `mdbFile` and imports it (temp folder: "temp" beside the file).
-MdbImportResult importMdbHistory(const std::filesystem::path &programFolder, Clock &clock,
+Result<MdbImport> importMdbHistory(const std::filesystem::path &programFolder, Clock &clock,
                                  const std::filesystem::path &mdbFile,
                                  const std::string &mdbExport = "mdb-export");
 

@@ -2,6 +2,7 @@
 
 #include "core/services/AppContext.h"
 #include "core/app/AtomicFile.h"
+#include "core/program/FileErrorKinds.h"
 #include "core/program/KindCodes.h"
 #include "core/program/ProjectTable.h"
 #include "core/program/SizeCodes.h"
@@ -18,11 +19,15 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-DisplayProgram &activeProgram(AppContext &context) {
+DisplayProgram *activeProgram(AppContext &context) {
     if (context.ActiveProgram != kNormalProgram && context.ActiveProgram != kSpecialProgram)
-        throw ProjectFileError("no program is being edited: choose the normal or the special "
-                               "program first");
-    return context.displayProgram(context.ActiveProgram);
+        return nullptr;
+    return &context.displayProgram(context.ActiveProgram);
+}
+
+Error noActiveProgram(const std::filesystem::path &tableFile) {
+    return {ErrorKind::RefusedInput, tableFile.string(),
+            "no program is being edited: choose the normal or the special program first"};
 }
 
 std::optional<Bytes> readBytes(const std::filesystem::path &path) {
@@ -32,22 +37,23 @@ std::optional<Bytes> readBytes(const std::filesystem::path &path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
+Result<void> writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
     if (auto error = writeFileAtomically(
             path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
-        throw ProjectFileError(*error);
+        return Error{writeFailureKind(path), path.string(), *error};
+    return {};
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
-Bytes placeholderBitmap(const AppContext &context) {
+Result<Bytes> placeholderBitmap(const AppContext &context) {
     const auto path = placeholderBitmapPath(context.programFolder);
     if (auto bytes = readBytes(path))
         return *bytes;
-    if (auto error = writeBlackBitmap(path, 1, 1))
-        throw ProjectFileError(*error);
+    if (auto written = writeBlackBitmap(path, 1, 1); !written)
+        return written.error();
     if (auto bytes = readBytes(path))
         return *bytes;
-    throw ProjectFileError("cannot read the placeholder bitmap " + path.string());
+    return Error{ErrorKind::Io, path.string(), "cannot read the placeholder bitmap " + path.string()};
 }
 
 // A variant bitmap that is missing or is not a bitmap is saved as the placeholder.
@@ -121,11 +127,18 @@ int brightnessByteFromSettings(const AppContext &context, int program) {
     return automatic * 16 + level;
 }
 
-void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, int signTypeId) {
-    DisplayProgram &program = activeProgram(context);
+Result<void> SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile,
+                         int signTypeId) {
+    DisplayProgram *active = activeProgram(context);
+    if (!active)
+        return noActiveProgram(tableFile);
+    DisplayProgram &program = *active;
     const TheDateAndTime &windows = context.theDateAndTime;
     const int bright = brightnessByteFromSettings(context, program.index());
-    const Bytes placeholder = placeholderBitmap(context);
+    const auto placeholderRead = placeholderBitmap(context);
+    if (!placeholderRead)
+        return placeholderRead.error();
+    const Bytes &placeholder = *placeholderRead;
 
     std::vector<ProjectRecord> records;
     for (int i = 0; i < program.committedCount(); ++i) {
@@ -173,35 +186,35 @@ void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, in
         record.GB_HDID = program.isSpecial() ? signTypeId : row.GBHDarray;
         records.push_back(std::move(record));
     }
-    if (auto error = writeProjectTable(tableFile, records))
-        throw ProjectFileError(*error);
+    return writeProjectTable(tableFile, records);
 }
 
-ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
-                           const std::filesystem::path &tableFile) {
-    ProjectTableReadResult read = readProjectTable(tableFile);
-    if (!read.ok())
-        throw ProjectFileError(read.error);
-    return mapProjectRecords(context, target, std::move(read.rows), tableFile.filename().string());
+Result<ProjectReading> readProject(const AppContext &context, const DisplayProgram &target,
+                                   const std::filesystem::path &tableFile) {
+    auto read = readProjectTable(tableFile);
+    if (!read)
+        return read.error();
+    return mapProjectRecords(context, target, std::move(*read), tableFile.filename().string());
 }
 
-ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram &target,
-                                 std::vector<ProjectRecord> records, const std::string &fileName) {
-    ProjectTableReadResult read;
-    read.rows = std::move(records);
-    if (read.rows.size() > static_cast<std::size_t>(kProgramRowSlots))
-        throw ProjectFileError(fileName + ": the table holds " + std::to_string(read.rows.size()) +
-                               " rows; a program holds at most " +
-                               std::to_string(kProgramRowSlots));
+Result<ProjectReading> mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+                                         std::vector<ProjectRecord> records,
+                                         const std::string &fileName) {
+    const auto damaged = [&](std::string message) {
+        return Error{ErrorKind::Damaged, fileName, std::move(message)};
+    };
+    if (records.size() > static_cast<std::size_t>(kProgramRowSlots))
+        return damaged(fileName + ": the table holds " + std::to_string(records.size()) +
+                       " rows; a program holds at most " + std::to_string(kProgramRowSlots));
 
     ProjectReading reading{target, {}, context.theDateAndTime, context.TextBitmapCounter, -1, {}};
     DisplayProgram &staged = reading.program;
     TheDateAndTime &windows = reading.windows;
-    std::vector<ProgramListItem> items(read.rows.size());
-    reading.pictures.resize(read.rows.size());
+    std::vector<ProgramListItem> items(records.size());
+    reading.pictures.resize(records.size());
 
-    for (int r = static_cast<int>(read.rows.size()) - 1; r >= 0; --r) {
-        ProjectRecord &record = read.rows[static_cast<std::size_t>(r)];
+    for (int r = static_cast<int>(records.size()) - 1; r >= 0; --r) {
+        ProjectRecord &record = records[static_cast<std::size_t>(r)];
         const std::string where = fileName + ", row " + std::to_string(r) + ": ";
         DisplayItem &row = staged.rows[static_cast<std::size_t>(r)];
         items[static_cast<std::size_t>(r)].caption = record.caption;
@@ -226,7 +239,7 @@ ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram
 
         const auto bytes = dateTimeFromHex(record.date_time);
         if (!bytes)
-            throw ProjectFileError(where + "the date window \"" + record.date_time +
+            return damaged(where + "the date window \"" + record.date_time +
                                    "\" is not 28 hexadecimal digits");
         windows.flag[static_cast<std::size_t>(r)] = lowByte(record.flag);
         windows.date_time[static_cast<std::size_t>(r)] = *bytes;
@@ -242,12 +255,12 @@ ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram
 
         const std::optional<int> code = parseDecimal(record.name);
         if (!code || *code < 0 || *code > 255)
-            throw ProjectFileError(where + "the kind \"" + record.name + "\" is not a number");
+            return damaged(where + "the kind \"" + record.name + "\" is not a number");
         row.nameint = static_cast<std::uint8_t>(*code);
 
         if (isTextCode(row.nameint)) {
             if (baseName.empty() || baseName == "." || baseName == "..")
-                throw ProjectFileError(where + "the bitmap file name \"" + record.dirtext +
+                return damaged(where + "the bitmap file name \"" + record.dirtext +
                                        "\" is not usable");
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
                 if (record.pictures[v].empty())
@@ -265,14 +278,25 @@ ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram
     return reading;
 }
 
-OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
-    DisplayProgram &program = activeProgram(context);
+Result<OpenedProject> OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
+    DisplayProgram *active = activeProgram(context);
+    if (!active)
+        return noActiveProgram(tableFile);
+    DisplayProgram &program = *active;
     // Everything is read into copies first; the program, the date windows, the settings and
     // the bitmaps change only once the whole table has been understood.
-    ProjectReading reading = readProject(context, program, tableFile);
-    const Bytes placeholder = placeholderBitmap(context);
+    auto read = readProject(context, program, tableFile);
+    if (!read)
+        return read.error();
+    ProjectReading &reading = *read;
+    const auto placeholderRead = placeholderBitmap(context);
+    if (!placeholderRead)
+        return placeholderRead.error();
+    const Bytes &placeholder = *placeholderRead;
     for (const ProjectReading::File &file : reading.files)
-        writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
+        if (auto written = writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
+            !written)
+            return written.error();
     if (reading.bright >= 0) {
         const bool special = program.isSpecial();
         context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
@@ -282,15 +306,15 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
     program = std::move(reading.program);
     context.theDateAndTime = reading.windows;
     context.TextBitmapCounter = reading.counter;
-    return {program.committedCount(), program.values.TimeSect};
+    return OpenedProject{program.committedCount(), program.values.TimeSect};
 }
 
-void SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
-                              const std::string &name, int signTypeId) {
-    SaveNewDATA(context, folder / (name + ".db"), signTypeId);
+Result<void> SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
+                                      const std::string &name, int signTypeId) {
+    return SaveNewDATA(context, folder / (name + ".db"), signTypeId);
 }
 
-OpenedProject OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath) {
+Result<OpenedProject> OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath) {
     return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
 }
 

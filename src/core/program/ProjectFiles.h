@@ -5,10 +5,11 @@
 // folder, "NULL" and "NO" placeholders, the static bit, the brightness written back).
 //
 // Every operation works on the program being edited (ActiveProgram). An open that fails for
-// any reason (missing or damaged table, BLOB file, bad field) throws ProjectFileError naming
-// the file and changes nothing: rows, lists, date windows, settings and bitmaps stay as they
-// were.
+// any reason (missing or damaged table, BLOB file, bad field) returns an Error naming the file
+// and changes nothing: rows, lists, date windows, settings and bitmaps stay as they were. With
+// no program being edited, open and save are refused (RefusedInput).
 
+#include "core/Result.h"
 #include "core/program/DisplayProgram.h"
 #include "core/program/ProjectTable.h"
 
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -24,15 +24,12 @@ namespace halvane {
 
 struct AppContext;
 
-struct ProjectFileError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 // Writes the committed rows of the active program to `tableFile` (".db"; the BLOB file goes
 // beside it). The program's TimeSect and isyesorno are taken from its values; the brightness
 // byte from the settings. `signTypeId` is stored as GB_HDID of special-program rows.
-// Throws ProjectFileError.
-void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, int signTypeId);
+// Fails as writeProjectTable does, or when the placeholder bitmap cannot be made.
+Result<void> SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile,
+                         int signTypeId);
 
 struct OpenedProject {
     int rows = 0;         // rows read into the program
@@ -54,25 +51,26 @@ struct ProjectReading {
     };
     std::vector<File> files; // variant bitmaps and base files of the text rows
 };
-// `target` gives the program (normal or special) and the columns rows do not set. Throws
-// ProjectFileError.
-ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
+// `target` gives the program (normal or special) and the columns rows do not set. Fails as
+// readProjectTable does; a value no program can hold is Damaged.
+Result<ProjectReading> readProject(const AppContext &context, const DisplayProgram &target,
                            const std::filesystem::path &tableFile);
 
 // The same mapping from records already read (rows[i] is row i); `fileName` names the table
 // in error messages.
-ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram &target,
-                                 std::vector<ProjectRecord> records, const std::string &fileName);
+Result<ProjectReading> mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+                                         std::vector<ProjectRecord> records,
+                                         const std::string &fileName);
 
-// Reads `tableFile` into the active program. Throws ProjectFileError.
-OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile);
+// Reads `tableFile` into the active program.
+Result<OpenedProject> OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile);
 
 // The history copy: table `name` in `folder` (the "temp" folder), written without a dialog.
-void SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
-                              const std::string &name, int signTypeId);
+Result<void> SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
+                                      const std::string &name, int signTypeId);
 // Reads the history table with the file name of `allpath` from the "temp" folder of the
 // program folder.
-OpenedProject OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath);
+Result<OpenedProject> OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath);
 
 // Folder of the user's project files, relative to the program folder: "Data1" or "Data2",
 // then "FP", "GB" or "HD" for families 0, 1, 2 (nothing for other families).

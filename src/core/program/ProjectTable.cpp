@@ -172,29 +172,32 @@ std::optional<long> parseIndex(const std::string &text) {
     return value;
 }
 
-// Rows from the records in table order: the first record names the last row.
-ProjectTableReadResult rowsFromTable(const paradox::Table &table) {
-    ProjectTableReadResult result;
-    const std::vector<int> positions = locateColumns(table, result.error);
-    if (!result.error.empty() || table.records.empty())
-        return result;
+// Rows from the records in table order: the first record names the last row. A table that is
+// not a project table is Damaged, named `file`.
+Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table &table,
+                                                 const std::string &file) {
+    std::string error;
+    const std::vector<int> positions = locateColumns(table, error);
+    if (!error.empty())
+        return Error{ErrorKind::Damaged, file, error};
+    std::vector<ProjectRecord> rows;
+    if (table.records.empty())
+        return rows;
     const ProjectRecord first = fromRecord(table.records.front(), positions);
     const auto m = parseIndex(first.index);
-    if (!m || *m < 0) {
-        result.error = "the first record's index \"" + first.index + "\" is not a row number";
-        return result;
-    }
-    if (static_cast<std::size_t>(*m) >= table.records.size()) {
-        result.error = "the first record names row " + std::to_string(*m) +
-                       " but the table holds " + "only " + std::to_string(table.records.size()) +
-                       " records";
-        return result;
-    }
+    if (!m || *m < 0)
+        return Error{ErrorKind::Damaged, file,
+                     "the first record's index \"" + first.index + "\" is not a row number"};
+    if (static_cast<std::size_t>(*m) >= table.records.size())
+        return Error{ErrorKind::Damaged, file,
+                     "the first record names row " + std::to_string(*m) +
+                         " but the table holds " + "only " +
+                         std::to_string(table.records.size()) + " records"};
     const auto count = static_cast<std::size_t>(*m) + 1;
-    result.rows.resize(count);
+    rows.resize(count);
     for (std::size_t k = 0; k < count; ++k)
-        result.rows[count - 1 - k] = k == 0 ? first : fromRecord(table.records[k], positions);
-    return result;
+        rows[count - 1 - k] = k == 0 ? first : fromRecord(table.records[k], positions);
+    return rows;
 }
 
 } // namespace
@@ -234,39 +237,40 @@ std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t> &blo
     return blob;
 }
 
-ProjectTableBytes encodeProjectTable(const std::vector<ProjectRecord> &rows,
-                                     std::string_view tableName) {
+Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord> &rows,
+                                             std::string_view tableName) {
     auto encoded = paradox::encodeTable(toTable(rows), tableName);
-    return {std::move(encoded.db), std::move(encoded.mb)};
+    if (!encoded)
+        return encoded.error();
+    return ProjectTableBytes{std::move(encoded->db), std::move(encoded->mb)};
 }
 
-ProjectTableReadResult decodeProjectTable(std::string_view db, std::optional<std::string_view> mb) {
-    try {
-        return rowsFromTable(paradox::decodeTable(db, mb));
-    } catch (const paradox::FormatError &e) {
-        ProjectTableReadResult result;
-        result.error = std::string(e.part() == paradox::FilePart::Table ? "table" : "BLOB file") +
-                       ": " + e.what();
-        return result;
+Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
+                                                      std::optional<std::string_view> mb) {
+    const auto table = paradox::decodeTable(db, mb);
+    if (!table) {
+        Error error = table.error();
+        error.message = error.file + ": " + error.message;
+        return error;
     }
+    return rowsFromTable(*table, "table");
 }
 
-std::optional<std::string> writeProjectTable(const fs::path &path,
-                                             const std::vector<ProjectRecord> &rows) {
+Result<void> writeProjectTable(const fs::path &path, const std::vector<ProjectRecord> &rows) {
     return paradox::writeTableFiles(path, toTable(rows));
 }
 
-ProjectTableReadResult readProjectTable(const fs::path &path) {
-    auto read = paradox::readTableFiles(path);
-    if (!read.table) {
-        ProjectTableReadResult result;
-        result.error = std::move(read.error);
-        return result;
+Result<std::vector<ProjectRecord>> readProjectTable(const fs::path &path) {
+    const auto read = paradox::readTableFiles(path);
+    if (!read)
+        return read.error();
+    auto rows = rowsFromTable(*read, path.string());
+    if (!rows) {
+        Error error = rows.error();
+        error.message = path.string() + ": " + error.message;
+        return error;
     }
-    auto result = rowsFromTable(*read.table);
-    if (!result.ok())
-        result.error = path.string() + ": " + result.error;
-    return result;
+    return rows;
 }
 
 } // namespace halvane

@@ -16,10 +16,12 @@
 //
 // Usage:
 //   std::vector<ProjectRecord> rows = ...;          // rows[i] is row i, index "i"
-//   if (auto error = writeProjectTable(folder / "mine.db", rows)) report(*error);
-//   ProjectTableReadResult read = readProjectTable(folder / "mine.db");
-//   if (!read.ok()) report(read.error); else use(read.rows);   // rows[i] is row i again
+//   if (auto written = writeProjectTable(folder / "mine.db", rows); !written)
+//       report(written.error());
+//   auto read = readProjectTable(folder / "mine.db");
+//   if (!read) report(read.error()); else use(*read);   // rows[i] is row i again
 
+#include "core/Result.h"
 #include "core/program/paradox/ParadoxTable.h"
 
 #include <array>
@@ -76,32 +78,31 @@ const std::vector<paradox::Field> &projectTableFields();
 
 // Writes rows[0..n-1] (row order) as a table in descending row order. NAME.db and its BLOB file
 // are written to temporary files and renamed over the old pair only when both are complete.
-// Returns an error text or nothing. The -2147483648 integer cannot be stored (Paradox NULL).
-std::optional<std::string> writeProjectTable(const std::filesystem::path &path,
-                                             const std::vector<ProjectRecord> &rows);
-
-struct ProjectTableReadResult {
-    std::vector<ProjectRecord> rows; // rows[i] is row i
-    std::string error;               // which file and what is wrong; empty on success
-    bool ok() const { return error.empty(); }
-};
+// Fails as paradox::writeTableFiles does. The -2147483648 integer cannot be stored (Paradox
+// NULL).
+Result<void> writeProjectTable(const std::filesystem::path &path,
+                               const std::vector<ProjectRecord> &rows);
 
 // Reads a table the way a program is opened: fields are found by name; the first record's
 // `index` m says how many rows there are, and exactly m + 1 records are taken, the first as
 // row m down to the last as row 0 (further records are ignored). An empty table gives no rows.
 // Errors (with the file named): missing file, truncated file, wrong header, missing field or
 // field of the wrong type, missing BLOB file, BLOB pointer out of range, an `index` that is not
-// a number, fewer than m + 1 records.
-ProjectTableReadResult readProjectTable(const std::filesystem::path &path);
+// a number, fewer than m + 1 records. rows[i] is row i. A table that is not a project table is
+// Damaged; the other kinds are those of paradox::readTableFiles.
+Result<std::vector<ProjectRecord>> readProjectTable(const std::filesystem::path &path);
 
 // Byte-level forms of the same, for tests and fuzzing: the .DB and .MB images.
 struct ProjectTableBytes {
     std::string db;
     std::string mb;
 };
-ProjectTableBytes encodeProjectTable(const std::vector<ProjectRecord> &rows,
-                                     std::string_view tableName); // throws paradox::FormatError
-ProjectTableReadResult decodeProjectTable(std::string_view db, std::optional<std::string_view> mb);
+// Errors name the file part ("table" or "BLOB file") in Error::file and at the start of the
+// message.
+Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord> &rows,
+                                             std::string_view tableName);
+Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
+                                                      std::optional<std::string_view> mb);
 
 // The graphic BLOB of a picture: 8-byte header + BMP file (empty stays empty).
 std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t> &bmp);

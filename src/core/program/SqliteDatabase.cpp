@@ -3,6 +3,36 @@
 #include <sqlite3.h>
 
 namespace halvane::sqlite {
+namespace {
+
+// What a window can do about a failure with this result code.
+ErrorKind kindOf(int code, const std::filesystem::path &path, std::string_view detail) {
+    switch (code & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ErrorKind::Busy;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return ErrorKind::ReadOnly;
+    case SQLITE_AUTH:
+        return ErrorKind::Denied;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return ErrorKind::Damaged;
+    case SQLITE_CANTOPEN: {
+        std::error_code ec;
+        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        return std::filesystem::is_directory(folder, ec) ? ErrorKind::Denied : ErrorKind::NotFound;
+    }
+    case SQLITE_ERROR:
+        // A database without the tables of a history is not one this program can use.
+        return detail.rfind("no such table", 0) == 0 ? ErrorKind::Damaged : ErrorKind::Io;
+    default:
+        return ErrorKind::Io;
+    }
+}
+
+} // namespace
 
 Database::Database(const std::filesystem::path &path, bool create, bool readOnly, int busyTimeoutMs)
     : path_(path) {
@@ -15,7 +45,8 @@ Database::Database(const std::filesystem::path &path, bool create, bool readOnly
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error("cannot open the history database " + path.string() + ": " + message);
+        throw Error({kindOf(rc, path, message), path.string(),
+                     "cannot open the history database " + path.string() + ": " + message});
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -28,27 +59,28 @@ Database::~Database() {
 void Database::fail(int code, std::string_view doing) const {
     const std::string file = path_.string();
     const std::string detail = sqlite3_errmsg(db_);
+    const ErrorKind kind = kindOf(code, path_, detail);
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Error("the history database " + file +
-                    " is locked by another program; close it and try again (" + detail + ")");
+        throw Error({kind, file, "the history database " + file +
+                    " is locked by another program; close it and try again (" + detail + ")"});
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        throw Error("the history database " + file +
-                    " is read-only; allow writing to the file and its folder (" + detail + ")");
+        throw Error({kind, file, "the history database " + file +
+                    " is read-only; allow writing to the file and its folder (" + detail + ")"});
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw Error("the history database " + file + " is damaged (" + detail +
-                    "); move it away to start a new history");
+        throw Error({kind, file, "the history database " + file + " is damaged (" + detail +
+                    "); move it away to start a new history"});
     case SQLITE_FULL:
     case SQLITE_IOERR:
-        throw Error("the history database " + file + " cannot be written (" + detail +
-                    "); check the free space of the disk");
+        throw Error({kind, file, "the history database " + file + " cannot be written (" + detail +
+                    "); check the free space of the disk"});
     case SQLITE_CANTOPEN:
-        throw Error("cannot open the history database " + file + " (" + detail + ")");
+        throw Error({kind, file, "cannot open the history database " + file + " (" + detail + ")"});
     default:
-        throw Error("history database " + file + ", " + std::string(doing) + ": " + detail);
+        throw Error({kind, file, "history database " + file + ", " + std::string(doing) + ": " + detail});
     }
 }
 

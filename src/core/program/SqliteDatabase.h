@@ -3,6 +3,8 @@
 // statements with bound parameters only (no value is ever spliced into statement text), and
 // errors turned into sentences that say which file and what to do.
 
+#include "core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,10 +17,16 @@ struct sqlite3_stmt;
 
 namespace halvane::sqlite {
 
-// Raised by this layer; the history store returns its text as an error value.
+// Raised by this layer, which only the history store uses: it catches it at its public
+// functions and returns error() (the kind, the database file and the sentence).
 class Error : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit Error(halvane::Error error)
+        : std::runtime_error(error.message), error_(std::move(error)) {}
+    const halvane::Error &error() const { return error_; }
+
+  private:
+    halvane::Error error_;
 };
 
 class Database {

@@ -1,5 +1,6 @@
 #include "core/program/TextBitmapFiles.h"
 
+#include "core/program/FileErrorKinds.h"
 #include "core/render/BmpCodec.h"
 
 namespace halvane {
@@ -15,15 +16,14 @@ std::string variantBitmapPath(std::string_view basePath, std::string_view varian
     return std::string(stem) + "_" + std::string(variantCode) + ".bmp";
 }
 
-std::optional<std::string> writeBlackBitmap(const std::filesystem::path &path, int width,
-                                            int height) {
+Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height) {
     try {
         render::writeBmpFile(path, render::Bitmap(width, height),
                              render::BmpDepth::FourBit16Colour);
     } catch (const std::exception &e) {
-        return std::string(e.what());
+        return Error{writeFailureKind(path), path.string(), e.what()};
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace halvane

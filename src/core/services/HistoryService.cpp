@@ -19,7 +19,7 @@ bool historyExists(const AppContext& context) {
     return std::filesystem::exists(context.programFolder / kHistoryFileName, ec);
 }
 
-HistoryResult<std::unique_ptr<HistoryStore>> openReadOnly(AppContext& context) {
+Result<std::unique_ptr<HistoryStore>> openReadOnly(AppContext& context) {
     return HistoryStore::open(context.programFolder, context.clock,
                               HistoryOpenOptions{true, 1000});
 }
@@ -31,15 +31,16 @@ RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock
     RecordedSend recorded;
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok()) {
-        recorded.error = store.error;
+        recorded.error = store.error().message;
         return recorded;
     }
-    const auto id = store.value->recordEntry(entry);
-    recorded.notices = id.notices;
-    if (!id.ok())
-        recorded.error = id.error;
-    else
-        recorded.id = id.value;
+    const auto id = (*store)->recordEntry(entry);
+    if (!id.ok()) {
+        recorded.error = id.error().message;
+    } else {
+        recorded.id = id->id;
+        recorded.notices = id->notices;
+    }
     return recorded;
 }
 
@@ -48,13 +49,13 @@ std::optional<std::string> recordOutcome(const std::filesystem::path& programFol
                                          const std::vector<SignOutcome>& outcomes) {
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok())
-        return store.error;
+        return store.error().message;
     std::vector<HistoryOutcome> rows;
     for (const SignOutcome& o : outcomes)
         rows.push_back({o.sign, stateName(o.state), o.failedStep, o.message});
-    const HistoryStatus status = store.value->InsertOutcomes(id, rows);
+    const Result<void> status = (*store)->InsertOutcomes(id, rows);
     if (!status.ok())
-        return status.error;
+        return status.error().message;
     return std::nullopt;
 }
 
@@ -72,29 +73,23 @@ std::string HistoryEntrySummary::overall() const {
     return stateName(SignOutcome::State::Succeeded);
 }
 
-HistoryResult<std::vector<HistoryEntrySummary>> listEntries(AppContext& context) {
-    HistoryResult<std::vector<HistoryEntrySummary>> result;
+Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context) {
+    std::vector<HistoryEntrySummary> result;
     if (!historyExists(context))
         return result;
     auto store = openReadOnly(context);
-    if (!store.ok()) {
-        result.error = store.error;
-        return result;
-    }
-    const auto list = store.value->ShowAllList();
-    if (!list.ok()) {
-        result.error = list.error;
-        return result;
-    }
-    for (const HistoryListEntry& entry : list.value) {
+    if (!store.ok())
+        return store.error();
+    const auto list = (*store)->ShowAllList();
+    if (!list.ok())
+        return list.error();
+    for (const HistoryListEntry& entry : *list) {
         HistoryEntrySummary summary{entry, {}};
-        const auto outcomes = store.value->GetOutcomes(entry.Bianhao);
-        if (!outcomes.ok()) {
-            result.error = outcomes.error;
-            return result;
-        }
-        summary.outcomes = outcomesFrom(outcomes.value);
-        result.value.push_back(std::move(summary));
+        const auto outcomes = (*store)->GetOutcomes(entry.Bianhao);
+        if (!outcomes.ok())
+            return outcomes.error();
+        summary.outcomes = outcomesFrom(*outcomes);
+        result.push_back(std::move(summary));
     }
     return result;
 }
@@ -107,30 +102,30 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     }
     auto store = openReadOnly(context);
     if (!store.ok()) {
-        details.error = store.error;
+        details.error = store.error().message;
         return details;
     }
-    const auto list = store.value->ShowAllList();
+    const auto list = (*store)->ShowAllList();
     if (!list.ok()) {
-        details.error = list.error;
+        details.error = list.error().message;
         return details;
     }
-    const auto found = std::find_if(list.value.begin(), list.value.end(),
+    const auto found = std::find_if(list->begin(), list->end(),
                                     [&](const HistoryListEntry& e) { return e.Bianhao == id; });
-    if (found == list.value.end()) {
+    if (found == list->end()) {
         details.error = "there is no history entry " + std::to_string(id) +
                         " (see: halvane-cli history list)";
         return details;
     }
     details.summary.entry = *found;
-    const auto outcomes = store.value->GetOutcomes(id);
+    const auto outcomes = (*store)->GetOutcomes(id);
     if (outcomes.ok())
-        details.summary.outcomes = outcomesFrom(outcomes.value);
-    details.replay = store.value->GetdateFromAccess(found->Bianhao, found->ID);
+        details.summary.outcomes = outcomesFrom(*outcomes);
+    details.replay = (*store)->GetdateFromAccess(found->Bianhao, found->ID);
     if (!details.replay.ok())
-        details.error = details.replay.error;
+        details.error = details.replay.error->message;
     else if (!outcomes.ok())
-        details.error = outcomes.error;
+        details.error = outcomes.error().message;
     return details;
 }
 
@@ -169,27 +164,27 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         return result;
     }
     if (!r.ok()) {
-        result.error = r.error + restoredBefore;
+        result.error = r.error->message + restoredBefore;
         return result;
     }
     if (result.holdsProgram) {
         const auto program = readProjectTable(r.programTable);
         if (!program.ok()) {
             result.error = "the program of entry " + std::to_string(entry.Bianhao) +
-                           " cannot be read: " + program.error;
+                           " cannot be read: " + program.error().message;
             return result;
         }
-        if (auto error = writeProjectTable(*programOut, program.rows))
-            result.error = *error;
+        if (auto written = writeProjectTable(*programOut, *program); !written)
+            result.error = written.error().message;
     }
     return result;
 }
 
-HistoryStatus deleteAllEntries(AppContext& context) {
+Result<void> deleteAllEntries(AppContext& context) {
     auto store = HistoryStore::open(context.programFolder, context.clock);
     if (!store.ok())
-        return HistoryStatus{store.error};
-    return store.value->deleteAllHistory();
+        return store.error();
+    return (*store)->deleteAllHistory();
 }
 
 } // namespace halvane::services

@@ -45,7 +45,7 @@ struct HistoryEntrySummary {
 };
 
 // The entries, newest first; an empty list when there is no history yet.
-HistoryResult<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
+Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
 // One entry with what it holds (read-only). error set: no such entry, or reading failed.
 struct HistoryEntryDetails {
     HistoryEntrySummary summary;
@@ -70,6 +70,6 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut);
 
 // The history window's delete-all button: every entry and every program copy in temp/.
-HistoryStatus deleteAllEntries(AppContext& context);
+Result<void> deleteAllEntries(AppContext& context);
 
 } // namespace halvane::services

@@ -40,15 +40,16 @@ std::vector<ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
     const auto folder = ctx.programFolder / "temp";
     std::filesystem::create_directories(folder);
     const auto table = folder / ".send-copy.db";
-    SaveNewDATA(ctx, table, signTypeId);
+    if (auto saved = SaveNewDATA(ctx, table, signTypeId); !saved)
+        throw std::runtime_error(saved.error().message);
     auto read = readProjectTable(table);
     std::error_code ec;
     std::filesystem::remove(table, ec);
     std::filesystem::remove(std::filesystem::path(table).replace_extension(".mb"), ec);
     std::filesystem::remove(std::filesystem::path(table).replace_extension(".MB"), ec);
     if (!read.ok())
-        throw std::runtime_error(read.error);
-    return read.rows;
+        throw std::runtime_error(read.error().message);
+    return std::move(*read);
 }
 
 // An unknown or mistyped serial would otherwise go out on the line unnoticed, and the
@@ -139,11 +140,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     // The program: required for a full send.
     if (kind == SendJobKind::Full) {
         if (!request.project.empty()) {
-            try {
-                OpenNewDATA(ctx, request.project);
-            } catch (const ProjectFileError& e) {
-                return problem(true, e.what(), notices);
-            }
+            if (auto opened = OpenNewDATA(ctx, request.project); !opened)
+                return problem(true, opened.error().message, notices);
         }
         // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
         // animation each position is.
@@ -184,8 +182,11 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                                          : request.project.filename().string();
             try {
                 std::filesystem::create_directories(folder);
-                SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
-                notices.push_back("saved " + (folder / name).string());
+                if (auto saved = SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
+                    !saved)
+                    notices.push_back("the program was not saved: " + saved.error().message);
+                else
+                    notices.push_back("saved " + (folder / name).string());
             } catch (const std::exception& e) {
                 notices.push_back(std::string("the program was not saved: ") + e.what());
             }

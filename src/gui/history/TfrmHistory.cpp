@@ -111,10 +111,10 @@ void TfrmHistory::showEvent(QShowEvent *event) {
 std::unique_ptr<HistoryStore> TfrmHistory::openStore() {
     auto opened = HistoryStore::open(context_.programFolder, context_.clock);
     if (!opened.ok()) {
-        showStatus({opened.error});
+        showStatus({opened.error().message});
         return nullptr;
     }
-    return std::move(opened.value);
+    return std::move(opened.value());
 }
 
 void TfrmHistory::ShowAllList() {
@@ -129,15 +129,16 @@ void TfrmHistory::ShowAllList() {
         showDetails();
         return;
     }
-    const auto list = store->ShowAllList();
-    if (!list.ok())
-        showStatus({list.error});
-    grid->setRowCount(static_cast<int>(list.value.size()));
+    const auto listed = store->ShowAllList();
+    if (!listed.ok())
+        showStatus({listed.error().message});
+    const std::vector<HistoryListEntry> list = listed.valueOr({});
+    grid->setRowCount(static_cast<int>(list.size()));
     int row = 0;
-    for (const HistoryListEntry &entry : list.value) {
-        const auto signs = store->GetSn(entry.Bianhao);
+    for (const HistoryListEntry &entry : list) {
+        const SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
         const QString cells[ColumnCount] = {q(entry.Datatime), historyKindText(entry.ID),
-                                            q(joined(signs.value.Sn, ", ")), q(entry.Name)};
+                                            q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
             auto *item = new QTableWidgetItem(cells[column]);
             item->setData(kIdRole, QVariant::fromValue<qlonglong>(entry.Bianhao));
@@ -198,20 +199,20 @@ void TfrmHistory::showDetails() {
         ui_->mmoDetail->setPlainText(lines.join('\n'));
         return;
     }
-    const auto signs = store->GetSn(*id);
+    const SnStruct signs = store->GetSn(*id).valueOr({});
     lines << QString() << tr("To the signs:");
-    if (signs.value.Sn.empty())
+    if (signs.Sn.empty())
         lines << tr("  (none recorded)");
-    for (std::size_t i = 0; i < signs.value.Sn.size(); ++i)
-        lines << QStringLiteral("  %1%2").arg(q(signs.value.Sn[i]),
-                                              i < signs.value.Master.size() && signs.value.Master[i]
+    for (std::size_t i = 0; i < signs.Sn.size(); ++i)
+        lines << QStringLiteral("  %1%2").arg(q(signs.Sn[i]),
+                                              i < signs.Master.size() && signs.Master[i]
                                                   ? tr(" (synchronised)")
                                                   : QString());
     lines << QString();
-    const auto brightness = [&](const HistoryResult<std::string> &value) {
+    const auto brightness = [&](const Result<std::string> &value) {
         if (!value.ok())
             return;
-        const auto parts = q(value.value).split(',');
+        const auto parts = q(*value).split(',');
         if (parts.size() == 2)
             lines << (parts[1].trimmed() == "1" || parts[1].trimmed() == "-1"
                           ? tr("Brightness: automatic (level %1)").arg(parts[0])
@@ -226,30 +227,31 @@ void TfrmHistory::showDetails() {
             lines << tr("Opening hours: the week schedule sent (a replay restores it)");
     if (type == "2" || type == "5")
         if (auto special = store->GetSpecialTimePeriod(*id); special.ok())
-            lines << tr("Special periods:") << specialPeriodLines(special.value);
+            lines << tr("Special periods:") << specialPeriodLines(*special);
     if (type == "0" || type == "4" || type == "5")
         if (auto time = store->GettimeField(*id); time.ok())
-            lines << tr("Clock set to: %1").arg(q(formatHistoryTime(time.value)));
+            lines << tr("Clock set to: %1").arg(q(formatHistoryTime(*time)));
     if (type == "4" || type == "5") {
         const HistoryReplay replay = store->GetdateFromAccess(*id, type);
         if (replay.read.program) {
             const auto table = readProjectTable(replay.programTable);
             lines << (table.ok() ? tr("Program: %n row(s) (copy %1)", nullptr,
-                                      static_cast<int>(table.rows.size()))
+                                      static_cast<int>(table->size()))
                                        .arg(q(replay.programTable.filename().string()))
-                                 : tr("Program: its copy cannot be read (%1)").arg(q(table.error)));
+                                 : tr("Program: its copy cannot be read (%1)")
+                                       .arg(q(table.error().message)));
         } else {
             lines << tr("Program: no copy recorded");
         }
     }
     lines << QString();
     const auto outcomes = store->GetOutcomes(*id);
-    if (!outcomes.ok() || outcomes.value.empty()) {
+    if (!outcomes.ok() || outcomes->empty()) {
         lines << tr("Result: not recorded (the send did not finish, or the entry was made by "
                     "an older version)");
     } else {
         lines << tr("Result:");
-        for (const HistoryOutcome &o : outcomes.value) {
+        for (const HistoryOutcome &o : *outcomes) {
             const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
             if (!o.step.empty())
@@ -292,11 +294,8 @@ int TfrmHistory::replay(std::int64_t id, const std::string &type,
         target.clearItems();
     std::error_code ec;
     if (!replayed.error && std::filesystem::exists(*programOut, ec)) {
-        try {
-            OpenNewDATA(context_, *programOut);
-        } catch (const std::exception &e) {
-            problems.push_back(e.what());
-        }
+        if (auto opened = OpenNewDATA(context_, *programOut); !opened)
+            problems.push_back(opened.error().message);
     }
     emit programReplayed(program);
     return target.workingCount();
@@ -330,14 +329,14 @@ QString TfrmHistory::restoreCurrent(HistoryRestore which) {
     const auto current = store->findCurrentPrograms();
     store.reset();
     if (!current.ok()) {
-        showStatus({current.error});
-        return q(current.error);
+        showStatus({current.error().message});
+        return q(current.error().message);
     }
     std::vector<std::pair<std::int64_t, std::string>> entries;
-    if (which != HistoryRestore::SpecialProgram && current.value.normal)
-        entries.emplace_back(current.value.normal->Bianhao, "4");
-    if (which != HistoryRestore::NormalProgram && current.value.special)
-        entries.emplace_back(current.value.special->Bianhao, "5");
+    if (which != HistoryRestore::SpecialProgram && current->normal)
+        entries.emplace_back(current->normal->Bianhao, "4");
+    if (which != HistoryRestore::NormalProgram && current->special)
+        entries.emplace_back(current->special->Bianhao, "5");
     if (entries.empty() && which != HistoryRestore::BothPrograms)
         return none;
     // Restoring one program leaves the other one empty.
@@ -419,8 +418,9 @@ void TfrmHistory::btnBitBtn3Click() {
 }
 
 void TfrmHistory::deleteAllConfirmed() {
-    const HistoryStatus status = services::deleteAllEntries(context_);
-    showStatus(status.ok() ? std::vector<std::string>{} : std::vector<std::string>{status.error});
+    const Result<void> status = services::deleteAllEntries(context_);
+    showStatus(status.ok() ? std::vector<std::string>{}
+                           : std::vector<std::string>{status.error().message});
     ShowAllList();
 }
 
@@ -434,22 +434,22 @@ void TfrmHistory::btnImportClick() {
 
 void TfrmHistory::importFile(const QString &mdbFile) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const MdbImportResult result =
+    const Result<MdbImport> result =
         importMdbHistory(context_.programFolder, context_.clock, mdbFile.toStdString());
     QApplication::restoreOverrideCursor();
     QString text;
     if (!result.ok()) {
-        text = q(result.error);
+        text = q(result.error().message);
     } else {
-        text = tr("%n entries imported from %1.", nullptr, static_cast<int>(result.added.size()))
+        text = tr("%n entries imported from %1.", nullptr, static_cast<int>(result->added.size()))
                    .arg(mdbFile);
-        if (result.alreadyPresent > 0)
+        if (result->alreadyPresent > 0)
             text += QLatin1Char(' ') +
                     tr("%n entries were already in the history and were not added again.", nullptr,
-                       result.alreadyPresent);
+                       result->alreadyPresent);
+        for (const auto &notice : result->notices)
+            text += QLatin1Char('\n') + q(notice);
     }
-    for (const auto &notice : result.notices)
-        text += QLatin1Char('\n') + q(notice);
     ShowAllList();
     ui_->lblStatus->setText(text);
     ui_->lblStatus->setVisible(true);
@@ -458,8 +458,8 @@ void TfrmHistory::importFile(const QString &mdbFile) {
     box->setObjectName(QStringLiteral("ImportResult"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-    if (result.ok() && !result.added.empty())
-        emit historyImported(static_cast<int>(result.added.size()));
+    if (result.ok() && !result->added.empty())
+        emit historyImported(static_cast<int>(result->added.size()));
 }
 
 void TfrmHistory::showStatus(const std::vector<std::string> &problems) {

@@ -1,4 +1,5 @@
 #include "core/program/HistoryStore.h"
+#include "support/ResultText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,15 @@
 
 #include <filesystem>
 #include <map>
+
+namespace halvane::test {
+// The Bianhao of a recorded entry.
+inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+    return result.value().id;
+}
+} // namespace halvane::test
+using halvane::test::errorText;
+using halvane::test::valueOf;
 
 namespace halvane {
 namespace {
@@ -81,8 +91,8 @@ struct Fixture {
 
     explicit Fixture(HistoryOpenOptions options = {}) {
         auto opened = HistoryStore::open(dir.path(), clock, options);
-        EXPECT_TRUE(opened.ok()) << opened.error;
-        store = std::move(opened.value);
+        EXPECT_TRUE(opened.ok()) << errorText(opened);
+        store = std::move(opened.value());
     }
 };
 
@@ -103,7 +113,7 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
     for (const auto &c : cases) {
         Fixture f;
         const auto id = f.store->recordEntry(input(c.type));
-        ASSERT_TRUE(id.ok()) << id.error;
+        ASSERT_TRUE(id.ok()) << errorText(id);
         const std::string type = historyTypeText(c.type);
 
         RawDb raw(f.dir / "history.db");
@@ -111,7 +121,7 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0],
                   (std::vector<std::string>{type, "2024-03-05 14:30:07", "Programme douverture",
-                                            std::to_string(id.value)}));
+                                            std::to_string(valueOf(id))}));
         for (const char *table : {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
                                   "Sn", "SYNtime", "Program"}) {
             const auto it = c.rowsPerTable.find(table);
@@ -121,13 +131,13 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         }
         const auto sn = raw.rows("SELECT * FROM Sn");
         ASSERT_EQ(sn.size(), 3u);
-        EXPECT_EQ(sn[1][1], std::to_string(id.value)); // ID in column 2
+        EXPECT_EQ(sn[1][1], std::to_string(valueOf(id))); // ID in column 2
         EXPECT_EQ(sn[1][2], "HD020-0002");             // Sn in column 3
         EXPECT_EQ(sn[1][3], "-1");                     // SnSelect, always true
         EXPECT_EQ(sn[1][4], "-1");                     // Master = synchronisation choice
 
-        const HistoryReplay r = f.store->GetdateFromAccess(id.value, type);
-        ASSERT_TRUE(r.ok()) << r.error;
+        const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), type);
+        ASSERT_TRUE(r.ok()) << errorText(r);
         EXPECT_TRUE(r.record.openFlog);
         EXPECT_EQ(r.record.Style, static_cast<int>(c.type));
         EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
@@ -147,12 +157,12 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         EXPECT_EQ(r.record.SpecilPeriod,
                   c.type == HistoryEntryType::SpecialProgram ? "01-02-2024SPECIAL" : "");
         if (c.rowsPerTable.count("Program")) {
-            const fs::path table = f.dir / "temp" / (std::to_string(id.value) + ".db");
+            const fs::path table = f.dir / "temp" / (std::to_string(valueOf(id)) + ".db");
             EXPECT_EQ(r.record.Path, table.string());
             EXPECT_EQ(r.programTable, table);
             const auto program = readProjectTable(r.programTable);
-            ASSERT_TRUE(program.ok()) << program.error;
-            EXPECT_EQ(program.rows, programRows(3));
+            ASSERT_TRUE(program.ok()) << errorText(program);
+            EXPECT_EQ(valueOf(program), programRows(3));
         } else {
             EXPECT_TRUE(r.programTable.empty());
         }
@@ -163,36 +173,40 @@ TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
     Fixture f;
     auto &s = *f.store;
     const auto id = s.InsertList("1", "2024-01-01 10:00:00", "it's");
-    ASSERT_TRUE(id.ok()) << id.error;
-    ASSERT_TRUE(s.InsertBright(id.value, 3, 1).ok());
-    ASSERT_TRUE(s.InsertBright(id.value, 9, 0).ok());
-    EXPECT_EQ(s.GetBright(id.value).value, "3,1"); // the first row
-    ASSERT_TRUE(s.InsertNormalTimePeriod(id.value, "first").ok());
-    ASSERT_TRUE(s.InsertNormalTimePeriod(id.value, "last").ok());
-    EXPECT_EQ(s.GetNormalTimePeriod(id.value).value.time1, "last"); // the last row
-    ASSERT_TRUE(s.InsertSpecialTimePeriod(id.value, "one").ok());
-    ASSERT_TRUE(s.InsertSpecialTimePeriod(id.value, "two").ok());
-    EXPECT_EQ(s.GetSpecialTimePeriod(id.value).value, "one");
-    ASSERT_TRUE(s.InsertSn(id.value, "A", true, false).ok());
-    EXPECT_EQ(s.GetSn(id.value).value.Master, std::vector<bool>{false});
-    EXPECT_EQ(s.GetSn(id.value + 1).value.total, 0);
-    const auto missing = s.GetBright2(id.value);
-    EXPECT_NE(missing.error.find("has no row in Bright2"), std::string::npos) << missing.error;
+    ASSERT_TRUE(id.ok()) << errorText(id);
+    ASSERT_TRUE(s.InsertBright(valueOf(id), 3, 1).ok());
+    ASSERT_TRUE(s.InsertBright(valueOf(id), 9, 0).ok());
+    EXPECT_EQ(s.GetBright(valueOf(id)).value(), "3,1"); // the first row
+    ASSERT_TRUE(s.InsertNormalTimePeriod(valueOf(id), "first").ok());
+    ASSERT_TRUE(s.InsertNormalTimePeriod(valueOf(id), "last").ok());
+    EXPECT_EQ(s.GetNormalTimePeriod(valueOf(id)).value().time1, "last"); // the last row
+    ASSERT_TRUE(s.InsertSpecialTimePeriod(valueOf(id), "one").ok());
+    ASSERT_TRUE(s.InsertSpecialTimePeriod(valueOf(id), "two").ok());
+    EXPECT_EQ(s.GetSpecialTimePeriod(valueOf(id)).value(), "one");
+    ASSERT_TRUE(s.InsertSn(valueOf(id), "A", true, false).ok());
+    EXPECT_EQ(s.GetSn(valueOf(id)).value().Master, std::vector<bool>{false});
+    EXPECT_EQ(s.GetSn(valueOf(id) + 1).value().total, 0);
+    const auto missing = s.GetBright2(valueOf(id));
+    EXPECT_NE(errorText(missing).find("has no row in Bright2"), std::string::npos)
+        << errorText(missing);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(missing.error().file, "Bright2");
 
     // A value that looks like SQL stays a value.
     const auto tricky = s.InsertList("2", "x", "'); DROP TABLE List; --");
-    ASSERT_TRUE(tricky.ok()) << tricky.error;
+    ASSERT_TRUE(tricky.ok()) << errorText(tricky);
     const auto list = s.ShowAllList();
-    ASSERT_TRUE(list.ok()) << list.error;
-    ASSERT_EQ(list.value.size(), 2u);
-    EXPECT_EQ(list.value[0].Bianhao, tricky.value); // newest first
-    EXPECT_EQ(list.value[0].Name, "); DROP TABLE List; --");
-    EXPECT_EQ(list.value[1].Name, "its");
+    ASSERT_TRUE(list.ok()) << errorText(list);
+    ASSERT_EQ(valueOf(list).size(), 2u);
+    EXPECT_EQ(valueOf(list)[0].Bianhao, valueOf(tricky)); // newest first
+    EXPECT_EQ(valueOf(list)[0].Name, "); DROP TABLE List; --");
+    EXPECT_EQ(valueOf(list)[1].Name, "its");
 
-    ASSERT_TRUE(s.DeleteList(id.value).ok());
-    ASSERT_TRUE(s.DeleteBright(id.value).ok());
-    EXPECT_EQ(s.ShowAllList().value.size(), 1u);
-    EXPECT_FALSE(s.GetBright(id.value).ok());
+    ASSERT_TRUE(s.DeleteList(valueOf(id)).ok());
+    ASSERT_TRUE(s.DeleteBright(valueOf(id)).ok());
+    EXPECT_EQ(s.ShowAllList().value().size(), 1u);
+    EXPECT_FALSE(s.GetBright(valueOf(id)).ok());
 }
 
 TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
@@ -209,10 +223,10 @@ TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
     ASSERT_TRUE(oldNormal.ok() && special.ok() && newNormal.ok());
 
     const auto current = f.store->findCurrentPrograms();
-    ASSERT_TRUE(current.ok()) << current.error;
-    ASSERT_TRUE(current.value.normal && current.value.special);
-    EXPECT_EQ(current.value.normal->Bianhao, newNormal.value);
-    EXPECT_EQ(current.value.special->Bianhao, special.value);
+    ASSERT_TRUE(current.ok()) << errorText(current);
+    ASSERT_TRUE(valueOf(current).normal && valueOf(current).special);
+    EXPECT_EQ(valueOf(current).normal->Bianhao, valueOf(newNormal));
+    EXPECT_EQ(valueOf(current).special->Bianhao, valueOf(special));
 
     struct Case {
         HistoryRestore which;
@@ -222,28 +236,28 @@ TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
          {Case{HistoryRestore::BothPrograms, {4, 5}}, Case{HistoryRestore::NormalProgram, {4}},
           Case{HistoryRestore::SpecialProgram, {5}}}) {
         const auto restored = f.store->restoreCurrentPrograms(c.which);
-        ASSERT_TRUE(restored.ok()) << restored.error;
+        ASSERT_TRUE(restored.ok()) << errorText(restored);
         std::vector<int> styles;
-        for (const auto &r : restored.value) {
-            EXPECT_TRUE(r.ok()) << r.error;
+        for (const auto &r : valueOf(restored)) {
+            EXPECT_TRUE(r.ok()) << errorText(r);
             styles.push_back(r.record.Style);
         }
         EXPECT_EQ(styles, c.styles);
     }
-    EXPECT_EQ(f.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value[0].programTable,
-              f.dir / "temp" / (std::to_string(newNormal.value) + ".db"));
+    EXPECT_EQ(f.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value()[0].programTable,
+              f.dir / "temp" / (std::to_string(valueOf(newNormal)) + ".db"));
 
     Fixture empty;
-    EXPECT_TRUE(empty.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value.empty());
+    EXPECT_TRUE(empty.store->restoreCurrentPrograms(HistoryRestore::BothPrograms).value().empty());
 }
 
 TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
     Fixture f;
     const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
-    ASSERT_TRUE(id.ok()) << id.error;
-    ASSERT_TRUE(f.store->DeleteNormalTimePeriod(id.value).ok());
-    const HistoryReplay r = f.store->GetdateFromAccess(id.value, "4");
-    EXPECT_NE(r.error.find("has no row in NormalTimePeriod"), std::string::npos) << r.error;
+    ASSERT_TRUE(id.ok()) << errorText(id);
+    ASSERT_TRUE(f.store->DeleteNormalTimePeriod(valueOf(id)).ok());
+    const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), "4");
+    EXPECT_NE(errorText(r).find("has no row in NormalTimePeriod"), std::string::npos) << errorText(r);
     EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
     EXPECT_EQ(r.record.Bright, 3);
     EXPECT_TRUE(r.record.Path.empty());
@@ -253,18 +267,18 @@ TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
     // A deleted program copy is the caller's business: the path is still given, the table
     // reader then reports it missing and the caller leaves the program empty.
     const auto other = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
-    fs::remove(f.dir / "temp" / (std::to_string(other.value) + ".db"));
-    const HistoryReplay r2 = f.store->GetdateFromAccess(other.value, "4");
-    ASSERT_TRUE(r2.ok()) << r2.error;
+    fs::remove(f.dir / "temp" / (std::to_string(valueOf(other)) + ".db"));
+    const HistoryReplay r2 = f.store->GetdateFromAccess(valueOf(other), "4");
+    ASSERT_TRUE(r2.ok()) << errorText(r2);
     EXPECT_FALSE(readProjectTable(r2.programTable).ok());
 
-    EXPECT_FALSE(f.store->GetdateFromAccess(id.value, "3").ok());
+    EXPECT_FALSE(f.store->GetdateFromAccess(valueOf(id), "3").ok());
     EXPECT_FALSE(f.store->GetdateFromAccess(999, "0").ok());
 
     // A stored path from another installation only lends its file name.
-    ASSERT_TRUE(f.store->DeleteProgram(other.value).ok());
-    ASSERT_TRUE(f.store->InsertProgram(other.value, "C:\\Halvane\\temp\\..\\x\\7.db").ok());
-    EXPECT_EQ(f.store->GetdateFromAccess(other.value, "4").programTable, f.dir / "temp" / "7.db");
+    ASSERT_TRUE(f.store->DeleteProgram(valueOf(other)).ok());
+    ASSERT_TRUE(f.store->InsertProgram(valueOf(other), "C:\\Halvane\\temp\\..\\x\\7.db").ok());
+    EXPECT_EQ(f.store->GetdateFromAccess(valueOf(other), "4").programTable, f.dir / "temp" / "7.db");
 }
 
 TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
@@ -279,8 +293,8 @@ TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
     fs::create_directory_symlink(outside / "folder", f.dir / "temp" / "folder-link");
 
     const auto status = f.store->deleteAllHistory();
-    ASSERT_TRUE(status.ok()) << status.error;
-    EXPECT_TRUE(f.store->ShowAllList().value.empty());
+    ASSERT_TRUE(status.ok()) << errorText(status);
+    EXPECT_TRUE(f.store->ShowAllList().value().empty());
     RawDb raw(f.dir / "history.db");
     for (const char *table :
          {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod", "Sn", "SYNtime", "Program"})
@@ -298,7 +312,7 @@ TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
     fs::rename(f.dir / "temp", f.dir / "temp-old");
     fs::create_directory_symlink(outside.path(), f.dir / "temp");
     const auto refused = f.store->DeleteProgramALL();
-    EXPECT_NE(refused.error.find("is a link"), std::string::npos) << refused.error;
+    EXPECT_NE(errorText(refused).find("is a link"), std::string::npos) << errorText(refused);
     EXPECT_EQ(outside.read("keep.txt"), "precious");
 }
 
@@ -308,7 +322,11 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         RawDb other(f.dir / "history.db");
         ASSERT_EQ(other.exec("BEGIN EXCLUSIVE"), SQLITE_OK);
         const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
-        EXPECT_NE(id.error.find("is locked by another program"), std::string::npos) << id.error;
+        EXPECT_NE(errorText(id).find("is locked by another program"), std::string::npos)
+            << errorText(id);
+        ASSERT_FALSE(id.ok());
+        EXPECT_EQ(id.error().kind, ErrorKind::Busy);
+        EXPECT_EQ(id.error().file, (f.dir / "history.db").string());
         EXPECT_TRUE(!fs::exists(f.dir / "temp") || fs::is_empty(f.dir / "temp"));
         other.exec("COMMIT");
         EXPECT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
@@ -317,13 +335,17 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         Fixture f;
         ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::Clock)).ok());
         auto readOnly = HistoryStore::open(f.dir.path(), f.clock, HistoryOpenOptions{true, 0});
-        ASSERT_TRUE(readOnly.ok()) << readOnly.error;
-        EXPECT_EQ(readOnly.value->ShowAllList().value.size(), 1u);
-        const auto id = readOnly.value->recordEntry(input(HistoryEntryType::Clock));
-        EXPECT_NE(id.error.find("is read-only"), std::string::npos) << id.error;
-        const auto del = readOnly.value->deleteAllHistory();
-        EXPECT_NE(del.error.find("is read-only"), std::string::npos) << del.error;
-        EXPECT_EQ(f.store->ShowAllList().value.size(), 1u);
+        ASSERT_TRUE(readOnly.ok()) << errorText(readOnly);
+        EXPECT_EQ((*readOnly)->ShowAllList().value().size(), 1u);
+        const auto id = (*readOnly)->recordEntry(input(HistoryEntryType::Clock));
+        EXPECT_NE(errorText(id).find("is read-only"), std::string::npos) << errorText(id);
+        ASSERT_FALSE(id.ok());
+        EXPECT_EQ(id.error().kind, ErrorKind::ReadOnly);
+        const auto del = (*readOnly)->deleteAllHistory();
+        EXPECT_NE(errorText(del).find("is read-only"), std::string::npos) << errorText(del);
+        ASSERT_FALSE(del.ok());
+        EXPECT_EQ(del.error().kind, ErrorKind::ReadOnly);
+        EXPECT_EQ(f.store->ShowAllList().value().size(), 1u);
     }
     {
         TempDir dir;
@@ -332,12 +354,16 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         dir.write("history.db", garbage);
         const auto opened = HistoryStore::open(dir.path(), clock);
         EXPECT_FALSE(opened.ok());
-        EXPECT_NE(opened.error.find("is damaged"), std::string::npos) << opened.error;
-        EXPECT_NE(opened.error.find((dir / "history.db").string()), std::string::npos);
+        EXPECT_NE(errorText(opened).find("is damaged"), std::string::npos) << errorText(opened);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, ErrorKind::Damaged);
+        EXPECT_NE(errorText(opened).find((dir / "history.db").string()), std::string::npos);
         EXPECT_EQ(dir.read("history.db"), garbage);
 
         const auto none = HistoryStore::open(dir / "nowhere", clock, HistoryOpenOptions{true, 0});
-        EXPECT_NE(none.error.find("no history yet"), std::string::npos) << none.error;
+        EXPECT_NE(errorText(none).find("no history yet"), std::string::npos) << errorText(none);
+        ASSERT_FALSE(none.ok());
+        EXPECT_EQ(none.error().kind, ErrorKind::NotFound);
     }
 }
 
@@ -347,28 +373,28 @@ TEST(HistoryStore, AProgramCopyNeverOverwritesAnOlderOne) {
     f.dir.write("temp/1.db", "old table");
     f.dir.write("temp/1-2.MB", "old blob");
     const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
-    ASSERT_TRUE(id.ok()) << id.error;
-    ASSERT_EQ(id.value, 1);
-    ASSERT_EQ(id.notices.size(), 1u);
+    ASSERT_TRUE(id.ok()) << errorText(id);
+    ASSERT_EQ(valueOf(id), 1);
+    ASSERT_EQ(id->notices.size(), 1u);
     const fs::path copy = f.dir / "temp" / "1-3.db";
-    EXPECT_NE(id.notices[0].find((f.dir / "temp" / "1.db").string() + " already exists"),
+    EXPECT_NE(id->notices[0].find((f.dir / "temp" / "1.db").string() + " already exists"),
               std::string::npos)
-        << id.notices[0];
-    EXPECT_NE(id.notices[0].find(copy.string()), std::string::npos) << id.notices[0];
+        << id->notices[0];
+    EXPECT_NE(id->notices[0].find(copy.string()), std::string::npos) << id->notices[0];
     EXPECT_EQ(f.dir.read("temp/1.db"), "old table");
     EXPECT_EQ(f.dir.read("temp/1-2.MB"), "old blob");
 
-    const HistoryReplay r = f.store->GetdateFromAccess(id.value, "4");
-    ASSERT_TRUE(r.ok()) << r.error;
+    const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), "4");
+    ASSERT_TRUE(r.ok()) << errorText(r);
     EXPECT_EQ(r.programTable, copy);
     const auto program = readProjectTable(r.programTable);
-    ASSERT_TRUE(program.ok()) << program.error;
-    EXPECT_EQ(program.rows, programRows(3));
+    ASSERT_TRUE(program.ok()) << errorText(program);
+    EXPECT_EQ(valueOf(program), programRows(3));
 
     // A free name needs no notice.
     const auto next = f.store->recordEntry(input(HistoryEntryType::SpecialProgram));
-    ASSERT_TRUE(next.ok()) << next.error;
-    EXPECT_TRUE(next.notices.empty());
+    ASSERT_TRUE(next.ok()) << errorText(next);
+    EXPECT_TRUE(next->notices.empty());
     EXPECT_TRUE(fs::exists(f.dir / "temp" / "2.db"));
 }
 
@@ -378,18 +404,18 @@ TEST(HistoryStore, SpecialProgramBrightnessAndScheduleSendsAreKeptApart) {
         HistoryEntryInput in = input(type);
         in.specialProgram = true;
         const auto id = f.store->recordEntry(in);
-        ASSERT_TRUE(id.ok()) << id.error;
-        const HistoryReplay r = f.store->GetdateFromAccess(id.value, historyTypeText(type));
-        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_TRUE(id.ok()) << errorText(id);
+        const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), historyTypeText(type));
+        ASSERT_TRUE(r.ok()) << errorText(r);
         if (type == HistoryEntryType::Brightness) {
             EXPECT_TRUE(r.read.brightness && r.read.specialBrightness);
-            EXPECT_FALSE(f.store->GetBright(id.value).ok());
-            EXPECT_EQ(f.store->GetBright2(id.value).value, "3,1");
+            EXPECT_FALSE(f.store->GetBright(valueOf(id)).ok());
+            EXPECT_EQ(f.store->GetBright2(valueOf(id)).value(), "3,1");
         } else {
             EXPECT_TRUE(r.read.specialPeriods);
             EXPECT_FALSE(r.read.weekSchedule);
             EXPECT_EQ(r.record.SpecilPeriod, "01-02-2024SPECIAL");
-            EXPECT_FALSE(f.store->GetNormalTimePeriod(id.value).ok());
+            EXPECT_FALSE(f.store->GetNormalTimePeriod(valueOf(id)).ok());
         }
     }
 }
@@ -399,9 +425,9 @@ TEST(HistoryStore, AFailedProgramCopyRecordsNothing) {
     f.dir.write("temp", "a file where the folder should be");
     const auto id = f.store->recordEntry(input(HistoryEntryType::SpecialProgram));
     EXPECT_FALSE(id.ok());
-    EXPECT_NE(id.error.find("temp"), std::string::npos) << id.error;
-    EXPECT_TRUE(f.store->ShowAllList().value.empty());
-    EXPECT_FALSE(f.store->GetSn(1).value.total);
+    EXPECT_NE(errorText(id).find("temp"), std::string::npos) << errorText(id);
+    EXPECT_TRUE(f.store->ShowAllList().value().empty());
+    EXPECT_FALSE(f.store->GetSn(1).value().total);
 }
 
 } // namespace

@@ -1,11 +1,21 @@
 #include "core/program/MdbHistoryImport.h"
 #include "core/app/ProcessLaunch.h"
 #include "core/program/HistoryStore.h"
+#include "support/ResultText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+namespace halvane::test {
+// The Bianhao of a recorded entry.
+inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+    return result.value().id;
+}
+} // namespace halvane::test
+using halvane::test::errorText;
+using halvane::test::valueOf;
 
 namespace halvane {
 namespace {
@@ -35,10 +45,9 @@ const std::map<std::string, std::string> kOldHistoryCsv = {
 MdbHistoryTables tablesOf(const std::map<std::string, std::string> &csv) {
     MdbHistoryTables tables;
     for (const auto &[name, text] : csv) {
-        MdbTable table;
-        auto problem = parseMdbExportCsv(text, table);
-        EXPECT_FALSE(problem) << name << ": " << *problem;
-        tables[name] = table;
+        auto table = parseMdbExportCsv(text);
+        EXPECT_TRUE(table.ok()) << name << ": " << errorText(table);
+        tables[name] = table.valueOr({});
     }
     return tables;
 }
@@ -57,44 +66,45 @@ struct Fixture {
         old.write("temp/7.mb", "normal program blobs");
         old.write("temp/8.db", "special program table");
     }
-    MdbImportResult import(const MdbHistoryTables &tables) {
+    Result<MdbImport> import(const MdbHistoryTables &tables) {
         return importHistoryTables(home.path(), clock, tables, old / "temp", "history.mdb");
     }
     std::vector<HistoryListEntry> entries() {
         auto opened = HistoryStore::open(home.path(), clock);
-        EXPECT_TRUE(opened.ok()) << opened.error;
-        return opened.value->ShowAllList().value;
+        EXPECT_TRUE(opened.ok()) << errorText(opened);
+        return (*opened)->ShowAllList().value();
     }
 };
 
 TEST(MdbExportCsv, ReadsQuotedCommasQuotesAndLineBreaksAndRefusesBrokenText) {
-    MdbTable table;
-    ASSERT_FALSE(parseMdbExportCsv("A,B\r\n\"x, \"\"y\"\"\",\"l1\nl2\"\n3,\n", table));
+    const auto parsed = parseMdbExportCsv("A,B\r\n\"x, \"\"y\"\"\",\"l1\nl2\"\n3,\n");
+    ASSERT_TRUE(parsed.ok()) << errorText(parsed);
+    const MdbTable &table = *parsed;
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0][0], "x, \"y\"");
     EXPECT_EQ(table.rows[0][1], "l1\nl2");
     EXPECT_EQ(table.rows[1][1], "");
 
     for (const char *broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
-        EXPECT_TRUE(parseMdbExportCsv(broken, table)) << broken;
+        EXPECT_EQ(parseMdbExportCsv(broken).error().kind, ErrorKind::Damaged) << broken;
 }
 
 TEST(MdbHistoryImport, AddsEveryEntryWithItsRowsUnderNewNumbersAndReplaysIt) {
     Fixture f;
     // An entry already recorded here keeps its number; the imported ones follow it.
     {
-        auto store = HistoryStore::open(f.home.path(), f.clock).value;
+        auto store = HistoryStore::open(f.home.path(), f.clock).value();
         HistoryEntryInput clockEntry;
         clockEntry.name = "SET TIME";
         clockEntry.signs = {"LD010-0001"};
         ASSERT_TRUE(store->recordEntry(clockEntry).ok());
     }
     const auto result = f.import(tablesOf(kOldHistoryCsv));
-    ASSERT_TRUE(result.ok()) << result.error;
-    ASSERT_EQ(result.added, (std::vector<std::int64_t>{2, 3, 4}));
+    ASSERT_TRUE(result.ok()) << errorText(result);
+    ASSERT_EQ(result->added, (std::vector<std::int64_t>{2, 3, 4}));
 
-    auto store = HistoryStore::open(f.home.path(), f.clock).value;
-    const auto list = store->ShowAllList().value;
+    auto store = HistoryStore::open(f.home.path(), f.clock).value();
+    const auto list = store->ShowAllList().value();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0], (HistoryListEntry{"0", "2019-03-06 09:00:00", "REGLER LHEURE", 4}));
     EXPECT_EQ(list[1].Name, "Programme de garde, \"nuit\"");
@@ -103,7 +113,7 @@ TEST(MdbHistoryImport, AddsEveryEntryWithItsRowsUnderNewNumbersAndReplaysIt) {
     // master flag of the first, the clock time read in the day-first system form, and its
     // program copy under the new number.
     const HistoryReplay special = store->GetdateFromAccess(3, "5");
-    ASSERT_TRUE(special.ok()) << special.error;
+    ASSERT_TRUE(special.ok()) << errorText(special);
     EXPECT_EQ(special.record.SpecilPeriod, "01-02-2024SPECIAL\nsecond line");
     EXPECT_EQ(special.record.Bright, 3);
     EXPECT_EQ(special.record.BrightAuto, 1);
@@ -114,20 +124,20 @@ TEST(MdbHistoryImport, AddsEveryEntryWithItsRowsUnderNewNumbersAndReplaysIt) {
     EXPECT_EQ(f.home.read("temp/3.db"), "special program table");
 
     const HistoryReplay normal = store->GetdateFromAccess(2, "4");
-    ASSERT_TRUE(normal.ok()) << normal.error;
+    ASSERT_TRUE(normal.ok()) << errorText(normal);
     EXPECT_EQ(normal.record.NormalPeriod.time1, "08001200NORMAL");
     EXPECT_EQ(f.home.read("temp/2.db"), "normal program table");
     EXPECT_EQ(f.home.read("temp/2.mb"), "normal program blobs");
-    EXPECT_EQ(store->GetSn(4).value.Sn, (std::vector<std::string>{"GB030-0003"}));
+    EXPECT_EQ(store->GetSn(4).value().Sn, (std::vector<std::string>{"GB030-0003"}));
 }
 
 TEST(MdbHistoryImport, ImportingTheSameFileAgainAddsNothing) {
     Fixture f;
-    ASSERT_EQ(f.import(tablesOf(kOldHistoryCsv)).added.size(), 3u);
+    ASSERT_EQ(f.import(tablesOf(kOldHistoryCsv))->added.size(), 3u);
     const auto again = f.import(tablesOf(kOldHistoryCsv));
-    ASSERT_TRUE(again.ok()) << again.error;
-    EXPECT_TRUE(again.added.empty());
-    EXPECT_EQ(again.alreadyPresent, 3);
+    ASSERT_TRUE(again.ok()) << errorText(again);
+    EXPECT_TRUE(again->added.empty());
+    EXPECT_EQ(again->alreadyPresent, 3);
     EXPECT_EQ(f.entries().size(), 3u);
 
     // The same send to other signs is another entry.
@@ -135,8 +145,8 @@ TEST(MdbHistoryImport, ImportingTheSameFileAgainAddsNothing) {
     other["Sn"] = "Num,ID,Sn,SnSelect,Master\n1,7,\"LD010-0009\",1,0\n2,8,\"LD010-0001\",1,1\n"
                   "3,8,\"HD020-0002\",1,0\n4,9,\"GB030-0003\",1,0\n";
     const auto changed = f.import(tablesOf(other));
-    EXPECT_EQ(changed.added.size(), 1u);
-    EXPECT_EQ(changed.alreadyPresent, 2);
+    EXPECT_EQ(changed->added.size(), 1u);
+    EXPECT_EQ(changed->alreadyPresent, 2);
 }
 
 TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
@@ -153,10 +163,11 @@ TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
         auto csv = kOldHistoryCsv;
         csv[c.table] = c.csv;
         const auto result = f.import(tablesOf(csv));
-        EXPECT_FALSE(result.ok()) << c.table;
-        EXPECT_NE(result.error.find("history.mdb"), std::string::npos) << result.error;
-        EXPECT_NE(result.error.find(c.table), std::string::npos) << result.error;
-        EXPECT_TRUE(result.added.empty());
+        ASSERT_FALSE(result.ok()) << c.table;
+        EXPECT_EQ(result.error().kind, ErrorKind::Damaged) << c.table;
+        EXPECT_EQ(result.error().file, "history.mdb") << c.table;
+        EXPECT_NE(errorText(result).find("history.mdb"), std::string::npos) << errorText(result);
+        EXPECT_NE(errorText(result).find(c.table), std::string::npos) << errorText(result);
         EXPECT_TRUE(f.entries().empty());
         EXPECT_FALSE(fs::exists(f.home / "temp" / "1.db"));
     }
@@ -186,10 +197,10 @@ TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBe
     fs::permissions(tool, fs::perms::owner_exec, fs::perm_options::add);
 
     const auto result = importMdbHistory(f.home.path(), f.clock, mdb, tool.string());
-    ASSERT_TRUE(result.ok()) << result.error;
-    EXPECT_EQ(result.added.size(), 3u);
-    ASSERT_FALSE(result.notices.empty());
-    EXPECT_NE(result.notices.front().find("Bright2"), std::string::npos);
+    ASSERT_TRUE(result.ok()) << errorText(result);
+    EXPECT_EQ(result->added.size(), 3u);
+    ASSERT_FALSE(result->notices.empty());
+    EXPECT_NE(result->notices.front().find("Bright2"), std::string::npos);
     EXPECT_EQ(f.home.read("temp/1.db"), "normal program table");
     EXPECT_EQ(f.home.read("temp/2.db"), "special program table");
 }
@@ -198,17 +209,24 @@ TEST(MdbHistoryImport, ANonAccessFileIsRefusedByMdbExportWithItsName) {
     Fixture f;
     const auto noTool = importMdbHistory(f.home.path(), f.clock, f.old / "temp" / "7.db",
                                          "halvane-no-such-mdb-export");
-    EXPECT_NE(noTool.error.find("mdbtools"), std::string::npos) << noTool.error;
+    EXPECT_NE(errorText(noTool).find("mdbtools"), std::string::npos) << errorText(noTool);
+    ASSERT_FALSE(noTool.ok());
+    EXPECT_EQ(noTool.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(noTool.error().file, "halvane-no-such-mdb-export");
     if (mdbExportMissing())
         GTEST_SKIP() << "mdb-export (package mdbtools) is not installed";
     const fs::path fake = f.old.write("history.mdb", std::string(4096, 'x'));
     const auto result = importMdbHistory(f.home.path(), f.clock, fake);
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.error.find(fake.string()), std::string::npos) << result.error;
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(result.error().file, fake.string());
+    EXPECT_NE(errorText(result).find(fake.string()), std::string::npos) << errorText(result);
     EXPECT_TRUE(f.entries().empty());
 
     const auto missing = importMdbHistory(f.home.path(), f.clock, f.old / "nothing.mdb");
-    EXPECT_NE(missing.error.find("nothing.mdb"), std::string::npos) << missing.error;
+    EXPECT_NE(errorText(missing).find("nothing.mdb"), std::string::npos) << errorText(missing);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
 }
 
 } // namespace

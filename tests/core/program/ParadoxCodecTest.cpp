@@ -61,7 +61,7 @@ void expectBytes(const std::string &file, std::size_t at, std::string_view hex) 
 }
 
 TEST(ParadoxCodec, WritesTheReferenceLayoutByteForByte) {
-    const EncodedTable e = encodeTable(exampleTable(), "EXAMPLE.DB", 2);
+    const EncodedTable e = encodeTable(exampleTable(), "EXAMPLE.DB", 2).value();
     ASSERT_EQ(e.db.size(), 0x1000u);
     expectBytes(e.db, 0x00,
                 "43 00 00 08 02 02 02 00 00 00 01 00 01 00 01 00"
@@ -115,9 +115,9 @@ TEST(ParadoxCodec, RoundTripsValuesAcrossBlocksAndBlobLayouts) {
         t.records.push_back(std::move(rec));
     }
     for (int blockKiB : {1, 2, 4}) {
-        const EncodedTable e = encodeTable(t, "T.DB", blockKiB);
+        const EncodedTable e = encodeTable(t, "T.DB", blockKiB).value();
         EXPECT_EQ(e.mb.size() % kBlobChunkSize, 0u);
-        const Table back = decodeTable(e.db, e.mb);
+        const Table back = decodeTable(e.db, e.mb).value();
         ASSERT_EQ(back.records.size(), t.records.size());
         for (std::size_t r = 0; r < t.records.size(); ++r) {
             Record expected = t.records[r];
@@ -170,18 +170,16 @@ TEST(ParadoxCodec, RefusesWhatCannotBeStored) {
     for (const auto &c : cases) {
         Table t = exampleTable();
         c.change(t);
-        try {
-            encodeTable(t, "X.DB", 1);
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const FormatError &e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-                << c.what << ": " << e.what();
-        }
+        const auto e = encodeTable(t, "X.DB", 1);
+        ASSERT_FALSE(e.ok()) << c.what << ": accepted";
+        EXPECT_EQ(e.error().kind, ErrorKind::RefusedInput) << c.what;
+        EXPECT_NE(e.error().message.find(c.message), std::string::npos)
+            << c.what << ": " << e.error().message;
     }
 }
 
 TEST(ParadoxCodec, DamagedFilesGiveClearErrors) {
-    const EncodedTable good = encodeTable(exampleTable(), "EXAMPLE.DB", 2);
+    const EncodedTable good = encodeTable(exampleTable(), "EXAMPLE.DB", 2).value();
     struct Case {
         const char *what;
         std::function<void(std::string &db, std::string &mb)> damage;
@@ -240,48 +238,44 @@ TEST(ParadoxCodec, DamagedFilesGiveClearErrors) {
         std::string db = good.db;
         std::string mb = good.mb;
         c.damage(db, mb);
-        try {
-            decodeTable(db, mb);
-            ADD_FAILURE() << c.what << ": accepted";
-        } catch (const FormatError &e) {
-            EXPECT_EQ(e.part(), c.part) << c.what;
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
-                << c.what << ": " << e.what();
-        }
+        const auto read = decodeTable(db, mb, "X.DB", "X.MB");
+        ASSERT_FALSE(read.ok()) << c.what << ": accepted";
+        EXPECT_EQ(read.error().kind, ErrorKind::Damaged) << c.what;
+        EXPECT_EQ(read.error().file, c.part == FilePart::Table ? "X.DB" : "X.MB") << c.what;
+        EXPECT_NE(read.error().message.find(c.message), std::string::npos)
+            << c.what << ": " << read.error().message;
     }
 }
 
 TEST(ParadoxCodec, BlobFileIsNeededOnlyWhenARecordPointsIntoIt) {
     Table t = exampleTable();
-    EncodedTable e = encodeTable(t, "X.DB");
+    EncodedTable e = encodeTable(t, "X.DB").value();
     // What a reader takes from each file: the whole of what the writer wrote, no more.
-    EXPECT_EQ(announcedTableSize(e.db.substr(0, kTableSizePrefix)), e.db.size());
-    EXPECT_EQ(blobFileExtent(e.db), e.mb.size());
-    try {
-        decodeTable(e.db, std::nullopt);
-        ADD_FAILURE() << "accepted without the BLOB file";
-    } catch (const FormatError &err) {
-        EXPECT_EQ(err.part(), FilePart::Blob);
-        EXPECT_NE(std::string(err.what())
-                      .find("record 1, field Picture1: the BLOB file is "
-                            "missing"),
-                  std::string::npos)
-            << err.what();
-    }
+    EXPECT_EQ(announcedTableSize(e.db.substr(0, kTableSizePrefix)).value(), e.db.size());
+    EXPECT_EQ(blobFileExtent(e.db).value(), e.mb.size());
+    const auto withoutBlobFile = decodeTable(e.db, std::nullopt);
+    ASSERT_FALSE(withoutBlobFile.ok()) << "accepted without the BLOB file";
+    EXPECT_EQ(withoutBlobFile.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(withoutBlobFile.error().file, "BLOB file");
+    EXPECT_NE(withoutBlobFile.error()
+                  .message.find("record 1, field Picture1: the BLOB file is "
+                                "missing"),
+              std::string::npos)
+        << withoutBlobFile.error().message;
     for (auto &r : t.records)
         r[4] = Value{};
-    e = encodeTable(t, "X.DB");
-    EXPECT_EQ(decodeTable(e.db, std::nullopt).records.size(), 2u);
-    EXPECT_EQ(blobFileExtent(e.db), 0u);
+    e = encodeTable(t, "X.DB").value();
+    EXPECT_EQ(decodeTable(e.db, std::nullopt).value().records.size(), 2u);
+    EXPECT_EQ(blobFileExtent(e.db).value(), 0u);
 }
 
 TEST(ParadoxCodec, EmptyTableHasNoBlocks) {
     Table t = exampleTable();
     t.records.clear();
-    const EncodedTable e = encodeTable(t, "X.DB");
+    const EncodedTable e = encodeTable(t, "X.DB").value();
     EXPECT_EQ(e.db.size(), 0x800u);
     EXPECT_EQ(e.mb.size(), kBlobChunkSize);
-    const Table back = decodeTable(e.db, e.mb);
+    const Table back = decodeTable(e.db, e.mb).value();
     EXPECT_TRUE(back.records.empty());
     EXPECT_EQ(back.fieldIndex("ISYESORNO"), 3);
 }

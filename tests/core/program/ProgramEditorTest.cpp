@@ -214,9 +214,9 @@ TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
 std::string savedAndReopenedText(ProgramFixture &f) {
     const auto table = f.folder / "Data1" / "HD" / "text.db";
     std::filesystem::create_directories(table.parent_path());
-    SaveNewDATA(*f.context, table, 2);
+    EXPECT_TRUE(SaveNewDATA(*f.context, table, 2).ok());
     f.editor->clearProgram(kNormalProgram);
-    OpenNewDATA(*f.context, table);
+    EXPECT_TRUE(OpenNewDATA(*f.context, table).ok());
     return f.context->normalProgram.rows[0].datastring;
 }
 

@@ -23,8 +23,9 @@ std::string fileBytes(const std::filesystem::path &path) {
 // Gives a text row's ten variant files distinct widths, as the renderer would write them.
 void writeVariantFiles(const DisplayItem &row) {
     for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
-        ASSERT_FALSE(writeBlackBitmap(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
-                                      48 * static_cast<int>(v + 1), 16));
+        ASSERT_TRUE(writeBlackBitmap(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
+                                     48 * static_cast<int>(v + 1), 16)
+                        .ok());
 }
 
 // A normal program with one row of every kind, with edited properties, a date window, an
@@ -84,7 +85,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     const std::string ld0Before = fileBytes(variantBitmapPath(before.rows[0].dirstr, "LD0"));
     const auto table = f.folder / "Data1" / "HD" / "mine.db";
     std::filesystem::create_directories(table.parent_path());
-    SaveNewDATA(*f.context, table, 2);
+    ASSERT_TRUE(SaveNewDATA(*f.context, table, 2).ok());
 
     // Reopen into an emptied program, with the bitmaps and settings gone.
     f.editor->clearProgram(kNormalProgram);
@@ -95,7 +96,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     f.context->settings.setInt("bright", "bright", 9);
     f.context->TextBitmapCounter = 40;
 
-    const OpenedProject opened = OpenNewDATA(*f.context, table);
+    const OpenedProject opened = OpenNewDATA(*f.context, table).value();
     const DisplayProgram &after = f.context->normalProgram;
     EXPECT_EQ(opened.rows, 6);
     EXPECT_EQ(opened.TimeSect, before.values.TimeSect);
@@ -142,26 +143,26 @@ TEST(ProjectFiles, RecordsCarryTheFileSideEncodings) {
     composeEveryKind(f);
     f.context->normalProgram.rows[1].datastring = " \r\n ";
     const auto table = f.folder / "p.db";
-    SaveNewDATA(*f.context, table, 2);
-    const ProjectTableReadResult read = readProjectTable(table);
-    ASSERT_TRUE(read.ok()) << read.error;
-    ASSERT_EQ(read.rows.size(), 6u);
-    EXPECT_EQ(read.rows[2].inspeed, 133) << "static animation, speed code 5";
-    EXPECT_EQ(read.rows[1].text, "NULL");
-    EXPECT_EQ(read.rows[0].dates, "NO");
-    EXPECT_EQ(read.rows[3].date_time, "25031425040208301800"
+    ASSERT_TRUE(SaveNewDATA(*f.context, table, 2).ok());
+    const auto read = readProjectTable(table);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    ASSERT_EQ((*read).size(), 6u);
+    EXPECT_EQ((*read)[2].inspeed, 133) << "static animation, speed code 5";
+    EXPECT_EQ((*read)[1].text, "NULL");
+    EXPECT_EQ((*read)[0].dates, "NO");
+    EXPECT_EQ((*read)[3].date_time, "25031425040208301800"
                                       "00000000");
-    EXPECT_EQ(read.rows[5].time, "1");
-    EXPECT_EQ(read.rows[4].time, "0");
-    EXPECT_EQ(read.rows[0].name, "241");
-    EXPECT_EQ(read.rows[0].Bright, 3);
-    EXPECT_EQ(read.rows[0].fontbold, 0x11);
-    EXPECT_EQ(read.rows[0].pictures[1].size(),
+    EXPECT_EQ((*read)[5].time, "1");
+    EXPECT_EQ((*read)[4].time, "0");
+    EXPECT_EQ((*read)[0].name, "241");
+    EXPECT_EQ((*read)[0].Bright, 3);
+    EXPECT_EQ((*read)[0].fontbold, 0x11);
+    EXPECT_EQ((*read)[0].pictures[1].size(),
               fileBytes(variantBitmapPath(f.context->normalProgram.rows[0].dirstr, "LD1")).size());
-    EXPECT_EQ(read.rows[3].pictures[0], read.rows[4].pictures[9]) << "placeholder for clock rows";
+    EXPECT_EQ((*read)[3].pictures[0], (*read)[4].pictures[9]) << "placeholder for clock rows";
 
     f.editor->clearProgram(kNormalProgram);
-    OpenNewDATA(*f.context, table);
+    ASSERT_TRUE(OpenNewDATA(*f.context, table).ok());
     EXPECT_EQ(f.context->normalProgram.rows[1].datastring, " ");
     EXPECT_EQ(f.context->normalProgram.rows[2].inspeed, 5);
     EXPECT_EQ(f.context->normalProgram.rows[2].Check_BB, 1);
@@ -187,14 +188,14 @@ TEST(ProjectFiles, ForeignPathsMoveIntoTheProgramFolder) {
     r.date_time = std::string(28, '0');
     r.dates = r.datee = "NO";
     r.Bright = 0x12;
-    ASSERT_FALSE(writeBlackBitmap(f.folder / "other.bmp", 96, 16));
+    ASSERT_TRUE(writeBlackBitmap(f.folder / "other.bmp", 96, 16).ok());
     const std::string picture = fileBytes(f.folder / "other.bmp");
     for (auto &p : r.pictures)
         p.assign(picture.begin(), picture.end());
     const auto table = f.folder / "foreign.db";
-    ASSERT_FALSE(writeProjectTable(table, records));
+    ASSERT_TRUE(writeProjectTable(table, records).ok());
 
-    OpenNewDATA(*f.context, table);
+    ASSERT_TRUE(OpenNewDATA(*f.context, table).ok());
     const DisplayItem &row = f.context->normalProgram.rows[0];
     EXPECT_EQ(row.dirstr, (f.folder / "Texte.0_7.bmp").string());
     EXPECT_EQ(fileBytes(f.folder / "Texte.0_7_HD3.bmp"), picture);
@@ -218,8 +219,8 @@ TEST(ProjectFiles, FirstRecordIndexSaysHowManyRowsAreRead) {
     }
     records[2].index = "0"; // written first, as the last row is
     const auto table = f.folder / "short.db";
-    ASSERT_FALSE(writeProjectTable(table, records));
-    OpenNewDATA(*f.context, table);
+    ASSERT_TRUE(writeProjectTable(table, records).ok());
+    ASSERT_TRUE(OpenNewDATA(*f.context, table).ok());
     EXPECT_EQ(f.context->specialProgram.committedCount(), 1);
     EXPECT_EQ(f.context->specialProgram.item(0).caption, "3:Time");
 }
@@ -228,7 +229,7 @@ TEST(ProjectFiles, DamagedTablesChangeNothing) {
     ProgramFixture f;
     composeEveryKind(f);
     const auto table = f.folder / "good.db";
-    SaveNewDATA(*f.context, table, 2);
+    ASSERT_TRUE(SaveNewDATA(*f.context, table, 2).ok());
     const std::string db = fileBytes(table);
     const auto mb = std::filesystem::path(table).replace_extension(".mb");
     const std::string mbBytes =
@@ -238,11 +239,12 @@ TEST(ProjectFiles, DamagedTablesChangeNothing) {
         const char *name;
         std::string dbBytes;
         bool withBlob;
+        ErrorKind kind;
     } cases[] = {
-        {"truncated", db.substr(0, db.size() / 2), true},
-        {"wrong header", std::string(db.size(), 'x'), true},
-        {"missing BLOB file", db, false},
-        {"empty", std::string(), true},
+        {"truncated", db.substr(0, db.size() / 2), true, ErrorKind::Damaged},
+        {"wrong header", std::string(db.size(), 'x'), true, ErrorKind::Damaged},
+        {"missing BLOB file", db, false, ErrorKind::NotFound},
+        {"empty", std::string(), true, ErrorKind::Damaged},
     };
     const std::vector<ProgramListItem> items = f.context->normalProgram.workingItems();
     const std::string settingsBefore = fileBytes(f.folder / "tiaoping.ini");
@@ -253,13 +255,18 @@ TEST(ProjectFiles, DamagedTablesChangeNothing) {
         if (c.withBlob)
             f.folder.write("bad/" + std::string(c.name) + ".mb", mbBytes);
         f.context->normalProgram.rows[0].datastring = "kept";
-        EXPECT_THROW(OpenNewDATA(*f.context, damaged), ProjectFileError);
+        const auto opened = OpenNewDATA(*f.context, damaged);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, c.kind) << opened.error().message;
         EXPECT_EQ(f.context->normalProgram.workingItems(), items);
         EXPECT_EQ(f.context->normalProgram.committedCount(), 6);
         EXPECT_EQ(f.context->normalProgram.rows[0].datastring, "kept");
         EXPECT_EQ(fileBytes(f.folder / "tiaoping.ini"), settingsBefore);
     }
-    EXPECT_THROW(OpenNewDATA(*f.context, f.folder / "nowhere.db"), ProjectFileError);
+    const auto nowhere = OpenNewDATA(*f.context, f.folder / "nowhere.db");
+    ASSERT_FALSE(nowhere.ok());
+    EXPECT_EQ(nowhere.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(nowhere.error().file, (f.folder / "nowhere.db").string());
 }
 
 TEST(ProjectFiles, FamilyFoldersAndHistoryCopies) {
@@ -271,12 +278,12 @@ TEST(ProjectFiles, FamilyFoldersAndHistoryCopies) {
     f.editor->selectProgram(kSpecialProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
     std::filesystem::create_directories(f.folder / "temp");
-    SaveHistoryofProgramData(*f.context, f.folder / "temp", "17", 3);
-    const ProjectTableReadResult read = readProjectTable(f.folder / "temp" / "17.db");
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.rows[0].GB_HDID, 3) << "special rows store the current family";
+    ASSERT_TRUE(SaveHistoryofProgramData(*f.context, f.folder / "temp", "17", 3).ok());
+    const auto read = readProjectTable(f.folder / "temp" / "17.db");
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ((*read)[0].GB_HDID, 3) << "special rows store the current family";
     f.editor->clearProgram(kSpecialProgram);
-    OpenHistoryofProgramData(*f.context, "/elsewhere/17.db");
+    ASSERT_TRUE(OpenHistoryofProgramData(*f.context, "/elsewhere/17.db").ok());
     EXPECT_EQ(f.context->specialProgram.committedCount(), 1);
 }
 

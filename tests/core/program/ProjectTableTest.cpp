@@ -1,5 +1,6 @@
 #include "core/program/ProjectTable.h"
 #include "core/program/paradox/ParadoxFiles.h"
+#include "support/ResultText.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace halvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::errorText;
 using test::TempDir;
 using test::folderListing;
 
@@ -91,22 +93,22 @@ TEST(ProjectTable, RoundTripStoresRowsInDescendingOrderWithGraphicHeaders) {
     const auto rows = sampleRows(3);
     const fs::path path = dir / "Data1" / "FP" / "mine.db";
     fs::create_directories(path.parent_path());
-    ASSERT_EQ(writeProjectTable(path, rows), std::nullopt);
+    ASSERT_TRUE(writeProjectTable(path, rows).ok());
     EXPECT_TRUE(fs::exists(dir / "Data1" / "FP" / "mine.mb"));
 
     const auto raw = paradox::readTableFiles(path);
-    ASSERT_TRUE(raw.table) << raw.error;
-    ASSERT_EQ(raw.table->records.size(), 3u);
+    ASSERT_TRUE(raw.ok()) << errorText(raw);
+    ASSERT_EQ(raw->records.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
-        EXPECT_EQ(std::get<std::string>(raw.table->records[k][0]), std::to_string(2 - k));
-    const auto &picture = std::get<paradox::Blob>(raw.table->records[0][17]);
+        EXPECT_EQ(std::get<std::string>(raw->records[k][0]), std::to_string(2 - k));
+    const auto &picture = std::get<paradox::Blob>(raw->records[0][17]);
     ASSERT_EQ(picture.size(), 8 + 62u);
     EXPECT_EQ(std::vector<std::uint8_t>(picture.begin(), picture.begin() + 8),
               (std::vector<std::uint8_t>{1, 0, 0, 1, 62, 0, 0, 0}));
 
     const auto read = readProjectTable(path);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.rows, rows);
+    ASSERT_TRUE(read.ok()) << errorText(read);
+    EXPECT_EQ((*read), rows);
 }
 
 TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
@@ -130,16 +132,16 @@ TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
             rows.push_back(sampleRow(static_cast<int>(rows.size())));
             rows.back().index = *it;
         }
-        const auto bytes = encodeProjectTable(rows, "T.DB");
+        const auto bytes = encodeProjectTable(rows, "T.DB").value();
         const auto read = decodeProjectTable(bytes.db, bytes.mb);
         if (*c.error) {
-            EXPECT_NE(read.error.find(c.error), std::string::npos) << c.what << ": " << read.error;
+            EXPECT_NE(errorText(read).find(c.error), std::string::npos) << c.what << ": " << errorText(read);
             continue;
         }
-        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
-        ASSERT_EQ(read.rows.size(), c.rows) << c.what;
+        ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
+        ASSERT_EQ((*read).size(), c.rows) << c.what;
         for (std::size_t r = 0; r < c.rows; ++r) // rows[r] comes from table record (rows-1-r)
-            EXPECT_EQ(read.rows[r], rows[rows.size() - c.rows + r]) << c.what << " row " << r;
+            EXPECT_EQ((*read)[r], rows[rows.size() - c.rows + r]) << c.what << " row " << r;
     }
 }
 
@@ -167,13 +169,13 @@ TEST(ProjectTable, AcceptsPicturesWithoutTheGraphicHeader) {
         // A table written by another program: the picture BLOB is stored as it is.
         paradox::Table t;
         t.fields = projectTableFields();
-        const auto bytes = encodeProjectTable({sampleRow(0)}, "T.DB");
-        t = paradox::decodeTable(bytes.db, bytes.mb);
+        const auto bytes = encodeProjectTable({sampleRow(0)}, "T.DB").value();
+        t = paradox::decodeTable(bytes.db, bytes.mb).value();
         t.records[0][17] = c.blob;
-        const auto e = paradox::encodeTable(t, "T.DB");
+        const auto e = paradox::encodeTable(t, "T.DB").value();
         const auto read = decodeProjectTable(e.db, e.mb);
-        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
-        EXPECT_EQ(read.rows[0].pictures[0], c.expected) << c.what;
+        ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
+        EXPECT_EQ((*read)[0].pictures[0], c.expected) << c.what;
     }
 }
 
@@ -181,37 +183,41 @@ TEST(ProjectTable, FitsOverlongTextTheWayTheTableEngineDoes) {
     auto row = sampleRow(0);
     row.caption = std::string(60, 'c');
     row.dirtext = "/" + std::string(150, 'd') + "/" + std::string(80, 'e') + "/text0.bmp";
-    const auto bytes = encodeProjectTable({row}, "T.DB");
+    const auto bytes = encodeProjectTable({row}, "T.DB").value();
     const auto read = decodeProjectTable(bytes.db, bytes.mb);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.rows[0].caption, std::string(50, 'c'));
-    EXPECT_EQ(read.rows[0].dirtext, "text0.bmp");
+    ASSERT_TRUE(read.ok()) << errorText(read);
+    EXPECT_EQ((*read)[0].caption, std::string(50, 'c'));
+    EXPECT_EQ((*read)[0].dirtext, "text0.bmp");
 }
 
 TEST(ProjectTable, FailedSaveLeavesThePreviousProjectIntact) {
     TempDir dir;
     const fs::path path = dir / "p.db";
-    ASSERT_EQ(writeProjectTable(path, sampleRows(2)), std::nullopt);
+    ASSERT_TRUE(writeProjectTable(path, sampleRows(2)).ok());
     const std::string oldDb = dir.read("p.db");
     const std::string oldMb = dir.read("p.mb");
 
     auto bad = sampleRows(3);
     bad[2].flag = std::numeric_limits<std::int32_t>::min();
-    const auto error = writeProjectTable(path, bad);
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find(path.string()), std::string::npos) << *error;
+    const auto saved = writeProjectTable(path, bad);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind, ErrorKind::RefusedInput);
+    EXPECT_NE(saved.error().message.find(path.string()), std::string::npos)
+        << saved.error().message;
     EXPECT_EQ(dir.read("p.db"), oldDb);
     EXPECT_EQ(dir.read("p.mb"), oldMb);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 
-    EXPECT_TRUE(writeProjectTable(dir / "missing-folder" / "p.db", sampleRows(1)));
+    const auto noFolder = writeProjectTable(dir / "missing-folder" / "p.db", sampleRows(1));
+    ASSERT_FALSE(noFolder.ok());
+    EXPECT_EQ(noFolder.error().kind, ErrorKind::NotFound) << noFolder.error().message;
     EXPECT_FALSE(fs::exists(dir / "missing-folder"));
 }
 
 // Stops the process between the two renames of the next save, as a crash or a kill would.
 void saveAndStopBetweenRenames(const fs::path &path, const std::vector<ProjectRecord> &rows) {
     paradox::setBetweenRenamesHookForTests([] { std::_Exit(3); });
-    writeProjectTable(path, rows);
+    (void)writeProjectTable(path, rows);
     std::_Exit(0);
 }
 
@@ -223,7 +229,7 @@ TEST(ProjectTableDeathTest, ASaveStoppedBetweenItsRenamesLeavesAPairThatOpens) {
     for (const Case c : {Case{"open", false}, Case{"save", true}}) {
         TempDir dir;
         const fs::path path = dir / "p.db";
-        ASSERT_EQ(writeProjectTable(path, sampleRows(2)), std::nullopt);
+        ASSERT_TRUE(writeProjectTable(path, sampleRows(2)).ok());
         const auto stopped = sampleRows(5);
         EXPECT_EXIT(saveAndStopBetweenRenames(path, stopped), testing::ExitedWithCode(3), "")
             << c.next;
@@ -233,18 +239,18 @@ TEST(ProjectTableDeathTest, ASaveStoppedBetweenItsRenamesLeavesAPairThatOpens) {
         auto expected = stopped;
         if (c.saveAgain) {
             expected = sampleRows(3);
-            ASSERT_EQ(writeProjectTable(path, expected), std::nullopt) << c.next;
+            ASSERT_TRUE(writeProjectTable(path, expected).ok()) << c.next;
         }
         const auto read = readProjectTable(path);
-        ASSERT_TRUE(read.ok()) << c.next << ": " << read.error;
-        EXPECT_EQ(read.rows, expected) << c.next;
+        ASSERT_TRUE(read.ok()) << c.next << ": " << errorText(read);
+        EXPECT_EQ((*read), expected) << c.next;
         EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"})) << c.next;
     }
 }
 
 TEST(ProjectTable, WhatASaveStoppedBeforeItsRenamesLeftIsIgnoredThenRemoved) {
     const auto old = sampleRows(2);
-    const auto next = encodeProjectTable(sampleRows(4), "p.db");
+    const auto next = encodeProjectTable(sampleRows(4), "p.db").value();
     const std::string tag = "18c4f2a9b3d00e1-7f3a21c4-0";
     struct Case {
         const char *what;
@@ -261,15 +267,15 @@ TEST(ProjectTable, WhatASaveStoppedBeforeItsRenamesLeftIsIgnoredThenRemoved) {
     for (const Case &c : cases) {
         TempDir dir;
         const fs::path path = dir / "p.db";
-        ASSERT_EQ(writeProjectTable(path, old), std::nullopt);
+        ASSERT_TRUE(writeProjectTable(path, old).ok());
         for (const auto &[name, bytes] : c.leftovers)
             dir.write(name, bytes);
         const auto read = readProjectTable(path);
-        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
-        EXPECT_EQ(read.rows, old) << c.what;
-        ASSERT_EQ(writeProjectTable(path, sampleRows(1)), std::nullopt) << c.what;
+        ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
+        EXPECT_EQ((*read), old) << c.what;
+        ASSERT_TRUE(writeProjectTable(path, sampleRows(1)).ok()) << c.what;
         EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"})) << c.what;
-        EXPECT_EQ(readProjectTable(path).rows, sampleRows(1)) << c.what;
+        EXPECT_EQ(readProjectTable(path).value(), sampleRows(1)) << c.what;
     }
 }
 
@@ -278,13 +284,13 @@ TEST(ProjectTable, AnOpenFinishesASaveStoppedBetweenItsRenames) {
     // the new table beside the old one.
     TempDir dir;
     const fs::path path = dir / "p.db";
-    ASSERT_EQ(writeProjectTable(path, sampleRows(2)), std::nullopt);
-    const auto next = encodeProjectTable(sampleRows(4), "p.db");
+    ASSERT_TRUE(writeProjectTable(path, sampleRows(2)).ok());
+    const auto next = encodeProjectTable(sampleRows(4), "p.db").value();
     dir.write("p.mb", next.mb);
     dir.write(".p.db.tmp18c4f2a9b3d00e1-7f3a21c4-0", next.db);
     const auto read = readProjectTable(path);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.rows, sampleRows(4));
+    ASSERT_TRUE(read.ok()) << errorText(read);
+    EXPECT_EQ((*read), sampleRows(4));
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"p.db", "p.mb"}));
 }
 
@@ -305,25 +311,25 @@ TEST(ProjectTable, FilesFarLargerThanTheirTableAnnouncesAreRefused) {
     for (const Case &c : cases) {
         TempDir dir;
         const fs::path path = dir / "p.db";
-        ASSERT_EQ(writeProjectTable(path, sampleRows(3)), std::nullopt);
+        ASSERT_TRUE(writeProjectTable(path, sampleRows(3)).ok());
         // Sparse padding: the file is that large without taking the disk space.
         fs::resize_file(dir / c.file, fs::file_size(dir / c.file) + c.padding);
         const auto read = readProjectTable(path);
         if (!c.refused) {
-            ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
-            EXPECT_EQ(read.rows, sampleRows(3)) << c.what;
+            ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
+            EXPECT_EQ((*read), sampleRows(3)) << c.what;
             continue;
         }
         EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_NE(read.error.find((dir / c.file).string()), std::string::npos)
-            << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find("refused"), std::string::npos) << c.what << ": " << read.error;
+        EXPECT_NE(errorText(read).find((dir / c.file).string()), std::string::npos)
+            << c.what << ": " << errorText(read);
+        EXPECT_NE(errorText(read).find("refused"), std::string::npos) << c.what << ": " << errorText(read);
     }
 }
 
 TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
     TempDir dir;
-    ASSERT_EQ(writeProjectTable(dir / "p.db", sampleRows(3)), std::nullopt);
+    ASSERT_TRUE(writeProjectTable(dir / "p.db", sampleRows(3)).ok());
     const std::string db = dir.read("p.db");
     const std::string mb = dir.read("p.mb");
     struct Case {
@@ -332,16 +338,19 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
         std::optional<std::string> mb;
         const char *file;
         const char *message;
+        ErrorKind kind; // what the window can do: NotFound asks for the file, Damaged for another
     };
     std::string wrongHeader = db;
     wrongHeader[0x39] = 0x55;
     std::string outOfRange = mb.substr(0, 4096);
     const std::vector<Case> cases = {
-        {"truncated table", db.substr(0, db.size() - 100), mb, "p.db", "truncated"},
-        {"wrong header", wrongHeader, mb, "p.db", "wrong header"},
-        {"missing BLOB file", db, std::nullopt, "p.mb", "BLOB file is missing"},
-        {"BLOB pointer out of range", db, outOfRange, "p.mb", "out of range"},
-        {"not a table at all", "hello", mb, "p.db", "truncated"},
+        {"truncated table", db.substr(0, db.size() - 100), mb, "p.db", "truncated",
+         ErrorKind::Damaged},
+        {"wrong header", wrongHeader, mb, "p.db", "wrong header", ErrorKind::Damaged},
+        {"missing BLOB file", db, std::nullopt, "p.mb", "BLOB file is missing",
+         ErrorKind::NotFound},
+        {"BLOB pointer out of range", db, outOfRange, "p.mb", "out of range", ErrorKind::Damaged},
+        {"not a table at all", "hello", mb, "p.db", "truncated", ErrorKind::Damaged},
     };
     for (const auto &c : cases) {
         TempDir d;
@@ -349,33 +358,38 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
         if (c.mb)
             d.write("p.mb", *c.mb);
         const auto read = readProjectTable(d / "p.db");
-        EXPECT_FALSE(read.ok()) << c.what;
-        EXPECT_TRUE(read.rows.empty()) << c.what;
-        EXPECT_NE(read.error.find((d / c.file).string()), std::string::npos)
-            << c.what << ": " << read.error;
-        EXPECT_NE(read.error.find(c.message), std::string::npos) << c.what << ": " << read.error;
+        ASSERT_FALSE(read.ok()) << c.what;
+        EXPECT_EQ(read.error().kind, c.kind) << c.what;
+        EXPECT_EQ(read.error().file, (d / c.file).string()) << c.what;
+        EXPECT_NE(errorText(read).find((d / c.file).string()), std::string::npos)
+            << c.what << ": " << errorText(read);
+        EXPECT_NE(errorText(read).find(c.message), std::string::npos) << c.what << ": " << errorText(read);
     }
     const auto missing = readProjectTable(dir / "nothing.db");
-    EXPECT_NE(missing.error.find("does not exist"), std::string::npos) << missing.error;
+    EXPECT_NE(errorText(missing).find("does not exist"), std::string::npos) << errorText(missing);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
 }
 
 TEST(ProjectTable, FindsTheBlobFileWhateverItsCase) {
     TempDir dir;
-    ASSERT_EQ(writeProjectTable(dir / "P.DB", sampleRows(2)), std::nullopt);
+    ASSERT_TRUE(writeProjectTable(dir / "P.DB", sampleRows(2)).ok());
     ASSERT_TRUE(fs::exists(dir / "P.MB"));
     fs::rename(dir / "P.MB", dir / "p.Mb");
     const auto read = readProjectTable(dir / "P.DB");
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.rows, sampleRows(2));
+    ASSERT_TRUE(read.ok()) << errorText(read);
+    EXPECT_EQ((*read), sampleRows(2));
 }
 
 TEST(ProjectTable, NonTableFieldsAreRefused) {
     paradox::Table t;
     t.fields = {paradox::Field::alpha("index", 2)};
     t.records = {{std::string("0")}};
-    const auto e = paradox::encodeTable(t, "T.DB");
+    const auto e = paradox::encodeTable(t, "T.DB").value();
     const auto read = decodeProjectTable(e.db, e.mb);
-    EXPECT_NE(read.error.find("no field \"caption\""), std::string::npos) << read.error;
+    EXPECT_NE(errorText(read).find("no field \"caption\""), std::string::npos) << errorText(read);
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().kind, ErrorKind::Damaged);
 }
 
 } // namespace

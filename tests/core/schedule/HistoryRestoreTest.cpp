@@ -6,10 +6,20 @@
 
 #include "ScheduleTestSupport.h"
 
+#include "support/ResultText.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+
+namespace halvane::test {
+// The Bianhao of a recorded entry.
+inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+    return result.value().id;
+}
+} // namespace halvane::test
+using halvane::test::errorText;
+using halvane::test::valueOf;
 
 namespace halvane {
 namespace {
@@ -90,10 +100,10 @@ struct EntryFolder {
         pristineSettings = f.settingsBytes();
         before = settingsNow(f.context);
         auto store = HistoryStore::open(f.folder.path(), f.clock);
-        EXPECT_TRUE(store.ok()) << store.error;
-        const auto recorded = store.value->recordEntry(input);
-        EXPECT_TRUE(recorded.ok()) << recorded.error;
-        id = recorded.value;
+        EXPECT_TRUE(store.ok()) << errorText(store);
+        const auto recorded = (*store)->recordEntry(input);
+        EXPECT_TRUE(recorded.ok()) << errorText(recorded);
+        id = valueOf(recorded);
         fs::copy_file(f.folder / "history.db", f.folder / "pristine.db");
     }
 
@@ -117,8 +127,8 @@ struct EntryFolder {
     };
     Outcome replay(HistoryEntryType type) {
         auto store = HistoryStore::open(f.folder.path(), f.clock);
-        EXPECT_TRUE(store.ok()) << store.error;
-        Outcome o{store.value->GetdateFromAccess(id, historyTypeText(type)), {}};
+        EXPECT_TRUE(store.ok()) << errorText(store);
+        Outcome o{(*store)->GetdateFromAccess(id, historyTypeText(type)), {}};
         o.restore = restoreHistorySettings(f.context, o.replay);
         return o;
     }
@@ -214,7 +224,7 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
         // The whole entry restores exactly its values.
         folder.reset("");
         const auto whole = folder.replay(c.type);
-        ASSERT_TRUE(whole.replay.ok()) << c.name << ": " << whole.replay.error;
+        ASSERT_TRUE(whole.replay.ok()) << c.name << ": " << errorText(whole.replay);
         ASSERT_TRUE(whole.restore.ok()) << c.name << ": " << *whole.restore.error;
         Values expected = folder.before;
         for (const auto &[key, value] : c.entry)
@@ -262,8 +272,8 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     // The schedule row is missing: the brightness read before it is restored, the week stays.
     folder.reset("DELETE FROM NormalTimePeriod WHERE ID = $ID");
     auto o = folder.replay(input.type);
-    EXPECT_NE(o.replay.error.find("has no row in NormalTimePeriod"), std::string::npos)
-        << o.replay.error;
+    EXPECT_NE(errorText(o.replay).find("has no row in NormalTimePeriod"), std::string::npos)
+        << errorText(o.replay);
     EXPECT_EQ(o.restore.restored, std::vector<std::string>{"the brightness of the normal program"});
     Values expected = folder.before;
     for (const auto &[key, value] : brightnessValues(false))
@@ -281,7 +291,7 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     // A time the replay cannot read comes first: nothing is restored.
     folder.reset("UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID");
     o = folder.replay(input.type);
-    EXPECT_NE(o.replay.error.find("17/12/2026 01:46"), std::string::npos) << o.replay.error;
+    EXPECT_NE(errorText(o.replay).find("17/12/2026 01:46"), std::string::npos) << errorText(o.replay);
     EXPECT_TRUE(o.restore.restored.empty());
     EXPECT_FALSE(o.replay.read.brightness);
     EXPECT_EQ(settingsNow(folder.f.context), folder.before);

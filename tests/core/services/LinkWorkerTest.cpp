@@ -47,8 +47,8 @@ bool containsFrom(const link::Bytes& bytes, const link::Bytes& part, std::size_t
 
 std::string overallOfNewestEntry(AppContext& context) {
     const auto list = listEntries(context);
-    EXPECT_TRUE(list.ok()) << list.error;
-    return list.value.empty() ? "none" : list.value.front().overall();
+    EXPECT_TRUE(list.ok()) << list.error().message;
+    return !list.ok() || list->empty() ? "none" : list->front().overall();
 }
 
 // Once made, a plan needs nothing of the program folder or the context: the user may edit the

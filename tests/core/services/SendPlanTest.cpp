@@ -58,7 +58,7 @@ TEST(SendPlan, ACancelledDialogOrQuestionPlansNothing) {
             EXPECT_TRUE(outcome.refused);
         }
         EXPECT_TRUE(rig.line.written().empty());
-        EXPECT_TRUE(listEntries(*rig.context).value.empty()) << "nothing recorded";
+        EXPECT_TRUE(listEntries(*rig.context).value().empty()) << "nothing recorded";
     }
 }
 

@@ -24,7 +24,7 @@ namespace {
 // One special program of three rows sent to two signs.
 std::int64_t recordSpecialProgram(const std::filesystem::path &folder) {
     VirtualClock clock(LocalTime{2026, 12, 16, 18, 3, 0, 3});
-    auto store = HistoryStore::open(folder, clock).value;
+    auto store = std::move(HistoryStore::open(folder, clock)).value();
     HistoryEntryInput in;
     in.type = HistoryEntryType::SpecialProgram;
     in.name = "Programme de garde";
@@ -46,8 +46,8 @@ std::int64_t recordSpecialProgram(const std::filesystem::path &folder) {
     }
     const auto id = store->recordEntry(in);
     if (!id.ok())
-        qFatal("recording a history entry failed: %s", id.error.c_str());
-    return id.value;
+        qFatal("recording a history entry failed: %s", id.error().message.c_str());
+    return id->id;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/schedule/SpecialPeriodsSettings.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/support/Screenshot.h"
+#include "support/ResultText.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -19,6 +20,15 @@
 #include <QTest>
 
 #include <map>
+
+namespace halvane::test {
+// The Bianhao of a recorded entry.
+inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+    return result.value().id;
+}
+} // namespace halvane::test
+using halvane::test::errorText;
+using halvane::test::valueOf;
 
 using namespace halvane;
 using namespace halvane::gui;
@@ -52,7 +62,7 @@ struct HistoryFixture {
     std::int64_t clockId = 0, normalId = 0, specialId = 0;
 
     HistoryFixture() {
-        auto store = HistoryStore::open(w.context.programFolder, w.clock).value;
+        auto store = HistoryStore::open(w.context.programFolder, w.clock).value();
         const auto record = [&](HistoryEntryType type, const std::string &name, int minute) {
             w.clock.setLocal(LocalTime{2026, 12, 16, 18, minute, 0, 3});
             HistoryEntryInput in;
@@ -75,8 +85,8 @@ struct HistoryFixture {
                 in.program = programRows(3, "Garde");
             auto id = store->recordEntry(in);
             if (!id.ok())
-                qFatal("recording a history entry failed: %s", id.error.c_str());
-            return id.value;
+                qFatal("recording a history entry failed: %s", errorText(id).c_str());
+            return valueOf(id);
         };
         clockId = record(HistoryEntryType::Clock, "SET TIME", 1);
         normalId = record(HistoryEntryType::NormalProgram, "Programme normal", 2);

@@ -6,12 +6,27 @@
 #include "core/program/paradox/ParadoxTable.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace halvane::paradox {
 
 inline constexpr std::size_t kBlobChunkSize = 4096;
+
+// Which of the two files a problem was found in.
+enum class FilePart { Table, Blob };
+
+// Raised inside the engine by the byte-level encoder and decoder; the public functions of
+// ParadoxCodec.h catch it and return it as an Error.
+class FormatError : public std::runtime_error {
+  public:
+    FormatError(FilePart part, const std::string &what) : std::runtime_error(what), part_(part) {}
+    FilePart part() const { return part_; }
+
+  private:
+    FilePart part_;
+};
 
 // What a record stores about a BLOB kept in the .MB file.
 struct BlobReference {

@@ -325,9 +325,7 @@ Value decodeValue(std::string_view raw, const Field &f, std::size_t recordNo,
     }
 }
 
-} // namespace
-
-EncodedTable encodeTable(const Table &table, std::string_view tableName, int blockKiB) {
+EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int blockKiB) {
     const std::size_t n = table.fields.size();
     if (n == 0 || n > 255)
         failTable("a table needs 1 to 255 fields");
@@ -443,7 +441,6 @@ EncodedTable encodeTable(const Table &table, std::string_view tableName, int blo
     return out;
 }
 
-namespace {
 
 // Walks the chain of data blocks of a table whose header is `h` and hands every record's bytes,
 // in table order, to `visit(recordNumber, bytes)`. Throws FormatError(FilePart::Table) for a
@@ -490,9 +487,7 @@ template <class Visit> void forEachRecord(std::string_view db, const Header &h, 
                   " records but the data blocks hold " + std::to_string(records));
 }
 
-} // namespace
-
-std::size_t announcedTableSize(std::string_view prefix) {
+std::size_t announcedSizeOrThrow(std::string_view prefix) {
     if (prefix.size() < kTableSizePrefix)
         failTable("the table is truncated: it holds only " + std::to_string(prefix.size()) +
                   " bytes, less than a table header");
@@ -503,7 +498,7 @@ std::size_t announcedTableSize(std::string_view prefix) {
            std::size_t{u16le(prefix, 0x0C)} * std::size_t{blockKiB} * 1024;
 }
 
-std::uint64_t blobFileExtent(std::string_view db) {
+std::uint64_t blobExtentOrThrow(std::string_view db) {
     const Header h = decodeHeader(db);
     std::uint64_t extent = 0;
     forEachRecord(db, h, [&](std::size_t, std::string_view record) {
@@ -529,7 +524,7 @@ std::uint64_t blobFileExtent(std::string_view db) {
     return extent;
 }
 
-Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
+Table decodeOrThrow(std::string_view db, std::optional<std::string_view> mb) {
     const Header h = decodeHeader(db);
     Table table;
     table.fields = h.fields;
@@ -546,6 +541,48 @@ Table decodeTable(std::string_view db, std::optional<std::string_view> mb) {
         table.records.push_back(std::move(record));
     });
     return table;
+}
+
+Error formatError(const FormatError &e, const std::string &tableFile, const std::string &blobFile,
+                  bool blobGiven) {
+    if (e.part() == FilePart::Table)
+        return {ErrorKind::Damaged, tableFile, e.what()};
+    return {blobGiven ? ErrorKind::Damaged : ErrorKind::NotFound, blobFile, e.what()};
+}
+
+} // namespace
+
+Result<EncodedTable> encodeTable(const Table &table, std::string_view tableName, int blockKiB) {
+    try {
+        return encodeOrThrow(table, tableName, blockKiB);
+    } catch (const FormatError &e) {
+        return Error{ErrorKind::RefusedInput, std::string(tableName), e.what()};
+    }
+}
+
+Result<std::size_t> announcedTableSize(std::string_view prefix) {
+    try {
+        return announcedSizeOrThrow(prefix);
+    } catch (const FormatError &e) {
+        return formatError(e, "table", "BLOB file", false);
+    }
+}
+
+Result<std::uint64_t> blobFileExtent(std::string_view db) {
+    try {
+        return blobExtentOrThrow(db);
+    } catch (const FormatError &e) {
+        return formatError(e, "table", "BLOB file", false);
+    }
+}
+
+Result<Table> decodeTable(std::string_view db, std::optional<std::string_view> mb,
+                          const std::string &tableFile, const std::string &blobFile) {
+    try {
+        return decodeOrThrow(db, mb);
+    } catch (const FormatError &e) {
+        return formatError(e, tableFile, blobFile, mb.has_value());
+    }
 }
 
 int Table::fieldIndex(std::string_view name) const {

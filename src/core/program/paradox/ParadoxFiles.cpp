@@ -2,6 +2,7 @@
 
 #include "core/app/AtomicFile.h"
 #include "core/app/TextEncoding.h"
+#include "core/program/FileErrorKinds.h"
 
 #include <algorithm>
 #include <utility>
@@ -65,50 +66,51 @@ std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const cha
 // Reads the pair, taking from each file only the bytes its table announces. `dbFile` is the
 // table file to read (the table itself, or a finished temporary copy of it); `tablePath` names
 // the table in messages and locates its BLOB file.
-TableReadResult readPair(const fs::path &dbFile, const fs::path &tablePath) {
-    TableReadResult result;
+Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
+    const std::string tableName = tablePath.string();
     std::error_code ec;
     const std::uint64_t dbSize = fs::file_size(dbFile, ec);
     const auto prefix = ec ? std::nullopt : readFilePrefix(dbFile, kTableSizePrefix);
-    if (!prefix) {
-        result.error = tablePath.string() + ": the table file cannot be read";
-        return result;
-    }
+    if (!prefix)
+        return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
+                     tableName + ": the table file cannot be read"};
+    const auto damaged = [](const Error &e, const std::string &file) {
+        return Error{e.kind, file, file + ": " + e.message};
+    };
+    const auto announced = announcedTableSize(*prefix);
+    if (!announced)
+        return damaged(announced.error(), tableName);
+    if (farLargerThanAnnounced(dbSize, *announced))
+        return Error{ErrorKind::Damaged, tableName,
+                     tableName + ": " + sizeRefusal(dbSize, *announced, "its header announces")};
+    const auto db = readFilePrefix(dbFile, *announced);
+    if (!db)
+        return Error{ErrorKind::Io, tableName, tableName + ": the table file cannot be read"};
+    const auto extent = blobFileExtent(*db);
+    if (!extent)
+        return damaged(extent.error(), tableName);
     std::optional<fs::path> blobPath;
-    try {
-        const std::size_t announced = announcedTableSize(*prefix);
-        if (farLargerThanAnnounced(dbSize, announced))
-            throw FormatError(FilePart::Table,
-                              sizeRefusal(dbSize, announced, "its header announces"));
-        const auto db = readFilePrefix(dbFile, announced);
-        if (!db) {
-            result.error = tablePath.string() + ": the table file cannot be read";
-            return result;
-        }
-        std::optional<std::string> mb;
-        const std::uint64_t extent = blobFileExtent(*db);
-        if (extent > 0)
-            blobPath = findBlobFile(tablePath);
-        if (blobPath) {
-            const std::uint64_t mbSize = fs::file_size(*blobPath, ec);
-            if (!ec && farLargerThanAnnounced(mbSize, extent))
-                throw FormatError(FilePart::Blob,
-                                  sizeRefusal(mbSize, extent, "the table's records point into"));
-            if (!ec)
-                mb = readFilePrefix(*blobPath, static_cast<std::size_t>(extent));
-            if (!mb) {
-                result.error = blobPath->string() + ": the BLOB file cannot be read";
-                return result;
-            }
-        }
-        result.table = decodeTable(*db, mb ? std::optional<std::string_view>(*mb) : std::nullopt);
-    } catch (const FormatError &e) {
-        const fs::path file = e.part() == FilePart::Table ? tablePath
-                              : blobPath                  ? *blobPath
-                                                          : blobFilePath(tablePath);
-        result.error = file.string() + ": " + e.what();
+    std::optional<std::string> mb;
+    if (*extent > 0)
+        blobPath = findBlobFile(tablePath);
+    if (blobPath) {
+        const std::string blobName = blobPath->string();
+        const std::uint64_t mbSize = fs::file_size(*blobPath, ec);
+        if (!ec && farLargerThanAnnounced(mbSize, *extent))
+            return Error{ErrorKind::Damaged, blobName,
+                         blobName + ": " +
+                             sizeRefusal(mbSize, *extent, "the table's records point into")};
+        if (!ec)
+            mb = readFilePrefix(*blobPath, static_cast<std::size_t>(*extent));
+        if (!mb)
+            return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, blobName,
+                         blobName + ": the BLOB file cannot be read"};
     }
-    return result;
+    auto table = decodeTable(*db, mb ? std::optional<std::string_view>(*mb) : std::nullopt,
+                             tableName, (blobPath ? *blobPath : blobFilePath(tablePath)).string());
+    if (!table)
+        return damaged(table.error(), table.error().file);
+    return table;
 }
 
 // A save renames the BLOB file into place first and the table second. When it was stopped
@@ -136,7 +138,7 @@ void finishInterruptedSave(const fs::path &tablePath, const fs::path &dbTarget,
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate &a, const Candidate &b) { return a.written > b.written; });
     for (const Candidate &candidate : candidates) {
-        if (!readPair(candidate.path, tablePath).table)
+        if (!readPair(candidate.path, tablePath).ok())
             continue;
         fs::rename(candidate.path, dbTarget, ec);
         if (!ec)
@@ -157,20 +159,18 @@ fs::path blobFilePath(const fs::path &tablePath) {
     return result;
 }
 
-std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Table &table,
-                                           int blockKiB) {
-    EncodedTable encoded;
-    try {
-        encoded = encodeTable(table, tablePath.filename().string(), blockKiB);
-    } catch (const FormatError &e) {
-        return "cannot save " + tablePath.string() + ": " + e.what();
-    }
+Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int blockKiB) {
+    const auto encodedTable = encodeTable(table, tablePath.filename().string(), blockKiB);
+    if (!encodedTable)
+        return Error{ErrorKind::RefusedInput, tablePath.string(),
+                     "cannot save " + tablePath.string() + ": " + encodedTable.error().message};
+    const EncodedTable &encoded = *encodedTable;
     // Links are written through, as for every file of user data.
     const fs::path dbTarget = resolveLinks(tablePath);
     const fs::path mbTarget = resolveLinks(blobFilePath(tablePath));
     const FileUpdateLock lock(dbTarget);
     if (!lock.held())
-        return lock.error();
+        return Error{writeFailureKind(dbTarget), tablePath.string(), lock.error().value_or("")};
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
@@ -195,14 +195,15 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
     if (error) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return error;
+        return Error{writeFailureKind(dbTarget), tablePath.string(), *error};
     }
     std::error_code ec;
     fs::rename(mbTemp, mbTarget, ec);
     if (ec) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return "cannot replace " + mbTarget.string() + ": " + ec.message();
+        return Error{fileErrorKind(ec, true), mbTarget.string(),
+                     "cannot replace " + mbTarget.string() + ": " + ec.message()};
     }
     (void)platform::flushFolder(folderOf(mbTarget));
     if (const auto &hook = betweenRenamesHook())
@@ -210,15 +211,18 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
     fs::rename(dbTemp, dbTarget, ec);
     if (ec) {
         // The temporary table stays: the next open or save of this table puts it in place.
-        return "cannot replace " + dbTarget.string() + ": " + ec.message() +
-               "; the save is completed when the table is next opened or saved";
+        return Error{fileErrorKind(ec, true), dbTarget.string(),
+                     "cannot replace " + dbTarget.string() + ": " + ec.message() +
+                         "; the save is completed when the table is next opened or saved"};
     }
     if (auto flushError = platform::flushFolder(folderOf(dbTarget)))
-        return dbTarget.string() + " was saved but may not survive a power loss: " + *flushError;
-    return std::nullopt;
+        return Error{ErrorKind::Io, dbTarget.string(),
+                     dbTarget.string() + " was saved but may not survive a power loss: " +
+                         *flushError};
+    return {};
 }
 
-TableReadResult readTableFiles(const fs::path &tablePath) {
+Result<Table> readTableFiles(const fs::path &tablePath) {
     // The update lock keeps a save of another process from changing the pair while it is read.
     // Without it (a folder that cannot be written) the pair is read as it stands.
     const fs::path dbTarget = resolveLinks(tablePath);
@@ -226,11 +230,9 @@ TableReadResult readTableFiles(const fs::path &tablePath) {
     if (lock.held())
         finishInterruptedSave(tablePath, dbTarget, resolveLinks(blobFilePath(tablePath)));
     std::error_code ec;
-    if (!fs::exists(tablePath, ec)) {
-        TableReadResult result;
-        result.error = tablePath.string() + ": the table file does not exist";
-        return result;
-    }
+    if (!fs::exists(tablePath, ec))
+        return Error{ErrorKind::NotFound, tablePath.string(),
+                     tablePath.string() + ": the table file does not exist"};
     return readPair(tablePath, tablePath);
 }
 

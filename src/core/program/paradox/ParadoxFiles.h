@@ -21,20 +21,19 @@ std::filesystem::path blobFilePath(const std::filesystem::path &tablePath);
 // temporary file, which the next open or save of the table puts into place, so that at any
 // instant the pair opens as the previous table or as the new one. Saves and opens of one table
 // take turns through its update lock; a save removes what stopped saves left behind.
-// Returns an error text (which file, what is wrong) or nothing on success.
-std::optional<std::string> writeTableFiles(const std::filesystem::path &tablePath,
-                                           const Table &table, int blockKiB = kDefaultBlockKiB);
-
-struct TableReadResult {
-    std::optional<Table> table;
-    std::string error; // set when table is empty: which file and what is wrong
-};
+// Fails with the file concerned and a message naming it and what is wrong: RefusedInput for a
+// table that cannot be stored, ReadOnly, Denied, NotFound, Busy or Io when the folder cannot
+// take the files.
+Result<void> writeTableFiles(const std::filesystem::path &tablePath, const Table &table,
+                             int blockKiB = kDefaultBlockKiB);
 
 // Reads the pair, after finishing a save that was stopped half-way. The BLOB file is looked up
 // by blobFilePath(), then without regard to case (tables copied from Windows); it is needed only
 // when a record points into it. Only the bytes the table announces are read: a file far larger
-// than that (more than twice, and more than 1 MiB beyond) is refused.
-TableReadResult readTableFiles(const std::filesystem::path &tablePath);
+// than that (more than twice, and more than 1 MiB beyond) is refused. Fails with the file
+// concerned: NotFound (the table, or a BLOB file a record needs, is not there), Damaged (it
+// cannot be read as a table), Denied or Io (it cannot be read at all).
+Result<Table> readTableFiles(const std::filesystem::path &tablePath);
 
 // Tests only: runs `hook` in every save between the two renames (empty: none), to stop a save
 // there as a crash would.

@@ -11,7 +11,6 @@
 // caller has set on purpose.
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -73,20 +72,6 @@ struct Table {
 
     // Position of the field with this name (compared without regard to ASCII case), or -1.
     int fieldIndex(std::string_view name) const;
-};
-
-// Which of the two files a problem was found in.
-enum class FilePart { Table, Blob };
-
-// Raised by the byte-level encoder and decoder; the file-level functions turn it into an
-// error text that names the file.
-class FormatError : public std::runtime_error {
-  public:
-    FormatError(FilePart part, const std::string &what) : std::runtime_error(what), part_(part) {}
-    FilePart part() const { return part_; }
-
-  private:
-    FilePart part_;
 };
 
 } // namespace halvane::paradox
