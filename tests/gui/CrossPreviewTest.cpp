@@ -84,9 +84,10 @@ class CrossPreviewTest : public QObject {
         row.fontsize = 12;
         row.showlab_1 = 0x80;
         row.dirstr = (dir / "Texte.0_0.bmp").string();
-        QVERIFY(!writeBlackBitmap(row.dirstr, 48, 16));
+        QVERIFY(writeBlackBitmap(row.dirstr, 48, 16).ok());
         renderer.renderTextRow(row, {});
-        const render::Bitmap ld0 = render::readBmpFile(variantBitmapPath(row.dirstr, "LD0"));
+        const render::Bitmap ld0 =
+            render::readBmpFile(variantBitmapPath(row.dirstr, "LD0")).value();
 
         VirtualClock clock;
         gui::CrossPreview widget(clock);

@@ -482,7 +482,7 @@ MdbReadResult readMdbHistory(const fs::path &mdbFile, const std::string &mdbExpo
         const ProgramOutput run = runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError) {
-            result.error = *run.startError +
+            result.error = run.startError->message +
                            ". Reading an old history.mdb needs mdb-export: install the package "
                            "mdbtools (apt install mdbtools).";
             return result;

@@ -33,9 +33,10 @@ std::optional<Bytes> readBytes(const std::filesystem::path &path) {
 }
 
 void writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
-    if (auto error = writeFileAtomically(
-            path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
-        throw ProjectFileError(*error);
+    if (auto written = writeFileAtomically(
+            path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        !written)
+        throw ProjectFileError(written.error().message);
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
@@ -43,8 +44,8 @@ Bytes placeholderBitmap(const AppContext &context) {
     const auto path = placeholderBitmapPath(context.programFolder);
     if (auto bytes = readBytes(path))
         return *bytes;
-    if (auto error = writeBlackBitmap(path, 1, 1))
-        throw ProjectFileError(*error);
+    if (auto written = writeBlackBitmap(path, 1, 1); !written)
+        throw ProjectFileError(written.error().message);
     if (auto bytes = readBytes(path))
         return *bytes;
     throw ProjectFileError("cannot read the placeholder bitmap " + path.string());
@@ -55,11 +56,8 @@ Bytes loadBitmapOr(const std::string &path, const Bytes &placeholder) {
     auto bytes = readBytes(path);
     if (!bytes)
         return placeholder;
-    try {
-        render::decodeBmp(*bytes, path);
-    } catch (const std::exception &) {
+    if (!render::decodeBmp(*bytes, path))
         return placeholder;
-    }
     return *bytes;
 }
 
@@ -275,9 +273,9 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
         writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
     if (reading.bright >= 0) {
         const bool special = program.isSpecial();
-        context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
+        (void)context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
                                 reading.bright / 16);
-        context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
+        (void)context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
     }
     program = std::move(reading.program);
     context.theDateAndTime = reading.windows;

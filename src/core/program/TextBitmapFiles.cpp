@@ -15,15 +15,9 @@ std::string variantBitmapPath(std::string_view basePath, std::string_view varian
     return std::string(stem) + "_" + std::string(variantCode) + ".bmp";
 }
 
-std::optional<std::string> writeBlackBitmap(const std::filesystem::path &path, int width,
-                                            int height) {
-    try {
-        render::writeBmpFile(path, render::Bitmap(width, height),
-                             render::BmpDepth::FourBit16Colour);
-    } catch (const std::exception &e) {
-        return std::string(e.what());
-    }
-    return std::nullopt;
+Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height) {
+    return render::writeBmpFile(path, render::Bitmap(width, height),
+                                render::BmpDepth::FourBit16Colour);
 }
 
 } // namespace halvane

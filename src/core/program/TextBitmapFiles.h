@@ -2,6 +2,8 @@
 // File names of the bitmaps that carry a text row to the signs: one base file per row and ten
 // variant files beside it, one per model variant.
 
+#include "core/Result.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -25,9 +27,8 @@ std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
 std::string variantBitmapPath(std::string_view basePath, std::string_view variantCode);
 
 // Writes the 48 x 16 black bitmap a new text row starts with, or the 1 x 1 placeholder of
-// rows without bitmaps. Returns an error text naming the file, or nothing.
-std::optional<std::string> writeBlackBitmap(const std::filesystem::path &path, int width,
-                                            int height);
+// rows without bitmaps. Fails as render::writeBmpFile does, naming the file.
+Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height);
 
 // "1.bmp" in the program folder: the picture saved for rows without bitmaps of their own.
 inline std::filesystem::path placeholderBitmapPath(const std::filesystem::path &programFolder) {

@@ -266,7 +266,7 @@ void TfrmHistory::replay(HistoryStore &store, std::int64_t id, const std::string
     if (!replayed.ok())
         problems.push_back(replayed.error);
     if (restored.error)
-        problems.push_back(*restored.error);
+        problems.push_back(restored.error->message);
     if (type != "4" && type != "5")
         return;
     const int program = type == "5" ? kSpecialProgram : kNormalProgram;

@@ -23,7 +23,7 @@ std::string fileBytes(const std::filesystem::path &path) {
 // Gives a text row's ten variant files distinct widths, as the renderer would write them.
 void writeVariantFiles(const DisplayItem &row) {
     for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
-        ASSERT_FALSE(writeBlackBitmap(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
+        ASSERT_TRUE(writeBlackBitmap(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
                                       48 * static_cast<int>(v + 1), 16));
 }
 
@@ -72,8 +72,8 @@ void composeEveryKind(ProgramFixture &f) {
     p.item(3).caption = withDatePrefix(p.item(3).caption, windows.captionPrefix(3));
     p.values.TimeSect = "08001200140019000800120014001900";
     p.values.isyesorno = true;
-    f.context->settings.setInt("bright", "brightauto", 0);
-    f.context->settings.setInt("bright", "bright", 3);
+    (void)f.context->settings.setInt("bright", "brightauto", 0);
+    (void)f.context->settings.setInt("bright", "bright", 3);
 }
 
 TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
@@ -92,7 +92,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     for (std::size_t r = 0; r < 6; ++r)
         f.context->normalProgram.rows[r] = DisplayItem{};
     std::filesystem::remove(variantBitmapPath(before.rows[0].dirstr, "LD0"));
-    f.context->settings.setInt("bright", "bright", 9);
+    (void)f.context->settings.setInt("bright", "bright", 9);
     f.context->TextBitmapCounter = 40;
 
     const OpenedProject opened = OpenNewDATA(*f.context, table);
@@ -187,7 +187,7 @@ TEST(ProjectFiles, ForeignPathsMoveIntoTheProgramFolder) {
     r.date_time = std::string(28, '0');
     r.dates = r.datee = "NO";
     r.Bright = 0x12;
-    ASSERT_FALSE(writeBlackBitmap(f.folder / "other.bmp", 96, 16));
+    ASSERT_TRUE(writeBlackBitmap(f.folder / "other.bmp", 96, 16));
     const std::string picture = fileBytes(f.folder / "other.bmp");
     for (auto &p : r.pictures)
         p.assign(picture.begin(), picture.end());

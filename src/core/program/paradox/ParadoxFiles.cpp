@@ -69,7 +69,7 @@ TableReadResult readPair(const fs::path &dbFile, const fs::path &tablePath) {
     TableReadResult result;
     std::error_code ec;
     const std::uint64_t dbSize = fs::file_size(dbFile, ec);
-    const auto prefix = ec ? std::nullopt : readFilePrefix(dbFile, kTableSizePrefix);
+    const auto prefix = ec ? Result<std::string>(Error{}) : readFilePrefix(dbFile, kTableSizePrefix);
     if (!prefix) {
         result.error = tablePath.string() + ": the table file cannot be read";
         return result;
@@ -95,7 +95,8 @@ TableReadResult readPair(const fs::path &dbFile, const fs::path &tablePath) {
                 throw FormatError(FilePart::Blob,
                                   sizeRefusal(mbSize, extent, "the table's records point into"));
             if (!ec)
-                mb = readFilePrefix(*blobPath, static_cast<std::size_t>(extent));
+                if (auto read = readFilePrefix(*blobPath, static_cast<std::size_t>(extent)))
+                    mb = std::move(read).value();
             if (!mb) {
                 result.error = blobPath->string() + ": the BLOB file cannot be read";
                 return result;
@@ -170,7 +171,7 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
     const fs::path mbTarget = resolveLinks(blobFilePath(tablePath));
     const FileUpdateLock lock(dbTarget);
     if (!lock.held())
-        return lock.error();
+        return lock.error()->message;
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
@@ -182,20 +183,20 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
     const std::string tag = newTempTag();
     const fs::path dbTemp = siblingTempPath(dbTarget, tag);
     const fs::path mbTemp = siblingTempPath(mbTarget, tag);
-    auto error = platform::writeNewFileFlushed(mbTemp, encoded.mb);
-    if (!error)
-        error = platform::writeNewFileFlushed(dbTemp, encoded.db);
-    if (!error) {
+    Result<void> written = platform::writeNewFileFlushed(mbTemp, encoded.mb);
+    if (written)
+        written = platform::writeNewFileFlushed(dbTemp, encoded.db);
+    if (written) {
         copyPermissions(mbTarget, mbTemp);
         copyPermissions(dbTarget, dbTemp);
-        error = platform::flushFolder(folderOf(dbTarget));
+        written = platform::flushFolder(folderOf(dbTarget));
     }
-    if (!error && folderOf(mbTarget) != folderOf(dbTarget))
-        error = platform::flushFolder(folderOf(mbTarget));
-    if (error) {
+    if (written && folderOf(mbTarget) != folderOf(dbTarget))
+        written = platform::flushFolder(folderOf(mbTarget));
+    if (!written) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return error;
+        return written.error().message;
     }
     std::error_code ec;
     fs::rename(mbTemp, mbTarget, ec);
@@ -213,8 +214,9 @@ std::optional<std::string> writeTableFiles(const fs::path &tablePath, const Tabl
         return "cannot replace " + dbTarget.string() + ": " + ec.message() +
                "; the save is completed when the table is next opened or saved";
     }
-    if (auto flushError = platform::flushFolder(folderOf(dbTarget)))
-        return dbTarget.string() + " was saved but may not survive a power loss: " + *flushError;
+    if (auto flushed = platform::flushFolder(folderOf(dbTarget)); !flushed)
+        return dbTarget.string() + " was saved but may not survive a power loss: " +
+               flushed.error().message;
     return std::nullopt;
 }
 
