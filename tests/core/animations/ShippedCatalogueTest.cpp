@@ -103,16 +103,21 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
         }
 
         // Random groups only name animations the family offers.
-        for (const std::string *group : {&catalogue.randomGroup, &catalogue.randomGroupFP})
-            for (int number : parseAnimationNumberList(*group).value())
+        for (const std::string *group : {&catalogue.randomGroup, &catalogue.randomGroupFP}) {
+            const auto numbers = parseAnimationNumberList(*group);
+            ASSERT_TRUE(numbers) << *group;
+            for (int number : *numbers)
                 EXPECT_TRUE(catalogue.positionOf(number))
                     << "random group names animation " << number;
+        }
         EXPECT_FALSE(catalogue.randomGroup.empty());
     }
 
     // Language-specific animations are offered, and the GB list's two-digit copy matches.
-    for (int number :
-         parseAnimationNumberList(settings.getString("GBAnimination", "LanguageAni")).value())
+    const auto languageAnimations =
+        parseAnimationNumberList(settings.getString("GBAnimination", "LanguageAni"));
+    ASSERT_TRUE(languageAnimations);
+    for (int number : *languageAnimations)
         EXPECT_NE(std::find(codeTable.begin(), codeTable.end(), number), codeTable.end())
             << "LanguageAni names animation " << number;
     EXPECT_EQ(parseAnimationNumberList(settings.getString("GBAnimination", "GB")).value(),

@@ -48,7 +48,9 @@ TEST(FontLocator, GlyphsFarLargerThanTheirCellShowNothing) {
     // The letters of this font are solid boxes 32 em a side, hundreds of pixels at text sizes;
     // its digits are ordinary.
     test::TempDir folder;
-    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "huge-glyphs.ttf",
+    // Found from the source tree, whatever folder the test runs in.
+    std::filesystem::copy_file(std::filesystem::path(HALVANE_SOURCE_DATA_DIR).parent_path() /
+                                   "tests/core/render/huge-glyphs.ttf",
                                folder / "aa.ttf");
     const auto opened = TrueTypeRenderer::open(locateArialFaces(folder.path()).value());
     ASSERT_TRUE(opened);
