@@ -17,8 +17,9 @@ namespace {
 using namespace halvane::render;
 
 TrueTypeRenderer &renderer() {
-    static TrueTypeRenderer instance(locateLiberationSans());
-    return instance;
+    static const std::unique_ptr<TrueTypeRenderer> instance =
+        TrueTypeRenderer::open(locateLiberationSans().value()).value();
+    return *instance;
 }
 
 // The longest text that still fits the 1080-px limit of the HD variants at this size.

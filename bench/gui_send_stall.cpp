@@ -54,13 +54,14 @@ int main(int argc, char **argv) {
 
     QTemporaryDir work;
     const std::filesystem::path home = std::filesystem::path(work.path().toStdString()) / "home";
-    if (const auto error =
-            seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR))) {
-        std::cerr << *error << "\n";
+    if (const auto seeded =
+            seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
+        !seeded) {
+        std::cerr << seeded.error().message << "\n";
         return 1;
     }
     const std::string sign = "LD010-0001";
-    DeviceProfiles(home).add(sign);
+    (void)DeviceProfiles(home).add(sign);
     const QString link = work.filePath(QStringLiteral("sign"));
     QProcess sim;
     QStringList simArguments{QStringLiteral("--link"), link, QStringLiteral("--sign"),
@@ -73,7 +74,7 @@ int main(int argc, char **argv) {
 
     SystemClock clock;
     AppContext context(home, clock);
-    context.settings.set("system", "portpath", link.toStdString());
+    (void)context.settings.set("system", "portpath", link.toStdString());
     gui::GuiContext gui(context);
     gui.loadLanguage();
     gui::Windows windows;

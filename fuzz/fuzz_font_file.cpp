@@ -36,15 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::ofstream out(programFolder() / "aa.ttf", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
     }
-    std::unique_ptr<TrueTypeRenderer> renderer;
-    try {
-        const ArialFaces faces = locateArialFaces(programFolder());
-        if (!faces.synthesiseStyles)
-            __builtin_trap(); // the folder's own font must be the one taken
-        renderer = std::make_unique<TrueTypeRenderer>(faces);
-    } catch (const FontNotFound &) {
+    const auto faces = locateArialFaces(programFolder());
+    if (!faces)
         return 0;
-    }
+    if (!faces->synthesiseStyles)
+        __builtin_trap(); // the folder's own font must be the one taken
+    auto opened = TrueTypeRenderer::open(*faces);
+    if (!opened)
+        return 0;
+    const std::unique_ptr<TrueTypeRenderer> renderer = std::move(opened).value();
     const TextSizeClass sizes[] = {TextSizeClass::Small, TextSizeClass::Medium,
                                    TextSizeClass::Large, TextSizeClass::Outline};
     for (const TextSizeClass size : sizes) {

@@ -35,7 +35,7 @@ const Folders &folders() {
         Folders made;
         const fs::path root =
             fs::temp_directory_path() / ("halvane-fuzz-history-" + std::to_string(::getpid()));
-        made.home = openProgramFolder(root / "home", {}).path;
+        made.home = openProgramFolder(root / "home", {}).value().path;
         made.settings = root / "tiaoping.ini";
         fs::copy_file(made.home / "tiaoping.ini", made.settings,
                       fs::copy_options::overwrite_existing);

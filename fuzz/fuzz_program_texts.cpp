@@ -13,10 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    try {
-        (void)halvane::parseAnimationNumberList(text);
-    } catch (const std::invalid_argument &) {
-    }
+    (void)halvane::parseAnimationNumberList(text);
     if (auto bytes = halvane::dateTimeFromHex(text)) {
         if (halvane::dateTimeToHex(*bytes).size() != 28)
             __builtin_trap();

@@ -41,7 +41,7 @@ const Folders &folders() {
         Folders made;
         made.root =
             fs::temp_directory_path() / ("halvane-fuzz-upgrade-" + std::to_string(::getpid()));
-        made.pristine = openProgramFolder(made.root / "pristine", {}).path;
+        made.pristine = openProgramFolder(made.root / "pristine", {}).value().path;
         made.home = made.root / "home";
         return made;
     }();

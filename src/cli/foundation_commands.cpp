@@ -15,8 +15,8 @@ namespace halvane::cli {
 namespace {
 
 void requireSignAddress(const std::string &serial) {
-    if (auto problem = checkSignAddress(serial))
-        throw UsageError(*problem);
+    if (auto checked = checkSignAddress(serial); !checked)
+        throw UsageError(checked.error().message);
 }
 
 void addModelCommand(CLI::App &app) {
@@ -49,8 +49,8 @@ void checkSectionAndKey(const std::string &section, const std::string &key) {
 }
 
 void warnIfUnreadable(const IniFile &file, const std::string &consequence) {
-    if (auto problem = file.readProblem())
-        std::cerr << "halvane-cli: " << *problem << "; " << consequence << "\n";
+    if (auto readable = file.readProblem(); !readable)
+        std::cerr << "halvane-cli: " << readable.error().message << "; " << consequence << "\n";
 }
 
 void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
@@ -90,8 +90,8 @@ void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
             throw UsageError("the value must fit on one line");
         // A damaged file is refused by the settings layer itself, for every writer.
         Settings &s = globals.context().settings;
-        if (auto error = s.set(set->section, set->key, set->value))
-            throw CommandFailed(*error);
+        if (auto written = s.set(set->section, set->key, set->value); !written)
+            throw CommandFailed(written.error().message);
     });
 }
 
@@ -113,8 +113,8 @@ void addProfileCommands(CLI::App &app, CliGlobals &globals) {
         const auto known = p.list();
         if (std::find(known.begin(), known.end(), *addSerial) != known.end())
             throw UsageError("a device profile for " + *addSerial + " exists already");
-        if (auto error = p.add(*addSerial))
-            throw CommandFailed(*error);
+        if (auto added = p.add(*addSerial); !added)
+            throw CommandFailed(added.error().message);
     });
 
     auto removeSerial = std::make_shared<std::string>();
@@ -127,8 +127,8 @@ void addProfileCommands(CLI::App &app, CliGlobals &globals) {
         if (std::find(known.begin(), known.end(), *removeSerial) == known.end())
             throw UsageError("no device profile for \"" + *removeSerial +
                              "\" (see: halvane-cli profiles list)");
-        if (auto error = p.remove(*removeSerial))
-            throw CommandFailed(*error);
+        if (auto removed = p.remove(*removeSerial); !removed)
+            throw CommandFailed(removed.error().message);
         // As the profile delete window does: `style` tells whether an FP sign is still known.
         (void)ctx.settings.setInt("system", "style", p.anyFPProfile() ? 1 : 0);
     });
@@ -160,7 +160,7 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
                              "\" is not a language name (see: halvane-cli languages)");
         const LanguageFile file = LanguageFile::load(folder, name);
         if (file.problem())
-            std::cerr << "halvane-cli: " << *file.problem()
+            std::cerr << "halvane-cli: " << file.problem()->message
                       << (file.readAsWindows1252() ? "" : "; the texts stay empty") << "\n";
         ctx.messageTexts.apply(file);
         for (const auto &[key, text] : ctx.messageTexts.entries())

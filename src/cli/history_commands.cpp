@@ -98,8 +98,9 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         printReplay(details.summary, details.replay);
         if (!details.ok())
             throw CommandFailed(details.error);
-        if (auto problem = historyScheduleProblem(details.replay))
-            throw CommandFailed("history entry " + std::to_string(*showId) + ": " + *problem);
+        if (auto whole = historyScheduleProblem(details.replay); !whole)
+            throw CommandFailed("history entry " + std::to_string(*showId) + ": " +
+                                whole.error().message);
     });
 
     auto *replay = history->add_subcommand(

@@ -485,14 +485,14 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         if (signs.empty())
             throw CommandFailed("no device profile in " + folder.string() +
                                 ": add the signs first");
-        std::optional<std::string> settingsProblem;
+        std::optional<Error> settingsProblem;
         const std::vector<MasterAssignment> assignments =
             masterAddress ? setMaster(ctx.settings, signs, *masterAddress, &settingsProblem)
                           : unsetMaster(ctx.settings, signs, &settingsProblem);
         bool all = true;
         if (settingsProblem) {
-            std::cerr << "halvane-cli: the master choice was not stored: " << *settingsProblem
-                      << "\n";
+            std::cerr << "halvane-cli: the master choice was not stored: "
+                      << settingsProblem->message << "\n";
             all = false;
         }
         std::vector<services::SignCommand> commands;

@@ -8,8 +8,10 @@ namespace halvane::cli {
 
 AppContext& CliGlobals::context() {
     if (!context_) {
-        const ProgramFolder folder =
-            openProgramFolder(home, currentExecutableFolder(argv0.c_str()));
+        const auto opened = openProgramFolder(home, currentExecutableFolder(argv0.c_str()));
+        if (!opened)
+            throw CommandFailed(opened.error().message);
+        const ProgramFolder& folder = *opened;
         clock_ = std::make_unique<SystemClock>();
         context_ = std::make_unique<AppContext>(folder.path, *clock_);
     }

@@ -382,12 +382,10 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
     AppContext &context = globals.context();
     const int signType = signTypeFor(context, options.signType);
 
-    try {
-        GetAnimationList(context.animationCatalogue, context.settings, context.programFolder,
-                         signType, signType == 0);
-    } catch (const std::invalid_argument &e) {
-        throw CommandFailed(e.what());
-    }
+    if (auto listed = GetAnimationList(context.animationCatalogue, context.settings,
+                                       context.programFolder, signType, signType == 0);
+        !listed)
+        throw CommandFailed(listed.error().message);
     VariantTextRenderer renderer(context.programFolder);
     renderer.setRestrictedFamilyInUse(isRestrictedFamily(signType));
     ProgramEditor editor(context, renderer);
@@ -420,11 +418,10 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
 
 json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &bytes) {
     json picture = {{"variant", variant}, {"sha256", sha256Hex(bytes)}};
-    try {
-        const render::Bitmap bitmap = render::decodeBmp(bytes, variant);
-        picture["width"] = bitmap.width();
-        picture["height"] = bitmap.height();
-    } catch (const std::exception &) {
+    if (const auto bitmap = render::decodeBmp(bytes, variant)) {
+        picture["width"] = bitmap->width();
+        picture["height"] = bitmap->height();
+    } else {
         picture["width"] = nullptr;
         picture["height"] = nullptr;
     }

@@ -29,7 +29,7 @@ void writeOrFail(const std::filesystem::path &base, const std::vector<VariantBit
                  BmpDepth depth) {
     const VariantWriteReport report = writeVariantBitmaps(base, variants, depth);
     if (!report.ok())
-        throw CommandFailed(*report.error + " (" + std::to_string(report.written) +
+        throw CommandFailed(report.error->message + " (" + std::to_string(report.written) +
                             " of 10 variant files written)");
 }
 
@@ -58,13 +58,13 @@ void runRender(const RenderOptions &o, CliGlobals &globals) {
     if (!sizeClass)
         throw UsageError("--size must be 9, 12, 16 or 17");
     const auto base = rowBase(o.out, o.base);
-    std::unique_ptr<TrueTypeRenderer> renderer;
-    try {
-        renderer =
-            std::make_unique<TrueTypeRenderer>(locateArialFaces(globals.context().programFolder));
-    } catch (const FontNotFound &e) {
-        throw CommandFailed(e.what());
-    }
+    const auto faces = locateArialFaces(globals.context().programFolder);
+    if (!faces)
+        throw CommandFailed(faces.error().message);
+    auto opened = TrueTypeRenderer::open(*faces);
+    if (!opened)
+        throw CommandFailed(opened.error().message);
+    const std::unique_ptr<TrueTypeRenderer> renderer = std::move(opened).value();
     TrueTypeRowInput input;
     input.text = o.text;
     input.size = *sizeClass;
@@ -128,12 +128,10 @@ void addPack(CLI::App &app) {
     cmd->add_option("file", o->file, "the BMP file")->required();
     cmd->add_flag("--hd", o->hd, "frames of an HD sign (216 bytes instead of 96)");
     cmd->callback([o] {
-        PackedBitmap packed;
-        try {
-            packed = packBitmapFile(o->file);
-        } catch (const BmpError &e) {
-            throw CommandFailed(e.what());
-        }
+        const auto read = packBitmapFile(o->file);
+        if (!read)
+            throw CommandFailed(read.error().message);
+        const PackedBitmap &packed = *read;
         std::cout << "frames=" << packed.frameCount << '\n';
         // One line per frame, so the output shows what each upload frame carries.
         const std::size_t frameBytes = frameBytesFor(o->hd);
@@ -191,11 +189,10 @@ void runPreview(const PreviewOptions &o) {
     if (o.kind == "text") {
         if (o.bmp.empty())
             throw UsageError("--kind text needs --bmp FILE");
-        try {
-            engine.startTextRowPreview(readBmpFile(o.bmp), o.effect, o.speed, o.pause);
-        } catch (const BmpError &e) {
-            throw CommandFailed(e.what());
-        }
+        const auto bitmap = readBmpFile(o.bmp);
+        if (!bitmap)
+            throw CommandFailed(bitmap.error().message);
+        engine.startTextRowPreview(*bitmap, o.effect, o.speed, o.pause);
     } else if (o.kind == "time" || o.kind == "date" || o.kind == "temperature") {
         const ClockFrameKind kind = o.kind == "time"   ? ClockFrameKind::Time
                                     : o.kind == "date" ? ClockFrameKind::Date

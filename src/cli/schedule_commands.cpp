@@ -19,9 +19,9 @@
 namespace halvane::cli {
 namespace {
 
-void requireSaved(const std::optional<std::string> &writeError) {
+void requireSaved(const std::optional<Error> &writeError) {
     if (writeError)
-        throw CommandFailed("could not save the schedule: " + *writeError);
+        throw CommandFailed("could not save the schedule: " + writeError->message);
 }
 
 int parseHour(const std::string &text, const std::string &option) {
@@ -329,7 +329,7 @@ void addBrightnessCommandGroup(CLI::App &app, CliGlobals &globals) {
         const auto result = applyQuickBrightnessButton(editor, ctx.settings, program,
                                                        args->automatic ? 0 : args->level);
         if (result.writeError)
-            throw CommandFailed("could not save the brightness: " + *result.writeError);
+            throw CommandFailed("could not save the brightness: " + result.writeError->message);
         printBrightness(ctx.settings);
     });
 }

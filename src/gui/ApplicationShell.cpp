@@ -93,13 +93,12 @@ int runApplication(int argc, char **argv) {
         return 0;
     }
 
-    ProgramFolder folder;
-    try {
-        folder = openProgramFolder(options.home, currentExecutableFolder(argv[0]));
-    } catch (const std::exception &e) {
-        std::cerr << "halvane: " << e.what() << "\n";
+    const auto opened = openProgramFolder(options.home, currentExecutableFolder(argv[0]));
+    if (!opened) {
+        std::cerr << "halvane: " << opened.error().message << "\n";
         return 1;
     }
+    const ProgramFolder folder = *opened;
     const QString name = instanceName(folder.path);
 
     if (options.message) {
@@ -171,9 +170,11 @@ int runApplication(int argc, char **argv) {
     const int status = QApplication::exec();
 
     if (const auto &package = main->upgraderPackage()) {
-        if (const auto error =
-                startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path))
-            std::cerr << "halvane: the upgrader could not be started: " << *error << "\n";
+        if (const auto started =
+                startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path);
+            !started)
+            std::cerr << "halvane: the upgrader could not be started: "
+                      << started.error().message << "\n";
     }
     delete main;
     return status;

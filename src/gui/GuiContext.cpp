@@ -37,7 +37,9 @@ std::optional<std::string> GuiContext::loadLanguage() {
     language_ =
         LanguageFile::load(languageFolder(context_.programFolder), context_.settings.language());
     context_.messageTexts.apply(language_);
-    return language_.problem();
+    if (language_.problem())
+        return language_.problem()->message;
+    return std::nullopt;
 }
 
 QString GuiContext::caption(const char *window, const char *control,

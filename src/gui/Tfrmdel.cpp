@@ -39,22 +39,22 @@ void Tfrmdel::reload() {
     ui_->ListBox1->clear();
     for (const std::string &serial : profiles.list())
         ui_->ListBox1->addItem(toQString(serial));
-    context_.app().settings.setInt("system", "style", profiles.anyFPProfile() ? 1 : 0);
+    (void)context_.app().settings.setInt("system", "style", profiles.anyFPProfile() ? 1 : 0);
 }
 
 QStringList Tfrmdel::deleteSelected() {
     DeviceProfiles profiles(context_.app().programFolder);
     QStringList errors;
     for (QListWidgetItem *item : ui_->ListBox1->selectedItems())
-        if (const auto error = profiles.remove(toStdString(item->text())))
-            errors << toQString(*error);
+        if (const auto removed = profiles.remove(toStdString(item->text())); !removed)
+            errors << toQString(removed.error().message);
     reload();
     return errors;
 }
 
 void Tfrmdel::closeEvent(QCloseEvent *event) {
     if (DeviceProfiles(context_.app().programFolder).list().empty())
-        context_.app().settings.setInt("system", "style", 0);
+        (void)context_.app().settings.setInt("system", "style", 0);
     QDialog::closeEvent(event);
 }
 

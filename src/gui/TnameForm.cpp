@@ -52,8 +52,8 @@ bool TnameForm::storeNames() {
     for (int k = 1; k <= kNames; ++k) {
         const QString name = field(k)->text();
         names << name;
-        if (const auto error = settings.set("name", nameKey(k), toStdString(name))) {
-            QMessageBox::warning(this, windowTitle(), toQString(*error));
+        if (const auto written = settings.set("name", nameKey(k), toStdString(name)); !written) {
+            QMessageBox::warning(this, windowTitle(), toQString(written.error().message));
             return false;
         }
     }

@@ -173,8 +173,8 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     app_.settings.getInt("system", "style", 0);
     app_.settings.getInt("system", "Aministrator", 0);
     // The renderer loads "aa.ttf" of the program folder directly: no font is installed.
-    app_.settings.setInt("system", "font", 1);
-    app_.settings.setInt("system", "Aministrator", 1);
+    (void)app_.settings.setInt("system", "font", 1);
+    (void)app_.settings.setInt("system", "Aministrator", 1);
     app_.theDateAndTime.Ctimeflag = 1;
 
     cross_ = new CrossPreview(app_.clock, ui_->Pnll2);
@@ -690,7 +690,11 @@ void Ttpform::firstShow() {
                         const auto row = editor_.program().isSpecial()
                                              ? factory.addlistview3(request)
                                              : factory.AddListview1(request);
-                        if (!row)
+                        if (!row) {
+                            notice(toQString(row.error().message));
+                            return;
+                        }
+                        if (!*row)
                             return;
                     }
                     ui_->OK->setEnabled(true);
@@ -866,12 +870,10 @@ void Ttpform::reloadAnimationList() {
     const int family = app_.deviceSelection.signTypeId;
     if (family < 0)
         return;
-    try {
-        GetAnimationList(app_.animationCatalogue, app_.settings, app_.programFolder, family,
-                         app_.deviceSelection.fpPresent);
-    } catch (const std::invalid_argument &e) {
-        notice(toQString(e.what()));
-    }
+    if (auto listed = GetAnimationList(app_.animationCatalogue, app_.settings, app_.programFolder,
+                                       family, app_.deviceSelection.fpPresent);
+        !listed)
+        notice(toQString(listed.error().message));
     QStringList names;
     for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
         names << animationLabel(app_.animationCatalogue, position);
@@ -1330,11 +1332,10 @@ void Ttpform::startRowPreview() {
     engine.setCrossOption((row.showlab & 0x0F) == 1);
     auto ld0 = [&]() -> std::optional<render::Bitmap> {
         const std::filesystem::path base = absoluteIn(app_.programFolder, row.dirstr);
-        try {
-            return render::readBmpFile(variantBitmapPath(base.string(), "LD0"));
-        } catch (const std::exception &) {
+        auto read = render::readBmpFile(variantBitmapPath(base.string(), "LD0"));
+        if (!read)
             return std::nullopt; // not rendered yet, or unreadable: the cross stays as it is
-        }
+        return std::move(read).value();
     };
     switch (editor_.currentKind()) {
     case TLedProgram::mbtext:
@@ -1543,7 +1544,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
                    : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
                                                 buttonIndex);
     if (result.writeError)
-        notice(toQString(*result.writeError));
+        notice(toQString(result.writeError->message));
     markBrightness(result.markedIndex);
 }
 

@@ -123,7 +123,7 @@ void writeSettings(const fs::path &home) {
                                  {"bright", "bright", "3"},
                                  {"bright", "Sbrightauto", "2"},
                                  {"bright", "Sbright", "2"}});
-    ASSERT_FALSE(ini.writeMany(values));
+    ASSERT_TRUE(ini.writeMany(values));
 }
 
 std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool specialProgram = false) {

@@ -123,8 +123,8 @@ void storeWeek(const TempDir& dir) {
                                                           {"NormalStartth", "07"},
                                                           {"NormalStarttm", "05"}})
         values.emplace_back("time", key, value);
-    const auto problem = IniFile(dir / "home" / "tiaoping.ini").writeMany(values);
-    ASSERT_FALSE(problem) << *problem;
+    const auto written = IniFile(dir / "home" / "tiaoping.ini").writeMany(values);
+    ASSERT_TRUE(written) << written.error().message;
 }
 
 // A sign bitmap file as rows of '#' (lit: red component 160 or more) and '.', top row first.

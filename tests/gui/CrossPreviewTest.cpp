@@ -86,7 +86,8 @@ class CrossPreviewTest : public QObject {
         row.dirstr = (dir / "Texte.0_0.bmp").string();
         QVERIFY(writeBlackBitmap(row.dirstr, 48, 16).ok());
         renderer.renderTextRow(row, {});
-        const render::Bitmap ld0 = render::readBmpFile(variantBitmapPath(row.dirstr, "LD0"));
+        const render::Bitmap ld0 =
+            render::readBmpFile(variantBitmapPath(row.dirstr, "LD0")).value();
 
         VirtualClock clock;
         gui::CrossPreview widget(clock);

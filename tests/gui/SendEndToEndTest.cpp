@@ -28,7 +28,7 @@ class SendEndToEndTest : public QObject {
         AppFixture f({sign});
         halvane::test::SimProcess sim(
             f.dir, {"--sign", sign, "--instant", "--state", (f.dir / "state.json").string()});
-        f.app().settings.set("system", "portpath", sim.linkPath());
+        (void)f.app().settings.set("system", "portpath", sim.linkPath());
 
         f.click("btn11");
         f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("GARDE"));
@@ -75,7 +75,7 @@ class SendEndToEndTest : public QObject {
         AppFixture f({sign});
         // A sign that answers in real time: the job takes long enough to be stopped.
         halvane::test::SimProcess sim(f.dir, {"--sign", sign});
-        f.app().settings.set("system", "portpath", sim.linkPath());
+        (void)f.app().settings.set("system", "portpath", sim.linkPath());
         f.click("btn11");
         f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("STOP"));
         f.click("OK");

@@ -21,7 +21,7 @@ class TfrmStartTest : public QObject {
   private slots:
     void showsWhileEventsAreProcessed() {
         test::TempDir dir;
-        QVERIFY(!seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)));
+        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
         SystemClock clock;
         AppContext context(dir.path(), clock);
         gui::GuiContext texts(context);

@@ -138,8 +138,8 @@ class TtpformTest : public QObject {
 
     void animationLimitsCountPerProgram() {
         AppFixture f;
-        f.app().settings.setInt("system", "SpeAniTotal", 2);
-        f.app().settings.setInt("system", "AniTotal", 1);
+        (void)f.app().settings.setInt("system", "SpeAniTotal", 2);
+        (void)f.app().settings.setInt("system", "AniTotal", 1);
         f.click("btn12");
         for (int i = 0; i < 2; ++i) {
             f.click("btn1");
@@ -379,7 +379,7 @@ class TtpformTest : public QObject {
 
     void faqNamesAMissingDocument() {
         AppFixture f;
-        f.app().settings.set("Language", "Language", "ITALIANO");
+        (void)f.app().settings.set("Language", "Language", "ITALIANO");
         f.child<QAction>("mnuFAQ")->trigger();
         QCOMPARE(f.messages.size(), 1);
         QVERIFY2(f.messages.first().contains(QStringLiteral("FAQ_it.pdf")),

@@ -167,7 +167,7 @@ TEST(SimProgram, TextPicturesAreAssembledAcrossTheSplitIntoTwoSequenceNumbers) {
     EXPECT_NE(printed.find("text " + kSign + " normal 1 480x16\n" + rows[0] + "\n"),
               std::string::npos);
     // The view is a BMP of the same picture, in the form the application reads.
-    EXPECT_EQ(render::readBmpFile(view / (kSign + "-normal-001.bmp")), picture);
+    EXPECT_EQ(render::readBmpFile(view / (kSign + "-normal-001.bmp")).value(), picture);
 }
 
 TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {

@@ -40,14 +40,13 @@ std::vector<std::string> splitListPieces(std::string_view text) {
     return pieces;
 }
 
-std::vector<int> parseListKey(const Settings &settings, std::string_view key) {
-    const std::string text = settings.getString("AnimationList", key);
-    try {
-        return parseAnimationNumberList(text);
-    } catch (const std::invalid_argument &e) {
-        throw std::invalid_argument("tiaoping.ini, section [AnimationList], key " +
-                                    std::string(key) + ": " + e.what());
-    }
+Result<std::vector<int>> parseListKey(const Settings &settings, std::string_view key) {
+    auto numbers = parseAnimationNumberList(settings.getString("AnimationList", key));
+    if (!numbers)
+        return Error{ErrorKind::Damaged, settings.path().string(),
+                     "tiaoping.ini, section [AnimationList], key " + std::string(key) + ": " +
+                         numbers.error().message};
+    return numbers;
 }
 
 } // namespace
@@ -91,7 +90,7 @@ bool AnimationCatalogue::isLanguageSpecific(int number) const {
     return languageAnimations.find(zeroPadded(number, 3)) != std::string::npos;
 }
 
-std::vector<int> parseAnimationNumberList(std::string_view text) {
+Result<std::vector<int>> parseAnimationNumberList(std::string_view text) {
     std::vector<int> numbers;
     for (const std::string &piece : splitListPieces(text)) {
         if (piece.empty())
@@ -103,7 +102,7 @@ std::vector<int> parseAnimationNumberList(std::string_view text) {
             ++begin;
         const auto [ptr, ec] = std::from_chars(begin, end, value);
         if (ec != std::errc() || ptr != end)
-            throw std::invalid_argument("'" + piece + "' is not a valid integer value");
+            return Error{ErrorKind::Damaged, {}, "'" + piece + "' is not a valid integer value"};
         numbers.push_back(value);
     }
     return numbers;
@@ -136,24 +135,36 @@ AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
     return catalogue;
 }
 
-void GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
-                      const std::filesystem::path &programFolder, int lgb_hdid, bool lFPIsExist) {
+Result<void> GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
+                              const std::filesystem::path &programFolder, int lgb_hdid,
+                              bool lFPIsExist) {
     AnimationCatalogue rebuilt;
     std::vector<int> mainList;
     std::vector<int> extraList;
+    const auto readList = [&settings](std::string_view key,
+                                      std::vector<int> &list) -> Result<void> {
+        auto numbers = parseListKey(settings, key);
+        if (!numbers)
+            return numbers.error();
+        list = std::move(numbers).value();
+        return {};
+    };
+    Result<void> read;
     if (lgb_hdid > 1) {
-        mainList = parseListKey(settings, "LDList");
-        extraList = parseListKey(settings, "SpecilList");
+        if ((read = readList("LDList", mainList)))
+            read = readList("SpecilList", extraList);
         rebuilt.randomGroup = settings.getString("AnimationList", "RandomList");
     } else if (lFPIsExist) {
-        mainList = parseListKey(settings, "GBList");
+        read = readList("GBList", mainList);
         rebuilt.randomGroup = settings.getString("AnimationList", "RandomList_GB");
         rebuilt.randomGroupFP = settings.getString("AnimationList", "RandomList_FP");
     } else {
-        mainList = parseListKey(settings, "GBList");
-        extraList = parseListKey(settings, "SpecilList");
+        if ((read = readList("GBList", mainList)))
+            read = readList("SpecilList", extraList);
         rebuilt.randomGroup = settings.getString("AnimationList", "RandomList_GB");
     }
+    if (!read)
+        return read;
     rebuilt.numbers = extraList;
     rebuilt.numbers.insert(rebuilt.numbers.end(), mainList.begin(), mainList.end());
     if (rebuilt.size() > kMaxCatalogueEntries)
@@ -168,6 +179,7 @@ void GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
         rebuilt.names.push_back(texts.animationName(k));
     }
     catalogue = std::move(rebuilt);
+    return {};
 }
 
 std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue &catalogue,

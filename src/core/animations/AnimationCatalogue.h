@@ -42,9 +42,9 @@ struct AnimationCatalogue {
 };
 
 // Splits a settings list on commas and blanks, double quotes grouping, and converts every
-// piece to an integer. Empty pieces are skipped. A piece that is not a number throws
-// std::invalid_argument naming the piece.
-std::vector<int> parseAnimationNumberList(std::string_view text);
+// piece to an integer. Empty pieces are skipped. A piece that is not a number fails as Damaged
+// naming the piece.
+Result<std::vector<int>> parseAnimationNumberList(std::string_view text);
 
 // The number written with at least `digits` digits and leading zeros ("%.3d", "%.2d").
 std::string zeroPadded(int number, int digits);
@@ -61,10 +61,11 @@ AnimationCatalogue initialCatalogue(const IniEntries &animinationSection);
 
 // GetAnimationList: rebuilds the catalogue, random groups and names for the sign family class
 // lgb_hdid (SignTypeId) and whether a class-0 sign is in use. The catalogue is replaced only
-// when the rebuild succeeds; a list piece that is not a number throws std::invalid_argument
-// naming the settings key and leaves `catalogue` as it was.
-void GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
-                      const std::filesystem::path &programFolder, int lgb_hdid, bool lFPIsExist);
+// when the rebuild succeeds; a list piece that is not a number fails as Damaged, naming the
+// settings file and key, and leaves `catalogue` as it was.
+Result<void> GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
+                              const std::filesystem::path &programFolder, int lgb_hdid,
+                              bool lFPIsExist);
 
 // Relative path (from the program folder) of the preview of the animation at a 1-based
 // catalogue position, for the language; nothing for a language-specific animation under a

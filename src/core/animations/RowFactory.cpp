@@ -41,30 +41,32 @@ std::string todayDateSample(int year, int month, int day) {
     return text;
 }
 
-std::optional<int> RowFactory::AddListview1(const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::AddListview1(const NewRowRequest &request) {
     return appendRow(context_.normalProgram, request);
 }
 
-std::optional<int> RowFactory::addlistview3(const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::addlistview3(const NewRowRequest &request) {
     return appendRow(context_.specialProgram, request);
 }
 
-std::optional<int> RowFactory::appendRow(DisplayProgram &program, const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::appendRow(DisplayProgram &program,
+                                                 const NewRowRequest &request) {
+    const std::optional<int> refused; // nothing added, the program stays as it was
     const int position = request.chooserPosition;
     if (position < 0 || position > chooser_position::kPicture)
-        return std::nullopt;
+        return refused;
     const AnimationLanguageTexts texts(context_.programFolder, context_.settings.language());
 
     std::string label;
     if (position == chooser_position::kAnimation) {
         if (request.animationIndex < 0 ||
             request.animationIndex >= context_.animationCatalogue.size())
-            return std::nullopt;
+            return refused;
         label = context_.animationCatalogue.nameAt(request.animationIndex + 1);
     } else if (position != chooser_position::kText && position != chooser_position::kFiveBySeven) {
         const auto caption = texts.kindCaption(position);
         if (!caption)
-            return std::nullopt;
+            return refused;
         label = *caption;
     }
 
@@ -72,7 +74,7 @@ std::optional<int> RowFactory::appendRow(DisplayProgram &program, const NewRowRe
     // Only the normal program is limited here; the special program's six rows are enforced
     // when a row is committed.
     if (!program.isSpecial() && program.workingCount() >= kNormalProgramMaxRows)
-        return std::nullopt;
+        return refused;
 
     const int row = program.workingCount();
     if (position == chooser_position::kText || position == chooser_position::kFiveBySeven)
@@ -110,7 +112,7 @@ std::optional<int> RowFactory::appendRow(DisplayProgram &program, const NewRowRe
         const auto base =
             textBitmapBasePath(context_.programFolder, label, context_.TextBitmapCounter);
         if (auto written = writeBlackBitmap(base, 48, 16); !written)
-            throw std::runtime_error(written.error().message);
+            return written.error();
         item.dirstr = base.string();
         break;
     }
@@ -137,7 +139,7 @@ std::optional<int> RowFactory::appendRow(DisplayProgram &program, const NewRowRe
     }
 
     program.appendPending({newRowCaption(row + 1, label), true});
-    return row;
+    return std::optional<int>(row);
 }
 
 } // namespace halvane

@@ -2,6 +2,7 @@
 // The type chooser's row factory: appends one row of a kind to a program with that kind's
 // defaults, its caption and, for text rows, a fresh bitmap base file.
 
+#include "core/Result.h"
 #include "core/program/DisplayProgram.h"
 
 #include <filesystem>
@@ -27,11 +28,13 @@ class RowFactory {
     // normal program already has 44 items, when the animation index is outside the catalogue,
     // or for the picture kind when the language file does not offer it. A pending row is
     // replaced. Returns the new row's index.
-    std::optional<int> AddListview1(const NewRowRequest &request);
-    std::optional<int> addlistview3(const NewRowRequest &request);
+    // A text row's bitmap that cannot be written fails as writeBlackBitmap does; the program
+    // is then left without the row.
+    Result<std::optional<int>> AddListview1(const NewRowRequest &request);
+    Result<std::optional<int>> addlistview3(const NewRowRequest &request);
 
   private:
-    std::optional<int> appendRow(DisplayProgram &program, const NewRowRequest &request);
+    Result<std::optional<int>> appendRow(DisplayProgram &program, const NewRowRequest &request);
     AppContext &context_;
     int signTypeId_;
 };

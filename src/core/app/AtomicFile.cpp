@@ -80,6 +80,15 @@ fs::path resolveLinks(const fs::path &path) {
     return path;
 }
 
+ErrorKind writeErrorKind(const std::error_code &ec) {
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
+        ec == std::errc::operation_not_permitted)
+        return ErrorKind::ReadOnly;
+    if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+        return ErrorKind::NotFound;
+    return ErrorKind::Io;
+}
+
 fs::path lockFilePath(const fs::path &file) {
     return file.parent_path() / ("." + file.filename().string() + ".lock");
 }
@@ -89,17 +98,20 @@ FileUpdateLock::FileUpdateLock(const fs::path &file) : lock_(lockFilePath(file))
         return;
     std::error_code ec;
     if (!fs::is_directory(folderOf(file), ec))
-        error_ = "cannot write " + file.string() + ": the folder " + folderOf(file).string() +
-                 " does not exist";
+        error_ = Error{ErrorKind::NotFound, file.string(),
+                       "cannot write " + file.string() + ": the folder " +
+                           folderOf(file).string() + " does not exist"};
     else
-        error_ = "cannot write " + file.string() + " (" + lock_.error().value_or("") + ")";
+        error_ = Error{lock_.error() ? lock_.error()->kind : ErrorKind::Io, file.string(),
+                       "cannot write " + file.string() + " (" +
+                           (lock_.error() ? lock_.error()->message : std::string()) + ")"};
 }
 
-std::optional<std::string> replaceLockedFile(const fs::path &target, std::string_view bytes) {
+Result<void> replaceLockedFile(const fs::path &target, std::string_view bytes) {
     removeStrayTempFiles(target);
     const fs::path temp = siblingTempPath(target);
-    if (auto error = platform::writeNewFileFlushed(temp, bytes))
-        return error;
+    if (auto written = platform::writeNewFileFlushed(temp, bytes); !written)
+        return Error{written.error().kind, target.string(), written.error().message};
     std::error_code ec;
     const auto oldStatus = fs::status(target, ec);
     if (!ec && fs::exists(oldStatus))
@@ -108,14 +120,17 @@ std::optional<std::string> replaceLockedFile(const fs::path &target, std::string
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        return "cannot replace " + target.string() + ": " + ec.message();
+        return Error{writeErrorKind(ec), target.string(),
+                     "cannot replace " + target.string() + ": " + ec.message()};
     }
-    if (auto error = platform::flushFolder(folderOf(target)))
-        return target.string() + " was written but may not survive a power loss: " + *error;
-    return std::nullopt;
+    if (auto flushed = platform::flushFolder(folderOf(target)); !flushed)
+        return Error{ErrorKind::Io, target.string(),
+                     target.string() + " was written but may not survive a power loss: " +
+                         flushed.error().message};
+    return {};
 }
 
-std::optional<std::string> writeFileAtomically(const fs::path &path, std::string_view bytes) {
+Result<void> writeFileAtomically(const fs::path &path, std::string_view bytes) {
     const fs::path target = resolveLinks(path);
     const FileUpdateLock lock(target);
     if (!lock.held())
@@ -139,10 +154,32 @@ bool clearReadOnlyAttribute(const fs::path &path) {
     return !ec && !hasReadOnlyAttribute(path);
 }
 
-std::optional<std::string> readWholeFile(const fs::path &path) {
+namespace {
+
+// Why a file could not be opened for reading, naming it.
+Error cannotOpen(const fs::path &path) {
+    std::error_code ec;
+    const auto status = fs::status(path, ec);
+    if (!fs::exists(status))
+        return Error{ErrorKind::NotFound, path.string(),
+                     "cannot read " + path.string() + ": the file does not exist"};
+    if (fs::is_directory(status))
+        return Error{ErrorKind::Damaged, path.string(),
+                     "cannot read " + path.string() + ": it is a folder, not a file"};
+    return Error{ErrorKind::Denied, path.string(),
+                 "cannot read " + path.string() + ": permission denied"};
+}
+
+Error cannotRead(const fs::path &path) {
+    return Error{ErrorKind::Io, path.string(), "cannot read " + path.string()};
+}
+
+} // namespace
+
+Result<std::string> readWholeFile(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return cannotOpen(path);
     // Read in one piece when the size is known; a file that grows meanwhile is read to its end.
     std::error_code ec;
     const std::uintmax_t size = fs::file_size(path, ec);
@@ -152,22 +189,22 @@ std::optional<std::string> readWholeFile(const fs::path &path) {
         in.read(bytes.data(), static_cast<std::streamsize>(size));
         bytes.resize(static_cast<std::size_t>(in.gcount()));
         if (in.bad())
-            return std::nullopt;
+            return cannotRead(path);
         if (!in)
             return bytes;
     }
     std::ostringstream rest;
     rest << in.rdbuf();
     if (in.bad())
-        return std::nullopt;
+        return cannotRead(path);
     bytes += rest.str();
     return bytes;
 }
 
-std::optional<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {
+Result<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return std::nullopt;
+        return cannotOpen(path);
     std::string bytes;
     constexpr std::size_t kStep = 1 << 20; // grow as the file really holds bytes
     while (bytes.size() < maxBytes) {
@@ -178,7 +215,7 @@ std::optional<std::string> readFilePrefix(const fs::path &path, std::size_t maxB
         bytes.resize(at + static_cast<std::size_t>(in.gcount()));
         if (!in) {
             if (in.bad())
-                return std::nullopt;
+                return cannotRead(path);
             break;
         }
     }

@@ -4,6 +4,7 @@
 // file. Writers of the same file take turns through an advisory lock on a lock file beside it
 // (".NAME.lock"), so that a read-modify-write of one process never loses another's update.
 
+#include "core/Result.h"
 #include "core/app/PlatformFiles.h"
 
 #include <cstddef>
@@ -16,20 +17,22 @@ namespace halvane {
 
 // Writes bytes to path through a flushed temporary file in the same folder, under the file's
 // update lock. A symbolic link is written through: the file it points to is replaced and the
-// link stays. Temporary files left by a writer that was killed are removed first. Returns an
-// error text (which file, what went wrong) or nothing on success. Keeps the old file's
-// permissions.
-std::optional<std::string> writeFileAtomically(const std::filesystem::path &path,
-                                               std::string_view bytes);
+// link stays. Temporary files left by a writer that was killed are removed first. On failure
+// the Error names the file and what went wrong (ReadOnly when the folder cannot be written,
+// NotFound when it is missing). Keeps the old file's permissions.
+Result<void> writeFileAtomically(const std::filesystem::path &path, std::string_view bytes);
 
 // The same for a caller that already holds the update lock of `target` (a path without
 // links, see resolveLinks) because it read the file first.
-std::optional<std::string> replaceLockedFile(const std::filesystem::path &target,
-                                             std::string_view bytes);
+Result<void> replaceLockedFile(const std::filesystem::path &target, std::string_view bytes);
 
 // The file a path stands for: symbolic links followed to their end (the last name may be
 // missing). A loop of links gives the path as it was.
 std::filesystem::path resolveLinks(const std::filesystem::path &path);
+
+// The kind of a failed create, write, rename or remove: ReadOnly when the system refuses
+// writing there, NotFound when the folder is missing, else Io.
+ErrorKind writeErrorKind(const std::error_code &ec);
 
 // The lock file of a file: ".NAME.lock" in the same folder.
 std::filesystem::path lockFilePath(const std::filesystem::path &file);
@@ -41,17 +44,18 @@ class FileUpdateLock {
     explicit FileUpdateLock(const std::filesystem::path &file);
     bool held() const { return lock_.held(); }
     // Why the lock could not be taken (the folder is missing or not writable), naming the file.
-    std::optional<std::string> error() const { return error_; }
+    const std::optional<Error> &error() const { return error_; }
 
   private:
     platform::ExclusiveFileLock lock_;
-    std::optional<std::string> error_;
+    std::optional<Error> error_;
 };
 
-// Reads a whole file. Returns nothing when it cannot be opened.
-std::optional<std::string> readWholeFile(const std::filesystem::path &path);
-// Reads at most maxBytes from the start of a file. Returns nothing when it cannot be opened.
-std::optional<std::string> readFilePrefix(const std::filesystem::path &path, std::size_t maxBytes);
+// Reads a whole file. Fails with NotFound when it does not exist, Denied when it may not be
+// read, Io when reading breaks off.
+Result<std::string> readWholeFile(const std::filesystem::path &path);
+// Reads at most maxBytes from the start of a file; fails as readWholeFile does.
+Result<std::string> readFilePrefix(const std::filesystem::path &path, std::size_t maxBytes);
 
 // The "read-only attribute" of a file, as the Windows programs these files come from knew it:
 // a file without the owner's write permission. Checking the permission bit rather than asking

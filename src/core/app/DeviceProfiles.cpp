@@ -1,5 +1,6 @@
 #include "core/app/DeviceProfiles.h"
 
+#include "core/app/AtomicFile.h"
 #include "core/app/IniFile.h"
 
 #include <algorithm>
@@ -38,19 +39,22 @@ std::vector<fs::path> profileFiles(const fs::path &folder) {
 
 } // namespace
 
-std::optional<std::string> checkSignAddress(std::string_view serial) {
+Result<void> checkSignAddress(std::string_view serial) {
     const std::string shown = "\"" + std::string(serial) + "\"";
     if (serial.size() != 10)
-        return shown + " is not a sign serial number: it must have 10 characters, like "
-                       "LD010-0001 (five letters or digits, '-', four letters or digits)";
+        return Error{ErrorKind::RefusedInput, {},
+                     shown + " is not a sign serial number: it must have 10 characters, like "
+                             "LD010-0001 (five letters or digits, '-', four letters or digits)"};
     for (std::size_t i = 0; i < serial.size(); ++i) {
         const bool ok = i == 5 ? serial[i] == '-' : isAsciiAlnum(serial[i]);
         if (!ok)
-            return shown + " is not a sign serial number: character " + std::to_string(i + 1) +
-                   (i == 5 ? " must be '-'" : " must be a letter or a digit") +
-                   " (expected the form LD010-0001)";
+            return Error{ErrorKind::RefusedInput, {},
+                         shown + " is not a sign serial number: character " +
+                             std::to_string(i + 1) +
+                             (i == 5 ? " must be '-'" : " must be a letter or a digit") +
+                             " (expected the form LD010-0001)"};
     }
-    return std::nullopt;
+    return {};
 }
 
 std::vector<std::string> DeviceProfiles::list() const {
@@ -79,34 +83,43 @@ bool DeviceProfiles::exists(std::string_view serial) const {
     return std::find(serials.begin(), serials.end(), serial) != serials.end();
 }
 
-std::optional<std::string> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
+Result<void> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
     const auto path = profilePath(serial);
     if (!path)
-        return "\"" + std::string(serial) + "\" cannot name a device profile";
+        return Error{ErrorKind::RefusedInput, {},
+                     "\"" + std::string(serial) + "\" cannot name a device profile"};
     if (!exists(serial))
-        return "no device profile for " + std::string(serial) + " in " + folder_.string();
+        return Error{ErrorKind::NotFound, path->string(),
+                     "no device profile for " + std::string(serial) + " in " + folder_.string()};
     return IniFile(*path).writeBool("system", "using", isUsing);
 }
 
-std::optional<std::string> DeviceProfiles::remove(std::string_view serial) {
+Result<void> DeviceProfiles::remove(std::string_view serial) {
     const auto path = profilePath(serial);
     std::error_code ec;
     if (!path || !fs::is_regular_file(*path, ec))
-        return "no device profile for \"" + std::string(serial) + "\" in " + folder_.string();
+        return Error{ErrorKind::NotFound, path ? path->string() : std::string(),
+                     "no device profile for \"" + std::string(serial) + "\" in " +
+                         folder_.string()};
     if (!fs::remove(*path, ec) || ec)
-        return "cannot delete " + path->string() + (ec ? ": " + ec.message() : std::string());
-    return std::nullopt;
+        return Error{ec ? writeErrorKind(ec) : ErrorKind::Io, path->string(),
+                     "cannot delete " + path->string() +
+                         (ec ? ": " + ec.message() : std::string())};
+    return {};
 }
 
-std::optional<std::string> DeviceProfiles::add(std::string_view serial) {
-    if (auto problem = checkSignAddress(serial))
-        return problem;
+Result<void> DeviceProfiles::add(std::string_view serial) {
+    if (auto checked = checkSignAddress(serial); !checked)
+        return checked;
     if (exists(serial))
-        return "a device profile for " + std::string(serial) + " exists already";
+        return Error{ErrorKind::RefusedInput, *profilePath(serial),
+                     "a device profile for " + std::string(serial) + " exists already"};
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec)
-        return "cannot create the profile folder " + folder_.string() + ": " + ec.message();
+        return Error{writeErrorKind(ec), folder_.string(),
+                     "cannot create the profile folder " + folder_.string() + ": " +
+                         ec.message()};
     return IniFile(folder_ / (std::string(serial) + ".ini")).writeBool("system", "using", false);
 }
 

@@ -3,6 +3,8 @@
 // folder. The file name is the sign's address (`SignAddress`); the only key is the `using`
 // flag of section `system`, set for the targets of the last confirmed device selection.
 
+#include "core/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,11 +15,11 @@ namespace halvane {
 
 inline constexpr const char *kProfileFolderName = "Regedit";
 
-// Nothing when serial is a valid sign address: exactly 10 characters, five ASCII letters or
-// digits, "-", four ASCII letters or digits; otherwise a message saying what is wrong.
-std::optional<std::string> checkSignAddress(std::string_view serial);
+// Succeeds when serial is a valid sign address: exactly 10 characters, five ASCII letters or
+// digits, "-", four ASCII letters or digits; otherwise RefusedInput saying what is wrong.
+Result<void> checkSignAddress(std::string_view serial);
 inline bool isValidSignAddress(std::string_view serial) {
-    return !checkSignAddress(serial);
+    return checkSignAddress(serial).ok();
 }
 
 class DeviceProfiles {
@@ -40,16 +42,17 @@ class DeviceProfiles {
     bool exists(std::string_view serial) const;
 
     bool readUsing(std::string_view serial) const;
-    // Returns an error text, or nothing when stored. Only an existing profile is written:
-    // signs become known through add(), never as a side effect of a selection.
-    std::optional<std::string> writeUsing(std::string_view serial, bool isUsing);
+    // Only an existing profile is written (NotFound otherwise): signs become known through
+    // add(), never as a side effect of a selection.
+    Result<void> writeUsing(std::string_view serial, bool isUsing);
 
-    // Deletes the profile. An error text when it does not exist or cannot be deleted.
-    std::optional<std::string> remove(std::string_view serial);
+    // Deletes the profile. NotFound when it does not exist, else why it cannot be deleted.
+    Result<void> remove(std::string_view serial);
 
     // Adds a sign: validates the address strictly and creates Regedit/<serial>.ini with
-    // using=0. Nothing is written when the address is refused or the profile exists already.
-    std::optional<std::string> add(std::string_view serial);
+    // using=0. Nothing is written when the address is refused or the profile exists already
+    // (both RefusedInput).
+    Result<void> add(std::string_view serial);
 
     // True when some listed profile begins with "FP" (the settings key `style`).
     bool anyFPProfile() const;

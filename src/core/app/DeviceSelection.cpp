@@ -129,8 +129,8 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
         // Signs of a history record may carry any text, or name a sign whose profile was
         // deleted since: only an existing profile is written, and none is created.
         if (isValidSignAddress(e.serial) && profiles.exists(e.serial)) {
-            if (auto problem = profiles.writeUsing(e.serial, e.checked))
-                problems.push_back(*problem);
+            if (auto written = profiles.writeUsing(e.serial, e.checked); !written)
+                problems.push_back(written.error().message);
         }
         if (!e.checked)
             continue;

@@ -253,7 +253,7 @@ std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
             keptHash = cache_->contentHash;
         }
     }
-    const auto bytes = before ? readWholeFile(path_) : std::nullopt;
+    const auto bytes = before ? readWholeFile(path_) : Result<std::string>(Error{});
     if (unreadable)
         *unreadable = before && !bytes;
     if (!bytes)
@@ -312,7 +312,7 @@ std::string damagedFileMessage(const std::filesystem::path& path) {
            " is damaged (not text); it was left unchanged. Repair or remove it, then try again";
 }
 
-std::optional<std::string> IniFile::writeMany(
+Result<void> IniFile::writeMany(
     const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
     return update([&values](IniDocument& doc) {
         for (const auto& [section, key, value] : values)
@@ -320,12 +320,12 @@ std::optional<std::string> IniFile::writeMany(
     });
 }
 
-std::optional<std::string> IniFile::update(const std::function<void(IniDocument&)>& change) {
+Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
     // A link is written through: the file it points to is read, locked and replaced.
     const std::filesystem::path target = resolveLinks(path_);
     const FileUpdateLock lock(target);
     if (!lock.held())
-        return lock.error();
+        return *lock.error();
     // Read again under the lock, never from what is kept: another writer may have replaced
     // the file a moment ago.
     std::error_code ec;
@@ -333,33 +333,34 @@ std::optional<std::string> IniFile::update(const std::function<void(IniDocument&
     if (std::filesystem::exists(target, ec)) {
         const auto bytes = readWholeFile(target);
         if (!bytes)
-            return "cannot read " + path_.string() + " to update it";
+            return Error{bytes.error().kind, path_.string(),
+                         "cannot read " + path_.string() + " to update it"};
         doc = IniDocument::parse(*bytes);
         // Rewriting a file that did not decode cleanly (binary content, UTF-16 without its
         // byte order mark) would store the misread lines in another encoding, beside the new
         // value: whatever the file held would be lost.
         if (doc.damaged())
-            return damagedFileMessage(path_);
+            return Error{ErrorKind::Damaged, path_.string(), damagedFileMessage(path_)};
     }
     change(doc);
     // A read-only file stays unchanged, as it would on Windows: renaming over it would
     // otherwise succeed whenever the folder is writable.
     if (hasReadOnlyAttribute(target))
-        return path_.string() + " is read-only";
+        return Error{ErrorKind::ReadOnly, path_.string(), path_.string() + " is read-only"};
     return replaceLockedFile(target, doc.serialize());
 }
 
-std::optional<std::string> IniFile::writeString(std::string_view section, std::string_view key,
+Result<void> IniFile::writeString(std::string_view section, std::string_view key,
                                                 std::string_view value) {
     return writeMany({{std::string(section), std::string(key), std::string(value)}});
 }
 
-std::optional<std::string> IniFile::writeInteger(std::string_view section,
+Result<void> IniFile::writeInteger(std::string_view section,
                                                  std::string_view key, int value) {
     return writeString(section, key, std::to_string(value));
 }
 
-std::optional<std::string> IniFile::writeBool(std::string_view section, std::string_view key,
+Result<void> IniFile::writeBool(std::string_view section, std::string_view key,
                                               bool value) {
     return writeString(section, key, value ? "1" : "0");
 }
@@ -374,17 +375,20 @@ bool IniFile::makeWritable() const {
     return clearReadOnlyAttribute(path_);
 }
 
-std::optional<std::string> IniFile::readProblem() const {
+Result<void> IniFile::readProblem() const {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec))
-        return "cannot read " + path_.string() + ": the file does not exist";
+        return Error{ErrorKind::NotFound, path_.string(),
+                     "cannot read " + path_.string() + ": the file does not exist"};
     bool unreadable = false;
     const auto doc = document(&unreadable);
     if (unreadable)
-        return "cannot read " + path_.string() + ": permission denied or not a file";
+        return Error{ErrorKind::Denied, path_.string(),
+                     "cannot read " + path_.string() + ": permission denied or not a file"};
     if (doc->damaged())
-        return "cannot read " + path_.string() + ": the file is damaged (not text)";
-    return std::nullopt;
+        return Error{ErrorKind::Damaged, path_.string(),
+                     "cannot read " + path_.string() + ": the file is damaged (not text)"};
+    return {};
 }
 
 } // namespace halvane

@@ -8,6 +8,7 @@
 // (non-zero = true). Writing keeps every other line, comment and the order, creating the
 // section or key when missing, and keeps the file's encoding.
 
+#include "core/Result.h"
 #include "core/app/TextEncoding.h"
 
 #include <filesystem>
@@ -85,30 +86,29 @@ public:
     IniEntries readSection(std::string_view section) const;
     std::vector<std::string> sectionNames() const;
 
-    // Writes return an error text, or nothing on success. A file that exists but does not
-    // decode cleanly (IniDocument::damaged) is never rewritten: the write is refused with
+    // Writes fail with the Error naming the file: ReadOnly for a read-only file or folder,
+    // NotFound for a missing folder. A file that exists but does not decode cleanly
+    // (IniDocument::damaged) is never rewritten: the write is refused as Damaged with
     // damagedFileMessage() and the file stays as it is.
-    std::optional<std::string> writeString(std::string_view section, std::string_view key,
-                                           std::string_view value);
-    std::optional<std::string> writeInteger(std::string_view section, std::string_view key,
-                                            int value);
-    std::optional<std::string> writeBool(std::string_view section, std::string_view key,
-                                         bool value);
+    Result<void> writeString(std::string_view section, std::string_view key,
+                             std::string_view value);
+    Result<void> writeInteger(std::string_view section, std::string_view key, int value);
+    Result<void> writeBool(std::string_view section, std::string_view key, bool value);
     // Several keys in one read-modify-write.
-    std::optional<std::string> writeMany(
+    Result<void> writeMany(
         const std::vector<std::tuple<std::string, std::string, std::string>>& values);
     // Any read-modify-write: reads the file, lets `change` modify the document and writes it
     // back, all under the update lock, so that values read and written back are current.
-    std::optional<std::string> update(const std::function<void(IniDocument&)>& change);
+    Result<void> update(const std::function<void(IniDocument&)>& change);
 
     // "Clear the read-only attribute": when the file is not writable, try to give the owner
     // write permission. True when the file can be written afterwards (or does not exist yet
     // and its folder is writable).
     bool makeWritable() const;
 
-    // Nothing when the file reads cleanly; otherwise why it could not be read (missing,
-    // unreadable, damaged encoding, binary content), naming the file.
-    std::optional<std::string> readProblem() const;
+    // Succeeds when the file reads cleanly; otherwise why it could not be read: NotFound,
+    // Denied (unreadable) or Damaged (damaged encoding, binary content), naming the file.
+    Result<void> readProblem() const;
 
     IniDocument load() const;
 

@@ -25,11 +25,11 @@ MasterSlaveState masterSlaveStateOnShow(const Settings &settings,
 
 std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<std::string> &signs,
                                         const std::string &master,
-                                        std::optional<std::string> *settingsProblem) {
+                                        std::optional<Error> *settingsProblem) {
     auto problem =
         settings.file().writeMany({{"mainled", "isenable", "1"}, {"mainled", "master", master}});
     if (settingsProblem)
-        *settingsProblem = std::move(problem);
+        *settingsProblem = problem ? std::nullopt : std::optional<Error>(problem.error());
     std::vector<MasterAssignment> assignments;
     if (master.empty())
         return assignments;
@@ -39,11 +39,11 @@ std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<st
 }
 
 std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
-                                          std::optional<std::string> *settingsProblem) {
+                                          std::optional<Error> *settingsProblem) {
     auto problem = settings.file().writeMany(
         {{"mainled", "isenable", "0"}, {"mainled", "master", kNoMasterAddress}});
     if (settingsProblem)
-        *settingsProblem = std::move(problem);
+        *settingsProblem = problem ? std::nullopt : std::optional<Error>(problem.error());
     std::vector<MasterAssignment> assignments;
     for (const std::string &sign : signs)
         assignments.push_back({sign, kNoMasterAddress});

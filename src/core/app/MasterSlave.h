@@ -37,11 +37,11 @@ MasterSlaveState masterSlaveStateOnShow(const Settings &settings,
 // (or nothing when the values were stored).
 std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<std::string> &signs,
                                         const std::string &master,
-                                        std::optional<std::string> *settingsProblem = nullptr);
+                                        std::optional<Error> *settingsProblem = nullptr);
 
 // "UnSet": stores isenable=0 and master="00000-0000"; every listed sign gets "00000-0000".
 // settingsProblem as for setMaster.
 std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
-                                          std::optional<std::string> *settingsProblem = nullptr);
+                                          std::optional<Error> *settingsProblem = nullptr);
 
 } // namespace halvane

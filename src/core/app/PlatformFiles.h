@@ -3,6 +3,8 @@
 // folder to the storage device, an advisory lock between processes, and a file's identity.
 // Everything else about files goes through std::filesystem and streams.
 
+#include "core/Result.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,14 +14,13 @@
 namespace halvane::platform {
 
 // Creates `path`, which must not exist yet, writes `bytes` and flushes the content to the
-// storage device before returning. On failure the file is removed and an error text naming it
-// is returned.
-std::optional<std::string> writeNewFileFlushed(const std::filesystem::path &path,
-                                               std::string_view bytes);
+// storage device before returning. On failure the file is removed and the Error names it
+// (ReadOnly when the folder or device refuses writing, NotFound when the folder is missing).
+Result<void> writeNewFileFlushed(const std::filesystem::path &path, std::string_view bytes);
 
 // Flushes the entries of a folder (names created, renamed or removed in it) to the storage
-// device, so that a rename survives a power loss. Returns an error text or nothing.
-std::optional<std::string> flushFolder(const std::filesystem::path &folder);
+// device, so that a rename survives a power loss.
+Result<void> flushFolder(const std::filesystem::path &folder);
 
 // What tells one version of a file from another without reading it: the file (device and
 // inode), its size and its modification and change times in nanoseconds.
@@ -49,12 +50,12 @@ class ExclusiveFileLock {
     ExclusiveFileLock &operator=(const ExclusiveFileLock &) = delete;
 
     bool held() const { return handle_ >= 0; }
-    const std::optional<std::string> &error() const { return error_; }
+    const std::optional<Error> &error() const { return error_; }
 
   private:
     std::filesystem::path path_;
     int handle_ = -1;
-    std::optional<std::string> error_;
+    std::optional<Error> error_;
 };
 
 } // namespace halvane::platform

@@ -11,8 +11,22 @@
 namespace halvane::platform {
 namespace {
 
-std::string systemError(const std::string &what, const std::filesystem::path &path) {
-    return what + " " + path.string() + ": " + std::strerror(errno);
+// The kind a window can act on for the errno of a failed write, flush or lock.
+ErrorKind writeFailureKind(int code) {
+    switch (code) {
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorKind::ReadOnly;
+    case ENOENT:
+    case ENOTDIR: return ErrorKind::NotFound;
+    default: return ErrorKind::Io;
+    }
+}
+
+Error systemError(const std::string &what, const std::filesystem::path &path) {
+    const int code = errno;
+    return Error{writeFailureKind(code), path.string(),
+                 what + " " + path.string() + ": " + std::strerror(code)};
 }
 
 int openRetrying(const char *path, int flags, mode_t mode = 0) {
@@ -25,12 +39,11 @@ int openRetrying(const char *path, int flags, mode_t mode = 0) {
 
 } // namespace
 
-std::optional<std::string> writeNewFileFlushed(const std::filesystem::path &path,
-                                               std::string_view bytes) {
+Result<void> writeNewFileFlushed(const std::filesystem::path &path, std::string_view bytes) {
     const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return systemError("cannot write", path);
-    std::optional<std::string> error;
+    std::optional<Error> error;
     std::size_t done = 0;
     while (!error && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -45,22 +58,26 @@ std::optional<std::string> writeNewFileFlushed(const std::filesystem::path &path
         error = systemError("cannot flush", path);
     if (::close(fd) != 0 && !error)
         error = systemError("cannot write", path);
-    if (error)
+    if (error) {
         ::unlink(path.c_str());
-    return error;
+        return *error;
+    }
+    return {};
 }
 
-std::optional<std::string> flushFolder(const std::filesystem::path &folder) {
+Result<void> flushFolder(const std::filesystem::path &folder) {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     const int fd = openRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return systemError("cannot open the folder", dir);
-    std::optional<std::string> error;
+    std::optional<Error> error;
     // Some file systems cannot flush a folder (EINVAL); their renames are as durable as they get.
     if (::fsync(fd) != 0 && errno != EINVAL)
         error = systemError("cannot flush the folder", dir);
     ::close(fd);
-    return error;
+    if (error)
+        return *error;
+    return {};
 }
 
 std::optional<FileIdentity> fileIdentity(const std::filesystem::path &path) {

@@ -3,6 +3,8 @@
 // shell, so no argument can be read as a command. Platform layer: the only place that creates
 // processes.
 
+#include "core/Result.h"
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -16,14 +18,14 @@ enum class ProgramFileState { Missing, Folder, NotExecutable, Executable };
 ProgramFileState programFileState(const std::filesystem::path& program);
 
 // Starts `program` with `arguments` (not counting the program itself) in `workingFolder` and
-// does not wait for it. Returns an error text when it cannot be started.
-std::optional<std::string> startDetachedProgram(const std::filesystem::path& program,
-                                                const std::vector<std::string>& arguments,
-                                                const std::filesystem::path& workingFolder);
+// does not wait for it. Fails when it cannot be started (NotFound, Denied, Io).
+Result<void> startDetachedProgram(const std::filesystem::path& program,
+                                  const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& workingFolder);
 
 // What a program run to its end printed, and how it ended.
 struct ProgramOutput {
-    std::optional<std::string> startError; // set when it could not be started at all
+    std::optional<Error> startError;       // set when it could not be started at all
     int exitCode = -1;                     // -1 when it ended by a signal
     std::string out;                       // its standard output
     std::string err;                       // its standard error

@@ -32,13 +32,27 @@ ProgramFileState programFileState(const fs::path& program) {
 #endif
 }
 
-std::optional<std::string> startDetachedProgram(const fs::path& program,
-                                                const std::vector<std::string>& arguments,
-                                                const fs::path& workingFolder) {
+namespace {
+
+// Why a program did not start: NotFound for a missing program, Denied for one the user may
+// not run, Io for any other refusal of the system.
+[[maybe_unused]] Error startFailure(const std::string& program, int code) {
+    const ErrorKind kind = code == ENOENT || code == ENOTDIR ? ErrorKind::NotFound
+                           : code == EACCES || code == EPERM ? ErrorKind::Denied
+                                                             : ErrorKind::Io;
+    return Error{kind, program, "cannot start " + program + ": " + std::strerror(code)};
+}
+
+} // namespace
+
+Result<void> startDetachedProgram(const fs::path& program,
+                                  const std::vector<std::string>& arguments,
+                                  const fs::path& workingFolder) {
 #ifdef _WIN32
     (void)arguments;
     (void)workingFolder;
-    return "starting " + program.string() + " is not supported on this platform yet";
+    return Error{ErrorKind::Io, program.string(),
+                 "starting " + program.string() + " is not supported on this platform yet"};
 #else
     std::string programText = program.string();
     std::vector<std::string> argumentTexts = arguments;
@@ -55,8 +69,8 @@ std::optional<std::string> startDetachedProgram(const fs::path& program,
         posix_spawn(&child, programText.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-        return "cannot start " + programText + ": " + std::strerror(rc);
-    return std::nullopt;
+        return startFailure(programText, rc);
+    return {};
 #endif
 }
 
@@ -67,13 +81,14 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
 #ifdef _WIN32
     (void)arguments;
     (void)maxOutputBytes;
-    result.startError = "running " + program + " is not supported on this platform yet";
+    result.startError = Error{ErrorKind::Io, program,
+                              "running " + program + " is not supported on this platform yet"};
     return result;
 #else
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
     if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
-        result.startError = "cannot start " + program + ": " + std::strerror(errno);
+        result.startError = startFailure(program, errno);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
             if (fd >= 0)
                 ::close(fd);
@@ -100,7 +115,7 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
     if (rc != 0) {
         ::close(outPipe[0]);
         ::close(errPipe[0]);
-        result.startError = "cannot start " + programText + ": " + std::strerror(rc);
+        result.startError = startFailure(programText, rc);
         return result;
     }
 

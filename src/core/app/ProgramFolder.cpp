@@ -69,32 +69,36 @@ std::optional<fs::path> findDefaultsFolder(const fs::path& executableFolder) {
     return std::nullopt;
 }
 
-std::optional<std::string> seedProgramFolder(const fs::path& folder,
-                                             const std::optional<fs::path>& defaults) {
+Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::path>& defaults) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-        return "cannot create the program folder " + folder.string() + ": " + ec.message();
+        return Error{writeErrorKind(ec), folder.string(),
+                     "cannot create the program folder " + folder.string() + ": " +
+                         ec.message()};
     for (const std::string& sub : programSubfolders()) {
         fs::create_directories(folder / sub, ec);
         if (ec)
-            return "cannot create " + (folder / sub).string() + ": " + ec.message();
+            return Error{writeErrorKind(ec), (folder / sub).string(),
+                         "cannot create " + (folder / sub).string() + ": " + ec.message()};
     }
     if (!defaults)
-        return std::nullopt;
+        return {};
     // Each file is copied whole or not at all, and the settings file last: a folder counts as
     // seeded once it has its settings, so a seeding stopped half-way is done again next time.
-    const auto copyMissing = [&](const fs::path &from, const fs::path &to) {
+    const auto copyMissing = [&](const fs::path &from, const fs::path &to) -> Result<void> {
         std::error_code exists;
         if (fs::exists(to, exists))
-            return std::optional<std::string>();
+            return {};
         const auto bytes = readWholeFile(from);
         if (!bytes)
-            return std::optional<std::string>("cannot read the default file " + from.string());
-        if (auto error = writeFileAtomically(to, *bytes))
-            return std::optional<std::string>("cannot copy the default file " + from.string() +
-                                              ": " + *error);
-        return std::optional<std::string>();
+            return Error{bytes.error().kind, from.string(),
+                         "cannot read the default file " + from.string()};
+        if (auto written = writeFileAtomically(to, *bytes); !written)
+            return Error{written.error().kind, written.error().file,
+                         "cannot copy the default file " + from.string() + ": " +
+                             written.error().message};
+        return {};
     };
     for (auto it = fs::recursive_directory_iterator(*defaults, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -107,22 +111,24 @@ std::optional<std::string> seedProgramFolder(const fs::path& folder,
         if (it->is_directory(ec)) {
             fs::create_directories(target, ec);
         } else if (it->is_regular_file(ec)) {
-            if (auto error = copyMissing(it->path(), target))
-                return error;
+            if (auto copied = copyMissing(it->path(), target); !copied)
+                return copied;
         }
         if (ec)
-            return "cannot copy the default file " + it->path().string() + " to " +
-                   target.string() + ": " + ec.message();
+            return Error{writeErrorKind(ec), target.string(),
+                         "cannot copy the default file " + it->path().string() + " to " +
+                             target.string() + ": " + ec.message()};
     }
     if (ec)
-        return "cannot read the defaults in " + defaults->string() + ": " + ec.message();
+        return Error{ErrorKind::Io, defaults->string(),
+                     "cannot read the defaults in " + defaults->string() + ": " + ec.message()};
     if (fs::is_regular_file(*defaults / Settings::kFileName, ec))
         return copyMissing(*defaults / Settings::kFileName, folder / Settings::kFileName);
-    return std::nullopt;
+    return {};
 }
 
-ProgramFolder openProgramFolder(const std::optional<fs::path>& homeOption,
-                                const fs::path& executableFolder) {
+Result<ProgramFolder> openProgramFolder(const std::optional<fs::path>& homeOption,
+                                        const fs::path& executableFolder) {
     ProgramFolderInputs in;
     in.homeOption = homeOption;
     in.environmentHome = nonEmpty(std::getenv("HALVANE_HOME"));
@@ -134,8 +140,8 @@ ProgramFolder openProgramFolder(const std::optional<fs::path>& homeOption,
         std::error_code ec;
         const bool fresh = !fs::exists(chosen.path / Settings::kFileName, ec);
         const auto defaults = fresh ? findDefaultsFolder(executableFolder) : std::nullopt;
-        if (auto error = seedProgramFolder(chosen.path, defaults))
-            throw std::runtime_error(*error);
+        if (auto seeded = seedProgramFolder(chosen.path, defaults); !seeded)
+            return seeded.error();
     }
     return chosen;
 }

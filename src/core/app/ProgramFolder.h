@@ -4,6 +4,8 @@
 // portable install (the executable's folder holds a writable tiaoping.ini), else the user's
 // XDG data folder, which is seeded from the installed defaults on first start.
 
+#include "core/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,14 +41,14 @@ std::optional<std::filesystem::path> findDefaultsFolder(
     const std::filesystem::path& executableFolder);
 
 // Creates the folder and its subfolders, and copies every default file that is missing
-// (existing files are never overwritten). Returns an error text or nothing.
-std::optional<std::string> seedProgramFolder(const std::filesystem::path& folder,
-                                             const std::optional<std::filesystem::path>& defaults);
+// (existing files are never overwritten).
+Result<void> seedProgramFolder(const std::filesystem::path& folder,
+                               const std::optional<std::filesystem::path>& defaults);
 
-// Everything together, from the process environment. Throws std::runtime_error with a
-// readable message when the folder cannot be created.
-ProgramFolder openProgramFolder(const std::optional<std::filesystem::path>& homeOption,
-                                const std::filesystem::path& executableFolder);
+// Everything together, from the process environment. Fails with a readable message when the
+// folder cannot be created or seeded.
+Result<ProgramFolder> openProgramFolder(const std::optional<std::filesystem::path>& homeOption,
+                                        const std::filesystem::path& executableFolder);
 
 // Folder of the running executable (from /proc/self/exe on Linux).
 std::filesystem::path currentExecutableFolder(const char* argv0);

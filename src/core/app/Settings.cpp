@@ -142,11 +142,11 @@ std::string Settings::effectName(int n, EffectList list) const {
     return file_.readString("mode", "mode" + number, fallback);
 }
 
-std::optional<std::string> Settings::setIfWritable(std::string_view section,
-                                                   std::string_view key,
-                                                   std::string_view value) {
+Result<void> Settings::setIfWritable(std::string_view section, std::string_view key,
+                                     std::string_view value) {
     if (!file_.makeWritable())
-        return file_.path().string() + " is read-only; the value was not stored";
+        return Error{ErrorKind::ReadOnly, file_.path().string(),
+                     file_.path().string() + " is read-only; the value was not stored"};
     return file_.writeString(section, key, value);
 }
 

@@ -57,24 +57,21 @@ public:
         return file_.readBool(section, key, fallback);
     }
 
-    // Writes return an error text or nothing. Callers that may ignore failures
-    // simply drop the result.
-    std::optional<std::string> set(std::string_view section, std::string_view key,
-                                   std::string_view value) {
+    // Writes fail with the Error of IniFile's writes. Callers that may ignore failures
+    // drop the result explicitly.
+    Result<void> set(std::string_view section, std::string_view key, std::string_view value) {
         return file_.writeString(section, key, value);
     }
-    std::optional<std::string> setInt(std::string_view section, std::string_view key,
-                                      int value) {
+    Result<void> setInt(std::string_view section, std::string_view key, int value) {
         return file_.writeInteger(section, key, value);
     }
-    std::optional<std::string> setBool(std::string_view section, std::string_view key,
-                                       bool value) {
+    Result<void> setBool(std::string_view section, std::string_view key, bool value) {
         return file_.writeBool(section, key, value);
     }
 
     // The writers that must skip when the file stays read-only (port dialog, detection).
-    std::optional<std::string> setIfWritable(std::string_view section, std::string_view key,
-                                             std::string_view value);
+    Result<void> setIfWritable(std::string_view section, std::string_view key,
+                               std::string_view value);
 
     IniEntries section(std::string_view section) const { return file_.readSection(section); }
 

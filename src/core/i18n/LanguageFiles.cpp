@@ -66,7 +66,8 @@ LanguageFile LanguageFile::loadPath(const fs::path &path) {
     LanguageFile file;
     file.name_ = path.stem().string();
     const IniFile ini(path);
-    file.problem_ = ini.readProblem();
+    if (auto readable = ini.readProblem(); !readable)
+        file.problem_ = readable.error();
     // A damaged file (binary content, truncated UTF-16) would yield stray keys: it counts as
     // empty, so the texts applied before stay.
     const IniDocument document = ini.load();
@@ -75,10 +76,11 @@ LanguageFile LanguageFile::loadPath(const fs::path &path) {
     file.document_ = document;
     if (!file.problem_ && document.encoding() == TextEncoding::Windows1252) {
         file.readAsWindows1252_ = true;
-        file.problem_ = path.string() +
-                        " is not valid UTF-8; it was read as Windows-1252 (the encoding of "
-                        "Windows installations). If its accented letters look wrong, save it "
-                        "as UTF-8";
+        file.problem_ = Error{ErrorKind::Damaged, path.string(),
+                              path.string() +
+                                  " is not valid UTF-8; it was read as Windows-1252 (the "
+                                  "encoding of Windows installations). If its accented letters "
+                                  "look wrong, save it as UTF-8"};
     }
     return file;
 }
@@ -88,7 +90,8 @@ LanguageFile LanguageFile::load(const fs::path &folder, std::string_view name) {
     if (!path) {
         LanguageFile file;
         file.name_ = std::string(name);
-        file.problem_ = "\"" + std::string(name) + "\" is not a language name";
+        file.problem_ = Error{ErrorKind::RefusedInput, {},
+                              "\"" + std::string(name) + "\" is not a language name"};
         return file;
     }
     LanguageFile file = loadPath(*path);

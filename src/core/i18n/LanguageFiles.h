@@ -34,10 +34,11 @@ std::optional<std::filesystem::path> languageFilePath(const std::filesystem::pat
                                                       std::string_view name);
 
 // A language file read into memory. A missing file reads as an empty one; problem() then says
-// which file could not be read and why, so callers can tell the user while defaults apply.
-// A file that is not valid UTF-8 is read as Windows-1252, the encoding of the language files of
-// Windows installations; problem() then says which file was read so, since its accented
-// letters are wrong when it was meant to be something else.
+// which file could not be read and why (NotFound, Denied, Damaged), so callers can tell the
+// user while defaults apply. A file that is not valid UTF-8 is read as Windows-1252, the
+// encoding of the language files of Windows installations; problem() then says (as Damaged)
+// which file was read so, since its accented letters are wrong when it was meant to be
+// something else. A name that cannot name a file is RefusedInput.
 class LanguageFile {
   public:
     LanguageFile() = default;
@@ -45,7 +46,7 @@ class LanguageFile {
     static LanguageFile loadPath(const std::filesystem::path &path);
 
     const IniDocument &document() const { return document_; }
-    const std::optional<std::string> &problem() const { return problem_; }
+    const std::optional<Error> &problem() const { return problem_; }
     // True when the texts were read, in the Windows-1252 fallback (problem() says so).
     bool readAsWindows1252() const { return readAsWindows1252_; }
     const std::string &name() const { return name_; }
@@ -56,7 +57,7 @@ class LanguageFile {
   private:
     std::string name_;
     IniDocument document_;
-    std::optional<std::string> problem_;
+    std::optional<Error> problem_;
     bool readAsWindows1252_ = false;
 };
 

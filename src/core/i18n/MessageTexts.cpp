@@ -117,12 +117,13 @@ void MessageTexts::setText(std::string_view key, std::string_view text) {
     entries_.emplace_back(std::string(key), std::string(text));
 }
 
-std::optional<std::string> applyLanguageMessages(MessageTexts &texts,
-                                                 const std::filesystem::path &programFolder,
-                                                 std::string_view name) {
+Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::path &programFolder,
+                                   std::string_view name) {
     const LanguageFile file = LanguageFile::load(languageFolder(programFolder), name);
     texts.apply(file);
-    return file.problem();
+    if (file.problem())
+        return *file.problem();
+    return {};
 }
 
 } // namespace halvane

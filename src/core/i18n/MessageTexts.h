@@ -59,10 +59,9 @@ class MessageTexts {
 };
 
 // Reads the message texts of a language of the program folder (language/<name>.ini) into
-// texts. Returns why the file could not be read, if it could not (the texts then stay as they
-// were), so the caller can tell the user.
-std::optional<std::string> applyLanguageMessages(MessageTexts &texts,
-                                                 const std::filesystem::path &programFolder,
-                                                 std::string_view name);
+// texts. Fails with the file's LanguageFile::problem(), if it has one (the texts stay as they
+// were when it could not be read), so the caller can tell the user.
+Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::path &programFolder,
+                                   std::string_view name);
 
 } // namespace halvane

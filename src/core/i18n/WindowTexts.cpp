@@ -106,9 +106,9 @@ std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTex
     return out;
 }
 
-std::optional<std::string> WriteTranslationTemplate(const std::filesystem::path &templateFile,
-                                                    const std::vector<WindowTexts> &windows,
-                                                    const MessageTexts &messages) {
+Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
+                                      const std::vector<WindowTexts> &windows,
+                                      const MessageTexts &messages) {
     std::vector<std::tuple<std::string, std::string, std::string>> values;
     for (const WindowTexts &window : windows)
         for (auto &[key, text] : templateEntries(window))

@@ -63,10 +63,10 @@ std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTex
 // Writes the texts of the given windows into section "Translations" and the ten template
 // message keys with their current texts into section "Message" of the template file
 // (example.ini in the program folder). Existing keys are overwritten, other keys stay.
-// Returns an error text or nothing.
-std::optional<std::string> WriteTranslationTemplate(const std::filesystem::path &templateFile,
-                                                    const std::vector<WindowTexts> &windows,
-                                                    const MessageTexts &messages);
+// Fails with the Error of the INI write.
+Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
+                                      const std::vector<WindowTexts> &windows,
+                                      const MessageTexts &messages);
 
 inline constexpr const char *kTranslationTemplateName = "example.ini";
 

@@ -174,14 +174,13 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
             continue;
         }
 
-        render::PackedBitmap packed;
         const auto file = bitmapFileForModel(row.dirstr, input.modelString);
-        try {
-            packed = render::packBitmapFile(file);
-        } catch (const std::exception& e) {
-            plan.problems.emplace_back(static_cast<int>(position), e.what());
+        const auto read = render::packBitmapFile(file);
+        if (!read) {
+            plan.problems.emplace_back(static_cast<int>(position), read.error().message);
             continue;
         }
+        const render::PackedBitmap& packed = *read;
         const int count = packed.frameCount;
         const std::uint8_t mode = bitmapModeByte(row.inmodeint);
         for (int j = 0; j < count; ++j) {

@@ -127,8 +127,8 @@ PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialog
     if (!settings_.file().makeWritable())
         out.settingsProblem =
             settings_.path().string() + " is read-only; the port settings were not stored";
-    else if (auto problem = settings_.file().writeMany(values))
-        out.settingsProblem = std::move(problem);
+    else if (auto written = settings_.file().writeMany(values); !written)
+        out.settingsProblem = written.error().message;
     else
         out.keysWritten = std::move(keys);
 

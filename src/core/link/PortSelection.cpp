@@ -27,7 +27,8 @@ std::string currentPortPath(const PortSelection &selection, const Settings &sett
 
 SettingWriter settingsWriter(Settings &settings) {
     return [&settings](std::string_view key, const std::string &value) {
-        return settings.setIfWritable("system", key, value);
+        const auto written = settings.setIfWritable("system", key, value);
+        return written ? std::nullopt : std::optional<std::string>(written.error().message);
     };
 }
 

@@ -503,7 +503,7 @@ Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbEx
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError)
             return Error{ErrorKind::NotFound, mdbExport,
-                         *run.startError +
+                         run.startError->message +
                              ". Reading an old history.mdb needs mdb-export: install the package "
                              "mdbtools (apt install mdbtools)."};
         const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);

@@ -194,8 +194,11 @@ bool ProgramEditor::createRow(TLedProgram kind) {
 
     RowFactory factory(context_, signTypeId());
     const NewRowRequest request{chooserPositionOf(kind), 0, {}};
-    const std::optional<int> created =
+    const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
+    if (!added)
+        throw std::runtime_error(added.error().message);
+    const std::optional<int> created = *added;
     if (!created)
         return false;
     currentRow_ = *created;
@@ -227,8 +230,11 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
         return false;
     RowFactory factory(context_, signTypeId());
     const NewRowRequest request{chooser_position::kAnimation, catalogueIndex, {}};
-    const std::optional<int> created =
+    const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
+    if (!added)
+        throw std::runtime_error(added.error().message);
+    const std::optional<int> created = *added;
     if (!created)
         return false;
     currentRow_ = *created;

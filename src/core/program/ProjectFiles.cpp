@@ -38,10 +38,8 @@ std::optional<Bytes> readBytes(const std::filesystem::path &path) {
 }
 
 Result<void> writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
-    if (auto error = writeFileAtomically(
-            path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())))
-        return Error{writeFailureKind(path), path.string(), *error};
-    return {};
+    return writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
@@ -61,11 +59,8 @@ Bytes loadBitmapOr(const std::string &path, const Bytes &placeholder) {
     auto bytes = readBytes(path);
     if (!bytes)
         return placeholder;
-    try {
-        render::decodeBmp(*bytes, path);
-    } catch (const std::exception &) {
+    if (!render::decodeBmp(*bytes, path))
         return placeholder;
-    }
     return *bytes;
 }
 
@@ -299,9 +294,9 @@ Result<OpenedProject> OpenNewDATA(AppContext &context, const std::filesystem::pa
             return written.error();
     if (reading.bright >= 0) {
         const bool special = program.isSpecial();
-        context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
+        (void)context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
                                 reading.bright / 16);
-        context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
+        (void)context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
     }
     program = std::move(reading.program);
     context.theDateAndTime = reading.windows;

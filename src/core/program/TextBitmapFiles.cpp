@@ -17,13 +17,8 @@ std::string variantBitmapPath(std::string_view basePath, std::string_view varian
 }
 
 Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height) {
-    try {
-        render::writeBmpFile(path, render::Bitmap(width, height),
-                             render::BmpDepth::FourBit16Colour);
-    } catch (const std::exception &e) {
-        return Error{writeFailureKind(path), path.string(), e.what()};
-    }
-    return {};
+    return render::writeBmpFile(path, render::Bitmap(width, height),
+                                render::BmpDepth::FourBit16Colour);
 }
 
 } // namespace halvane

@@ -27,8 +27,7 @@ std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
 std::string variantBitmapPath(std::string_view basePath, std::string_view variantCode);
 
 // Writes the 48 x 16 black bitmap a new text row starts with, or the 1 x 1 placeholder of
-// rows without bitmaps. Fails with a message naming the file: NotFound when its folder is
-// missing, ReadOnly when it cannot be written, Io otherwise.
+// rows without bitmaps. Fails as render::writeBmpFile does, naming the file.
 Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height);
 
 // "1.bmp" in the program folder: the picture saved for rows without bitmaps of their own.

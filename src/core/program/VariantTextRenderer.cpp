@@ -26,13 +26,19 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
         const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                         render::BmpDepth::OneBitRed);
         if (!report.ok())
-            throw std::runtime_error(*report.error);
+            throw std::runtime_error(report.error->message);
         return {};
     }
 
-    if (!trueType_)
-        trueType_ =
-            std::make_unique<render::TrueTypeRenderer>(render::locateArialFaces(programFolder_));
+    if (!trueType_) {
+        const auto faces = render::locateArialFaces(programFolder_);
+        if (!faces)
+            throw std::runtime_error(faces.error().message);
+        auto opened = render::TrueTypeRenderer::open(*faces);
+        if (!opened)
+            throw std::runtime_error(opened.error().message);
+        trueType_ = std::move(opened).value();
+    }
     render::TrueTypeRowInput input;
     input.text = row.datastring;
     // A row without a size entry (font size class 8) draws as the small size.
@@ -50,7 +56,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
     const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                     render::BmpDepth::FourBit16Colour);
     if (!report.ok())
-        throw std::runtime_error(*report.error);
+        throw std::runtime_error(report.error->message);
     return {};
 }
 

@@ -35,8 +35,11 @@ PackedBitmap packBitmap(const Bitmap &bitmap) {
     return packed;
 }
 
-PackedBitmap packBitmapFile(const std::filesystem::path &path) {
-    return packBitmap(readBmpFile(path));
+Result<PackedBitmap> packBitmapFile(const std::filesystem::path &path) {
+    auto bitmap = readBmpFile(path);
+    if (!bitmap)
+        return bitmap.error();
+    return packBitmap(*bitmap);
 }
 
 } // namespace halvane::render

@@ -3,6 +3,7 @@
 // columns. Within each 8-pixel column, one byte per pixel row from top to bottom, bit 7 the
 // leftmost pixel, a bit set when the pixel's red component is at least 160.
 
+#include "core/Result.h"
 #include "core/render/Bitmap.h"
 
 #include <cstdint>
@@ -32,7 +33,7 @@ struct PackedBitmap {
 };
 
 PackedBitmap packBitmap(const Bitmap &bitmap);
-// Reads the file and packs it; throws BmpError naming the file when it cannot be read.
-PackedBitmap packBitmapFile(const std::filesystem::path &path);
+// Reads the file and packs it; fails as readBmpFile does, naming the file.
+Result<PackedBitmap> packBitmapFile(const std::filesystem::path &path);
 
 } // namespace halvane::render

@@ -13,13 +13,18 @@ namespace {
 // from asking for gigabytes.
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 
+// A fault found deep in the decoder; decodeBmp turns it into a Damaged error at its boundary.
+struct DecodeFault {
+    std::string message;
+};
+
 class Reader {
   public:
     Reader(const std::uint8_t *data, std::size_t size, std::string_view name)
         : data_(data), size_(size), name_(name) {}
 
     [[noreturn]] void fail(const std::string &fault) const {
-        throw BmpError(std::string(name_) + ": " + fault);
+        throw DecodeFault{std::string(name_) + ": " + fault};
     }
     std::size_t size() const { return size_; }
     std::uint32_t u32(std::size_t at) const {
@@ -168,7 +173,7 @@ std::vector<Rgb> readPalette(const Reader &in, const Header &h, std::size_t pixe
 
 } // namespace
 
-Bitmap decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
+static Bitmap decodeBmpBytes(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
     const Reader in(bytes.data(), bytes.size(), sourceName);
     const Header h = readHeader(in);
     const std::size_t pixelOffset = in.u32(10);
@@ -225,14 +230,23 @@ Bitmap decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view source
     return bitmap;
 }
 
-Bitmap decodeBmp(std::string_view bytes, std::string_view sourceName) {
+Result<Bitmap> decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
+    try {
+        return decodeBmpBytes(bytes, sourceName);
+    } catch (const DecodeFault &fault) {
+        return Error{ErrorKind::Damaged, std::string(sourceName), fault.message};
+    }
+}
+
+Result<Bitmap> decodeBmp(std::string_view bytes, std::string_view sourceName) {
     return decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), sourceName);
 }
 
-Bitmap readBmpFile(const std::filesystem::path &path) {
+Result<Bitmap> readBmpFile(const std::filesystem::path &path) {
     const auto content = readWholeFile(path);
     if (!content)
-        throw BmpError(path.string() + ": cannot be opened (missing or not readable)");
+        return Error{content.error().kind, path.string(),
+                     path.string() + ": cannot be opened (missing or not readable)"};
     return decodeBmp(*content, path.string());
 }
 
@@ -337,12 +351,11 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
     return out;
 }
 
-void writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap, BmpDepth depth) {
+Result<void> writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap,
+                          BmpDepth depth) {
     const std::vector<std::uint8_t> bytes = encodeBmp(bitmap, depth);
-    const auto error = writeFileAtomically(
+    return writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
-    if (error)
-        throw BmpError(*error);
 }
 
 } // namespace halvane::render

@@ -67,10 +67,15 @@ std::optional<std::filesystem::path> fontconfigMatch(FcConfig *config, FontFace 
     return found;
 }
 
-std::optional<std::filesystem::path> knownPath(FontFace face) {
-    static const std::array<const char *, 4> names{
+// The file names of the four Liberation Sans faces, by FontFace.
+const std::array<const char *, 4> &names() {
+    static const std::array<const char *, 4> files{
         "LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
         "LiberationSans-BoldItalic.ttf"};
+    return files;
+}
+
+std::optional<std::filesystem::path> knownPath(FontFace face) {
     static const std::array<const char *, 5> folders{
         "/usr/share/fonts/truetype/liberation2", "/usr/share/fonts/truetype/liberation",
         "/usr/share/fonts/liberation-sans", "/usr/share/fonts/liberation",
@@ -78,7 +83,7 @@ std::optional<std::filesystem::path> knownPath(FontFace face) {
     for (const char *folder : folders) {
         std::error_code ec;
         const std::filesystem::path candidate =
-            std::filesystem::path(folder) / names[static_cast<std::size_t>(face)];
+            std::filesystem::path(folder) / names()[static_cast<std::size_t>(face)];
         if (std::filesystem::is_regular_file(candidate, ec))
             return candidate;
     }
@@ -87,7 +92,7 @@ std::optional<std::filesystem::path> knownPath(FontFace face) {
 
 } // namespace
 
-ArialFaces locateLiberationSans() {
+Result<ArialFaces> locateLiberationSans() {
     ArialFaces faces;
     // A configuration of our own, released afterwards, rather than fontconfig's process-wide
     // one, which would stay allocated until exit.
@@ -103,15 +108,16 @@ ArialFaces locateLiberationSans() {
         if (!path)
             path = knownPath(face);
         if (!path)
-            throw FontNotFound(
+            return Error{
+                ErrorKind::NotFound, names()[static_cast<std::size_t>(i)],
                 "no Arial-compatible font found: install the package fonts-liberation2 "
-                "(Liberation Sans) or put an aa.ttf font file into the program folder");
+                "(Liberation Sans) or put an aa.ttf font file into the program folder"};
         faces.files[static_cast<std::size_t>(i)] = *path;
     }
     return faces;
 }
 
-ArialFaces locateArialFaces(const std::filesystem::path &programFolder) {
+Result<ArialFaces> locateArialFaces(const std::filesystem::path &programFolder) {
     if (const auto own = findIgnoringCase(programFolder, "aa.ttf")) {
         ArialFaces faces;
         faces.files.fill(*own);

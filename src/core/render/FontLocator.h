@@ -4,15 +4,12 @@
 // Liberation Sans files (metric-compatible with Arial) found through fontconfig or at the
 // paths Debian and Fedora install them to.
 
+#include "core/Result.h"
+
 #include <array>
 #include <filesystem>
-#include <stdexcept>
 
 namespace halvane::render {
-
-struct FontNotFound : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 enum class FontFace { Regular = 0, Bold = 1, Italic = 2, BoldItalic = 3 };
 
@@ -21,10 +18,10 @@ struct ArialFaces {
     bool synthesiseStyles = false;              // true when all four are the same aa.ttf
 };
 
-// aa.ttf (any case) in the program folder, else Liberation Sans. Throws FontNotFound with a
+// aa.ttf (any case) in the program folder, else Liberation Sans. Fails as NotFound with a
 // message that says what to install.
-ArialFaces locateArialFaces(const std::filesystem::path &programFolder);
-// Liberation Sans only; throws FontNotFound.
-ArialFaces locateLiberationSans();
+Result<ArialFaces> locateArialFaces(const std::filesystem::path &programFolder);
+// Liberation Sans only; fails as NotFound.
+Result<ArialFaces> locateLiberationSans();
 
 } // namespace halvane::render

@@ -181,19 +181,26 @@ struct TrueTypeRenderer::Impl {
     }
 };
 
-TrueTypeRenderer::TrueTypeRenderer(const ArialFaces &faces) : impl_(std::make_unique<Impl>()) {
-    if (FT_Init_FreeType(&impl_->library) != 0)
-        throw FontNotFound("the FreeType library could not be started");
-    impl_->synthesise = faces.synthesiseStyles;
+TrueTypeRenderer::TrueTypeRenderer() : impl_(std::make_unique<Impl>()) {}
+
+Result<std::unique_ptr<TrueTypeRenderer>> TrueTypeRenderer::open(const ArialFaces &faces) {
+    std::unique_ptr<TrueTypeRenderer> renderer(new TrueTypeRenderer());
+    Impl &impl = *renderer->impl_;
+    if (FT_Init_FreeType(&impl.library) != 0)
+        return Error{ErrorKind::Io, {}, "the FreeType library could not be started"};
+    impl.synthesise = faces.synthesiseStyles;
     const int count = faces.synthesiseStyles ? 1 : 4;
     for (int i = 0; i < count; ++i) {
         const auto &file = faces.files[static_cast<std::size_t>(i)];
-        if (FT_New_Face(impl_->library, file.string().c_str(), 0,
-                        &impl_->faces[static_cast<std::size_t>(i)]) != 0)
-            throw FontNotFound(file.string() + ": not a usable TrueType font file");
-        if (!FT_IS_SCALABLE(impl_->faces[static_cast<std::size_t>(i)]))
-            throw FontNotFound(file.string() + ": not a scalable font");
+        if (FT_New_Face(impl.library, file.string().c_str(), 0,
+                        &impl.faces[static_cast<std::size_t>(i)]) != 0)
+            return Error{ErrorKind::Damaged, file.string(),
+                         file.string() + ": not a usable TrueType font file"};
+        if (!FT_IS_SCALABLE(impl.faces[static_cast<std::size_t>(i)]))
+            return Error{ErrorKind::Damaged, file.string(),
+                         file.string() + ": not a scalable font"};
     }
+    return renderer;
 }
 
 TrueTypeRenderer::~TrueTypeRenderer() = default;

@@ -33,8 +33,9 @@ int pixelsPerEm(int pointSize);
 
 class TrueTypeRenderer {
   public:
-    // Throws FontNotFound when a font file cannot be opened as a font.
-    explicit TrueTypeRenderer(const ArialFaces &faces);
+    // Opens the faces. A font file that cannot be opened as a scalable font fails as Damaged,
+    // naming the file; FreeType that cannot be started fails as Io.
+    static Result<std::unique_ptr<TrueTypeRenderer>> open(const ArialFaces &faces);
     ~TrueTypeRenderer();
     TrueTypeRenderer(const TrueTypeRenderer &) = delete;
     TrueTypeRenderer &operator=(const TrueTypeRenderer &) = delete;
@@ -53,6 +54,7 @@ class TrueTypeRenderer {
                   Rgb colour);
 
   private:
+    TrueTypeRenderer();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

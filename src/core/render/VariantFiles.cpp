@@ -24,10 +24,9 @@ VariantWriteReport writeVariantBitmaps(const std::filesystem::path &rowBase,
                                        const std::vector<VariantBitmap> &variants, BmpDepth depth) {
     VariantWriteReport report;
     for (const VariantBitmap &v : variants) {
-        try {
-            writeBmpFile(variantFilePath(rowBase, v.variant), v.bitmap, depth);
-        } catch (const BmpError &e) {
-            report.error = e.what();
+        if (auto written = writeBmpFile(variantFilePath(rowBase, v.variant), v.bitmap, depth);
+            !written) {
+            report.error = written.error();
             return report;
         }
         ++report.written;

@@ -20,7 +20,7 @@ std::filesystem::path variantFilePath(const std::filesystem::path &rowBase, Mode
 
 struct VariantWriteReport {
     std::size_t written = 0;          // files written, in variant order
-    std::optional<std::string> error; // the first failure (which file, what went wrong)
+    std::optional<Error> error;       // the first failure (which file, what went wrong)
     bool ok() const { return !error; }
 };
 

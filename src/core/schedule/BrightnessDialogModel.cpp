@@ -45,7 +45,8 @@ std::string BrightnessDialogModel::pressLevelButton(int levelIndex) {
 BrightnessOk BrightnessDialogModel::ok(Settings &settings) {
     BrightnessOk result;
     pending_ = false;
-    result.writeError = editor_.storeProfile(settings, activeProgram_);
+    if (auto stored = editor_.storeProfile(settings, activeProgram_); !stored)
+        result.writeError = stored.error();
     const int index = brightnessLevelIndex(editor_.loadProfile(settings, activeProgram_));
     if (isBrightnessLevelIndex(index))
         result.brightness = brightnessCommand(activeProgram_, index);

@@ -19,7 +19,7 @@ namespace halvane {
 
 struct BrightnessOk {
     std::optional<std::string> brightness; // new Brightness, when the stored index is 0..3
-    std::optional<std::string> writeError;
+    std::optional<Error> writeError;
 };
 
 struct BrightnessClose {

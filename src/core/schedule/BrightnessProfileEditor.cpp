@@ -56,8 +56,7 @@ void BrightnessProfileEditor::chooseManual() {
     levelsEnabled = true;
 }
 
-std::optional<std::string> BrightnessProfileEditor::storeProfile(Settings &settings,
-                                                                 int activeProgram) const {
+Result<void> BrightnessProfileEditor::storeProfile(Settings &settings, int activeProgram) const {
     const std::string flagKey = brightnessAutomaticKey(activeProgram);
     const std::string levelKey = brightnessLevelKey(activeProgram);
     std::vector<std::tuple<std::string, std::string, std::string>> writes;
@@ -70,7 +69,7 @@ std::optional<std::string> BrightnessProfileEditor::storeProfile(Settings &setti
         }
     }
     if (writes.empty())
-        return std::nullopt;
+        return {};
     return settings.file().writeMany(writes);
 }
 
@@ -87,7 +86,10 @@ QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor
         editor.chooseManual();
         editor.checkLevel(buttonIndex);
     }
-    return {buttonIndex, editor.storeProfile(settings, activeProgram)};
+    QuickBrightnessResult result{buttonIndex, std::nullopt};
+    if (auto stored = editor.storeProfile(settings, activeProgram); !stored)
+        result.writeError = stored.error();
+    return result;
 }
 
 } // namespace halvane

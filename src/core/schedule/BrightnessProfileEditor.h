@@ -35,7 +35,7 @@ class BrightnessProfileEditor {
 
     // Store profile ("Valider"): writes for the active program, in this order, flag 1 when
     // "Automatique" is checked, then flag 2 and the level for a checked and enabled level.
-    std::optional<std::string> storeProfile(Settings &settings, int activeProgram) const;
+    Result<void> storeProfile(Settings &settings, int activeProgram) const;
 
   private:
     BrightnessProfile loaded_;
@@ -45,7 +45,7 @@ class BrightnessProfileEditor {
 // program's profile at once through the editor, send nothing, and return the index to mark.
 struct QuickBrightnessResult {
     int markedIndex;
-    std::optional<std::string> writeError;
+    std::optional<Error> writeError;
 };
 QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor,
                                                  Settings &settings, int activeProgram,

@@ -6,14 +6,23 @@
 
 namespace halvane {
 
-std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay) {
+namespace {
+
+// The error of a step of the restore: what was not restored, then why.
+Error notRestored(const Error &cause, const std::string &what) {
+    return Error{cause.kind, cause.file, what + cause.message};
+}
+
+} // namespace
+
+Result<void> historyScheduleProblem(const HistoryReplay &replay) {
     if (replay.read.weekSchedule)
-        if (auto problem = WeekSchedule::textProblem(replay.record.NormalPeriod.time1))
-            return "the week schedule cannot be restored: " + *problem;
+        if (auto whole = WeekSchedule::textProblem(replay.record.NormalPeriod.time1); !whole)
+            return notRestored(whole.error(), "the week schedule cannot be restored: ");
     if (replay.read.specialPeriods)
-        if (auto problem = specialPeriodTextProblem(replay.record.SpecilPeriod))
-            return "the special periods cannot be restored: " + *problem;
-    return std::nullopt;
+        if (auto whole = specialPeriodTextProblem(replay.record.SpecilPeriod); !whole)
+            return notRestored(whole.error(), "the special periods cannot be restored: ");
+    return {};
 }
 
 HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay) {
@@ -25,10 +34,11 @@ HistorySettingsRestore restoreHistorySettings(AppContext &context, const History
     if (read.brightness) {
         const int program = read.specialBrightness ? kSpecialProgram : kNormalProgram;
         // Both keys in one update: the pair is restored whole or not at all.
-        if (auto error = context.settings.file().writeMany(
+        if (auto written = context.settings.file().writeMany(
                 {{"bright", brightnessAutomaticKey(program), std::to_string(record.BrightAuto)},
-                 {"bright", brightnessLevelKey(program), std::to_string(record.Bright)}})) {
-            result.error = "the brightness was not restored: " + *error;
+                 {"bright", brightnessLevelKey(program), std::to_string(record.Bright)}});
+            !written) {
+            result.error = notRestored(written.error(), "the brightness was not restored: ");
             return result;
         }
         result.restored.push_back(std::string("the brightness of the ") +
@@ -36,24 +46,25 @@ HistorySettingsRestore restoreHistorySettings(AppContext &context, const History
     }
     if (read.weekSchedule) {
         const std::string &text = record.NormalPeriod.time1;
-        if (auto problem = WeekSchedule::textProblem(text)) {
-            result.error = "the week schedule was not restored: " + *problem;
+        if (auto whole = WeekSchedule::textProblem(text); !whole) {
+            result.error = notRestored(whole.error(), "the week schedule was not restored: ");
             return result;
         }
-        if (auto error = OpeningHoursDialogModel(context).writeini(text)) {
-            result.error = "the week schedule was not restored: " + *error;
+        if (auto written = OpeningHoursDialogModel(context).writeini(text); !written) {
+            result.error = notRestored(written.error(), "the week schedule was not restored: ");
             return result;
         }
         result.restored.push_back("the week schedule");
     }
     if (read.specialPeriods) {
         const std::string &text = record.SpecilPeriod;
-        if (auto problem = specialPeriodTextProblem(text)) {
-            result.error = "the special periods were not restored: " + *problem;
+        if (auto whole = specialPeriodTextProblem(text); !whole) {
+            result.error = notRestored(whole.error(), "the special periods were not restored: ");
             return result;
         }
-        if (auto error = SpecialPeriodsDialogModel(context).writeini(text)) {
-            result.error = "the special periods were not restored: " + *error;
+        if (auto written = SpecialPeriodsDialogModel(context).writeini(text); !written) {
+            result.error =
+                notRestored(written.error(), "the special periods were not restored: ");
             return result;
         }
         result.restored.push_back("the special periods");

@@ -8,6 +8,7 @@
 // restore never writes a value the entry does not hold. The first part that cannot be restored
 // ends the restore; what was restored before it stays.
 
+#include "core/Result.h"
 #include "core/services/AppContext.h"
 #include "core/program/HistoryStore.h"
 
@@ -22,7 +23,8 @@ struct HistorySettingsRestore {
     // schedule", "the special periods".
     std::vector<std::string> restored;
     // Why the restore stopped before the end of what the replay read; nothing when it did not.
-    std::optional<std::string> error;
+    // Damaged when the record's text is not whole, else the kind of the failed write.
+    std::optional<Error> error;
     bool ok() const { return !error.has_value(); }
 };
 
@@ -32,7 +34,8 @@ struct HistorySettingsRestore {
 HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay);
 
 // Why the schedule text the replay read could not be restored (not a whole week schedule or
-// special period text); nothing when it could, or when none was read. Writes nothing.
-std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay);
+// special period text), as Damaged; success when it could, or when none was read. Writes
+// nothing.
+Result<void> historyScheduleProblem(const HistoryReplay &replay);
 
 } // namespace halvane

@@ -31,7 +31,8 @@ void OpeningHoursDialogModel::answerNonStopWarning(bool ok) {
 WeekValidation OpeningHoursDialogModel::validate() {
     WeekValidation result;
     result.bodies = schedule_.bodies();
-    result.writeError = saveWeekSchedule(context_.settings, schedule_);
+    if (auto saved = saveWeekSchedule(context_.settings, schedule_); !saved)
+        result.writeError = saved.error();
     context_.shownStateText = schedule_.toText();
     pending_ = false;
     return result;
@@ -46,7 +47,7 @@ WeekDialogClose OpeningHoursDialogModel::close() {
     return result;
 }
 
-std::optional<std::string> OpeningHoursDialogModel::writeini(std::string_view weekScheduleText) {
+Result<void> OpeningHoursDialogModel::writeini(std::string_view weekScheduleText) {
     schedule_ = WeekSchedule::fromText(weekScheduleText);
     return saveWeekSchedule(context_.settings, schedule_);
 }

@@ -26,7 +26,7 @@ enum class NonStopWarning {
 struct WeekValidation {
     WeekScheduleBodies bodies;
     // Set when the settings file could not be written (the bodies are still valid).
-    std::optional<std::string> writeError;
+    std::optional<Error> writeError;
 };
 
 struct WeekDialogClose {
@@ -74,7 +74,7 @@ class OpeningHoursDialogModel {
 
     // Writeini: loads a WeekScheduleText into the fields and writes them to section `time` as
     // validation does. Sends nothing and leaves ShownStateText alone.
-    std::optional<std::string> writeini(std::string_view weekScheduleText);
+    Result<void> writeini(std::string_view weekScheduleText);
 
   private:
     AppContext &context_;

@@ -136,16 +136,17 @@ std::optional<int> SpecialPeriods::rowEndingBeforeStart() const {
     return std::nullopt;
 }
 
-std::optional<std::string> SpecialPeriods::periodOrderProblem() const {
+Result<void> SpecialPeriods::periodOrderProblem() const {
     const auto row = rowEndingBeforeStart();
     if (!row)
-        return std::nullopt;
+        return {};
     const auto pointText = [this](int point) {
         return dateOf(point).toDayMonthYear() + " at " + twoDigitField(hourOf(point)) + ":" +
                twoDigitField(minuteOf(point));
     };
-    return "special period " + std::to_string(*row) + " ends on " + pointText(2 * *row) +
-           ", before it starts on " + pointText(2 * *row - 1);
+    return Error{ErrorKind::RefusedInput, {},
+                 "special period " + std::to_string(*row) + " ends on " + pointText(2 * *row) +
+                     ", before it starts on " + pointText(2 * *row - 1)};
 }
 
 SpecialTextReading readSpecialPeriodText(std::string_view text) {
@@ -166,27 +167,30 @@ SpecialTextReading readSpecialPeriodText(std::string_view text) {
     return s;
 }
 
-std::optional<std::string> specialPeriodTextProblem(std::string_view text) {
+Result<void> specialPeriodTextProblem(std::string_view text) {
+    const auto damaged = [](std::string message) {
+        return Error{ErrorKind::Damaged, {}, std::move(message)};
+    };
     if (text.size() != kSpecialPeriodTextLength)
-        return "the special period text has " + std::to_string(text.size()) +
-               " characters instead of " + std::to_string(kSpecialPeriodTextLength);
+        return damaged("the special period text has " + std::to_string(text.size()) +
+                       " characters instead of " + std::to_string(kSpecialPeriodTextLength));
     for (int point = 1; point <= kSpecialPoints; ++point) {
         const std::string stored = textAt(text, 10 * point - 9, 10);
         const auto date = CalendarDate::parseDayMonthYear(stored);
         if (!date || date->toDayMonthYear() != stored)
-            return "date " + std::to_string(point) + " of the special period text, \"" + stored +
-                   "\", is not a date of the form " + kSpecialDateForm;
+            return damaged("date " + std::to_string(point) + " of the special period text, \"" +
+                           stored + "\", is not a date of the form " + kSpecialDateForm);
     }
     for (std::size_t i = 60; i < text.size(); ++i) {
         const char c = text[i];
         const bool flag = i >= 84;
         const bool fits = flag ? (c == '0' || c == '1') : (c >= '0' && c <= '9');
         if (!fits)
-            return "character " + std::to_string(i + 1) + " of the special period text is \"" +
-                   std::string(1, c) + "\" where " + (flag ? "a flag 0 or 1" : "a digit") +
-                   " belongs";
+            return damaged("character " + std::to_string(i + 1) +
+                           " of the special period text is \"" + std::string(1, c) + "\" where " +
+                           (flag ? "a flag 0 or 1" : "a digit") + " belongs");
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace halvane

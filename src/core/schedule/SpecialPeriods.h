@@ -5,6 +5,7 @@
 // the time fields 2i - 1 (hour) and 2i (minute), the dialog's Edit1 .. Edit12, held as their
 // texts. A row whose flag is set sends its start point twice.
 
+#include "core/Result.h"
 #include "core/schedule/CalendarDate.h"
 
 #include <array>
@@ -68,8 +69,8 @@ struct SpecialPeriods {
     // start twice and never ends before it starts.
     std::optional<int> rowEndingBeforeStart() const;
     // "special period 2 ends on 17-12-2025 at 10:00, before it starts on 17-12-2025 at
-    // 23:00", for that row; nothing when every period is in order.
-    std::optional<std::string> periodOrderProblem() const;
+    // 23:00", for that row, as RefusedInput; success when every period is in order.
+    Result<void> periodOrderProblem() const;
 };
 
 // Reading a SpecialPeriodText, as the dialog's Writeini does.
@@ -82,9 +83,9 @@ using SpecialTextReading = std::variant<SpecialPeriods, SpecialTextIgnored, Spec
 SpecialTextReading readSpecialPeriodText(std::string_view text);
 
 // Why a text is not a whole SpecialPeriodText (87 characters: six dates "dd-MM-yyyy" that
-// exist, 24 digits, three flags "0" or "1"); nothing when it is one. readSpecialPeriodText()
-// takes shorter texts too; a restore that must write nothing but what the text holds checks
-// it first.
-std::optional<std::string> specialPeriodTextProblem(std::string_view text);
+// exist, 24 digits, three flags "0" or "1"), as Damaged; success when it is one.
+// readSpecialPeriodText() takes shorter texts too; a restore that must write nothing but what
+// the text holds checks it first.
+Result<void> specialPeriodTextProblem(std::string_view text);
 
 } // namespace halvane

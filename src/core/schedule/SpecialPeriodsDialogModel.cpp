@@ -17,7 +17,8 @@ std::optional<SpecialDateProblem> SpecialPeriodsDialogModel::show() {
 SpecialValidation SpecialPeriodsDialogModel::validate() {
     SpecialValidation result;
     result.timeness = periods_.timeness();
-    result.writeError = saveSpecialPeriods(context_.settings, periods_);
+    if (auto saved = saveSpecialPeriods(context_.settings, periods_); !saved)
+        result.writeError = saved.error();
     context_.shownStateText = periods_.toText();
     pending_ = false;
     return result;
@@ -31,12 +32,12 @@ SpecialDialogClose SpecialPeriodsDialogModel::close() {
     return result;
 }
 
-std::optional<std::string> SpecialPeriodsDialogModel::writeini(std::string_view text) {
+Result<void> SpecialPeriodsDialogModel::writeini(std::string_view text) {
     SpecialTextReading reading = readSpecialPeriodText(text);
     if (std::holds_alternative<SpecialTextIgnored>(reading))
-        return std::nullopt;
+        return {};
     if (const auto *bad = std::get_if<SpecialTextUnreadable>(&reading))
-        return bad->message;
+        return Error{ErrorKind::Damaged, {}, bad->message};
     periods_ = std::get<SpecialPeriods>(std::move(reading));
     return saveSpecialPeriods(context_.settings, periods_);
 }

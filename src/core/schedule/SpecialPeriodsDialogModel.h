@@ -19,7 +19,7 @@ namespace halvane {
 
 struct SpecialValidation {
     std::string timeness; // 72 digits, command 0xDD
-    std::optional<std::string> writeError;
+    std::optional<Error> writeError;
 };
 
 struct SpecialDialogClose {
@@ -48,9 +48,9 @@ class SpecialPeriodsDialogModel {
     SpecialDialogClose close();
 
     // Writeini: loads a SpecialPeriodText and writes the keys. A text without "-" changes
-    // nothing. Returns the message to show when a date cannot be read (then nothing changes)
-    // or when the settings file cannot be written.
-    std::optional<std::string> writeini(std::string_view specialPeriodText);
+    // nothing. Fails with the message to show when a date cannot be read (Damaged; then
+    // nothing changes) or when the settings file cannot be written.
+    Result<void> writeini(std::string_view specialPeriodText);
 
   private:
     AppContext &context_;

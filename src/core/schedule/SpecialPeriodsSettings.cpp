@@ -60,7 +60,7 @@ specialPeriodSettingValues(const SpecialPeriods &periods) {
     return values;
 }
 
-std::optional<std::string> saveSpecialPeriods(Settings &settings, const SpecialPeriods &periods) {
+Result<void> saveSpecialPeriods(Settings &settings, const SpecialPeriods &periods) {
     return settings.file().writeMany(specialPeriodSettingValues(periods));
 }
 

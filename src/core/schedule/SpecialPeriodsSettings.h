@@ -32,7 +32,7 @@ std::optional<SpecialDateProblem> loadSpecialPeriods(const Settings &settings, C
 std::vector<std::tuple<std::string, std::string, std::string>>
 specialPeriodSettingValues(const SpecialPeriods &periods);
 
-// Writes every special-period key in one update; an error text when the file cannot be written.
-std::optional<std::string> saveSpecialPeriods(Settings &settings, const SpecialPeriods &periods);
+// Writes every special-period key in one update; fails when the file cannot be written.
+Result<void> saveSpecialPeriods(Settings &settings, const SpecialPeriods &periods);
 
 } // namespace halvane

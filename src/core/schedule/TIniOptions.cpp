@@ -120,14 +120,13 @@ void TIniOptions::LoadFromFile(const std::filesystem::path &fileName) {
     LoadSettings(&ini);
 }
 
-std::optional<std::string> TIniOptions::SaveToFile(const std::filesystem::path &fileName) const {
+Result<void> TIniOptions::SaveToFile(const std::filesystem::path &fileName) const {
     IniFile file(fileName);
     return file.writeMany(settingValues());
 }
 
-std::optional<std::string> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
-                                                    int activeProgram,
-                                                    const BrightnessProfile &profile) {
+Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
+                                      int activeProgram, const BrightnessProfile &profile) {
     // One read-modify-write under the file's lock: the values written back are those of the
     // file at that moment, not of an earlier read.
     return IniFile(settingsFile).update([&](IniDocument &ini) {

@@ -57,9 +57,9 @@ class TIniOptions {
     // strings as they stand. Does nothing without a file.
     void SaveSettings(IniDocument *ini) const;
     // Open the named file, read or write the record, close it. Saving replaces the file as a
-    // whole (temporary file and rename) and returns an error text when that fails.
+    // whole (temporary file and rename) and fails when that fails.
     void LoadFromFile(const std::filesystem::path &fileName);
-    std::optional<std::string> SaveToFile(const std::filesystem::path &fileName) const;
+    Result<void> SaveToFile(const std::filesystem::path &fileName) const;
 
     // Every (section, key, value) SaveSettings writes, in the record's declared order.
     std::vector<std::tuple<std::string, std::string, std::string>> settingValues() const;
@@ -69,8 +69,7 @@ class TIniOptions {
 // file, replace the entry's program pair (0 normal: brightauto/bright, 1 special:
 // Sbrightauto/Sbright) and save the whole record back. This rewrites every key of `time` and
 // `bright` in the record's form and creates missing ones with the record's defaults.
-std::optional<std::string> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
-                                                    int activeProgram,
-                                                    const BrightnessProfile &profile);
+Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
+                                      int activeProgram, const BrightnessProfile &profile);
 
 } // namespace halvane

@@ -9,6 +9,8 @@
 // (k - 1) / 4 + 1, fields 29..56 are period 2 of day (k - 29) / 4 + 1; within a period the
 // four fields are start hour, start minute, end hour, end minute.
 
+#include "core/Result.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -100,9 +102,9 @@ struct WeekSchedule {
     // the later flags off; characters past 128 are ignored.
     static WeekSchedule fromText(std::string_view text);
     // Why a text is not a whole WeekScheduleText (128 characters: 112 digits, eight flags "0"
-    // or "1", eight digits); nothing when it is one. fromText() takes any text; a restore that
-    // must write nothing but what the text holds checks it first.
-    static std::optional<std::string> textProblem(std::string_view text);
+    // or "1", eight digits), as Damaged; success when it is one. fromText() takes any text; a
+    // restore that must write nothing but what the text holds checks it first.
+    static Result<void> textProblem(std::string_view text);
 };
 
 } // namespace halvane

@@ -57,7 +57,7 @@ weekScheduleSettingValues(const WeekSchedule &schedule) {
     return values;
 }
 
-std::optional<std::string> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule) {
+Result<void> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule) {
     return settings.file().writeMany(weekScheduleSettingValues(schedule));
 }
 

@@ -24,8 +24,8 @@ WeekSchedule loadWeekSchedule(const Settings &settings);
 std::vector<std::tuple<std::string, std::string, std::string>>
 weekScheduleSettingValues(const WeekSchedule &schedule);
 
-// Writes every key in one update; an error text (naming the file) when it could not be
-// written, in which case the file keeps its previous contents.
-std::optional<std::string> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule);
+// Writes every key in one update; fails (naming the file) when it could not be written, in
+// which case the file keeps its previous contents.
+Result<void> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule);
 
 } // namespace halvane

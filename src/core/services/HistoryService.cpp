@@ -160,7 +160,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
               }();
     if (!result.restored.ok()) {
         result.error = "history entry " + std::to_string(entry.Bianhao) + ": " +
-                       *result.restored.error + restoredBefore;
+                       result.restored.error->message + restoredBefore;
         return result;
     }
     if (!r.ok()) {

@@ -55,10 +55,10 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
             bodies.scheduleProblem =
                 problem->describe(context.settings) + "; correct or remove the key and try again";
-        } else if (auto order = periods.periodOrderProblem()) {
+        } else if (auto order = periods.periodOrderProblem(); !order) {
             const int row = *periods.rowEndingBeforeStart();
             bodies.scheduleProblem =
-                *order + " (stored dates that have passed count as today); choose its end again "
+                order.error().message + " (stored dates that have passed count as today); choose its end again "
                          "(halvane-cli schedule special --point " + std::to_string(2 * row) +
                 " --date DD-MM-YYYY --hour H) and send again";
         }

@@ -57,8 +57,8 @@ std::vector<ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
 std::optional<std::string> unknownSign(const DeviceProfiles& profiles,
                                        const std::vector<std::string>& signs) {
     for (const std::string& sign : signs) {
-        if (auto problem = checkSignAddress(sign))
-            return *problem;
+        if (auto checked = checkSignAddress(sign); !checked)
+            return checked.error().message;
         if (!profiles.exists(sign))
             return "no device profile for " + sign + " in " + profiles.folder().string() +
                    ": check the serial number, or add the sign first with: halvane-cli "
@@ -98,7 +98,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     const auto languages = languageFolder(ctx.programFolder);
     const LanguageFile language = LanguageFile::load(languages, ctx.settings.language());
     if (language.problem())
-        notices.push_back(*language.problem());
+        notices.push_back(language.problem()->message);
     ctx.messageTexts.apply(language);
 
     // The bodies the settings give; a schedule that cannot be sent as stored stops the job
@@ -145,12 +145,11 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         }
         // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
         // animation each position is.
-        try {
-            GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
-                             ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
-        } catch (const std::invalid_argument& e) {
-            return problem(false, e.what(), notices);
-        }
+        if (auto listed =
+                GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
+                                 ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
+            !listed)
+            return problem(false, listed.error().message, notices);
     }
     DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 

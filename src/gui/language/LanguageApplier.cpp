@@ -146,7 +146,9 @@ std::optional<std::string> LanguageApplier::applyToAllWindows(const QString &nam
         ApplyLanguage(language, window);
     applyExtras(name);
     emit languageApplied(name);
-    return language.problem();
+    if (language.problem())
+        return language.problem()->message;
+    return std::nullopt;
 }
 
 void LanguageApplier::applyExtras(const QString &name) {
@@ -204,10 +206,12 @@ std::optional<std::string> LanguageApplier::WriteTranslationTemplate() {
             windowTexts.title = base.toString().toStdString();
         texts.push_back(std::move(windowTexts));
     }
-    const auto error = halvane::WriteTranslationTemplate(templatePath(), texts, messages_);
+    const auto written = halvane::WriteTranslationTemplate(templatePath(), texts, messages_);
     emit templateWritten(QString::fromStdString(templatePath().string()),
-                         error ? q(*error) : QString());
-    return error;
+                         written ? QString() : q(written.error().message));
+    if (!written)
+        return written.error().message;
+    return std::nullopt;
 }
 
 TemplateShortcut::TemplateShortcut(LanguageApplier &applier, QObject *parent)

@@ -42,11 +42,11 @@ void TlanguageForm::Button1Click() {
         return;
     applier_.applyToAllWindows(name);
     Settings settings(applier_.programFolder());
-    if (const auto error = settings.set("Language", "Language", name.toStdString()))
+    if (const auto written = settings.set("Language", "Language", name.toStdString()); !written)
         QMessageBox::warning(this, windowTitle(),
                              tr("The language was applied but could not be kept for the next "
                                 "start: %1")
-                                 .arg(QString::fromStdString(*error)));
+                                 .arg(QString::fromStdString(written.error().message)));
     emit languageChosen(name);
     hide();
 }

@@ -65,7 +65,9 @@ BrightnessProfile Tbrightform::loadProfile() {
 }
 
 std::optional<std::string> Tbrightform::storeProfile() {
-    return editor_.storeProfile(context_.settings, activeProgram());
+    if (auto stored = editor_.storeProfile(context_.settings, activeProgram()); !stored)
+        return stored.error().message;
+    return std::nullopt;
 }
 
 QuickBrightnessResult Tbrightform::applyQuickButton(int buttonIndex) {

@@ -93,7 +93,7 @@ void TfrmNewBright::Button1Click() {
         QMessageBox::warning(this, windowTitle(),
                              tr("The brightness could not be saved:\n%1\nCheck that the file "
                                 "can be written, then press OK again.")
-                                 .arg(QString::fromStdString(*result.writeError)));
+                                 .arg(QString::fromStdString(result.writeError->message)));
     accept();
     const bool send = context_.sendJobKind == SendJobKind::Brightness;
     context_.sendJobKind = SendJobKind::Full;

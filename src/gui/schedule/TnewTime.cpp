@@ -134,10 +134,10 @@ void TnewTime::chkClick(int row, bool on) {
 void TnewTime::Button1Click() {
     // A period that ends before it starts would make no sense to the sign (possible only with
     // dates loaded from an edited settings file): say which one, and keep the window open.
-    if (const auto problem = model_.periods().periodOrderProblem()) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            tr("Please correct the dates: %1.").arg(QString::fromStdString(*problem)));
+    if (const auto ordered = model_.periods().periodOrderProblem(); !ordered) {
+        QMessageBox::warning(this, windowTitle(),
+                             tr("Please correct the dates: %1.")
+                                 .arg(QString::fromStdString(ordered.error().message)));
         return;
     }
     const SpecialValidation result = model_.validate();
@@ -147,7 +147,7 @@ void TnewTime::Button1Click() {
                              tr("The special periods were kept for sending, but they could not "
                                 "be saved:\n%1\nCheck that the file can be written, then "
                                 "validate again to keep them for the next start.")
-                                 .arg(QString::fromStdString(*result.writeError)));
+                                 .arg(QString::fromStdString(result.writeError->message)));
     accept();
     const bool send = context_.sendJobKind == SendJobKind::Schedule;
     context_.sendJobKind = SendJobKind::Full;
@@ -166,10 +166,10 @@ void TnewTime::done(int result) {
 }
 
 std::optional<QString> TnewTime::Writeini(const QString &specialPeriodText) {
-    const auto problem = model_.writeini(specialPeriodText.toStdString());
+    const auto written = model_.writeini(specialPeriodText.toStdString());
     refreshFromModel();
-    if (problem)
-        return QString::fromStdString(*problem);
+    if (!written)
+        return QString::fromStdString(written.error().message);
     return std::nullopt;
 }
 

@@ -152,7 +152,7 @@ void TtimeForm::btn1Click() {
     if (text.empty()) {
         // No language applied yet: read the text from the language the settings name.
         MessageTexts texts;
-        if (!applyLanguageMessages(texts, context_.programFolder, context_.settings.language()))
+        if (applyLanguageMessages(texts, context_.programFolder, context_.settings.language()))
             text = texts.text("AskTimeClose");
     }
     QMessageBox box(QMessageBox::Question, QString(), QString::fromStdString(text), QMessageBox::Ok,
@@ -171,7 +171,7 @@ void TtimeForm::Button9Click() {
                              tr("The opening hours were kept for sending, but they could not be "
                                 "saved:\n%1\nCheck that the file can be written, then validate "
                                 "again to keep them for the next start.")
-                                 .arg(QString::fromStdString(*result.writeError)));
+                                 .arg(QString::fromStdString(result.writeError->message)));
     accept();
     const bool send = context_.sendJobKind == SendJobKind::Schedule;
     context_.sendJobKind = SendJobKind::Full;
@@ -191,10 +191,10 @@ void TtimeForm::done(int result) {
 }
 
 std::optional<QString> TtimeForm::Writeini(const QString &weekScheduleText) {
-    const auto problem = model_.writeini(weekScheduleText.toStdString());
+    const auto written = model_.writeini(weekScheduleText.toStdString());
     refreshFromModel();
-    if (problem)
-        return QString::fromStdString(*problem);
+    if (!written)
+        return QString::fromStdString(written.error().message);
     return std::nullopt;
 }
 

@@ -95,12 +95,11 @@ void TFRegeditShow::btnOKClick() {
         return;
     DeviceProfiles profiles(context_.programFolder);
     problems_ = selection_->confirm(profiles, context_.deviceSelection, context_.sendDatabase);
-    try {
-        GetAnimationList(context_.animationCatalogue, context_.settings, context_.programFolder,
-                         context_.deviceSelection.signTypeId, context_.deviceSelection.fpPresent);
-    } catch (const std::exception &e) {
-        problems_.push_back(e.what());
-    }
+    if (auto listed = GetAnimationList(context_.animationCatalogue, context_.settings,
+                                       context_.programFolder, context_.deviceSelection.signTypeId,
+                                       context_.deviceSelection.fpPresent);
+        !listed)
+        problems_.push_back(listed.error().message);
     accept();
 }
 

@@ -99,10 +99,10 @@ QString TFormSetMain::resultText(const QString &serial) const {
 
 void TFormSetMain::btnSetClick() {
     const std::string master = selectedSign().toStdString();
-    std::optional<std::string> problem;
+    std::optional<Error> problem;
     const auto assignments = setMaster(context_.settings, signs_, master, &problem);
     ui_->lblNotice->setText(problem ? tr("The settings were not saved: %1")
-                                          .arg(QString::fromStdString(*problem))
+                                          .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
     if (master.empty())
@@ -117,10 +117,10 @@ void TFormSetMain::btnUnSetClick() {
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
-    std::optional<std::string> problem;
+    std::optional<Error> problem;
     const auto assignments = unsetMaster(context_.settings, signs_, &problem);
     ui_->lblNotice->setText(problem ? tr("The settings were not saved: %1")
-                                          .arg(QString::fromStdString(*problem))
+                                          .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
     send(assignments);

@@ -181,7 +181,7 @@ void TfrmAnimationFlash::itemClicked(QListWidgetItem *item) {
 QString TfrmAnimationFlash::randomCaption(QString *text) const {
     MessageTexts texts = context_.messageTexts;
     if (texts.text("RandomEnable_Tip").empty())
-        applyLanguageMessages(texts, context_.programFolder, context_.settings.language());
+        (void)applyLanguageMessages(texts, context_.programFolder, context_.settings.language());
     auto [caption, body] = link::randomPlayQuestion(texts);
     if (caption.empty())
         caption = "Random play";

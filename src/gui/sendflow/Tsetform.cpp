@@ -189,8 +189,8 @@ void Tsetform::press(link::PortDialogButton button) {
                                        "commport") != result.keysWritten.end();
     if (portWritten && !ports_.empty()) {
         const std::string path = ports_[static_cast<std::size_t>(f.port - 1)].path;
-        if (auto problem = context_.settings.setIfWritable("system", "portpath", path))
-            notes << QString::fromStdString(*problem);
+        if (auto written = context_.settings.setIfWritable("system", "portpath", path); !written)
+            notes << QString::fromStdString(written.error().message);
     }
     if (result.stoppedWithoutSign)
         notes << tr("No cross is known yet: the settings were saved, nothing was sent.");

@@ -24,7 +24,7 @@ class CatalogueFolder {
     AnimationCatalogue build(int family, bool fpInUse) {
         Settings settings(folder.path());
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, folder.path(), family, fpInUse);
+        EXPECT_TRUE(GetAnimationList(catalogue, settings, folder.path(), family, fpInUse));
         return catalogue;
     }
     test::TempDir folder;
@@ -77,13 +77,12 @@ TEST(AnimationCatalogue, BadPieceNamesTheKeyAndKeepsThePreviousCatalogue) {
     Settings settings(f.folder.path());
     AnimationCatalogue catalogue;
     catalogue.numbers = {9};
-    try {
-        GetAnimationList(catalogue, settings, f.folder.path(), 2, false);
-        FAIL() << "a list piece that is not a number must fail";
-    } catch (const std::invalid_argument &e) {
-        EXPECT_NE(std::string(e.what()).find("LDList"), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find("x7"), std::string::npos) << e.what();
-    }
+    const auto listed = GetAnimationList(catalogue, settings, f.folder.path(), 2, false);
+    ASSERT_FALSE(listed) << "a list piece that is not a number must fail";
+    EXPECT_EQ(listed.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(listed.error().file, settings.path().string());
+    EXPECT_NE(listed.error().message.find("LDList"), std::string::npos) << listed.error().message;
+    EXPECT_NE(listed.error().message.find("x7"), std::string::npos) << listed.error().message;
     EXPECT_EQ(catalogue.numbers, (std::vector<int>{9}));
 }
 
@@ -189,7 +188,7 @@ TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
     } cases[] = {{2, false}, {3, false}, {1, false}, {0, false}, {0, true}};
     for (const Case &c : cases) {
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, data, c.family, c.fpInUse);
+        ASSERT_TRUE(GetAnimationList(catalogue, settings, data, c.family, c.fpInUse));
         ASSERT_FALSE(catalogue.numbers.empty()) << c.family;
         if (c.family > 1) {
             EXPECT_EQ(catalogue.numbers, table) << c.family;
@@ -223,12 +222,12 @@ TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
                  {0, true, "RandomList_GB"}};
     for (const Case &c : cases) {
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, data, c.family, c.fpInUse);
+        ASSERT_TRUE(GetAnimationList(catalogue, settings, data, c.family, c.fpInUse));
         ASSERT_EQ(catalogue.randomGroup, settings.getString("AnimationList", c.key));
         const std::vector<std::uint8_t> sent = link::parseRandomList(catalogue.randomGroup);
         ASSERT_FALSE(sent.empty()) << c.key;
         const std::vector<int> listed(sent.begin(), sent.end());
-        EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroup), listed) << c.key;
+        EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroup).value(), listed) << c.key;
         for (int number : listed)
             EXPECT_TRUE(catalogue.positionOf(number))
                 << c.key << ": animation " << number << " is not offered to family " << c.family;
@@ -241,7 +240,7 @@ TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
         if (c.fpInUse) {
             const std::vector<std::uint8_t> fp = link::parseRandomList(catalogue.randomGroupFP);
             ASSERT_FALSE(fp.empty());
-            EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroupFP),
+            EXPECT_EQ(parseAnimationNumberList(catalogue.randomGroupFP).value(),
                       std::vector<int>(fp.begin(), fp.end()));
             for (int number : fp)
                 EXPECT_TRUE(catalogue.positionOf(number))
@@ -251,9 +250,12 @@ TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
 }
 
 TEST(AnimationCatalogue, NumberListParsing) {
-    EXPECT_EQ(parseAnimationNumberList(" 1, 2,,3 \"4\""), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(parseAnimationNumberList(""), std::vector<int>{});
-    EXPECT_THROW(parseAnimationNumberList("1,2a"), std::invalid_argument);
+    EXPECT_EQ(parseAnimationNumberList(" 1, 2,,3 \"4\"").value(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(parseAnimationNumberList("").value(), std::vector<int>{});
+    const auto refused = parseAnimationNumberList("1,2a");
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(refused.error().message, "'2a' is not a valid integer value");
 }
 
 } // namespace

@@ -12,20 +12,22 @@ using test::ProgramFixture;
 TEST(RowFactory, AnimationAtCataloguePositionFourGetsNameintFive) {
     ProgramFixture f;
     RowFactory factory(*f.context, 2);
-    const auto row = factory.AddListview1({chooser_position::kAnimation, 4, {}});
+    const auto row = factory.AddListview1({chooser_position::kAnimation, 4, {}}).value();
     ASSERT_TRUE(row);
     EXPECT_EQ(f.context->normalProgram.rows[*row].nameint, 5);
-    EXPECT_FALSE(factory.AddListview1({chooser_position::kAnimation, 99, {}}))
+    EXPECT_FALSE(factory.AddListview1({chooser_position::kAnimation, 99, {}}).value())
         << "outside the catalogue";
 }
 
 TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
     ProgramFixture f;
     RowFactory factory(*f.context, 2);
-    EXPECT_FALSE(factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}));
+    EXPECT_FALSE(
+        factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
     f.folder.write("language/ENGLISH.ini",
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.6=Picture\r\n");
-    const auto row = factory.addlistview3({chooser_position::kPicture, 0, f.folder / "logo.bmp"});
+    const auto row =
+        factory.addlistview3({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value();
     ASSERT_TRUE(row);
     const DisplayItem &item = f.context->specialProgram.rows[*row];
     EXPECT_EQ(item.nameint, 42);
@@ -142,7 +144,7 @@ void longCatalogue(ProgramFixture &f) {
 
 TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     ProgramFixture f;
-    ASSERT_FALSE(f.context->settings.setInt("system", "AniTotal", 4));
+    ASSERT_TRUE(f.context->settings.setInt("system", "AniTotal", 4));
     longCatalogue(f);
     f.folder.write("language/ENGLISH.ini",
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.4=Time\r\n"
@@ -152,7 +154,8 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());   // position 5
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     RowFactory factory(*f.context, 2);
-    ASSERT_TRUE(factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}));
+    ASSERT_TRUE(
+        factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
     DisplayProgram &p = f.context->normalProgram;
     ASSERT_TRUE(p.commitPending());
     ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
@@ -199,7 +202,7 @@ TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
 TEST(AnimationSelection, RandomAnswerIsForgottenEvenWhenTheLimitRefuses) {
     // Entries 4 and 8 are checked and the limit of 2 is reached; nothing is in the random group.
     ProgramFixture f;
-    ASSERT_FALSE(f.context->settings.setInt("system", "AniTotal", 2));
+    ASSERT_TRUE(f.context->settings.setInt("system", "AniTotal", 2));
     twoAnimations(f, kNormalProgram);
     AnimationSelection selection(*f.context, kNormalProgram);
     f.context->RandomAnswer = 1;

@@ -69,7 +69,8 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
 
     for (const Family &family : kFamilies) {
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, kShipped, family.lgb_hdid, family.fpInUse);
+        ASSERT_TRUE(
+            GetAnimationList(catalogue, settings, kShipped, family.lgb_hdid, family.fpInUse));
         SCOPED_TRACE(family.label);
         ASSERT_GT(catalogue.size(), 0);
         ASSERT_LE(catalogue.size(), kMaxCatalogueEntries);
@@ -102,19 +103,25 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
         }
 
         // Random groups only name animations the family offers.
-        for (const std::string *group : {&catalogue.randomGroup, &catalogue.randomGroupFP})
-            for (int number : parseAnimationNumberList(*group))
+        for (const std::string *group : {&catalogue.randomGroup, &catalogue.randomGroupFP}) {
+            const auto numbers = parseAnimationNumberList(*group);
+            ASSERT_TRUE(numbers) << *group;
+            for (int number : *numbers)
                 EXPECT_TRUE(catalogue.positionOf(number))
                     << "random group names animation " << number;
+        }
         EXPECT_FALSE(catalogue.randomGroup.empty());
     }
 
     // Language-specific animations are offered, and the GB list's two-digit copy matches.
-    for (int number : parseAnimationNumberList(settings.getString("GBAnimination", "LanguageAni")))
+    const auto languageAnimations =
+        parseAnimationNumberList(settings.getString("GBAnimination", "LanguageAni"));
+    ASSERT_TRUE(languageAnimations);
+    for (int number : *languageAnimations)
         EXPECT_NE(std::find(codeTable.begin(), codeTable.end(), number), codeTable.end())
             << "LanguageAni names animation " << number;
-    EXPECT_EQ(parseAnimationNumberList(settings.getString("GBAnimination", "GB")),
-              parseAnimationNumberList(settings.getString("AnimationList", "GBList")));
+    EXPECT_EQ(parseAnimationNumberList(settings.getString("GBAnimination", "GB")).value(),
+              parseAnimationNumberList(settings.getString("AnimationList", "GBList")).value());
     EXPECT_LE(settings.getInt("system", "SpeAniTotal"), settings.getInt("system", "AniTotal"));
 }
 
@@ -142,7 +149,8 @@ TEST(InstalledData, EveryPreviewOfEveryFamilyAndLanguageExists) {
 
     for (const Family &family : kFamilies) {
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, kInstalled, family.lgb_hdid, family.fpInUse);
+        ASSERT_TRUE(
+            GetAnimationList(catalogue, settings, kInstalled, family.lgb_hdid, family.fpInUse));
         for (const char *language : kLanguages)
             for (int position = 1; position <= catalogue.size(); ++position)
                 for (bool still : {false, true}) {

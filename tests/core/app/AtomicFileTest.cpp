@@ -32,7 +32,7 @@ TEST(AtomicFile, ConcurrentWritersOfDifferentKeysLoseNoUpdate) {
         writers.emplace_back([&dir, w] {
             Settings settings(dir.path());
             for (int round = 0; round < kRounds; ++round)
-                EXPECT_FALSE(
+                EXPECT_TRUE(
                     settings.set("parallel", "key" + std::to_string(w), std::to_string(round)));
         });
     for (auto &t : writers)
@@ -66,9 +66,9 @@ TEST(AtomicFile, WritesThroughSymbolicLinks) {
         const fs::path link = dir / "home" / "tiaoping.ini";
         fs::create_symlink(c.relativeLink ? fs::path("../shared/real.ini") : target, link);
         if (c.throughIni)
-            ASSERT_FALSE(Settings(dir / "home").setInt("system", "commport", 7)) << c.name;
+            ASSERT_TRUE(Settings(dir / "home").setInt("system", "commport", 7)) << c.name;
         else
-            ASSERT_FALSE(writeFileAtomically(link, "[system]\r\ncommport=7\r\n")) << c.name;
+            ASSERT_TRUE(writeFileAtomically(link, "[system]\r\ncommport=7\r\n")) << c.name;
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.name;
         EXPECT_EQ(dir.read("shared/real.ini"), "[system]\r\ncommport=7\r\n") << c.name;
         EXPECT_EQ(folderListing(dir / "home"), std::vector<std::string>{"tiaoping.ini"}) << c.name;
@@ -87,7 +87,7 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft) {
     dir.write(".tiaoping.ini.tmp-notes.txt", "mine");
     dir.write(".other.ini.tmp18c4f2a9b3d00e1-1-0", "other file's");
     Settings settings(dir.path());
-    ASSERT_FALSE(settings.setInt("system", "commport", 3));
+    ASSERT_TRUE(settings.setInt("system", "commport", 3));
     EXPECT_EQ(settings.getInt("system", "commport"), 3);
     EXPECT_EQ(folderListing(dir.path()),
               (std::vector<std::string>{".other.ini.tmp18c4f2a9b3d00e1-1-0",
@@ -97,13 +97,13 @@ TEST(AtomicFile, TheNextWriteRemovesWhatAKilledWriterLeft) {
 TEST(AtomicFile, ProfilesAndWholeFileWritesTakeTheSameCare) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());
-    ASSERT_FALSE(profiles.add("LD010-0001"));
+    ASSERT_TRUE(profiles.add("LD010-0001"));
     dir.write("Regedit/.LD010-0001.ini.tmp18c4f2a9b3d00e1-1-0", "[sys");
     std::vector<std::thread> writers;
     for (int w = 0; w < 8; ++w)
         writers.emplace_back([&dir, w] {
-            EXPECT_FALSE(IniFile(dir / "Regedit" / "LD010-0001.ini")
-                             .writeString("extra", "k" + std::to_string(w), "1"));
+            EXPECT_TRUE(IniFile(dir / "Regedit" / "LD010-0001.ini")
+                            .writeString("extra", "k" + std::to_string(w), "1"));
         });
     for (auto &t : writers)
         t.join();

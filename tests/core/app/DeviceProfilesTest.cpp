@@ -26,27 +26,29 @@ TEST(DeviceProfiles, ListsFirstTenCharactersSortedAndSkipsFolders) {
 TEST(DeviceProfiles, UsingFlagRoundTripsAndRemoveDeletes) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());
-    ASSERT_FALSE(profiles.add("LD010-0001"));
+    ASSERT_TRUE(profiles.add("LD010-0001"));
     EXPECT_FALSE(profiles.readUsing("LD010-0001"));
-    ASSERT_FALSE(profiles.writeUsing("LD010-0001", true));
+    ASSERT_TRUE(profiles.writeUsing("LD010-0001", true));
     EXPECT_TRUE(profiles.readUsing("LD010-0001"));
     EXPECT_EQ(dir.read("Regedit/LD010-0001.ini"), "[system]\r\nusing=1\r\n");
-    EXPECT_TRUE(profiles.add("LD010-0001")); // exists already
-    ASSERT_FALSE(profiles.remove("LD010-0001"));
+    EXPECT_FALSE(profiles.add("LD010-0001")); // exists already
+    ASSERT_TRUE(profiles.remove("LD010-0001"));
     EXPECT_TRUE(profiles.list().empty());
-    EXPECT_TRUE(profiles.remove("LD010-0001"));
-    EXPECT_TRUE(profiles.remove("../tiaoping"));
+    EXPECT_FALSE(profiles.remove("LD010-0001"));
+    EXPECT_FALSE(profiles.remove("../tiaoping"));
 }
 
 TEST(DeviceProfiles, OnlyAddCreatesAProfile) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());
-    const auto problem = profiles.writeUsing("LD010-0001", true);
-    ASSERT_TRUE(problem);
-    EXPECT_NE(problem->find("no device profile for LD010-0001"), std::string::npos) << *problem;
+    const auto written = profiles.writeUsing("LD010-0001", true);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().kind, ErrorKind::NotFound);
+    EXPECT_NE(written.error().message.find("no device profile for LD010-0001"), std::string::npos)
+        << written.error().message;
     EXPECT_FALSE(profiles.exists("LD010-0001"));
     EXPECT_TRUE(profiles.list().empty());
-    ASSERT_FALSE(profiles.add("LD010-0001"));
+    ASSERT_TRUE(profiles.add("LD010-0001"));
     EXPECT_TRUE(profiles.exists("LD010-0001"));
     EXPECT_FALSE(profiles.exists("LD010-000"));
 }
@@ -57,12 +59,14 @@ TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
     for (const char *bad :
          {"LD010-001", "LD010-00011", "LD010_0001", "LD010 0001", "LD0/0-0001", "../..-0001",
           "..010-0001", "LD01--0001", "LD010-00\xC3\xA9", "LD010-000\\", ""}) {
-        const auto problem = profiles.add(bad);
-        ASSERT_TRUE(problem) << bad;
-        EXPECT_NE(problem->find("LD010-0001"), std::string::npos) << *problem;
+        const auto added = profiles.add(bad);
+        ASSERT_FALSE(added) << bad;
+        EXPECT_EQ(added.error().kind, ErrorKind::RefusedInput) << bad;
+        EXPECT_NE(added.error().message.find("LD010-0001"), std::string::npos)
+            << added.error().message;
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "Regedit"));
-    EXPECT_FALSE(profiles.add("fp9Z0-a1B2"));
+    EXPECT_TRUE(profiles.add("fp9Z0-a1B2"));
     EXPECT_TRUE(profiles.anyFPProfile() == false); // "fp" is not "FP"
     EXPECT_EQ(profiles.list(), (std::vector<std::string>{"fp9Z0-a1B2"}));
 }

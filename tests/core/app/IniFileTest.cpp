@@ -31,9 +31,9 @@ TEST(IniFile, WriteKeepsOtherLinesAndOrder) {
     TempDir dir;
     const auto path = dir.write("t.ini", "; keep me\r\n[a]\r\nx=1\r\n\r\n[b]\r\ny=2\r\n");
     IniFile ini(path);
-    ASSERT_FALSE(ini.writeString("A", "X", "5"));
-    ASSERT_FALSE(ini.writeString("a", "z", "new"));
-    ASSERT_FALSE(ini.writeString("c", "w", "3"));
+    ASSERT_TRUE(ini.writeString("A", "X", "5"));
+    ASSERT_TRUE(ini.writeString("a", "z", "new"));
+    ASSERT_TRUE(ini.writeString("c", "w", "3"));
     EXPECT_EQ(dir.read("t.ini"),
               "; keep me\r\n[a]\r\nx=5\r\nz=new\r\n\r\n[b]\r\ny=2\r\n\r\n[c]\r\nw=3\r\n");
 }
@@ -57,7 +57,7 @@ TEST(IniFile, KeepsEncodingOnWrite) {
         const auto path = dir.write("t.ini", c.bytes);
         IniFile ini(path);
         EXPECT_EQ(ini.readString("a", "k", ""), "\xC3\xA9") << c.name;
-        ASSERT_FALSE(ini.writeString("a", "n", "1")) << c.name;
+        ASSERT_TRUE(ini.writeString("a", "n", "1")) << c.name;
         const std::string after = dir.read("t.ini");
         EXPECT_EQ(after.substr(0, c.expectedPrefix.size()), c.expectedPrefix) << c.name;
         EXPECT_EQ(ini.readString("a", "k", ""), "\xC3\xA9") << c.name;
@@ -77,9 +77,9 @@ TEST(IniFile, BadFilesGiveDefaultsAndAProblem) {
         IniFile ini(path);
         EXPECT_EQ(ini.readInteger("a", "k", 42), 42) << name;
     }
-    EXPECT_TRUE(IniFile(dir / "garbage").readProblem());
-    EXPECT_TRUE(IniFile(dir / "truncated-utf16").readProblem());
-    EXPECT_TRUE(IniFile(dir / "missing.ini").readProblem());
+    EXPECT_FALSE(IniFile(dir / "garbage").readProblem());
+    EXPECT_FALSE(IniFile(dir / "truncated-utf16").readProblem());
+    EXPECT_FALSE(IniFile(dir / "missing.ini").readProblem());
     EXPECT_EQ(IniFile(dir / "missing.ini").readInteger("a", "k", 5), 5);
 }
 
@@ -94,7 +94,7 @@ TEST(IniFile, EveryWriterLeavesAFileThatDidNotDecodeUnchanged) {
         TempDir dir;
         dir.write("tiaoping.ini", bytes);
         Settings settings(dir.path());
-        const std::vector<std::pair<const char*, std::optional<std::string>>> writes = {
+        const std::vector<std::pair<const char*, Result<void>>> writes = {
             {"set", settings.set("bright", "bright", "2")},
             {"setInt", settings.setInt("bright", "brightauto", 2)},
             {"setBool", settings.setBool("time", "NormalCheck", true)},
@@ -102,10 +102,13 @@ TEST(IniFile, EveryWriterLeavesAFileThatDidNotDecodeUnchanged) {
             {"writeMany", settings.file().writeMany({{"time", "SpecialTime1", "08"}})},
         };
         for (const auto& [writer, error] : writes) {
-            ASSERT_TRUE(error) << name << " " << writer;
-            EXPECT_NE(error->find("tiaoping.ini is damaged (not text); it was left unchanged"),
+            ASSERT_FALSE(error) << name << " " << writer;
+            EXPECT_EQ(error.error().kind, ErrorKind::Damaged) << name << " " << writer;
+            EXPECT_EQ(error.error().file, settings.path().string()) << name << " " << writer;
+            EXPECT_NE(error.error().message.find(
+                          "tiaoping.ini is damaged (not text); it was left unchanged"),
                       std::string::npos)
-                << *error;
+                << error.error().message;
         }
         EXPECT_EQ(dir.read("tiaoping.ini"), bytes) << name;
     }
@@ -118,7 +121,7 @@ TEST(Settings, DefaultsComeFromTheInventory) {
     EXPECT_EQ(settings.language(), "Chinese");
     EXPECT_EQ(settings.getString("name", "n29"), "Animation 29");
     EXPECT_THROW(settings.getInt("system", "noSuchKey"), std::logic_error);
-    ASSERT_FALSE(settings.setInt("system", "commport", 4));
+    ASSERT_TRUE(settings.setInt("system", "commport", 4));
     EXPECT_EQ(settings.getInt("SYSTEM", "CommPort"), 4);
 }
 

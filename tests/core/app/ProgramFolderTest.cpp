@@ -74,7 +74,7 @@ TEST(ProgramFolder, SeedingCopiesMissingFilesAndNeverOverwrites) {
     home.write("tiaoping.ini", "[system]\r\ncommport=7\r\n");
     home.write("language/FRANCAIS.ini", "mine");
 
-    ASSERT_FALSE(seedProgramFolder(home.path(), defaults.path()));
+    ASSERT_TRUE(seedProgramFolder(home.path(), defaults.path()));
     EXPECT_EQ(home.read("tiaoping.ini"), "[system]\r\ncommport=7\r\n");
     EXPECT_EQ(home.read("language/FRANCAIS.ini"), "mine");
     EXPECT_EQ(home.read("language/ENGLISH.ini"), "[Message]\r\nSending=Sending\r\n");
@@ -89,11 +89,11 @@ TEST(ProgramFolder, ASeedingStoppedHalfWayIsDoneAgain) {
     defaults.write("language/ENGLISH.ini", "[Message]\r\nSending=Sending\r\n");
     TempDir home;
     home.write("extra", "a file where the defaults have a folder");
-    EXPECT_TRUE(seedProgramFolder(home.path(), defaults.path()));
+    EXPECT_FALSE(seedProgramFolder(home.path(), defaults.path()));
     // Without its settings the folder does not count as seeded, so the next start seeds again.
     EXPECT_FALSE(fs::exists(home / "tiaoping.ini"));
     fs::remove(home / "extra");
-    ASSERT_FALSE(seedProgramFolder(home.path(), defaults.path()));
+    ASSERT_TRUE(seedProgramFolder(home.path(), defaults.path()));
     EXPECT_EQ(home.read("tiaoping.ini"), "[system]\r\ncommport=1\r\n");
     EXPECT_EQ(home.read("extra/a.txt"), "a");
     EXPECT_EQ(home.read("language/ENGLISH.ini"), "[Message]\r\nSending=Sending\r\n");
@@ -101,26 +101,23 @@ TEST(ProgramFolder, ASeedingStoppedHalfWayIsDoneAgain) {
 
 TEST(ProgramFolder, OpeningAHomeSeedsItFromTheInstalledDefaultsOnce) {
     TempDir home;
-    const ProgramFolder folder = openProgramFolder(home / "new", fs::path());
+    const ProgramFolder folder = openProgramFolder(home / "new", fs::path()).value();
     EXPECT_EQ(folder.origin, ProgramFolderOrigin::HomeOption);
     EXPECT_TRUE(fs::exists(home / "new/tiaoping.ini"));
     EXPECT_TRUE(fs::exists(home / "new/language/ENGLISH.ini"));
 
     // A folder that has its settings is left as the user keeps it.
     fs::remove(home / "new/language/ENGLISH.ini");
-    openProgramFolder(home / "new", fs::path());
+    ASSERT_TRUE(openProgramFolder(home / "new", fs::path()));
     EXPECT_FALSE(fs::exists(home / "new/language/ENGLISH.ini"));
 }
 
 TEST(ProgramFolder, AHomeThatIsAFileIsAClearError) {
     TempDir dir;
     dir.write("file", "x");
-    try {
-        openProgramFolder(dir / "file", fs::path());
-        FAIL() << "expected an error";
-    } catch (const std::runtime_error &e) {
-        EXPECT_NE(std::string(e.what()).find("file"), std::string::npos) << e.what();
-    }
+    const auto opened = openProgramFolder(dir / "file", fs::path());
+    ASSERT_FALSE(opened) << "expected an error";
+    EXPECT_NE(opened.error().message.find("file"), std::string::npos) << opened.error().message;
 }
 
 } // namespace

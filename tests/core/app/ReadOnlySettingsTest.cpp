@@ -21,7 +21,7 @@ TEST(ReadOnlySettings, PlainWritersLeaveAReadOnlyFileUnchanged) {
     const auto path = dir.write("tiaoping.ini", "[system]\r\ncommport=1\r\n");
     makeReadOnly(path);
     Settings settings(dir.path());
-    EXPECT_TRUE(settings.setInt("system", "commport", 5));
+    EXPECT_FALSE(settings.setInt("system", "commport", 5));
     EXPECT_EQ(dir.read("tiaoping.ini"), "[system]\r\ncommport=1\r\n");
     EXPECT_TRUE(hasReadOnlyAttribute(path));
 }
@@ -31,7 +31,7 @@ TEST(ReadOnlySettings, SkippingWritersClearTheAttributeFirst) {
     const auto path = dir.write("tiaoping.ini", "[system]\r\ncommport=1\r\n");
     makeReadOnly(path);
     Settings settings(dir.path());
-    EXPECT_FALSE(settings.setIfWritable("system", "commport", "5"));
+    EXPECT_TRUE(settings.setIfWritable("system", "commport", "5"));
     EXPECT_EQ(settings.getInt("system", "commport"), 5);
     EXPECT_FALSE(hasReadOnlyAttribute(path));
 }
@@ -40,20 +40,20 @@ TEST(ReadOnlySettings, SkippingWritersSkipWhenTheFileCannotBeMadeWritable) {
     TempDir dir;
     // No folder to create the file in: the writer skips and nothing appears.
     Settings missingFolder(dir / "gone");
-    EXPECT_TRUE(missingFolder.setIfWritable("system", "commport", "5"));
+    EXPECT_FALSE(missingFolder.setIfWritable("system", "commport", "5"));
     EXPECT_FALSE(fs::exists(dir / "gone"));
     // A read-only folder without the file: the file cannot be created either.
     fs::create_directories(dir / "locked");
     makeReadOnly(dir / "locked");
     Settings locked(dir / "locked");
-    EXPECT_TRUE(locked.setIfWritable("system", "commport", "5"));
+    EXPECT_FALSE(locked.setIfWritable("system", "commport", "5"));
     EXPECT_FALSE(fs::exists(dir / "locked" / "tiaoping.ini"));
 }
 
 TEST(Settings, ValuesStayOnOneLine) {
     TempDir dir;
     Settings settings(dir.path());
-    ASSERT_FALSE(settings.set("system", "Caption", "A\r\n[system]\r\ncommport=9"));
+    ASSERT_TRUE(settings.set("system", "Caption", "A\r\n[system]\r\ncommport=9"));
     EXPECT_EQ(settings.getInt("system", "commport"), 1);
     EXPECT_EQ(settings.getString("system", "Caption"), "A  [system]  commport=9");
 }
@@ -80,7 +80,7 @@ TEST(Settings, TypedAccessorsUseTheInventoryDefaults) {
 
 TEST(Settings, InstalledFileHoldsOnlyKnownKeysOfKnownSections) {
     const IniFile installed(fs::path(HALVANE_SOURCE_DATA_DIR) / "tiaoping.ini");
-    ASSERT_FALSE(installed.readProblem());
+    ASSERT_TRUE(installed.readProblem());
     for (const std::string &section : installed.sectionNames()) {
         for (const auto &[key, value] : installed.readSection(section)) {
             const bool family =

@@ -96,11 +96,13 @@ TEST(MessageTexts, ApplyLanguageMessagesReadsFromTheProgramFolder) {
     TempDir home;
     home.write("language/ENGLISH.ini", "[Message]\r\nSendingOk=Done\r\n");
     MessageTexts texts;
-    EXPECT_FALSE(applyLanguageMessages(texts, home.path(), "ENGLISH"));
+    EXPECT_TRUE(applyLanguageMessages(texts, home.path(), "ENGLISH"));
     EXPECT_EQ(texts.text("SendingOk"), "Done");
-    const auto problem = applyLanguageMessages(texts, home.path(), "Chinese");
-    ASSERT_TRUE(problem);
-    EXPECT_NE(problem->find("Chinese.ini"), std::string::npos) << *problem;
+    const auto applied = applyLanguageMessages(texts, home.path(), "Chinese");
+    ASSERT_FALSE(applied);
+    EXPECT_EQ(applied.error().kind, ErrorKind::NotFound);
+    EXPECT_NE(applied.error().message.find("Chinese.ini"), std::string::npos)
+        << applied.error().message;
     EXPECT_EQ(texts.text("SendingOk"), "Done");
 }
 
@@ -127,12 +129,13 @@ TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
         EXPECT_EQ(texts.text("Sending"), "Envoi en cours\xC3\xA9") << c.what;
         EXPECT_EQ(file.readAsWindows1252(), c.fallback) << c.what;
         if (!c.fallback) {
-            EXPECT_FALSE(file.problem()) << c.what << ": " << *file.problem();
+            EXPECT_FALSE(file.problem()) << c.what << ": " << file.problem()->message;
             continue;
         }
         ASSERT_TRUE(file.problem()) << c.what;
-        EXPECT_NE(file.problem()->find(path.string()), std::string::npos) << *file.problem();
-        EXPECT_NE(file.problem()->find("Windows-1252"), std::string::npos) << *file.problem();
+        const std::string &message = file.problem()->message;
+        EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("Windows-1252"), std::string::npos) << message;
     }
 }
 
@@ -156,7 +159,7 @@ TEST(MessageTexts, InstalledFilesHoldEveryKnownKey) {
     const auto folder = std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
     for (const std::string &name : ListLanguages(folder)) {
         const LanguageFile file = LanguageFile::load(folder, name);
-        ASSERT_FALSE(file.problem()) << *file.problem();
+        ASSERT_FALSE(file.problem()) << file.problem()->message;
         for (const MessageKey &k : knownMessageKeys()) {
             const auto value = file.document().value(k.section, k.key);
             ASSERT_TRUE(value) << name << " lacks [" << k.section << "] " << k.key;
@@ -211,7 +214,7 @@ TEST(WriteTranslationTemplate, OverwritesItsKeysAndKeepsOthers) {
                                                "[Message]\nSending=old\n");
     MessageTexts texts;
     texts.setText("Sending", "Envoi");
-    ASSERT_FALSE(WriteTranslationTemplate(path, {sampleWindow()}, texts));
+    ASSERT_TRUE(WriteTranslationTemplate(path, {sampleWindow()}, texts));
     const IniFile ini(path);
     EXPECT_EQ(ini.readString("Translations", "FDTsel.Caption", ""), "Dates");
     EXPECT_EQ(ini.readString("Translations", "mine", ""), "kept");

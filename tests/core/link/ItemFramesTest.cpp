@@ -130,7 +130,7 @@ TEST(ItemFrames, AnimationRowsCarryTheChosenCatalogueNumber) {
         folder.write("tiaoping.ini", ini);
         const Settings settings(folder.path());
         AnimationCatalogue catalogue;
-        GetAnimationList(catalogue, settings, folder.path(), c.family, c.fpInUse);
+        ASSERT_TRUE(GetAnimationList(catalogue, settings, folder.path(), c.family, c.fpInUse));
 
         UploadPlanInput in = input();
         in.fpFamilyInTargets = c.fpInUse;
@@ -210,8 +210,8 @@ TEST(ItemFrames, TextRowsSplitIntoBitmapFrames) {
         render::Bitmap picture(c.width, c.height);
         if (c.width > 0) {
             picture.setPixel(0, 0, render::kPureRed);
-            render::writeBmpFile(dir / ("row_" + code + ".bmp"), picture,
-                                 render::BmpDepth::FourBit16Colour);
+            ASSERT_TRUE(render::writeBmpFile(dir / ("row_" + code + ".bmp"), picture,
+                                             render::BmpDepth::FourBit16Colour));
         } else {
             dir.write("row_" + code + ".bmp", "not a bitmap");
         }

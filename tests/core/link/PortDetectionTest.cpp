@@ -102,7 +102,7 @@ TEST_F(DetectionTest, NoAnswerOrAWrongLastByteLeavesThePortAsItWas) {
             sign.silent = true;
         PortSelection sel;
         PortDetector det(clock, lines.factory(), sel.cache);
-        settings.setInt("system", "commport", 3);
+        (void)settings.setInt("system", "commport", 3);
         const PortChoice choice = choosePortForAction(sel, settings, systemPorts(), &det, kSign,
                                                       settingsWriter(settings));
         EXPECT_EQ(choice.detection->outcome, Outcome::NoAnswer);
@@ -194,8 +194,8 @@ TEST(PortSelectionRules, PortpathThenCommportThenNothing) {
         {(tmp / "dev/gone").string(), 2, "/dev/ttyACM0"}, // missing: commport decides
     };
     for (const Case &c : cases) {
-        settings.set("system", "portpath", c.portpath);
-        settings.setInt("system", "commport", c.commport);
+        (void)settings.set("system", "portpath", c.portpath);
+        (void)settings.setInt("system", "commport", c.commport);
         EXPECT_EQ(portPathFromSettings(settings, ports), c.expected)
             << c.portpath << " " << c.commport;
     }

@@ -21,9 +21,9 @@ TEST(ExternalUpgrader, HasItsOwnNameBesideTheExecutablesOrWhereTheSettingSays) {
     // The package folder UpGrade/ of the program folder is never taken for the program.
     EXPECT_NE(externalUpgraderPath(settings, home.path()), home / "UpGrade");
 
-    ASSERT_FALSE(settings.set("system", "Upgrader", "/usr/lib/halvane/upgrade-tool"));
+    ASSERT_TRUE(settings.set("system", "Upgrader", "/usr/lib/halvane/upgrade-tool"));
     EXPECT_EQ(externalUpgraderPath(settings, executables), "/usr/lib/halvane/upgrade-tool");
-    ASSERT_FALSE(settings.set("system", "Upgrader", "tools/up"));
+    ASSERT_TRUE(settings.set("system", "Upgrader", "tools/up"));
     EXPECT_EQ(externalUpgraderPath(settings, executables), executables / "tools/up");
 }
 

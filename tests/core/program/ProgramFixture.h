@@ -5,6 +5,8 @@
 #include "core/program/ProgramEditor.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
@@ -59,7 +61,8 @@ class ProgramFixture {
                      "filetypeForm.ComboBox2Items.1=Cross\r\n");
         clock.setLocal(LocalTime{2026, 12, 16, 22, 0, 0, 3});
         context = std::make_unique<AppContext>(folder.path(), clock);
-        GetAnimationList(context->animationCatalogue, context->settings, folder.path(), 2, false);
+        EXPECT_TRUE(GetAnimationList(context->animationCatalogue, context->settings, folder.path(),
+                                     2, false));
         editor = std::make_unique<ProgramEditor>(*context, renderer);
         editor->setSignTypeId(2);
     }

@@ -73,8 +73,8 @@ void composeEveryKind(ProgramFixture &f) {
     p.item(3).caption = withDatePrefix(p.item(3).caption, windows.captionPrefix(3));
     p.values.TimeSect = "08001200140019000800120014001900";
     p.values.isyesorno = true;
-    f.context->settings.setInt("bright", "brightauto", 0);
-    f.context->settings.setInt("bright", "bright", 3);
+    (void)f.context->settings.setInt("bright", "brightauto", 0);
+    (void)f.context->settings.setInt("bright", "bright", 3);
 }
 
 TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
@@ -93,7 +93,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     for (std::size_t r = 0; r < 6; ++r)
         f.context->normalProgram.rows[r] = DisplayItem{};
     std::filesystem::remove(variantBitmapPath(before.rows[0].dirstr, "LD0"));
-    f.context->settings.setInt("bright", "bright", 9);
+    (void)f.context->settings.setInt("bright", "bright", 9);
     f.context->TextBitmapCounter = 40;
 
     const OpenedProject opened = OpenNewDATA(*f.context, table).value();

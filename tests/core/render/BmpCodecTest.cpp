@@ -121,7 +121,7 @@ TEST(BmpCodec, DecodesEveryDepthAndRowOrder) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Bitmap bitmap = decodeBmp(makeBmp(c.spec), c.name);
+        const Bitmap bitmap = decodeBmp(makeBmp(c.spec), c.name).value();
         ASSERT_EQ(bitmap.width(), c.spec.width);
         ASSERT_EQ(bitmap.height(), c.spec.height);
         for (int y = 0; y < c.spec.height; ++y)
@@ -132,7 +132,7 @@ TEST(BmpCodec, DecodesEveryDepthAndRowOrder) {
 
 TEST(BmpCodec, IndexedPictureWithoutPaletteReadsAsGreyRamp) {
     BmpSpec spec{1, 2, 1, false, 0, 0, [](int x, int) { return static_cast<std::uint32_t>(x); }};
-    const Bitmap bitmap = decodeBmp(makeBmp(spec), "nopalette.bmp");
+    const Bitmap bitmap = decodeBmp(makeBmp(spec), "nopalette.bmp").value();
     EXPECT_EQ(bitmap.pixel(0, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(bitmap.pixel(1, 0), (Rgb{255, 255, 255}));
 }
@@ -143,8 +143,8 @@ TEST(BmpCodec, WrittenFormsReadBackAsTheSignSeesThem) {
     picture.setPixel(12, 4, kPureRed);
     picture.setPixel(6, 2, Rgb{170, 20, 20}); // lit, not pure red
     picture.setPixel(7, 2, Rgb{150, 0, 0});   // not lit
-    const Bitmap four = decodeBmp(encodeBmp(picture, BmpDepth::FourBit16Colour), "four");
-    const Bitmap one = decodeBmp(encodeBmp(picture, BmpDepth::OneBitRed), "one");
+    const Bitmap four = decodeBmp(encodeBmp(picture, BmpDepth::FourBit16Colour), "four").value();
+    const Bitmap one = decodeBmp(encodeBmp(picture, BmpDepth::OneBitRed), "one").value();
     for (const Bitmap *b : {&four, &one}) {
         ASSERT_EQ(b->width(), 13);
         ASSERT_EQ(b->height(), 5);
@@ -179,23 +179,31 @@ TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
     for (const auto &d : damages) {
         auto bytes = good;
         d.apply(bytes);
-        try {
-            decodeBmp(bytes, "Texte.0_1_LD0.bmp");
+        const auto decoded = decodeBmp(bytes, "Texte.0_1_LD0.bmp");
+        if (decoded) {
             ADD_FAILURE() << "no error for " << d.fault;
-        } catch (const BmpError &e) {
-            EXPECT_NE(std::string(e.what()).find("Texte.0_1_LD0.bmp"), std::string::npos);
-            EXPECT_NE(std::string(e.what()).find(d.fault), std::string::npos) << e.what();
+            continue;
         }
+        const Error &e = decoded.error();
+        EXPECT_EQ(e.kind, ErrorKind::Damaged) << d.fault;
+        EXPECT_EQ(e.file, "Texte.0_1_LD0.bmp");
+        EXPECT_NE(e.message.find("Texte.0_1_LD0.bmp"), std::string::npos);
+        EXPECT_NE(e.message.find(d.fault), std::string::npos) << e.message;
     }
 }
 
 TEST(BmpCodec, MissingFileAndFailedWriteAreReported) {
     test::TempDir dir;
-    EXPECT_THROW(readBmpFile(dir / "none.bmp"), BmpError);
-    EXPECT_THROW(writeBmpFile(dir / "no-such-folder" / "x.bmp", Bitmap(1, 1), BmpDepth::OneBitRed),
-                 BmpError);
-    writeBmpFile(dir / "x.bmp", Bitmap(48, 16, kPureRed), BmpDepth::FourBit16Colour);
-    EXPECT_TRUE(readBmpFile(dir / "x.bmp").isLit(47, 15));
+    const auto missing = readBmpFile(dir / "none.bmp");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(missing.error().file, (dir / "none.bmp").string());
+    const auto unwritten =
+        writeBmpFile(dir / "no-such-folder" / "x.bmp", Bitmap(1, 1), BmpDepth::OneBitRed);
+    ASSERT_FALSE(unwritten);
+    EXPECT_EQ(unwritten.error().kind, ErrorKind::NotFound);
+    ASSERT_TRUE(writeBmpFile(dir / "x.bmp", Bitmap(48, 16, kPureRed), BmpDepth::FourBit16Colour));
+    EXPECT_TRUE(readBmpFile(dir / "x.bmp")->isLit(47, 15));
 }
 
 } // namespace

@@ -51,10 +51,13 @@ TEST(Packing, FileIsReadAndDamageReported) {
     test::TempDir dir;
     Bitmap picture(144, 16);
     picture.setPixel(50, 3, kPureRed);
-    writeBmpFile(dir / "t.bmp", picture, BmpDepth::FourBit16Colour);
-    EXPECT_EQ(packBitmapFile(dir / "t.bmp").stream, packBitmap(picture).stream);
+    ASSERT_TRUE(writeBmpFile(dir / "t.bmp", picture, BmpDepth::FourBit16Colour));
+    EXPECT_EQ(packBitmapFile(dir / "t.bmp")->stream, packBitmap(picture).stream);
     dir.write("bad.bmp", "BMxx");
-    EXPECT_THROW(packBitmapFile(dir / "bad.bmp"), BmpError);
+    const auto bad = packBitmapFile(dir / "bad.bmp");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(bad.error().file, (dir / "bad.bmp").string());
 }
 
 } // namespace

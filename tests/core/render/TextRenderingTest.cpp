@@ -11,7 +11,7 @@ namespace {
 class TextRendering : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        renderer_ = std::make_unique<TrueTypeRenderer>(locateLiberationSans());
+        renderer_ = TrueTypeRenderer::open(locateLiberationSans().value()).value();
     }
     static void TearDownTestSuite() { renderer_.reset(); }
     static TrueTypeRenderer &renderer() { return *renderer_; }

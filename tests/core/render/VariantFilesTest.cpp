@@ -35,9 +35,10 @@ TEST(VariantFiles, WriteErrorEndsThePassAndKeepsLaterFiles) {
     const VariantWriteReport report = writeVariantBitmaps(base, row.variants, BmpDepth::OneBitRed);
     EXPECT_FALSE(report.ok());
     EXPECT_EQ(report.written, 4u);
-    EXPECT_NE(report.error->find("HD1"), std::string::npos) << *report.error;
+    EXPECT_NE(report.error->message.find("HD1"), std::string::npos) << report.error->message;
     for (ModelVariant v : {ModelVariant::LD0, ModelVariant::GB1})
-        EXPECT_EQ(readBmpFile(variantFilePath(base, v)), row.variants[static_cast<int>(v)].bitmap);
+        EXPECT_EQ(readBmpFile(variantFilePath(base, v)).value(),
+                  row.variants[static_cast<int>(v)].bitmap);
     for (ModelVariant v : {ModelVariant::HD2, ModelVariant::CF0, ModelVariant::FP0})
         EXPECT_EQ(dir.read(variantFilePath(base, v).filename()), "previous");
 }

@@ -94,8 +94,8 @@ struct EntryFolder {
     explicit EntryFolder(const HistoryEntryInput &input)
         : f("[system]\r\nCaption=keep\r\n[bright]\r\nbrightauto=2\r\nbright=2\r\n"
             "Sbrightauto=2\r\nSbright=2\r\n") {
-        EXPECT_FALSE(saveWeekSchedule(f.context.settings, WeekSchedule::fromText(kBeforeWeek)));
-        EXPECT_FALSE(saveSpecialPeriods(
+        EXPECT_TRUE(saveWeekSchedule(f.context.settings, WeekSchedule::fromText(kBeforeWeek)));
+        EXPECT_TRUE(saveSpecialPeriods(
             f.context.settings, std::get<SpecialPeriods>(readSpecialPeriodText(kBeforeSpecial))));
         pristineSettings = f.settingsBytes();
         before = settingsNow(f.context);
@@ -225,7 +225,7 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
         folder.reset("");
         const auto whole = folder.replay(c.type);
         ASSERT_TRUE(whole.replay.ok()) << c.name << ": " << errorText(whole.replay);
-        ASSERT_TRUE(whole.restore.ok()) << c.name << ": " << *whole.restore.error;
+        ASSERT_TRUE(whole.restore.ok()) << c.name << ": " << whole.restore.error->message;
         Values expected = folder.before;
         for (const auto &[key, value] : c.entry)
             expected[key] = value;
@@ -284,8 +284,9 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     folder.reset("UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 100) WHERE ID = $ID");
     o = folder.replay(input.type);
     ASSERT_FALSE(o.restore.ok());
-    EXPECT_NE(o.restore.error->find("100 characters instead of 128"), std::string::npos)
-        << *o.restore.error;
+    EXPECT_EQ(o.restore.error->kind, ErrorKind::Damaged);
+    EXPECT_NE(o.restore.error->message.find("100 characters instead of 128"), std::string::npos)
+        << o.restore.error->message;
     EXPECT_EQ(settingsNow(folder.f.context), expected);
 
     // A time the replay cannot read comes first: nothing is restored.

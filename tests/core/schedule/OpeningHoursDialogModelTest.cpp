@@ -112,7 +112,7 @@ TEST(OpeningHoursDialog, WriteiniStoresTheTextButNotTheShownState) {
     ScheduleFixtureContext g;
     g.context.shownStateText = "before";
     OpeningHoursDialogModel dialog(g.context);
-    EXPECT_FALSE(dialog.writeini(text));
+    EXPECT_TRUE(dialog.writeini(text));
     EXPECT_EQ(g.context.shownStateText, "before");
     EXPECT_EQ(g.context.settings.getString("time", "starth2.1"), "06");
     EXPECT_EQ(g.context.settings.getString("time", "non-stop7"), "1");

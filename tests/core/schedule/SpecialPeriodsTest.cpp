@@ -120,7 +120,7 @@ TEST(SpecialPeriodsBody, APeriodEndingBeforeItStartsIsNamed) {
         SpecialPeriods s = sameDay(c.times);
         s.rowFlags = c.flags;
         EXPECT_EQ(s.rowEndingBeforeStart(), c.row) << c.name;
-        EXPECT_EQ(s.periodOrderProblem().has_value(), c.row.has_value()) << c.name;
+        EXPECT_EQ(!s.periodOrderProblem().ok(), c.row.has_value()) << c.name;
     }
 
     // Stored from 10-12 23:00 to 17-12 10:00, read on 17-12: the passed start date is shown
@@ -133,8 +133,11 @@ TEST(SpecialPeriodsBody, APeriodEndingBeforeItStartsIsNamed) {
     ASSERT_FALSE(loadSpecialPeriods(f.context.settings, {2024, 12, 17}, loaded));
     EXPECT_EQ(point(loaded, 1), "20241217 23:00");
     EXPECT_EQ(point(loaded, 2), "20241217 10:00");
-    EXPECT_EQ(loaded.periodOrderProblem(), "special period 1 ends on 17-12-2024 at 10:00, before "
-                                           "it starts on 17-12-2024 at 23:00");
+    const auto order = loaded.periodOrderProblem();
+    ASSERT_FALSE(order);
+    EXPECT_EQ(order.error().kind, ErrorKind::RefusedInput);
+    EXPECT_EQ(order.error().message, "special period 1 ends on 17-12-2024 at 10:00, before "
+                                     "it starts on 17-12-2024 at 23:00");
 }
 
 TEST(SpecialPeriodText, BuildsAndReadsEveryPosition) {
@@ -207,14 +210,14 @@ TEST(SpecialPeriodsDialog, WriteiniWritesKeysOnlyForAReadableText) {
     const std::string stored = "[time]\r\nSpecialTime1=07\r\n";
     ScheduleFixtureContext f(stored);
     SpecialPeriodsDialogModel dialog(f.context);
-    EXPECT_FALSE(dialog.writeini("no dashes at all"));
+    EXPECT_TRUE(dialog.writeini("no dashes at all"));
     EXPECT_EQ(f.settingsBytes(), stored);
-    EXPECT_TRUE(dialog.writeini("01-01-2013xx"));
+    EXPECT_FALSE(dialog.writeini("01-01-2013xx"));
     EXPECT_EQ(f.settingsBytes(), stored);
 
     SpecialPeriods s = SpecialPeriods::initial({2023, 6, 1});
     s.rowFlags[2] = true;
-    EXPECT_FALSE(dialog.writeini(s.toText()));
+    EXPECT_TRUE(dialog.writeini(s.toText()));
     EXPECT_EQ(f.context.settings.getString("time", "SpecialTimeYear6"), "01-06-2023");
     EXPECT_EQ(f.context.settings.getString("time", "SpecialTime2"), "00");
     EXPECT_EQ(f.context.settings.getString("time", "SpecialTime4"), "55");

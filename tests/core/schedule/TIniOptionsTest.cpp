@@ -18,7 +18,7 @@ TEST(TIniOptions, OwnDefaultsAreWrittenAsIntegers) {
     TIniOptions options;
     options.LoadSettings(nullptr); // no file: nothing happens
     options.LoadFromFile(f.context.settings.path());
-    ASSERT_FALSE(options.SaveToFile(f.context.settings.path()));
+    ASSERT_TRUE(options.SaveToFile(f.context.settings.path()));
 
     const Settings &s = f.context.settings;
     EXPECT_EQ(s.getString("time", "starth1.1"), "9");
@@ -62,7 +62,7 @@ TEST(HistoryBrightnessRestore, RewritesBothSectionsInTheRecordForm) {
     EXPECT_FALSE(before.schedule().nonStop[1]);
     before.close();
 
-    ASSERT_FALSE(restoreHistoryBrightness(f.context.settings.path(), kSpecialProgram, {2, 3}));
+    ASSERT_TRUE(restoreHistoryBrightness(f.context.settings.path(), kSpecialProgram, {2, 3}));
     const Settings &s = f.context.settings;
     EXPECT_EQ(s.getString("bright", "Sbrightauto"), "2");
     EXPECT_EQ(s.getString("bright", "Sbright"), "3");
@@ -90,12 +90,12 @@ TEST(HistoryBrightnessRestore, KeepsTimesStoredMeanwhileByOtherWriters) {
     constexpr int kLastHour = 23;
     std::thread restorer([&path] {
         for (int i = 0; i < 40; ++i)
-            EXPECT_FALSE(restoreHistoryBrightness(path, kSpecialProgram, {2, 3}));
+            EXPECT_TRUE(restoreHistoryBrightness(path, kSpecialProgram, {2, 3}));
     });
     std::thread editor([&path] {
         Settings settings(path.parent_path());
         for (int hour = 0; hour <= kLastHour; ++hour)
-            EXPECT_FALSE(settings.setInt("time", "starth1.1", hour));
+            EXPECT_TRUE(settings.setInt("time", "starth1.1", hour));
     });
     restorer.join();
     editor.join();

@@ -72,8 +72,8 @@ TEST(LinkWorker, APlanSendsWhatWasPlannedAfterTheContextAndBitmapsChanged) {
     rig.context->normalProgram.clearItems();
     rig.context->normalProgram.rows = {};
     rig.context->theDateAndTime = TheDateAndTime{};
-    rig.context->settings.set("bright", "bright", "1");
-    rig.context->settings.set("AnimationList", "RandomList", "9");
+    (void)rig.context->settings.set("bright", "bright", "1");
+    (void)rig.context->settings.set("AnimationList", "RandomList", "9");
 
     EventLog log;
     const JobOutcome outcome = runOnWorker(sendJob(plan, rig.setup()), log);

@@ -11,6 +11,8 @@
 #include "support/ScriptedSign.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -84,7 +86,7 @@ struct ServicesRig {
         folder.write("language/ENGLISH.ini", "[Messages]\r\nSendingOk=Sent\r\n");
         DeviceProfiles profiles(folder.path());
         for (const auto& a : addresses) {
-            profiles.add(a);
+            EXPECT_TRUE(profiles.add(a));
             signs.push_back(std::make_unique<ScriptedSign>(line, a));
             listeners.push_back(line.onByteWritten);
         }
@@ -108,7 +110,8 @@ struct ServicesRig {
         render::Bitmap picture(96, 16);
         for (int x = 0; x < 96; x += 3)
             picture.setPixel(x, x % 16, render::kPureRed);
-        render::writeBmpFile(folder / "row1_LD0.bmp", picture, render::BmpDepth::FourBit16Colour);
+        EXPECT_TRUE(
+            render::writeBmpFile(folder / "row1_LD0.bmp", picture, render::BmpDepth::FourBit16Colour));
         DisplayProgram& program = context->normalProgram;
         DisplayItem text;
         text.nameint = kind_code::kText;

@@ -136,7 +136,7 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(!seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)));
+        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
         SystemClock clock;
         AppContext context(dir.path(), clock);
         GuiContext gui(context);
@@ -275,7 +275,7 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(!seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)));
+        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
         SystemClock clock;
         AppContext context(dir.path(), clock);
         GuiContext gui(context);

@@ -47,15 +47,15 @@ struct Shop {
     Shop() : w(readFile(HALVANE_SOURCE_DATA_DIR "/tiaoping.ini")) {
         w.folder.write("language/ENGLISH.ini",
                        readFile(HALVANE_SOURCE_DATA_DIR "/language/ENGLISH.ini"));
-        w.context.settings.set("Language", "Language", "ENGLISH");
+        (void)w.context.settings.set("Language", "Language", "ENGLISH");
         for (const char *s : kSigns)
             w.folder.write(std::string("Regedit/") + s + ".ini", "[system]\r\nusing=1\r\n");
         folder = QString::fromStdString(w.folder.path().string());
-        w.context.settings.set("system", "portpath", (folder + "/sign").toStdString());
+        (void)w.context.settings.set("system", "portpath", (folder + "/sign").toStdString());
         w.context.portSelection.manualPort = true;
-        applyLanguageMessages(w.context.messageTexts, w.context.programFolder, "ENGLISH");
-        GetAnimationList(w.context.animationCatalogue, w.context.settings,
-                         w.context.programFolder, 2, false);
+        (void)applyLanguageMessages(w.context.messageTexts, w.context.programFolder, "ENGLISH");
+        (void)GetAnimationList(w.context.animationCatalogue, w.context.settings,
+                               w.context.programFolder, 2, false);
         sim.start(QStringLiteral(HALVANE_SIM),
                   {"--link", folder + "/sign", "--sign", kSigns[0], "--sign", kSigns[1],
                    "--instant", "--state", folder + "/state.json", "--log", folder + "/sim.log"});

@@ -142,7 +142,7 @@ void TsetformTest::rotationControlsOnlyForTheWholeCode() {
     QFETCH(bool, revealed);
     Fixture f;
     if (!stored.isEmpty())
-        f.w.context.settings.set("system", "RotationCode", stored.toStdString());
+        (void)f.w.context.settings.set("system", "RotationCode", stored.toStdString());
     f.dialog.show();
     QVERIFY(!f.dialog.rotationShown());
     QTest::mouseClick(f.child<QWidget>("rzbtbtn1"), Qt::LeftButton);

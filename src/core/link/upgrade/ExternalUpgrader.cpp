@@ -40,8 +40,8 @@ std::optional<std::string> launchExternalUpgrader(const fs::path& program,
     case ProgramFileState::Executable:
         break;
     }
-    if (auto problem = startDetachedProgram(program, {packageName}, programFolder))
-        return *problem + "; " + runByHand;
+    if (auto started = startDetachedProgram(program, {packageName}, programFolder); !started)
+        return started.error().message + "; " + runByHand;
     return std::nullopt;
 }
 

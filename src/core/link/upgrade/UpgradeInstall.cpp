@@ -29,8 +29,8 @@ void copyMovie(const fs::path& from, const fs::path& to, std::vector<std::string
         return;
     }
     fs::create_directories(to.parent_path(), ec);
-    if (auto error = writeFileAtomically(to, *bytes))
-        problems.push_back(*error);
+    if (auto written = writeFileAtomically(to, *bytes); !written)
+        problems.push_back(written.error().message);
 }
 
 } // namespace
@@ -57,12 +57,13 @@ std::vector<std::string> installAnimationExtras(const fs::path& programFolder, S
         const fs::path file = findIgnoringCase(languageFolder, language + ".ini")
                                   .value_or(languageFolder / (language + ".ini"));
         IniFile ini(file);
-        if (auto error = ini.writeString("Translations", animationNameKey(animation.number),
-                                         nameFor(options, language)))
-            problems.push_back(*error);
+        if (auto written = ini.writeString("Translations", animationNameKey(animation.number),
+                                           nameFor(options, language));
+            !written)
+            problems.push_back(written.error().message);
     }
-    if (auto error = settings.set("system", "Caption", "ORVENNA " + upgradeText))
-        problems.push_back(*error);
+    if (auto written = settings.set("system", "Caption", "ORVENNA " + upgradeText); !written)
+        problems.push_back(written.error().message);
     const std::string movieName = std::to_string(animation.number) + ".swf";
     copyMovie(animation.movie, programFolder / "video" / movieName, problems);
     copyMovie(animation.staticMovie, programFolder / "video" / "Ani_Static" / movieName, problems);

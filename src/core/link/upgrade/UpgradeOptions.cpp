@@ -23,8 +23,8 @@ std::string readText(const IniDocument& ini, const char* section, const char* ke
 template <typename Options>
 std::optional<std::string> loadFrom(Options& options, const std::filesystem::path& fileName) {
     const IniFile file(fileName);
-    if (auto problem = file.readProblem())
-        return problem;
+    if (auto readable = file.readProblem(); !readable)
+        return readable.error().message;
     const IniDocument ini = file.load();
     options.LoadSettings(&ini);
     return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<std::string> loadChecked(Options& options, const std::filesystem::
                                        const std::string& shownName, const char* section,
                                        std::initializer_list<const char*> keys, int maximum) {
     const IniFile file(fileName);
-    if (auto problem = file.readProblem())
-        return problem;
+    if (auto readable = file.readProblem(); !readable)
+        return readable.error().message;
     const IniDocument ini = file.load();
     if (auto problem = checkWholeNumbers(ini, shownName.empty() ? fileName.string() : shownName,
                                          section, keys, maximum))
@@ -69,7 +69,9 @@ template <typename Options>
 std::optional<std::string> saveTo(const Options& options, const std::filesystem::path& fileName) {
     IniDocument ini = IniFile(fileName).load();
     options.SaveSettings(&ini);
-    return writeFileAtomically(fileName, ini.serialize());
+    if (auto written = writeFileAtomically(fileName, ini.serialize()); !written)
+        return written.error().message;
+    return std::nullopt;
 }
 
 } // namespace

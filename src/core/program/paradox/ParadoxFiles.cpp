@@ -70,7 +70,8 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
     const std::string tableName = tablePath.string();
     std::error_code ec;
     const std::uint64_t dbSize = fs::file_size(dbFile, ec);
-    const auto prefix = ec ? std::nullopt : readFilePrefix(dbFile, kTableSizePrefix);
+    const auto prefix =
+        ec ? Result<std::string>(Error{}) : readFilePrefix(dbFile, kTableSizePrefix);
     if (!prefix)
         return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
                      tableName + ": the table file cannot be read"};
@@ -101,7 +102,8 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
                          blobName + ": " +
                              sizeRefusal(mbSize, *extent, "the table's records point into")};
         if (!ec)
-            mb = readFilePrefix(*blobPath, static_cast<std::size_t>(*extent));
+            if (auto read = readFilePrefix(*blobPath, static_cast<std::size_t>(*extent)))
+                mb = std::move(read).value();
         if (!mb)
             return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, blobName,
                          blobName + ": the BLOB file cannot be read"};
@@ -170,7 +172,7 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
     const fs::path mbTarget = resolveLinks(blobFilePath(tablePath));
     const FileUpdateLock lock(dbTarget);
     if (!lock.held())
-        return Error{writeFailureKind(dbTarget), tablePath.string(), lock.error().value_or("")};
+        return Error{writeFailureKind(dbTarget), tablePath.string(), lock.error() ? lock.error()->message : std::string()};
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
@@ -182,20 +184,20 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
     const std::string tag = newTempTag();
     const fs::path dbTemp = siblingTempPath(dbTarget, tag);
     const fs::path mbTemp = siblingTempPath(mbTarget, tag);
-    auto error = platform::writeNewFileFlushed(mbTemp, encoded.mb);
-    if (!error)
-        error = platform::writeNewFileFlushed(dbTemp, encoded.db);
-    if (!error) {
+    Result<void> written = platform::writeNewFileFlushed(mbTemp, encoded.mb);
+    if (written)
+        written = platform::writeNewFileFlushed(dbTemp, encoded.db);
+    if (written) {
         copyPermissions(mbTarget, mbTemp);
         copyPermissions(dbTarget, dbTemp);
-        error = platform::flushFolder(folderOf(dbTarget));
+        written = platform::flushFolder(folderOf(dbTarget));
     }
-    if (!error && folderOf(mbTarget) != folderOf(dbTarget))
-        error = platform::flushFolder(folderOf(mbTarget));
-    if (error) {
+    if (written && folderOf(mbTarget) != folderOf(dbTarget))
+        written = platform::flushFolder(folderOf(mbTarget));
+    if (!written) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return Error{writeFailureKind(dbTarget), tablePath.string(), *error};
+        return Error{writeFailureKind(dbTarget), tablePath.string(), written.error().message};
     }
     std::error_code ec;
     fs::rename(mbTemp, mbTarget, ec);
@@ -215,10 +217,10 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
                      "cannot replace " + dbTarget.string() + ": " + ec.message() +
                          "; the save is completed when the table is next opened or saved"};
     }
-    if (auto flushError = platform::flushFolder(folderOf(dbTarget)))
+    if (auto flushed = platform::flushFolder(folderOf(dbTarget)); !flushed)
         return Error{ErrorKind::Io, dbTarget.string(),
                      dbTarget.string() + " was saved but may not survive a power loss: " +
-                         *flushError};
+                         flushed.error().message};
     return {};
 }
 
