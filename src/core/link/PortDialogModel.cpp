@@ -126,9 +126,10 @@ PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialog
     }
     if (!settings_.file().makeWritable())
         out.settingsProblem =
-            settings_.path().string() + " is read-only; the port settings were not stored";
+            Error{ErrorKind::ReadOnly, settings_.path().string(),
+                  settings_.path().string() + " is read-only; the port settings were not stored"};
     else if (auto problem = settings_.file().writeMany(values))
-        out.settingsProblem = std::move(problem);
+        out.settingsProblem = Error{ErrorKind::Io, settings_.path().string(), std::move(*problem)};
     else
         out.keysWritten = std::move(keys);
 

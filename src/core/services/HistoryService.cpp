@@ -10,7 +10,8 @@ namespace {
 std::vector<SignOutcome> outcomesFrom(const std::vector<HistoryOutcome>& rows) {
     std::vector<SignOutcome> out;
     for (const HistoryOutcome& row : rows)
-        out.push_back({row.sign, stateFromName(row.outcome), row.step, row.message});
+        out.push_back({row.sign, stateFromName(row.outcome), row.step, row.message,
+                       kindOfOutcome(stateFromName(row.outcome), row.message)});
     return out;
 }
 
@@ -24,6 +25,11 @@ HistoryResult<std::unique_ptr<HistoryStore>> openReadOnly(AppContext& context) {
                               HistoryOpenOptions{true, 1000});
 }
 
+// A failure of history.db: what the store said, about that file.
+Error historyFailure(const std::filesystem::path& programFolder, std::string message) {
+    return Error{ErrorKind::Io, (programFolder / kHistoryFileName).string(), std::move(message)};
+}
+
 } // namespace
 
 RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
@@ -31,31 +37,30 @@ RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock
     RecordedSend recorded;
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok()) {
-        recorded.error = store.error;
+        recorded.error = historyFailure(programFolder, store.error);
         return recorded;
     }
     const auto id = store.value->recordEntry(entry);
     recorded.notices = id.notices;
     if (!id.ok())
-        recorded.error = id.error;
+        recorded.error = historyFailure(programFolder, id.error);
     else
         recorded.id = id.value;
     return recorded;
 }
 
-std::optional<std::string> recordOutcome(const std::filesystem::path& programFolder,
-                                         Clock& clock, std::int64_t id,
-                                         const std::vector<SignOutcome>& outcomes) {
+Result<void> recordOutcome(const std::filesystem::path& programFolder, Clock& clock,
+                           std::int64_t id, const std::vector<SignOutcome>& outcomes) {
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok())
-        return store.error;
+        return historyFailure(programFolder, store.error);
     std::vector<HistoryOutcome> rows;
     for (const SignOutcome& o : outcomes)
         rows.push_back({o.sign, stateName(o.state), o.failedStep, o.message});
     const HistoryStatus status = store.value->InsertOutcomes(id, rows);
     if (!status.ok())
-        return status.error;
-    return std::nullopt;
+        return historyFailure(programFolder, status.error);
+    return {};
 }
 
 std::string HistoryEntrySummary::overall() const {
@@ -101,25 +106,27 @@ HistoryResult<std::vector<HistoryEntrySummary>> listEntries(AppContext& context)
 
 HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     HistoryEntryDetails details;
+    const std::filesystem::path historyFile = context.programFolder / kHistoryFileName;
     if (!historyExists(context)) {
-        details.error = "there is no history yet";
+        details.error = Error{ErrorKind::NotFound, historyFile.string(), "there is no history yet"};
         return details;
     }
     auto store = openReadOnly(context);
     if (!store.ok()) {
-        details.error = store.error;
+        details.error = historyFailure(context.programFolder, store.error);
         return details;
     }
     const auto list = store.value->ShowAllList();
     if (!list.ok()) {
-        details.error = list.error;
+        details.error = historyFailure(context.programFolder, list.error);
         return details;
     }
     const auto found = std::find_if(list.value.begin(), list.value.end(),
                                     [&](const HistoryListEntry& e) { return e.Bianhao == id; });
     if (found == list.value.end()) {
-        details.error = "there is no history entry " + std::to_string(id) +
-                        " (see: halvane-cli history list)";
+        details.error = Error{ErrorKind::NotFound, historyFile.string(),
+                              "there is no history entry " + std::to_string(id) +
+                                  " (see: halvane-cli history list)"};
         return details;
     }
     details.summary.entry = *found;
@@ -128,9 +135,9 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
         details.summary.outcomes = outcomesFrom(outcomes.value);
     details.replay = store.value->GetdateFromAccess(found->Bianhao, found->ID);
     if (!details.replay.ok())
-        details.error = details.replay.error;
+        details.error = historyFailure(context.programFolder, details.replay.error);
     else if (!outcomes.ok())
-        details.error = outcomes.error;
+        details.error = historyFailure(context.programFolder, outcomes.error);
     return details;
 }
 
@@ -146,8 +153,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     }
     result.holdsProgram = entry.ID == "4" || entry.ID == "5";
     if (result.holdsProgram && !programOut) {
-        result.badRequest = true;
-        result.error = "holds a program: give --out FILE.db";
+        result.error = Error{ErrorKind::RefusedInput, "", "holds a program: give --out FILE.db"};
         return result;
     }
     const HistoryReplay& r = result.details.replay;
@@ -164,23 +170,25 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                   return joined;
               }();
     if (!result.restored.ok()) {
-        result.error = "history entry " + std::to_string(entry.Bianhao) + ": " +
-                       *result.restored.error + restoredBefore;
+        result.error = Error{ErrorKind::Io, "",
+                             "history entry " + std::to_string(entry.Bianhao) + ": " +
+                                 *result.restored.error + restoredBefore};
         return result;
     }
     if (!r.ok()) {
-        result.error = r.error + restoredBefore;
+        result.error = historyFailure(context.programFolder, r.error + restoredBefore);
         return result;
     }
     if (result.holdsProgram) {
         const auto program = readProjectTable(r.programTable);
         if (!program.ok()) {
-            result.error = "the program of entry " + std::to_string(entry.Bianhao) +
-                           " cannot be read: " + program.error;
+            result.error = Error{ErrorKind::Damaged, r.programTable.string(),
+                                 "the program of entry " + std::to_string(entry.Bianhao) +
+                                     " cannot be read: " + program.error};
             return result;
         }
         if (auto error = writeProjectTable(*programOut, program.rows))
-            result.error = *error;
+            result.error = Error{ErrorKind::Io, programOut->string(), *error};
     }
     return result;
 }

@@ -22,7 +22,7 @@ namespace halvane::services {
 
 struct RecordedSend {
     std::optional<std::int64_t> id; // the entry's Bianhao
-    std::optional<std::string> error;
+    std::optional<Error> error;     // why no entry was recorded
     std::vector<std::string> notices;
 };
 
@@ -30,9 +30,8 @@ struct RecordedSend {
 // the worker thread: it opens its own connection.
 RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
                         const HistoryEntryInput& entry);
-// Completes entry `id` with the job's outcome per sign (one transaction). An error text when
-// that failed.
-std::optional<std::string> recordOutcome(const std::filesystem::path& programFolder,
+// Completes entry `id` with the job's outcome per sign (one transaction).
+Result<void> recordOutcome(const std::filesystem::path& programFolder,
                                          Clock& clock, std::int64_t id,
                                          const std::vector<SignOutcome>& outcomes);
 
@@ -46,12 +45,13 @@ struct HistoryEntrySummary {
 
 // The entries, newest first; an empty list when there is no history yet.
 HistoryResult<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
-// One entry with what it holds (read-only). error set: no such entry, or reading failed.
+// One entry with what it holds (read-only). error set: no history or no such entry
+// (NotFound), or reading failed (Io).
 struct HistoryEntryDetails {
     HistoryEntrySummary summary;
     HistoryReplay replay;
-    std::string error;
-    bool ok() const { return error.empty(); }
+    std::optional<Error> error;
+    bool ok() const { return !error; }
 };
 HistoryEntryDetails showEntry(AppContext& context, std::int64_t id);
 
@@ -61,10 +61,9 @@ struct ReplayedEntry {
     HistoryEntryDetails details;
     HistorySettingsRestore restored;
     bool holdsProgram = false;
-    // What went wrong; badRequest: the request was wrong (a program entry without
+    // What went wrong; kind RefusedInput: the request was wrong (a program entry without
     // programOut). What was restored before a failure stays restored.
-    std::optional<std::string> error;
-    bool badRequest = false;
+    std::optional<Error> error;
 };
 ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut);

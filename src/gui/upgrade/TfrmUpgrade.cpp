@@ -130,7 +130,7 @@ class TfrmUpgrade::Observer final : public upgrade::UpgradeObserver {
     void monitorClear() override {
         post([](TfrmUpgrade &w) { w.monitor_->clearLines(); });
     }
-    void portError(const link::PortError &error) override {
+    void portError(const Error &error) override {
         const QString copy = q(error.message);
         post([copy](TfrmUpgrade &w) {
             if (!w.pendingMessages_.contains(copy))
@@ -316,11 +316,8 @@ void TfrmUpgrade::choosePackageFile(const QString &packageFile) {
     ui_->lblStatus->setText(tr("Unpacking the package..."));
     runStep(
         [this, packageFile, problem] {
-            try {
-                upgrade_->choosePackage(packageFile.toStdString());
-            } catch (const std::exception &e) {
-                *problem = q(e.what());
-            }
+            if (auto chosen = upgrade_->choosePackage(packageFile.toStdString()); !chosen)
+                *problem = q(chosen.error().message);
         },
         [this, problem] {
             if (!problem->isEmpty()) {
