@@ -79,11 +79,11 @@ class Lines {
                     continue;
                 splitter.feed(ByteView(buffer, static_cast<std::size_t>(n)));
                 while (auto frame = splitter.next()) {
-                    const EscapedFrameParse q = parseEscapedFrame(*frame);
-                    if (!q.ok() || q.frame.command != kVersionQuery)
+                    const auto q = parseEscapedFrame(*frame);
+                    if (!q.ok() || q->command != kVersionQuery)
                         continue;
                     const Bytes answer = buildEscapedFrame(
-                        EscapedFrame{kFromSign, q.frame.address, kVersionQuery, {6, 3, 0, 0}});
+                        EscapedFrame{kFromSign, q->address, kVersionQuery, {6, 3, 0, 0}});
                     (void)!::write(fds[i].fd, answer.data(), answer.size());
                 }
             }

@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
     services::LinkWorker worker;
     for (int run = 0; run < runs; ++run) {
         EndTime observer;
-        if (auto refused = worker.start(services::sendJob(plan, setup), observer)) {
-            std::fprintf(stderr, "%s\n", refused->c_str());
+        if (auto started = worker.start(services::sendJob(plan, setup), observer); !started) {
+            std::fprintf(stderr, "%s\n", started.error().message.c_str());
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));

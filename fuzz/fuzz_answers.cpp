@@ -18,11 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)parseVersionAnswer(bytes, ',');
     (void)isDetectionAnswer(bytes);
     (void)unescapeBytes(bytes);
-    const EscapedFrameParse parsed = parseEscapedFrame(bytes);
+    const auto parsed = parseEscapedFrame(bytes);
     if (parsed.ok()) {
         // A frame that parses must survive a rebuild unchanged in meaning.
-        const EscapedFrameParse again = parseEscapedFrame(buildEscapedFrame(parsed.frame));
-        if (!again.ok() || again.frame.data != parsed.frame.data)
+        const auto again = parseEscapedFrame(buildEscapedFrame(*parsed));
+        if (!again.ok() || again->data != parsed->data)
             __builtin_trap();
     }
 

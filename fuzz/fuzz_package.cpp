@@ -90,8 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const fs::path &folder : watched)
         watchedBefore.push_back(listing(folder, false));
 
-    try {
+    const auto unpacked =
         unpackUpgradePackageBytes("Fuzz.cross", bytes, target, PackageLimits{4u << 20, 256});
+    // A refusal always says why.
+    if (!unpacked && unpacked.error().message.empty())
+        __builtin_trap();
+    if (unpacked) {
         const UpgradePackageFolder package(target);
         (void)package.firmwareVersionFor("LD012-3456");
         (void)package.willUpdate();
@@ -103,7 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             TAnmiConfigIniOptions options;
             (void)options.LoadFromFile(animation.options);
         }
-    } catch (const PackageError &) {
     }
 
     // Inside the work folder only the target folder and the folders leading to it may appear.

@@ -71,9 +71,9 @@ class SignStandIn final : public UpgradeLink {
 
     bool sendEscaped(const std::string &serial, std::uint8_t command, const Bytes &data) override {
         const Bytes wire = link::buildEscapedFrame(serial, command, data);
-        const link::EscapedFrameParse parsed = link::parseEscapedFrame(wire);
-        if (!parsed.ok() || parsed.frame.command != command || parsed.frame.data != data ||
-            parsed.frame.address != serial)
+        const auto parsed = link::parseEscapedFrame(wire);
+        if (!parsed.ok() || parsed->command != command || parsed->data != data ||
+            parsed->address != serial)
             __builtin_trap(); // the sign would read another frame than the one meant
         if (command == kFirmwareBlock) {
             if (data.size() < 4)
@@ -154,11 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SignUpgrade upgrade({context.programFolder, context.settings, clock}, sign, observer, 1);
     upgrade.reset({kSign});
     upgrade.checkCurrentVersions();
-    try {
-        upgrade.choosePackage(packageFile);
-    } catch (const PackageError &) {
+    if (!upgrade.choosePackage(packageFile))
         return 0;
-    }
     const UpgradeOutcome outcome = upgrade.load();
     if (outcome != UpgradeOutcome::Complete && outcome != UpgradeOutcome::RestartRequested)
         return 0;

@@ -51,9 +51,9 @@ services::JobOutcome runLinkJob(CliGlobals& globals, services::LinkJob job,
         return outcome;
     }
     services::LinkWorker worker;
-    if (auto refused = worker.start(std::move(job), observer)) {
+    if (auto started = worker.start(std::move(job), observer); !started) {
         services::JobOutcome outcome;
-        outcome.refused = *refused;
+        outcome.refused = started.error();
         return outcome;
     }
     std::optional<services::JobOutcome> outcome;
@@ -82,7 +82,7 @@ void TerminalObserver::jobProgress(int percent) {
               << "%" << std::flush;
 }
 
-void TerminalObserver::portError(const link::PortError& error) {
+void TerminalObserver::portError(const Error& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (showBar_ && last_ >= 0)
         std::cerr << "\n";

@@ -43,7 +43,7 @@ class TerminalObserver final : public services::LinkJobObserver {
 public:
     explicit TerminalObserver(bool showBar) : showBar_(showBar) {}
     void jobProgress(int percent) override;
-    void portError(const link::PortError& error) override;
+    void portError(const Error& error) override;
     // Ends the bar's line.
     void finish();
 

@@ -94,10 +94,10 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         const services::HistoryEntryDetails details =
             services::showEntry(globals.context(), *showId);
         if (details.summary.entry.Bianhao == 0)
-            throw CommandFailed(details.error);
+            throw CommandFailed(details.error ? details.error->message : std::string());
         printReplay(details.summary, details.replay);
         if (!details.ok())
-            throw CommandFailed(details.error);
+            throw CommandFailed(details.error->message);
         if (auto whole = historyScheduleProblem(details.replay); !whole)
             throw CommandFailed("history entry " + std::to_string(*showId) + ": " +
                                 whole.error().message);
@@ -114,14 +114,16 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
             globals.context(), *replayId,
             out->empty() ? std::nullopt : std::optional<std::filesystem::path>(*out));
         const HistoryListEntry &entry = r.details.summary.entry;
-        if (entry.Bianhao == 0)
-            throw CommandFailed(r.error.value_or(r.details.error));
-        if (r.badRequest)
+        if (entry.Bianhao == 0) {
+            const auto& error = r.error ? r.error : r.details.error;
+            throw CommandFailed(error ? error->message : std::string());
+        }
+        if (r.error && r.error->kind == ErrorKind::RefusedInput)
             throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" +
-                             typeWords(entry.ID) + ") " + *r.error);
+                             typeWords(entry.ID) + ") " + r.error->message);
         printReplay(r.details.summary, r.details.replay);
         if (r.error)
-            throw CommandFailed(*r.error);
+            throw CommandFailed(r.error->message);
     });
 
     history->add_subcommand("delete-all", "delete every entry and the program copies in temp/")

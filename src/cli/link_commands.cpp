@@ -244,7 +244,7 @@ void addFrameCommand(CLI::App &app) {
 // Port errors on stderr as the link reports them; the outcome is printed at the end.
 class CliObserver final : public services::LinkJobObserver {
   public:
-    void portError(const link::PortError &error) override {
+    void portError(const Error &error) override {
         std::cerr << "halvane-cli: " << error.message << "\n";
     }
 };
@@ -304,7 +304,7 @@ void runOnSign(CliGlobals &globals, const std::string &address, const std::strin
     for (const std::string &notice : outcome.notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     if (outcome.refused)
-        throw CommandFailed(*outcome.refused);
+        throw CommandFailed(outcome.refused->message);
     if (outcome.steps.empty()) {
         globals.exitCode = outcome.stopped ? kExitStopped : 1;
         return;
@@ -326,7 +326,7 @@ void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
     change(fields);
     const link::PortDialogPress press = link::PortDialogModel(ctx.settings).press(button, fields);
     if (press.settingsProblem)
-        std::cerr << "halvane-cli: " << *press.settingsProblem << "\n";
+        std::cerr << "halvane-cli: " << press.settingsProblem->message << "\n";
     if (!press.send)
         throw CommandFailed("no sign to send to: give --sign");
     const link::PortDialogCommand command = *press.send;
@@ -363,7 +363,9 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             return;
         }
         if (outcome.detectionProblem || !outcome.detectedPort) {
-            std::cout << outcome.detectionProblem.value_or("no sign answered") << "\n";
+            std::cout << (outcome.detectionProblem ? outcome.detectionProblem->message
+                                                   : std::string("no sign answered"))
+                      << "\n";
             globals.exitCode = 1;
             return;
         }
@@ -389,13 +391,15 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             globals.exitCode = 1;
             return;
         }
-        const link::SignVersion v = outcome.version.value_or(link::SignVersion{});
-        if (!v.ok) {
+        if (!outcome.version || !*outcome.version) {
             if (!outcome.portError)
-                std::cerr << "halvane-cli: " << v.error << "\n";
+                std::cerr << "halvane-cli: "
+                          << (outcome.version ? outcome.version->error().message : std::string())
+                          << "\n";
             globals.exitCode = 1;
             return;
         }
+        const link::SignVersion &v = outcome.version->value();
         std::ostringstream value;
         value << v.value;
         std::cout << value.str() << "\n"

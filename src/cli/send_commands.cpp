@@ -94,7 +94,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     for (const std::string& notice : plan.notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     if (plan.problem) {
-        if (plan.problem->badRequest)
+        if (plan.problem->kind == ErrorKind::RefusedInput)
             throw UsageError(plan.problem->message);
         throw CommandFailed(plan.problem->message);
     }
@@ -108,10 +108,10 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     for (const std::string& notice : outcome.notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     if (outcome.refused && !outcome.stopped)
-        throw CommandFailed(*outcome.refused);
+        throw CommandFailed(outcome.refused->message);
     if (outcome.historyError)
         std::cerr << "halvane-cli: the send went ahead, but its history entry was not recorded: "
-                  << *outcome.historyError << "\n";
+                  << outcome.historyError->message << "\n";
     for (const link::SendStepResult& step : outcome.steps) {
         std::cout << step.sign << " " << step.step << " " << step.outcome;
         if (!step.detail.empty())

@@ -33,7 +33,7 @@ public:
             std::cerr << "progress " << percent << "%\n";
     }
     void monitorLine(std::string_view line) override { std::cerr << line << "\n"; }
-    void portError(const link::PortError& error) override {
+    void portError(const Error& error) override {
         if (reportedPortErrors_.insert(error.message).second)
             std::cerr << "halvane-cli: " << error.message << "\n";
     }
@@ -55,7 +55,7 @@ services::JobOutcome runUpgrade(CliGlobals& globals, UpgradeRequest request,
     for (const std::string& notice : outcome.notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     if (outcome.refused)
-        throw CommandFailed(*outcome.refused);
+        throw CommandFailed(outcome.refused->message);
     if (outcome.stopped) {
         std::cerr << "halvane-cli: the upgrade was stopped\n";
         globals.exitCode = kExitStopped;
@@ -158,8 +158,9 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
         const std::string name = *ctx.upgraderPackage;
         const std::filesystem::path upgrader = upgrade::externalUpgraderPath(
             ctx.settings, currentExecutableFolder(globals.argv0.c_str()));
-        if (auto problem = upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name))
-            throw CommandFailed(*problem);
+        if (auto launched = upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name);
+            !launched)
+            throw CommandFailed(launched.error().message);
         std::cout << "started " << upgrader.string() << " " << name << "\n";
         return;
     }

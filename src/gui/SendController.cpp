@@ -92,9 +92,9 @@ class SendController::Runner final : public services::LinkJobObserver {
                                  std::string(link::kBroadcastAddress), "delete-all",
                                  [](link::CommandSenders &senders) { return senders.deleteAll(); }),
             *this);
-        if (refused && whyNot)
-            *whyNot = qs(*refused);
-        return !refused;
+        if (!refused && whyNot)
+            *whyNot = qs(refused.error().message);
+        return refused.ok();
     }
 
     bool startJob(services::LinkJob job, QString *whyNot) {
@@ -105,9 +105,9 @@ class SendController::Runner final : public services::LinkJobObserver {
         }
         percent_ = 0;
         const auto refused = worker_->start(std::move(job), *this);
-        if (refused && whyNot)
-            *whyNot = qs(*refused);
-        return !refused;
+        if (!refused && whyNot)
+            *whyNot = qs(refused.error().message);
+        return refused.ok();
     }
 
     void stop() { worker_->requestStop(); }
@@ -131,13 +131,13 @@ class SendController::Runner final : public services::LinkJobObserver {
     void jobFinished(const services::JobOutcome &outcome) override {
         QStringList lines;
         if (outcome.refused && !outcome.stopped)
-            lines << qs(*outcome.refused);
+            lines << qs(outcome.refused->message);
         for (const services::SignOutcome &sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
                 lines << qs(services::describe(sign));
         if (outcome.historyError)
             lines << QStringLiteral("The history entry was not recorded: ") +
-                         qs(*outcome.historyError);
+                         qs(outcome.historyError->message);
         for (const std::string &notice : outcome.notices)
             lines << qs(notice);
         const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
@@ -165,8 +165,8 @@ class SendController::Runner final : public services::LinkJobObserver {
         percent_ = 0;
         const auto refused = worker_->start(
             services::sendJob(std::move(*plan), services::linkSetupFrom(context_)), *this);
-        if (refused)
-            emit owner_.finished(false, qs(*refused));
+        if (!refused)
+            emit owner_.finished(false, qs(refused.error().message));
     }
 
     // Hands a call to the controller's thread; dropped when the controller is gone.

@@ -101,7 +101,7 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     upgrade.reset({kSign});
     ASSERT_TRUE(upgrade.checkCurrentVersions());
     EXPECT_EQ(upgrade.rows()[0].version, "6.2.10 190123");
-    upgrade.choosePackage(dir / "Autumn.cross");
+    ASSERT_TRUE(upgrade.choosePackage(dir / "Autumn.cross"));
     EXPECT_EQ(upgrade.rows()[0].compatibility, "YES");
     EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete)
         << ::testing::PrintToString(observer.messages);

@@ -213,8 +213,8 @@ link::Bytes exchange(const std::string& path, link::ByteView frame, std::size_t 
                      int timeoutMs) {
     SystemClock clock;
     link::PosixSerialPort port(clock);
-    if (auto error = port.open(path)) {
-        ADD_FAILURE() << error->message;
+    if (auto opened = port.open(path); !opened) {
+        ADD_FAILURE() << opened.error().message;
         return {};
     }
     port.purgeReceive();
@@ -234,8 +234,8 @@ link::Bytes loggedExchange(const SimProcess& sim, link::ByteView frame) {
     const std::size_t answersBefore = sim.answersLogged();
     SystemClock clock;
     link::PosixSerialPort port(clock);
-    if (auto error = port.open(sim.linkPath())) {
-        ADD_FAILURE() << error->message;
+    if (auto opened = port.open(sim.linkPath()); !opened) {
+        ADD_FAILURE() << opened.error().message;
         return {};
     }
     port.purgeReceive();

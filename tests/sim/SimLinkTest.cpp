@@ -38,7 +38,7 @@ TEST(SimLink, EachSignAnswersOnlyItsOwnFramesAndOneAnswersABroadcast) {
     const std::size_t answers = sim.answersLogged();
     exchange(sim.linkPath(), brightness("99999-9999"), 0);
     Bytes version = loggedExchange(sim, buildEscapedFrame(kSignB, kVersionQuery));
-    EXPECT_EQ(parseVersionAnswer(version).value, 60300.7);
+    EXPECT_EQ(parseVersionAnswer(version).value().value, 60300.7);
     EXPECT_EQ(sim.answersLogged(), answers + 1);
     EXPECT_EQ(exchange(sim.linkPath(),
                        buildCommandExchange(std::string(kBroadcastAddress), kDeleteAll, {}), 1),
@@ -136,7 +136,7 @@ TEST(SimLink, EscapedAnswerFaults) {
     Bytes status = exchange(sim.linkPath(), buildEscapedFrame(kSignA, kBeginTransfer), 19);
     ASSERT_GE(status.size(), 16u);
     EXPECT_EQ(status[kStatusPosition], 5);
-    EXPECT_FALSE(checkStatusAnswer(status).ok);
+    EXPECT_FALSE(checkStatusAnswer(status).ok());
 }
 
 TEST(SimLink, HangupAfterClosesTheLine) {
@@ -147,7 +147,7 @@ TEST(SimLink, HangupAfterClosesTheLine) {
     // it (its answer to that frame may be lost with the line), so the next write fails.
     SystemClock clock;
     PosixSerialPort port(clock);
-    ASSERT_FALSE(port.open(sim.linkPath()).has_value());
+    ASSERT_TRUE(port.open(sim.linkPath()).ok());
     for (std::uint8_t b : brightness(kSignA))
         port.writeByte(b);
     ASSERT_TRUE(sim.waitForLogNote("line hung up by fault hangup-after"));
@@ -165,7 +165,7 @@ TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
     ASSERT_EQ(frame.size(), 19u);
     SystemClock clock;
     PosixSerialPort port(clock);
-    ASSERT_FALSE(port.open(sim.linkPath()).has_value());
+    ASSERT_TRUE(port.open(sim.linkPath()).ok());
     auto start = std::chrono::steady_clock::now();
     for (std::uint8_t b : frame)
         port.writeByte(b);

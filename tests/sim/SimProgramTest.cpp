@@ -26,7 +26,7 @@ const std::string kSign = "12345-6789";
 std::vector<Bytes> upload(const std::string& path, const std::vector<Bytes>& frames) {
     SystemClock clock;
     PosixSerialPort port(clock);
-    EXPECT_FALSE(port.open(path).has_value());
+    EXPECT_TRUE(port.open(path).ok());
     port.purgeReceive();
     for (std::uint8_t b : kPreamble)
         port.writeByte(b);
@@ -179,7 +179,7 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
     bad[bad.size() - 3] ^= 0x01;
     SystemClock clock;
     PosixSerialPort port(clock);
-    ASSERT_FALSE(port.open(sim.linkPath()).has_value());
+    ASSERT_TRUE(port.open(sim.linkPath()).ok());
     for (std::uint8_t b : kPreamble)
         port.writeByte(b);
     for (std::uint8_t b : bad)

@@ -45,10 +45,10 @@ TEST(SimTransfers, VersionQueryGetsTheTwentyTwoByteAnswer) {
     ASSERT_EQ(answer.size(), 22u);
     EXPECT_EQ(Bytes(answer.begin(), answer.begin() + 19), expected);
     EXPECT_TRUE(isDetectionAnswer(answer));
-    EXPECT_TRUE(parseEscapedFrame(answer).ok()) << parseEscapedFrame(answer).error;
-    SignVersion version = parseVersionAnswer(answer);
-    EXPECT_TRUE(version.ok);
-    EXPECT_EQ(version.value, 190610.0);
+    EXPECT_TRUE(parseEscapedFrame(answer).ok());
+    const auto version = parseVersionAnswer(answer);
+    ASSERT_TRUE(version.ok());
+    EXPECT_EQ(version->value, 190610.0);
 }
 
 TEST(SimTransfers, FirmwareAndAnimationBlocksAreAssembledByteForByte) {
@@ -64,14 +64,14 @@ TEST(SimTransfers, FirmwareAndAnimationBlocksAreAssembledByteForByte) {
 
     // 2041 bytes: blocks of 1020, 1020 and 1 at offsets 0, 1020 and 2040.
     const Bytes firmware = sampleImage(2041, 0x55);
-    EXPECT_TRUE(statusOf(kBeginTransfer, {}).ok);
+    EXPECT_TRUE(statusOf(kBeginTransfer, {}).ok());
     for (std::size_t offset = 0; offset < firmware.size(); offset += 1020) {
         Bytes data = bigEndian(static_cast<std::uint32_t>(offset), 4);
         std::size_t end = std::min(firmware.size(), offset + 1020);
         data.insert(data.end(), firmware.begin() + offset, firmware.begin() + end);
-        EXPECT_TRUE(statusOf(kDataBlock, data).ok) << "block at " << offset;
+        EXPECT_TRUE(statusOf(kDataBlock, data).ok()) << "block at " << offset;
     }
-    EXPECT_TRUE(statusOf(kEndTransfer, {}).ok);
+    EXPECT_TRUE(statusOf(kEndTransfer, {}).ok());
 
     // Animation 7: 1500 bytes in blocks of 980, with the 18-byte header.
     const Bytes animation = sampleImage(1500, 0x7D);
@@ -84,7 +84,7 @@ TEST(SimTransfers, FirmwareAndAnimationBlocksAreAssembledByteForByte) {
         append(data, bigEndian(static_cast<std::uint32_t>(offset), 4));
         std::size_t end = std::min(animation.size(), offset + 980);
         data.insert(data.end(), animation.begin() + offset, animation.begin() + end);
-        EXPECT_TRUE(statusOf(kAnimationBlock, data).ok) << "block at " << offset;
+        EXPECT_TRUE(statusOf(kAnimationBlock, data).ok()) << "block at " << offset;
     }
     ASSERT_EQ(sim.stop(), 0);
 

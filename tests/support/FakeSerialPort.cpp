@@ -5,7 +5,6 @@
 namespace halvane::test {
 
 using link::Bytes;
-using link::PortError;
 
 void FakeLine::sendToApplication(Bytes bytes, std::int64_t delayMs) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -56,20 +55,20 @@ std::size_t FakeLine::unread() {
     return available();
 }
 
-void FakeLine::failOpen(std::optional<PortError> error) {
+void FakeLine::failOpen(std::optional<Error> error) {
     std::lock_guard<std::mutex> lock(mutex_);
     openError_ = std::move(error);
 }
 
-std::optional<PortError> FakeLine::open() {
+Result<void> FakeLine::open() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (openError_)
-        return openError_;
+        return *openError_;
     if (open_)
-        return PortError{PortError::Kind::Busy, "fake line is busy"};
+        return Error{ErrorKind::Busy, "", "fake line is busy"};
     open_ = true;
     ++opens_;
-    return std::nullopt;
+    return {};
 }
 
 bool FakeLine::isOpen() const {
@@ -138,15 +137,15 @@ void FakeLine::purge() {
     ++purges_;
 }
 
-std::optional<PortError> FakeSerialPort::open(const std::string &path) {
+Result<void> FakeSerialPort::open(const std::string &path) {
     close();
     FakeLine *line = lookup_(path);
     if (!line)
-        return PortError{PortError::Kind::NoSuchDevice, "No such device: " + path + "."};
-    if (auto error = line->open())
-        return error;
+        return Error{ErrorKind::NotFound, path, "No such device: " + path + "."};
+    if (auto opened = line->open(); !opened)
+        return opened;
     line_ = line;
-    return std::nullopt;
+    return {};
 }
 
 bool FakeSerialPort::writeByte(std::uint8_t byte) {

@@ -55,12 +55,12 @@ class FakeLine {
     std::size_t unread();
 
     // Makes the next opens fail with this error (until cleared).
-    void failOpen(std::optional<link::PortError> error);
+    void failOpen(std::optional<Error> error);
     // The far side hangs up: the line still opens, but refuses every byte written.
     void hangUp();
 
     // --- used by FakeSerialPort ---
-    std::optional<link::PortError> open();
+    Result<void> open();
     void close();
     std::size_t available();
     link::Bytes read(std::size_t n);
@@ -79,7 +79,7 @@ class FakeLine {
     std::vector<Write> writes_;
     std::vector<Drain> drains_;
     std::vector<std::size_t> purgedAfter_;
-    std::optional<link::PortError> openError_;
+    std::optional<Error> openError_;
     bool open_ = false;
     bool hungUp_ = false;
     int opens_ = 0;
@@ -93,7 +93,7 @@ class FakeSerialPort final : public link::SerialPort {
         : lookup_(std::move(lookup)) {}
     ~FakeSerialPort() override { close(); }
 
-    std::optional<link::PortError> open(const std::string &path) override;
+    Result<void> open(const std::string &path) override;
     bool isOpen() const override { return line_ != nullptr; }
     std::size_t bytesWaiting() override { return line_ ? line_->available() : 0; }
     link::Bytes read(std::size_t n) override { return line_ ? line_->read(n) : link::Bytes{}; }

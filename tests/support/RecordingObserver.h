@@ -20,7 +20,7 @@ class RecordingObserver : public link::JobObserver {
         std::lock_guard<std::mutex> lock(mutex_);
         texts.emplace_back(text);
     }
-    void portError(const link::PortError &error) override {
+    void portError(const Error &error) override {
         std::lock_guard<std::mutex> lock(mutex_);
         portErrors.push_back(error);
     }
@@ -46,7 +46,7 @@ class RecordingObserver : public link::JobObserver {
 
     std::vector<std::pair<link::StatusKey, link::StatusColour>> statuses;
     std::vector<std::string> texts;
-    std::vector<link::PortError> portErrors;
+    std::vector<Error> portErrors;
     std::vector<int> progressValues;
     std::vector<std::string> monitorLines;
     bool helpPanel = false;

@@ -34,13 +34,13 @@ void ScriptedSign::handle(const CommandStreamEvent &ev) {
     if (ev.kind == CommandStreamEvent::Kind::Frame) {
         frame = ev.frame;
     } else if (ev.kind == CommandStreamEvent::Kind::Escaped) {
-        const EscapedFrameParse parsed = parseEscapedFrame(ev.bytes);
+        const auto parsed = parseEscapedFrame(ev.bytes);
         if (!parsed.ok())
             return;
-        escaped = parsed.frame;
-        frame.address = parsed.frame.address;
-        frame.command = parsed.frame.command;
-        frame.body = parsed.frame.data;
+        escaped = *parsed;
+        frame.address = parsed->address;
+        frame.command = parsed->command;
+        frame.body = parsed->data;
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -20,26 +20,20 @@ std::string startError(ByteView answer, std::size_t needed) {
 }
 } // namespace
 
-AnswerCheck checkStatusAnswer(ByteView answer) {
-    AnswerCheck check;
-    check.error = startError(answer, kStatusPosition + 1);
-    if (!check.error.empty())
-        return check;
-    if (answer[kStatusPosition] != 0) {
-        check.error = "sign answered with status " + std::to_string(answer[kStatusPosition]);
-        return check;
-    }
-    check.ok = true;
-    return check;
+Result<void> checkStatusAnswer(ByteView answer) {
+    const std::string error = startError(answer, kStatusPosition + 1);
+    if (!error.empty())
+        return Error{ErrorKind::Answer, "", error};
+    if (answer[kStatusPosition] != 0)
+        return Error{ErrorKind::Answer, "",
+                     "sign answered with status " + std::to_string(answer[kStatusPosition])};
+    return {};
 }
 
-SignVersion parseVersionAnswer(ByteView answer, char decimalSeparator) {
+Result<SignVersion> parseVersionAnswer(ByteView answer, char decimalSeparator) {
     const std::string error = startError(answer, kStatusPosition + 4);
-    if (!error.empty()) {
-        SignVersion v;
-        v.error = error;
-        return v;
-    }
+    if (!error.empty())
+        return Error{ErrorKind::Answer, "", error};
     return signVersionFromBytes(answer[15], answer[16], answer[17], answer[18], decimalSeparator);
 }
 

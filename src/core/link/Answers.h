@@ -24,16 +24,11 @@ inline constexpr std::size_t kStatusPosition = 15;
 // for every other command.
 std::size_t expectedEscapedAnswerLength(std::uint8_t command);
 
-struct AnswerCheck {
-    bool ok = false;
-    std::string error; // what was wrong, for messages and logs
-};
+// First byte 0x7E and status byte 0; otherwise an Answer error that says what was wrong.
+Result<void> checkStatusAnswer(ByteView answer);
 
-// First byte 0x7E and status byte 0.
-AnswerCheck checkStatusAnswer(ByteView answer);
-
-// First byte 0x7E, then the version from bytes 15..18.
-SignVersion parseVersionAnswer(ByteView answer, char decimalSeparator = '.');
+// First byte 0x7E, then the version from bytes 15..18; otherwise an Answer error.
+Result<SignVersion> parseVersionAnswer(ByteView answer, char decimalSeparator = '.');
 
 // The detection probe's rule: at least 22 bytes, byte 0 = 0x7E, byte 1 = 0x02, last = 0x7E.
 bool isDetectionAnswer(ByteView answer);

@@ -171,22 +171,19 @@ bool CommandSenders::sendRandomSwitch(std::string_view address, bool enabled) {
     return sendS3(address, kRandomSwitch, randomSwitchBody(enabled), enabled ? 1 : 0);
 }
 
-SignVersion CommandSenders::queryVersion(std::string_view address, EscapedWaitMode mode,
-                                         char decimalSeparator) {
+Result<SignVersion> CommandSenders::queryVersion(std::string_view address, EscapedWaitMode mode,
+                                                 char decimalSeparator) {
     const auto answer = escapedExchange(address, kVersionQuery, {}, mode);
-    if (!answer) {
-        SignVersion v;
-        v.error = "the sign did not answer the version query";
-        return v;
-    }
+    if (!answer)
+        return Error{ErrorKind::Answer, "", "the sign did not answer the version query"};
     return parseVersionAnswer(*answer, decimalSeparator);
 }
 
-AnswerCheck CommandSenders::sendEscapedCommand(std::string_view address, std::uint8_t command,
-                                               ByteView data) {
+Result<void> CommandSenders::sendEscapedCommand(std::string_view address, std::uint8_t command,
+                                                ByteView data) {
     const auto answer = sendE(address, command, data);
     if (!answer)
-        return AnswerCheck{false, "the sign did not answer"};
+        return Error{ErrorKind::Answer, "", "the sign did not answer"};
     return checkStatusAnswer(*answer);
 }
 

@@ -19,6 +19,7 @@
 // job) can decide what comes next, and lastOutcome() says whether a failure was the port's or
 // the sign's; a failed exchange never throws.
 
+#include "core/Result.h"
 #include "core/link/Answers.h"
 #include "core/link/CommandSet.h"
 #include "core/link/Crc16.h"
@@ -84,12 +85,13 @@ class CommandSenders {
     // 0xAC (S3): random play on or off.
     bool sendRandomSwitch(std::string_view address, bool enabled);
     // 0xE4 (E, or EV for the upgrade window's polling variant).
-    SignVersion queryVersion(std::string_view address,
-                             EscapedWaitMode mode = EscapedWaitMode::Strict,
-                             char decimalSeparator = '.');
+    // An Answer error when no answer came or it holds no readable version.
+    Result<SignVersion> queryVersion(std::string_view address,
+                                     EscapedWaitMode mode = EscapedWaitMode::Strict,
+                                     char decimalSeparator = '.');
     // An escaped command answered with a status byte (begin/end transfer, data and animation
-    // blocks): true when the answer came and its status is 0.
-    AnswerCheck sendEscapedCommand(std::string_view address, std::uint8_t command, ByteView data);
+    // blocks): succeeds when the answer came and its status is 0, else an Answer error.
+    Result<void> sendEscapedCommand(std::string_view address, std::uint8_t command, ByteView data);
     // The summer-time exchange (T): read the service settings, read the counter, write them
     // back with summer time set to on. Progress 33, 66, 100; SendingOk or AnswerError.
     bool setSummerTime(std::string_view address, bool on);

@@ -51,27 +51,22 @@ Bytes escapeBytes(ByteView bytes) {
     return out;
 }
 
-UnescapeResult unescapeBytes(ByteView bytes) {
-    UnescapeResult result;
-    result.bytes.reserve(bytes.size());
+Result<Bytes> unescapeBytes(ByteView bytes) {
+    Bytes result;
+    result.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != kEscapeByte) {
-            result.bytes.push_back(bytes[i]);
+            result.push_back(bytes[i]);
             continue;
         }
-        if (i + 1 >= bytes.size()) {
-            result.error = "escape byte 0x7D at the end of the frame";
-            result.bytes.clear();
-            return result;
-        }
+        if (i + 1 >= bytes.size())
+            return Error{ErrorKind::Damaged, "", "escape byte 0x7D at the end of the frame"};
         const auto plain = byteOfEscapeCode(bytes[i + 1]);
-        if (!plain) {
-            result.error = "unknown escape code " + hexByte(bytes[i + 1]) + " at position " +
-                           std::to_string(i + 1);
-            result.bytes.clear();
-            return result;
-        }
-        result.bytes.push_back(*plain);
+        if (!plain)
+            return Error{ErrorKind::Damaged, "",
+                         "unknown escape code " + hexByte(bytes[i + 1]) + " at position " +
+                             std::to_string(i + 1)};
+        result.push_back(*plain);
         ++i;
     }
     return result;

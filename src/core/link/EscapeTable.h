@@ -3,6 +3,7 @@
 // bytes the sign's receiver treats as command-frame markers (0x55, 0xFF, 0xF0, 0xA5, 0xA6)
 // never appear raw inside an escaped frame: each becomes 0x7D followed by a code.
 
+#include "core/Result.h"
 #include "core/link/Bytes.h"
 
 #include <string>
@@ -19,12 +20,7 @@ std::optional<std::uint8_t> byteOfEscapeCode(std::uint8_t code);
 
 Bytes escapeBytes(ByteView bytes);
 
-struct UnescapeResult {
-    Bytes bytes;       // valid when error is empty
-    std::string error; // what was wrong (unknown code, escape byte at the end)
-    bool ok() const { return error.empty(); }
-};
-
-UnescapeResult unescapeBytes(ByteView bytes);
+// The plain bytes; Damaged when the stuffing is wrong (unknown code, escape byte at the end).
+Result<Bytes> unescapeBytes(ByteView bytes);
 
 } // namespace halvane::link

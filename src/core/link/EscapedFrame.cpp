@@ -38,47 +38,36 @@ Bytes buildEscapedFrame(std::string_view address, std::uint8_t command, ByteView
     return buildEscapedFrame(frame, polynomial);
 }
 
-EscapedFrameParse parseEscapedFrame(ByteView wire, std::uint16_t polynomial) {
-    EscapedFrameParse result;
-    if (wire.size() < 2 || wire.front() != kFrameDelimiter || wire.back() != kFrameDelimiter) {
-        result.error = "frame is not enclosed in 0x7E delimiters";
-        return result;
-    }
+Result<EscapedFrame> parseEscapedFrame(ByteView wire, std::uint16_t polynomial) {
+    auto damaged = [](std::string why) { return Error{ErrorKind::Damaged, "", std::move(why)}; };
+    if (wire.size() < 2 || wire.front() != kFrameDelimiter || wire.back() != kFrameDelimiter)
+        return damaged("frame is not enclosed in 0x7E delimiters");
     const ByteView stuffed = wire.subspan(1, wire.size() - 2);
-    if (std::find(stuffed.begin(), stuffed.end(), kFrameDelimiter) != stuffed.end()) {
-        result.error = "delimiter 0x7E inside the frame";
-        return result;
-    }
-    UnescapeResult inner = unescapeBytes(stuffed);
-    if (!inner.ok()) {
-        result.error = inner.error;
-        return result;
-    }
-    const Bytes &b = inner.bytes;
+    if (std::find(stuffed.begin(), stuffed.end(), kFrameDelimiter) != stuffed.end())
+        return damaged("delimiter 0x7E inside the frame");
+    const Result<Bytes> inner = unescapeBytes(stuffed);
+    if (!inner)
+        return inner.error();
+    const Bytes &b = *inner;
     constexpr std::size_t kHeader = 1 + 10 + 1 + 2;
-    if (b.size() < kHeader + 2) {
-        result.error = "frame too short (" + std::to_string(b.size()) + " bytes after unstuffing)";
-        return result;
-    }
+    if (b.size() < kHeader + 2)
+        return damaged("frame too short (" + std::to_string(b.size()) + " bytes after unstuffing)");
     const std::size_t length = (static_cast<std::size_t>(b[12]) << 8) | b[13];
-    if (b.size() != kHeader + length + 2) {
-        result.error = "length field says " + std::to_string(length) + " data bytes, frame holds " +
-                       std::to_string(b.size() - kHeader - 2);
-        return result;
-    }
+    if (b.size() != kHeader + length + 2)
+        return damaged("length field says " + std::to_string(length) + " data bytes, frame holds " +
+                       std::to_string(b.size() - kHeader - 2));
     const std::uint16_t expected = crc16(ByteView(b).first(kHeader + length), polynomial);
     const std::uint16_t found =
         static_cast<std::uint16_t>((b[kHeader + length] << 8) | b[kHeader + length + 1]);
-    if (expected != found) {
-        result.error = "CRC mismatch (frame " + toHex(ByteView(b).subspan(kHeader + length, 2)) +
-                       ", computed " + std::to_string(expected) + ")";
-        return result;
-    }
-    result.frame.direction = b[0];
-    result.frame.address.assign(b.begin() + 1, b.begin() + 11);
-    result.frame.command = b[11];
-    result.frame.data.assign(b.begin() + kHeader, b.begin() + kHeader + length);
-    return result;
+    if (expected != found)
+        return damaged("CRC mismatch (frame " + toHex(ByteView(b).subspan(kHeader + length, 2)) +
+                       ", computed " + std::to_string(expected) + ")");
+    EscapedFrame frame;
+    frame.direction = b[0];
+    frame.address.assign(b.begin() + 1, b.begin() + 11);
+    frame.command = b[11];
+    frame.data.assign(b.begin() + kHeader, b.begin() + kHeader + length);
+    return frame;
 }
 
 void EscapedFrameSplitter::feed(ByteView bytes) {

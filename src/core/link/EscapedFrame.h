@@ -8,6 +8,7 @@
 // and reads the sign's answers; the simulator parses the application's frames and answers with
 // direction 0x02.
 
+#include "core/Result.h"
 #include "core/link/Bytes.h"
 #include "core/link/Crc16.h"
 
@@ -44,15 +45,10 @@ Bytes buildEscapedFrame(const EscapedFrame &frame,
 Bytes buildEscapedFrame(std::string_view address, std::uint8_t command, ByteView data = {},
                         std::uint16_t polynomial = kDefaultCrcPolynomial);
 
-struct EscapedFrameParse {
-    EscapedFrame frame; // valid when error is empty
-    std::string error;  // why the bytes are not a valid frame
-    bool ok() const { return error.empty(); }
-};
-
 // Parses one frame as written on the line, delimiters included. Checks the delimiters, the
-// stuffing, the length field and the CRC; never throws.
-EscapedFrameParse parseEscapedFrame(ByteView wire,
+// stuffing, the length field and the CRC: a frame that fails one is Damaged, the message says
+// why. Never throws.
+Result<EscapedFrame> parseEscapedFrame(ByteView wire,
                                     std::uint16_t polynomial = kDefaultCrcPolynomial);
 
 // Cuts a byte stream into frames (0x7E .. 0x7E). Bytes outside frames are dropped. Because

@@ -42,8 +42,9 @@ class JobObserver {
     }
     // The port could not be opened or configured, or the line refused a byte: the progress
     // window closes and the port error window shows this (the message says what to do). The
-    // exchange fails without any further outcome text.
-    virtual void portError(const PortError &error) { (void)error; }
+    // exchange fails without any further outcome text. The kind (Denied, Busy, NotFound, Port)
+    // chooses the advice, file names the device.
+    virtual void portError(const Error &error) { (void)error; }
     // Progress bar position, 0..100.
     virtual void progress(int percent) { (void)percent; }
     // The progress window's help panel (shown after a failure).

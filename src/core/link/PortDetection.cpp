@@ -172,7 +172,7 @@ void PortDetector::probe(std::shared_ptr<Run> run, DetectionCandidate candidate)
         run->changed.notify_all();
     };
     std::unique_ptr<SerialPort> port = run->factory();
-    if (!port || port->open(candidate.path)) {
+    if (!port || !port->open(candidate.path)) {
         finish();
         return;
     }

@@ -126,9 +126,10 @@ PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialog
     }
     if (!settings_.file().makeWritable())
         out.settingsProblem =
-            settings_.path().string() + " is read-only; the port settings were not stored";
+            Error{ErrorKind::ReadOnly, settings_.path().string(),
+                  settings_.path().string() + " is read-only; the port settings were not stored"};
     else if (auto written = settings_.file().writeMany(values); !written)
-        out.settingsProblem = written.error().message;
+        out.settingsProblem = written.error();
     else
         out.keysWritten = std::move(keys);
 

@@ -16,6 +16,7 @@
 // sign list (cbb1) is empty: there is no sign to address, and HardSN keeps the serial number
 // chosen before instead of being emptied.
 
+#include "core/Result.h"
 #include "core/app/Settings.h"
 
 #include <optional>
@@ -63,8 +64,8 @@ struct PortDialogCommand {
 struct PortDialogPress {
     // The keys of section `system` written, in order; empty when the file stayed read-only.
     std::vector<std::string> keysWritten;
-    // Why nothing was written (a read-only settings file), or nothing.
-    std::optional<std::string> settingsProblem;
+    // Why nothing was written (ReadOnly: a read-only settings file; Io), or nothing.
+    std::optional<Error> settingsProblem;
     // The sign list was empty: the settings were saved and nothing is sent.
     bool stoppedWithoutSign = false;
     // Port detection runs before the exchange, unless the port is set by hand.

@@ -26,9 +26,8 @@ std::string currentPortPath(const PortSelection &selection, const Settings &sett
 }
 
 SettingWriter settingsWriter(Settings &settings) {
-    return [&settings](std::string_view key, const std::string &value) {
-        const auto written = settings.setIfWritable("system", key, value);
-        return written ? std::nullopt : std::optional<std::string>(written.error().message);
+    return [&settings](std::string_view key, const std::string &value) -> Result<void> {
+        return settings.setIfWritable("system", key, value);
     };
 }
 
@@ -39,15 +38,13 @@ int portNumberOf(const std::vector<SystemPort> &ports, const std::string &path) 
     return 0;
 }
 
-std::optional<std::string> useDetectedPort(PortSelection &selection,
-                                           const std::vector<SystemPort> &ports,
-                                           const DetectionCandidate &chosen,
-                                           const SettingWriter &write) {
+Result<void> useDetectedPort(PortSelection &selection, const std::vector<SystemPort> &ports,
+                             const DetectionCandidate &chosen, const SettingWriter &write) {
     selection.detectedPath = chosen.path;
     const int number = portNumberOf(ports, chosen.path);
     if (number > 0)
-        if (auto error = write("commport", std::to_string(number)))
-            return error;
+        if (auto written = write("commport", std::to_string(number)); !written)
+            return written;
     return write("portpath", chosen.path);
 }
 
@@ -64,8 +61,9 @@ PortChoice choosePortForAction(PortSelection &selection, Settings &settings,
             detectionCandidates(ports, settings.getString("system", "DetectPorts"));
         choice.detection = detector->DetectSignPort(candidates, address);
         if (choice.detection->chosen)
-            choice.settingsProblem =
-                useDetectedPort(selection, ports, *choice.detection->chosen, write);
+            if (auto used = useDetectedPort(selection, ports, *choice.detection->chosen, write);
+                !used)
+                choice.settingsProblem = used.error();
     }
     choice.path = currentPortPath(selection, settings, ports);
     return choice;

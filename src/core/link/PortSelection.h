@@ -10,6 +10,7 @@
 // Order for one action: --port; else, unless ManualPort, detection (PortDetection.h) and the
 // device it found; else portpath; else commport.
 
+#include "core/Result.h"
 #include "core/app/Settings.h"
 #include "core/link/PortCache.h"
 #include "core/link/PortDetection.h"
@@ -44,19 +45,16 @@ std::string portPathFromSettings(const Settings &settings, const std::vector<Sys
 std::string currentPortPath(const PortSelection &selection, const Settings &settings,
                             const std::vector<SystemPort> &ports);
 
-// Writes one settings value unless the file must stay read-only; returns an error text when
-// it was not written. The default writer is Settings::setIfWritable.
-using SettingWriter =
-    std::function<std::optional<std::string>(std::string_view key, const std::string &value)>;
+// Writes one settings value unless the file must stay read-only; a ReadOnly error (file: the
+// settings file) when it was not written. The default writer is Settings::setIfWritable.
+using SettingWriter = std::function<Result<void>(std::string_view key, const std::string &value)>;
 SettingWriter settingsWriter(Settings &settings);
 
 // After a detection: remembers the device for this run and stores it as portpath and, when it
-// is in the system list, as commport. Returns the reason when the settings were not written
-// (a read-only settings file); the device is used for this run all the same.
-std::optional<std::string> useDetectedPort(PortSelection &selection,
-                                           const std::vector<SystemPort> &ports,
-                                           const DetectionCandidate &chosen,
-                                           const SettingWriter &write);
+// is in the system list, as commport. Fails with the writer's error when the settings were
+// not written (a read-only settings file); the device is used for this run all the same.
+Result<void> useDetectedPort(PortSelection &selection, const std::vector<SystemPort> &ports,
+                             const DetectionCandidate &chosen, const SettingWriter &write);
 
 // 1-based position of a device in the system list, or 0.
 int portNumberOf(const std::vector<SystemPort> &ports, const std::string &path);
@@ -68,7 +66,7 @@ namespace halvane::link {
 struct PortChoice {
     std::string path;                           // the device to open (may be empty: none known)
     std::optional<DetectionResult> detection;   // when detection ran
-    std::optional<std::string> settingsProblem; // why portpath/commport were not written
+    std::optional<Error> settingsProblem;      // why portpath/commport were not written
 };
 
 // Chooses the device for the exchanges of one user action addressing the sign `address`:

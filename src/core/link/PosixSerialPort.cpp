@@ -30,12 +30,13 @@ std::string owningGroupOf(const std::string &path) {
 
 namespace {
 
-PortError openError(const std::string &path, int err) {
-    PortError e;
+Error openError(const std::string &path, int err) {
+    Error e;
+    e.file = path;
     switch (err) {
     case EACCES:
     case EPERM: {
-        e.kind = PortError::Kind::PermissionDenied;
+        e.kind = ErrorKind::Denied;
         std::string group = owningGroupOf(path);
         if (group.empty())
             group = "dialout";
@@ -46,24 +47,24 @@ PortError openError(const std::string &path, int err) {
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        e.kind = PortError::Kind::NoSuchDevice;
+        e.kind = ErrorKind::NotFound;
         e.message = "No such device: " + path +
                     ". Check that the transmitter is plugged in, or choose another port.";
         break;
     case EAGAIN:
         // A terminal whose other side has just hung up is being torn down.
-        e.kind = PortError::Kind::NoSuchDevice;
+        e.kind = ErrorKind::NotFound;
         e.message = "Device " + path +
                     " is not ready: its line has just been hung up. Check that the transmitter "
                     "is plugged in, then try again.";
         break;
     case EBUSY:
-        e.kind = PortError::Kind::Busy;
+        e.kind = ErrorKind::Busy;
         e.message = "Device " + path +
                     " is busy: another program is using it. Close that program and try again.";
         break;
     default:
-        e.kind = PortError::Kind::Other;
+        e.kind = ErrorKind::Port;
         e.message = "Cannot open " + path + ": " + std::strerror(err) + ".";
         break;
     }
@@ -93,11 +94,11 @@ PosixSerialPort::~PosixSerialPort() {
     close();
 }
 
-std::optional<PortError> PosixSerialPort::open(const std::string &path) {
+Result<void> PosixSerialPort::open(const std::string &path) {
     close();
     if (path.empty())
-        return PortError{PortError::Kind::NoSuchDevice,
-                         "No serial port is chosen. Choose the port in the port settings."};
+        return Error{ErrorKind::NotFound, "",
+                     "No serial port is chosen. Choose the port in the port settings."};
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return openError(path, errno);
@@ -116,13 +117,12 @@ std::optional<PortError> PosixSerialPort::open(const std::string &path) {
     if (!configureLine(fd)) {
         const int err = errno;
         ::close(fd);
-        return PortError{PortError::Kind::ConfigureFailed, "Cannot set 9600 baud 8N1 on " + path +
-                                                               " (" + std::strerror(err) +
-                                                               "). Is it a serial port?"};
+        return Error{ErrorKind::Port, path, "Cannot set 9600 baud 8N1 on " + path + " (" +
+                                                std::strerror(err) + "). Is it a serial port?"};
     }
     fd_ = fd;
     path_ = path;
-    return std::nullopt;
+    return {};
 }
 
 std::size_t PosixSerialPort::bytesWaiting() {

@@ -21,7 +21,7 @@ class PosixSerialPort final : public SerialPort {
     PosixSerialPort(const PosixSerialPort &) = delete;
     PosixSerialPort &operator=(const PosixSerialPort &) = delete;
 
-    std::optional<PortError> open(const std::string &path) override;
+    Result<void> open(const std::string &path) override;
     bool isOpen() const override { return fd_ >= 0; }
     std::size_t bytesWaiting() override;
     Bytes read(std::size_t n) override;

@@ -21,6 +21,24 @@ std::string noBrightnessReason(const SendJobInput& input) {
 
 } // namespace
 
+ErrorKind errorKindOfOutcome(std::string_view key) {
+    if (key == "AnswerError")
+        return ErrorKind::Answer;
+    if (key == "PortError")
+        return ErrorKind::Port;
+    if (key == "NoPort")
+        return ErrorKind::NotFound;
+    if (key == "Stopped")
+        return ErrorKind::Stopped;
+    return ErrorKind::Io;
+}
+
+std::optional<Error> SendStepResult::failure() const {
+    if (ok())
+        return std::nullopt;
+    return Error{errorKindOfOutcome(outcome), {}, detail.empty() ? outcome : detail};
+}
+
 bool SendJobReport::allOk() const {
     return started && std::all_of(steps.begin(), steps.end(),
                                   [](const SendStepResult& s) { return s.ok(); });
@@ -182,7 +200,8 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
     observer.statusText(kWaitText, StatusColour::Green);
     observer.status(StatusKey::SendingOk, StatusColour::Green);
     if (hooks_.recordHistory)
-        report.historyError = hooks_.recordHistory();
+        if (auto recorded = hooks_.recordHistory(); !recorded)
+            report.historyError = recorded.error();
 
     const auto& targets = input.database.targets;
     const int count = static_cast<int>(targets.size());

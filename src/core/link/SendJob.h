@@ -16,6 +16,7 @@
 // step not yet run are reported as "Stopped". Runs on the link worker thread; progress
 // reaches the window through JobObserver, the job's steps through SendJobEvents.
 
+#include "core/Result.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSenders.h"
@@ -42,7 +43,14 @@ struct SendStepResult {
     std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
     bool ok() const { return outcome == "SendingOk"; }
     bool stopped() const { return outcome == "Stopped"; }
+    // The failure of a step that did not succeed: the kind of its outcome key
+    // (errorKindOfOutcome) and the detail, or the key when there is none. Nothing on success.
+    std::optional<Error> failure() const;
 };
+
+// The kind of an outcome key: AnswerError -> Answer, PortError -> Port, NoPort -> NotFound,
+// Stopped -> Stopped; Io for any other failure key.
+ErrorKind errorKindOfOutcome(std::string_view key);
 
 // The job's steps as they happen, for a live view (called on the job's thread).
 class SendJobEvents {
@@ -63,8 +71,8 @@ public:
 
 // What the job does besides talking to the signs.
 struct SendJobHooks {
-    // Records the history entry of the job; an error text when that failed (the send goes on).
-    std::function<std::optional<std::string>()> recordHistory;
+    // Records the history entry of the job; the error when that failed (the send goes on).
+    std::function<Result<void>()> recordHistory;
     // Chooses the port for a sign before its exchanges (detection, unless the port is fixed).
     // False when no port could be found: the sign's exchanges then fail on their own.
     std::function<bool(const std::string& address)> selectPort;
@@ -105,7 +113,7 @@ struct SendJobReport {
     bool started = false;
     bool stopped = false; // a stop request ended the job early
     std::vector<SendStepResult> steps;
-    std::optional<std::string> historyError;
+    std::optional<Error> historyError;
     bool allOk() const;
 };
 

@@ -7,6 +7,7 @@
 // Implementations: PosixSerialPort (devices and pseudo-terminals), and in tests an in-memory
 // port with a scripted sign. A port object may be opened and closed many times.
 
+#include "core/Result.h"
 #include "core/link/Bytes.h"
 
 #include <functional>
@@ -16,18 +17,15 @@
 
 namespace halvane::link {
 
-struct PortError {
-    enum class Kind { NoSuchDevice, PermissionDenied, Busy, ConfigureFailed, NotOpen, Io, Other };
-    Kind kind = Kind::Other;
-    std::string message; // a whole sentence that says what to do
-};
-
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
 
-    // Opens the device exclusively and configures the line. Nothing on success.
-    virtual std::optional<PortError> open(const std::string &path) = 0;
+    // Opens the device exclusively and configures the line. A failure names the device (file)
+    // and has the kind a window acts on: Denied (the user may not use the device; the message
+    // names the group to join), Busy (another program holds it), NotFound (no such device, or
+    // none chosen), Port otherwise. The message is a whole sentence that says what to do.
+    virtual Result<void> open(const std::string &path) = 0;
     virtual bool isOpen() const = 0;
     // Bytes received and not yet read.
     virtual std::size_t bytesWaiting() = 0;

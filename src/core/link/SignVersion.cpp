@@ -5,28 +5,23 @@
 
 namespace halvane::link {
 
-SignVersion signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std::uint8_t b17,
-                                 std::uint8_t b18, char decimalSeparator) {
+Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std::uint8_t b17,
+                                         std::uint8_t b18, char decimalSeparator) {
     SignVersion v;
-    if (b15 == 0xFF) {
-        v.error = "the sign reports no version";
-        return v;
-    }
+    if (b15 == 0xFF)
+        return Error{ErrorKind::Answer, "", "the sign reports no version"};
     char hex[7];
     std::snprintf(hex, sizeof hex, "%02X%02X%02X", b15, b16, b17);
     const std::string fraction = std::to_string(b18);
     v.text = std::string(hex) + decimalSeparator + fraction;
     double whole = 0;
     for (const char c : std::string_view(hex)) {
-        if (c < '0' || c > '9') {
-            v.error = "version text " + v.text + " is not a number";
-            return v;
-        }
+        if (c < '0' || c > '9')
+            return Error{ErrorKind::Answer, "", "version text " + v.text + " is not a number"};
         whole = whole * 10 + (c - '0');
     }
     v.value =
         whole + static_cast<double>(b18) / std::pow(10.0, static_cast<double>(fraction.size()));
-    v.ok = true;
     return v;
 }
 

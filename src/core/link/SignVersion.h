@@ -7,6 +7,8 @@
 // text is then read as a number, so a hexadecimal letter makes the version unreadable: the
 // value is 0 and the query counts as failed. b15 = 0xFF means the sign has no version.
 
+#include "core/Result.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,14 +16,13 @@
 namespace halvane::link {
 
 struct SignVersion {
-    bool ok = false;
     double value = 0; // 50053 for 05 00 53 00; 60300.7 for 06 03 00 07
-    std::string text; // "050053.0"; empty when b15 = 0xFF
-    std::string error;
+    std::string text; // "050053.0"
 };
 
 // decimalSeparator is the user's locale separator: it changes the text, never the value.
-SignVersion signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std::uint8_t b17,
+// Answer when the sign reports no version (b15 = 0xFF) or its text is not a number.
+Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std::uint8_t b17,
                                  std::uint8_t b18, char decimalSeparator = '.');
 
 // The release name shown for the integer part v of a version (a date YYMMDD), e.g.

@@ -28,13 +28,13 @@ bool SignTransport::OpenSignPort() {
     port_ = factory_();
     if (!port_) {
         portFailed_ = true;
-        observer_->portError({PortError::Kind::Other, "No serial port layer is available."});
+        observer_->portError({ErrorKind::Port, portPath_, "No serial port layer is available."});
         return false;
     }
-    if (auto error = port_->open(portPath_)) {
+    if (auto opened = port_->open(portPath_); !opened) {
         port_.reset();
         portFailed_ = true;
-        observer_->portError(*error);
+        observer_->portError(opened.error());
         return false;
     }
     return true;
@@ -80,7 +80,7 @@ bool SignTransport::writeFrame(ByteView frame) {
             report();
             portFailed_ = true;
             observer_->portError(
-                {PortError::Kind::Io, "The line to the sign on " + portPath_ +
+                {ErrorKind::Port, portPath_, "The line to the sign on " + portPath_ +
                                           " was lost while writing. Check that the transmitter "
                                           "is plugged in, then send again."});
             return false;

@@ -10,7 +10,8 @@ namespace {
 std::vector<SignOutcome> outcomesFrom(const std::vector<HistoryOutcome>& rows) {
     std::vector<SignOutcome> out;
     for (const HistoryOutcome& row : rows)
-        out.push_back({row.sign, stateFromName(row.outcome), row.step, row.message});
+        out.push_back({row.sign, stateFromName(row.outcome), row.step, row.message,
+                       kindOfOutcome(stateFromName(row.outcome), row.message)});
     return out;
 }
 
@@ -24,6 +25,11 @@ Result<std::unique_ptr<HistoryStore>> openReadOnly(AppContext& context) {
                               HistoryOpenOptions{true, 1000});
 }
 
+// A failure of history.db: what the store said, about that file.
+Error historyFailure(const std::filesystem::path& programFolder, std::string message) {
+    return Error{ErrorKind::Io, (programFolder / kHistoryFileName).string(), std::move(message)};
+}
+
 } // namespace
 
 RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
@@ -31,12 +37,12 @@ RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock
     RecordedSend recorded;
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok()) {
-        recorded.error = store.error().message;
+        recorded.error = store.error();
         return recorded;
     }
     const auto id = (*store)->recordEntry(entry);
     if (!id.ok()) {
-        recorded.error = id.error().message;
+        recorded.error = id.error();
     } else {
         recorded.id = id->id;
         recorded.notices = id->notices;
@@ -44,19 +50,18 @@ RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock
     return recorded;
 }
 
-std::optional<std::string> recordOutcome(const std::filesystem::path& programFolder,
-                                         Clock& clock, std::int64_t id,
-                                         const std::vector<SignOutcome>& outcomes) {
+Result<void> recordOutcome(const std::filesystem::path& programFolder, Clock& clock,
+                           std::int64_t id, const std::vector<SignOutcome>& outcomes) {
     auto store = HistoryStore::open(programFolder, clock);
     if (!store.ok())
-        return store.error().message;
+        return store.error();
     std::vector<HistoryOutcome> rows;
     for (const SignOutcome& o : outcomes)
         rows.push_back({o.sign, stateName(o.state), o.failedStep, o.message});
     const Result<void> status = (*store)->InsertOutcomes(id, rows);
     if (!status.ok())
-        return status.error().message;
-    return std::nullopt;
+        return status.error();
+    return {};
 }
 
 std::string HistoryEntrySummary::overall() const {
@@ -96,25 +101,27 @@ Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context) {
 
 HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     HistoryEntryDetails details;
+    const std::filesystem::path historyFile = context.programFolder / kHistoryFileName;
     if (!historyExists(context)) {
-        details.error = "there is no history yet";
+        details.error = Error{ErrorKind::NotFound, historyFile.string(), "there is no history yet"};
         return details;
     }
     auto store = openReadOnly(context);
     if (!store.ok()) {
-        details.error = store.error().message;
+        details.error = store.error();
         return details;
     }
     const auto list = (*store)->ShowAllList();
     if (!list.ok()) {
-        details.error = list.error().message;
+        details.error = list.error();
         return details;
     }
     const auto found = std::find_if(list->begin(), list->end(),
                                     [&](const HistoryListEntry& e) { return e.Bianhao == id; });
     if (found == list->end()) {
-        details.error = "there is no history entry " + std::to_string(id) +
-                        " (see: halvane-cli history list)";
+        details.error = Error{ErrorKind::NotFound, historyFile.string(),
+                              "there is no history entry " + std::to_string(id) +
+                                  " (see: halvane-cli history list)"};
         return details;
     }
     details.summary.entry = *found;
@@ -123,9 +130,9 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
         details.summary.outcomes = outcomesFrom(*outcomes);
     details.replay = (*store)->GetdateFromAccess(found->Bianhao, found->ID);
     if (!details.replay.ok())
-        details.error = details.replay.error->message;
+        details.error = details.replay.error;
     else if (!outcomes.ok())
-        details.error = outcomes.error().message;
+        details.error = outcomes.error();
     return details;
 }
 
@@ -141,8 +148,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     }
     result.holdsProgram = entry.ID == "4" || entry.ID == "5";
     if (result.holdsProgram && !programOut) {
-        result.badRequest = true;
-        result.error = "holds a program: give --out FILE.db";
+        result.error = Error{ErrorKind::RefusedInput, "", "holds a program: give --out FILE.db"};
         return result;
     }
     const HistoryReplay& r = result.details.replay;
@@ -159,23 +165,25 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                   return joined;
               }();
     if (!result.restored.ok()) {
-        result.error = "history entry " + std::to_string(entry.Bianhao) + ": " +
-                       result.restored.error->message + restoredBefore;
+        result.error = Error{result.restored.error->kind, result.restored.error->file,
+                             "history entry " + std::to_string(entry.Bianhao) + ": " +
+                                 result.restored.error->message + restoredBefore};
         return result;
     }
     if (!r.ok()) {
-        result.error = r.error->message + restoredBefore;
+        result.error = Error{r.error->kind, r.error->file, r.error->message + restoredBefore};
         return result;
     }
     if (result.holdsProgram) {
         const auto program = readProjectTable(r.programTable);
         if (!program.ok()) {
-            result.error = "the program of entry " + std::to_string(entry.Bianhao) +
-                           " cannot be read: " + program.error().message;
+            result.error = Error{program.error().kind, r.programTable.string(),
+                                 "the program of entry " + std::to_string(entry.Bianhao) +
+                                     " cannot be read: " + program.error().message};
             return result;
         }
         if (auto written = writeProjectTable(*programOut, *program); !written)
-            result.error = written.error().message;
+            result.error = written.error();
     }
     return result;
 }

@@ -22,7 +22,7 @@ namespace halvane::services {
 
 struct RecordedSend {
     std::optional<std::int64_t> id; // the entry's Bianhao
-    std::optional<std::string> error;
+    std::optional<Error> error;     // why no entry was recorded
     std::vector<std::string> notices;
 };
 
@@ -30,9 +30,8 @@ struct RecordedSend {
 // the worker thread: it opens its own connection.
 RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
                         const HistoryEntryInput& entry);
-// Completes entry `id` with the job's outcome per sign (one transaction). An error text when
-// that failed.
-std::optional<std::string> recordOutcome(const std::filesystem::path& programFolder,
+// Completes entry `id` with the job's outcome per sign (one transaction).
+Result<void> recordOutcome(const std::filesystem::path& programFolder,
                                          Clock& clock, std::int64_t id,
                                          const std::vector<SignOutcome>& outcomes);
 
@@ -50,8 +49,8 @@ Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
 struct HistoryEntryDetails {
     HistoryEntrySummary summary;
     HistoryReplay replay;
-    std::string error;
-    bool ok() const { return error.empty(); }
+    std::optional<Error> error;
+    bool ok() const { return !error; }
 };
 HistoryEntryDetails showEntry(AppContext& context, std::int64_t id);
 
@@ -61,10 +60,9 @@ struct ReplayedEntry {
     HistoryEntryDetails details;
     HistorySettingsRestore restored;
     bool holdsProgram = false;
-    // What went wrong; badRequest: the request was wrong (a program entry without
+    // What went wrong; kind RefusedInput: the request was wrong (a program entry without
     // programOut). What was restored before a failure stays restored.
-    std::optional<std::string> error;
-    bool badRequest = false;
+    std::optional<Error> error;
 };
 ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut);

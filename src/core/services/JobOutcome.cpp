@@ -36,6 +36,18 @@ std::string describe(const SignOutcome& outcome) {
     return text;
 }
 
+std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_view message) {
+    switch (state) {
+    case SignOutcome::State::Succeeded:
+        return std::nullopt;
+    case SignOutcome::State::Stopped:
+        return ErrorKind::Stopped;
+    case SignOutcome::State::Failed:
+        break;
+    }
+    return link::errorKindOfOutcome(message.substr(0, message.find(' ')));
+}
+
 namespace {
 
 std::string messageOf(const link::SendStepResult& step) {
@@ -55,6 +67,7 @@ SignOutcome outcomeOf(const std::string& sign, const std::vector<link::SendStepR
             if (outcome.state == SignOutcome::State::Succeeded) {
                 outcome.state = SignOutcome::State::Stopped;
                 outcome.failedStep = step.step;
+                outcome.kind = ErrorKind::Stopped;
             }
             continue;
         }
@@ -62,10 +75,13 @@ SignOutcome outcomeOf(const std::string& sign, const std::vector<link::SendStepR
             outcome.state = SignOutcome::State::Failed;
             outcome.failedStep = step.step;
             outcome.message = messageOf(step);
+            outcome.kind = link::errorKindOfOutcome(step.outcome);
         }
     }
-    if (jobStopped && !reached && outcome.state == SignOutcome::State::Succeeded)
+    if (jobStopped && !reached && outcome.state == SignOutcome::State::Succeeded) {
         outcome.state = SignOutcome::State::Stopped;
+        outcome.kind = ErrorKind::Stopped;
+    }
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 // How a link job ended, as the windows, the CLI and the history see it: every step with its
 // result, and one outcome per sign (succeeded, failed at a step with the message, stopped).
 
+#include "core/Result.h"
 #include "core/link/SendJob.h"
 #include "core/link/Answers.h"
 #include "core/link/upgrade/SignUpgrade.h"
@@ -25,6 +26,9 @@ struct SignOutcome {
     State state = State::Succeeded;
     std::string failedStep; // the first step that failed ("clock", "upload" ...)
     std::string message;    // its outcome key and detail ("AnswerError (row 3: ...)")
+    // What a window branches on: the kind of the failure (Answer, Port, NotFound for no port)
+    // or Stopped; nothing when the sign succeeded.
+    std::optional<ErrorKind> kind;
 };
 
 // "succeeded", "failed", "stopped" (the words the history and the CLI print).
@@ -33,6 +37,9 @@ const char* stateName(SignOutcome::State state);
 SignOutcome::State stateFromName(std::string_view name);
 // One line for a person: "LD010-0001 failed at upload: AnswerError (row 3: ...)".
 std::string describe(const SignOutcome& outcome);
+// The kind of a failed or stopped outcome from its state and message (whose first word is the
+// outcome key), as the history stores them; nothing for a success.
+std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_view message);
 
 // Per-sign outcomes of a job from its step results, in the order of the signs. Steps of the
 // sign "*" (startdisplay) give a "*" outcome only when they failed or were stopped. In a
@@ -45,8 +52,10 @@ std::vector<SignOutcome> signOutcomesOf(
 struct JobOutcome {
     // The job's name ("send", "set-clock", "version", "detect", "upgrade" ...).
     std::string job;
-    // Refused before it ran (another job runs, nothing to send ...): why; nothing else is set.
-    std::optional<std::string> refused;
+    // Refused before it ran: why; nothing else is set. Kinds: Busy (another job runs),
+    // NotFound (no port for the sign), Stopped (the user cancelled the send), or the plan's
+    // problem (SendPlan::problem).
+    std::optional<Error> refused;
     // The job ran into a stop request and ended early (port closed, history says so).
     bool stopped = false;
     // Every step that ran, in order ("LD010-0001 upload AnswerError (why)").
@@ -54,11 +63,11 @@ struct JobOutcome {
     // One per sign of the job, in the order of the signs.
     std::vector<SignOutcome> signs;
     // The port error the transport reported last (port not opened, line lost), if any.
-    std::optional<link::PortError> portError;
+    std::optional<Error> portError;
     // Job-specific results.
-    std::optional<link::SignVersion> version;        // version job
+    std::optional<Result<link::SignVersion>> version; // version job: the answer, or why none
     std::optional<std::string> detectedPort;         // detection job: the device found
-    std::optional<std::string> detectionProblem;     // detection job: why none was found
+    std::optional<Error> detectionProblem;           // detection job: why none was found
     std::optional<upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
     std::optional<std::string> upgraderPackage;      // upgrade job: restart with this package
     std::vector<std::string> upgradeMessages;        // upgrade job: what the upgrade said
@@ -66,7 +75,7 @@ struct JobOutcome {
     std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.
     std::optional<std::int64_t> historyId;
-    std::optional<std::string> historyError;
+    std::optional<Error> historyError;
     // Things the user should be told even on success (settings not written, a program copy
     // renamed ...), in the order they happened.
     std::vector<std::string> notices;

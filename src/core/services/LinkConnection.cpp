@@ -56,7 +56,7 @@ bool LinkConnection::selectPort(const std::string& address, bool detect) {
         setup_.portSelection, settings_, systemPorts(), detect ? &detector : nullptr, address,
         link::settingsWriter(settings_));
     if (choice.settingsProblem)
-        notices_.push_back(*choice.settingsProblem);
+        notices_.push_back(choice.settingsProblem->message);
     if (choice.detection && choice.detection->chosen)
         detected_ = choice.path;
     if (choice.path.empty())
@@ -70,7 +70,7 @@ std::string LinkConnection::noPortMessage() const {
            settings_.path().string() + ", or plug in the transmitter";
 }
 
-std::optional<std::string> LinkConnection::detect(const std::string& address) {
+Result<std::string> LinkConnection::detect(const std::string& address) {
     const auto& list = systemPorts();
     const auto candidates =
         link::detectionCandidates(list, settings_.getString("system", "DetectPorts"));
@@ -80,15 +80,17 @@ std::optional<std::string> LinkConnection::detect(const std::string& address) {
     const link::DetectionResult r = detector.DetectSignPort(candidates, address);
     if (!r.chosen)
         return r.outcome == link::DetectionResult::Outcome::NoCandidate
-                   ? "no candidate port: plug in the transmitter, or list devices in [system] "
-                     "DetectPorts"
-                   : "no sign answered";
-    if (auto problem = link::useDetectedPort(setup_.portSelection, list, *r.chosen,
-                                             link::settingsWriter(settings_)))
-        notices_.push_back(*problem);
+                   ? Error{ErrorKind::NotFound, "",
+                           "no candidate port: plug in the transmitter, or list devices in "
+                           "[system] DetectPorts"}
+                   : Error{ErrorKind::Answer, "", "no sign answered"};
+    if (auto used = link::useDetectedPort(setup_.portSelection, list, *r.chosen,
+                                          link::settingsWriter(settings_));
+        !used)
+        notices_.push_back(used.error().message);
     detected_ = r.chosen->path;
     transport_->setPortPath(r.chosen->path);
-    return std::nullopt;
+    return r.chosen->path;
 }
 
 } // namespace halvane::services

@@ -81,8 +81,9 @@ public:
     const std::vector<std::string>& notices() const { return notices_; }
 
     // The detection job's whole work: probes the candidate ports for the sign and stores the
-    // port found. Nothing found: the reason ("no candidate port ...", "no sign answered").
-    std::optional<std::string> detect(const std::string& address);
+    // port found, and returns its device. Nothing found: NotFound ("no candidate port ...") or
+    // Answer ("no sign answered").
+    Result<std::string> detect(const std::string& address);
 
 private:
     LinkSetup setup_;

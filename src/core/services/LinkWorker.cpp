@@ -29,7 +29,7 @@ public:
     void statusText(std::string_view text, link::StatusColour colour) override {
         target_.statusText(text, colour);
     }
-    void portError(const link::PortError& error) override {
+    void portError(const Error& error) override {
         lastPortError = error;
         target_.portError(error);
     }
@@ -73,7 +73,7 @@ public:
 
     void finish() { report(total_); }
 
-    std::optional<link::PortError> lastPortError;
+    std::optional<Error> lastPortError;
 
 private:
     void report(std::int64_t units) {
@@ -205,7 +205,8 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
         JobOutcome out;
         out.job = "send";
         if (plan.problem || plan.cancelled) {
-            out.refused = plan.problem ? plan.problem->message : "the send was cancelled";
+            out.refused = plan.problem ? *plan.problem
+                                       : Error{ErrorKind::Stopped, "", "the send was cancelled"};
             return out;
         }
         const auto planned = link::plannedSteps(plan.input);
@@ -218,7 +219,7 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
             if (run.stop.stop_requested())
                 out.stopped = true;
             else
-                out.refused = connection.noPortMessage();
+                out.refused = Error{ErrorKind::NotFound, "", connection.noPortMessage()};
             out.notices = connection.notices();
             return out;
         }
@@ -226,16 +227,18 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
         hooks.selectPort = [&](const std::string& address) {
             return connection.selectPort(address);
         };
-        hooks.recordHistory = [&]() -> std::optional<std::string> {
+        hooks.recordHistory = [&]() -> Result<void> {
             if (plan.historyProblem)
-                return plan.historyProblem;
+                return *plan.historyProblem;
             if (!plan.recordHistory)
-                return std::nullopt;
+                return {};
             RecordedSend recorded = recordSend(setup.programFolder, *setup.clock, plan.history);
             out.historyId = recorded.id;
             out.notices.insert(out.notices.end(), recorded.notices.begin(),
                                recorded.notices.end());
-            return recorded.error;
+            if (recorded.error)
+                return *recorded.error;
+            return {};
         };
         link::SendJob job(connection.senders(), hooks, run.stop, &relay);
         const link::SendJobReport report = job.SendRecord(plan.input);
@@ -244,10 +247,11 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
         out.historyError = report.historyError;
         finishOutcome(out, run, connection, relay, plan.signs(), planned);
         if (out.historyId)
-            if (auto error = recordOutcome(setup.programFolder, *setup.clock, *out.historyId,
-                                           out.signs))
-                out.notices.push_back(
-                    "the outcome of the send was not added to its history entry: " + *error);
+            if (auto recorded = recordOutcome(setup.programFolder, *setup.clock, *out.historyId,
+                                              out.signs);
+                !recorded)
+                out.notices.push_back("the outcome of the send was not added to its history entry: " +
+                                      recorded.error().message);
         if (!out.stopped)
             relay.finish();
         return out;
@@ -269,13 +273,13 @@ LinkJob commandsJob(LinkSetup setup, std::string step, std::vector<SignCommand> 
 
 LinkJob versionJob(LinkSetup setup, std::string sign) {
     return LinkJob{"version", [=](LinkJobRun& run) {
-        std::optional<link::SignVersion> version;
+        std::optional<Result<link::SignVersion>> version;
         JobOutcome out = runCommands(
             run, setup, "version", "version",
             {SignCommand{sign,
                          [&](link::CommandSenders& senders) {
                              version = senders.queryVersion(sign);
-                             return version->ok;
+                             return version->ok();
                          }}},
             true);
         out.version = version;
@@ -291,12 +295,13 @@ LinkJob detectionJob(LinkSetup setup, std::string sign) {
         LinkConnection connection(setup, relay);
         connection.setStopToken(run.stop);
         relay.stepStarted(sign, "detect");
-        out.detectionProblem = connection.detect(sign);
+        if (auto detected = connection.detect(sign); !detected)
+            out.detectionProblem = detected.error();
         if (run.stop.stop_requested()) {
             out.steps.push_back({sign, "detect", "Stopped", {}});
         } else {
             out.steps.push_back({sign, "detect", out.detectionProblem ? "NoPort" : "SendingOk",
-                                 out.detectionProblem.value_or("")});
+                                 out.detectionProblem ? out.detectionProblem->message : ""});
         }
         relay.stepFinished(out.steps.back());
         finishOutcome(out, run, connection, relay, {sign});
@@ -318,7 +323,7 @@ public:
     void statusText(std::string_view text, link::StatusColour colour) override {
         target_.statusText(text, colour);
     }
-    void portError(const link::PortError& error) override {
+    void portError(const Error& error) override {
         lastPortError = error;
         target_.portError(error);
     }
@@ -341,7 +346,7 @@ public:
     void message(const std::string& text) override { messages.push_back(text); }
 
     std::vector<std::string> messages;
-    std::optional<link::PortError> lastPortError;
+    std::optional<Error> lastPortError;
 
 private:
     LinkJobObserver& target_;
@@ -393,10 +398,8 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
             (!answered && request.step == UpgradeRequest::Step::Load))
             return finish();
         run.observer.stepStarted("*", "unpack");
-        try {
-            upgrade.choosePackage(request.package);
-        } catch (const upgrade::PackageError& e) {
-            out.steps.push_back({"*", "unpack", "AnswerError", e.what()});
+        if (auto chosen = upgrade.choosePackage(request.package); !chosen) {
+            out.steps.push_back({"*", "unpack", "AnswerError", chosen.error().message});
             run.observer.stepFinished(out.steps.back());
             return finish();
         }
@@ -431,16 +434,17 @@ LinkWorker::~LinkWorker() {
     // jthread joins here.
 }
 
-std::optional<std::string> LinkWorker::start(LinkJob job, LinkJobObserver& observer) {
+Result<void> LinkWorker::start(LinkJob job, LinkJobObserver& observer) {
     std::lock_guard lock(mutex_);
     if (running_ || pending_)
-        return "another link job is still running; wait until it ends, or stop it first";
+        return Error{ErrorKind::Busy, "",
+                     "another link job is still running; wait until it ends, or stop it first"};
     pending_ = std::move(job);
     observer_ = &observer;
     running_ = true;
     jobStop_.emplace();
     changed_.notify_all();
-    return std::nullopt;
+    return {};
 }
 
 void LinkWorker::requestStop() {
@@ -489,7 +493,7 @@ void LinkWorker::loop(std::stop_token workerStop) {
             outcome = job.run(run);
         } catch (const std::exception& e) {
             // A job must not take the worker down: the failure is its outcome.
-            outcome.refused = std::string("the link job failed: ") + e.what();
+            outcome.refused = Error{ErrorKind::Io, "", std::string("the link job failed: ") + e.what()};
         }
         if (outcome.job.empty())
             outcome.job = job.name;

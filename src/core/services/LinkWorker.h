@@ -108,9 +108,9 @@ public:
     LinkWorker(const LinkWorker&) = delete;
     LinkWorker& operator=(const LinkWorker&) = delete;
 
-    // Starts the job on the worker thread. Refused (the message says why, nothing runs) while
-    // another job runs.
-    std::optional<std::string> start(LinkJob job, LinkJobObserver& observer);
+    // Starts the job on the worker thread. Refused with a Busy error (the message says why,
+    // nothing runs) while another job runs.
+    Result<void> start(LinkJob job, LinkJobObserver& observer);
     // Asks the running job to stop (nothing when none runs). Safe from any thread, also from
     // a signal-watching thread.
     void requestStop();

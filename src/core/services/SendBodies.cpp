@@ -53,14 +53,16 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         const CalendarDate today = CalendarDate::today(context.clock);
         SpecialPeriods periods;
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
-            bodies.scheduleProblem =
-                problem->describe(context.settings) + "; correct or remove the key and try again";
+            bodies.scheduleProblem = Error{
+                ErrorKind::Damaged, context.settings.path().string(),
+                problem->describe(context.settings) + "; correct or remove the key and try again"};
         } else if (auto order = periods.periodOrderProblem(); !order) {
             const int row = *periods.rowEndingBeforeStart();
-            bodies.scheduleProblem =
+            bodies.scheduleProblem = Error{
+                ErrorKind::Damaged, context.settings.path().string(),
                 order.error().message + " (stored dates that have passed count as today); choose its end again "
                          "(halvane-cli schedule special --point " + std::to_string(2 * row) +
-                " --date DD-MM-YYYY --hour H) and send again";
+                    " --date DD-MM-YYYY --hour H) and send again"};
         }
         bodies.timeness = periods.timeness();
         bodies.scheduleText = periods.toText();

@@ -3,6 +3,7 @@
 // brightness, schedule and switch-time bodies as the brightness and schedule dialogs leave
 // them after OK.
 
+#include "core/Result.h"
 #include "core/link/ItemFrames.h"
 #include "core/services/AppContext.h"
 
@@ -26,8 +27,8 @@ struct SettingsBodies {
     std::string scheduleText; // WeekScheduleText or SpecialPeriodText
     // Set when the schedule body would not be what the settings hold (a special date that
     // cannot be read) or would make no sense to the sign (a period ending before it starts):
-    // a job that sends the schedule must not start.
-    std::optional<std::string> scheduleProblem;
+    // a job that sends the schedule must not start. Kind Damaged, file the settings file.
+    std::optional<Error> scheduleProblem;
     int bright = 1, brightAuto = 1;
 };
 SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram);

@@ -15,7 +15,8 @@ namespace {
 
 SendPlan problem(bool badRequest, std::string message, std::vector<std::string> notices = {}) {
     SendPlan plan;
-    plan.problem = PlanProblem{badRequest, std::move(message)};
+    plan.problem = Error{badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged, "",
+                         std::move(message)};
     plan.notices = std::move(notices);
     return plan;
 }
@@ -105,7 +106,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     // before anything is recorded or sent.
     const SettingsBodies bodies = bodiesFromSettings(ctx, special);
     if (bodies.scheduleProblem && (kind == SendJobKind::Full || kind == SendJobKind::Schedule))
-        return problem(false, "nothing was sent: " + *bodies.scheduleProblem, notices);
+        return problem(false, "nothing was sent: " + bodies.scheduleProblem->message, notices);
 
     // Targets and the master/slave choice, as the device selection window leaves them: the
     // window shows with the first sign checked, and its check rule keeps every sign of that
@@ -245,7 +246,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         try {
             sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
         } catch (const std::exception& e) {
-            plan.historyProblem = std::string("the program copy was not kept: ") + e.what();
+            plan.historyProblem =
+                Error{ErrorKind::Io, "", std::string("the program copy was not kept: ") + e.what()};
         }
     }
     plan.history = historyEntryFor(sent, ctx.messageTexts, language);

@@ -65,17 +65,12 @@ struct SendRequest {
     SendQuestions* questions = nullptr;
 };
 
-// Why no plan was made. badRequest: the request itself is wrong (unknown sign, no project
-// for a full send ...); otherwise the stored state does not allow the job (a schedule that
-// cannot be sent ...). The message says what to do.
-struct PlanProblem {
-    bool badRequest = false;
-    std::string message;
-};
-
 struct SendPlan {
-    // Set when no plan was made; nothing else is then meaningful.
-    std::optional<PlanProblem> problem;
+    // Set when no plan was made; nothing else is then meaningful. Kind RefusedInput: the
+    // request itself is wrong (unknown sign, no project for a full send ...); Damaged: the
+    // stored state does not allow the job (a schedule that cannot be sent ...). The message
+    // says what to do.
+    std::optional<Error> problem;
     // A question was answered No (or a dialog closed): nothing is sent, nothing recorded.
     bool cancelled = false;
 
@@ -84,7 +79,7 @@ struct SendPlan {
     // The entry recorded before the first byte (when recordHistory), or why none can be.
     bool recordHistory = true;
     HistoryEntryInput history;
-    std::optional<std::string> historyProblem;
+    std::optional<Error> historyProblem;
 
     // What the user should be told about the preparation (signs left out, a language file
     // missing, the program saved ...), in order.

@@ -217,14 +217,14 @@ public:
     void statusText(std::string_view text, link::StatusColour colour) override {
         target_.statusText(text, colour);
     }
-    void portError(const link::PortError& error) override {
+    void portError(const Error& error) override {
         lastPortError = error;
         target_.portError(error);
     }
     void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override {
         target_.bytesExchanged(direction, bytes);
     }
-    std::optional<link::PortError> lastPortError;
+    std::optional<Error> lastPortError;
 
 private:
     LinkJobObserver& target_;
@@ -288,7 +288,12 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
             }
             case UpgradeStep::Kind::ChoosePackage:
                 run.observer.stepStarted("*", "unpack");
-                upgrade.choosePackage(step.package);
+                if (auto chosen = upgrade.choosePackage(step.package); !chosen) {
+                    // A refused package names its fault; the rows and an earlier package stay.
+                    s.events_->message(chosen.error().message);
+                    stepResult("unpack", false, chosen.error().message);
+                    break;
+                }
                 out.unpackedPackage = upgrade.package()->path();
                 stepResult("unpack", true, {});
                 break;
@@ -306,10 +311,6 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                 break;
             }
             }
-        } catch (const upgrade::PackageError& e) {
-            // A refused package names its fault; the rows and an earlier package stay.
-            s.events_->message(e.what());
-            stepResult(step.kind == UpgradeStep::Kind::Load ? "load" : "unpack", false, e.what());
         } catch (const std::exception& e) {
             // Anything else (a file that cannot be read or written) ends the step the same way,
             // and the session stays usable for the next one.

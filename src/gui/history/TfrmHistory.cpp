@@ -283,7 +283,7 @@ int TfrmHistory::replay(std::int64_t id, const std::string &type,
     }
     const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
     if (replayed.error)
-        problems.push_back(*replayed.error);
+        problems.push_back(replayed.error->message);
     if (!holdsProgram)
         return 0;
     // A program entry whose copy cannot be read leaves its program empty.

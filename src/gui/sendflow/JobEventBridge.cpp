@@ -21,8 +21,9 @@ void JobEventBridge::statusText(std::string_view text, link::StatusColour colour
     emit statusTextChanged(qs(text), static_cast<int>(colour));
 }
 
-void JobEventBridge::portError(const link::PortError &error) {
-    emit portErrorRaised(static_cast<int>(error.kind), QString::fromStdString(error.message));
+void JobEventBridge::portError(const Error &error) {
+    emit portErrorRaised(static_cast<int>(error.kind), QString::fromStdString(error.file),
+                         QString::fromStdString(error.message));
 }
 
 void JobEventBridge::progress(int percent) { emit progressChanged(percent); }

@@ -23,7 +23,7 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
     // --- called by the job (any thread) ---
     void status(link::StatusKey key, link::StatusColour colour) override;
     void statusText(std::string_view text, link::StatusColour colour) override;
-    void portError(const link::PortError &error) override;
+    void portError(const Error &error) override;
     void progress(int percent) override;
     void showHelpPanel(bool shown) override;
     void monitorLine(std::string_view line) override;
@@ -37,7 +37,7 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
   signals:
     void statusKeyChanged(int key, int colour);
     void statusTextChanged(const QString &text, int colour);
-    void portErrorRaised(int kind, const QString &message);
+    void portErrorRaised(int kind, const QString &device, const QString &message);
     void progressChanged(int percent);
     void helpPanelShown(bool shown);
     void monitorLineAdded(const QString &line);

@@ -234,10 +234,10 @@ bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled
     progress_->beginJob(text, okEnabled);
     done_ = std::move(done);
     running_ = true;
-    if (const auto refused = worker_.start(std::move(job), *bridge_)) {
+    if (auto started = worker_.start(std::move(job), *bridge_); !started) {
         running_ = false;
         services::JobOutcome outcome;
-        outcome.refused = *refused;
+        outcome.refused = started.error();
         onJobEnded(outcome);
         return false;
     }
@@ -259,9 +259,10 @@ void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
         onJobFinished(outcome);
 }
 
-void SendFlow::onPortError(int kind, const QString &text) {
-    link::PortError error;
-    error.kind = static_cast<link::PortError::Kind>(kind);
+void SendFlow::onPortError(int kind, const QString &device, const QString &text) {
+    Error error;
+    error.kind = static_cast<ErrorKind>(kind);
+    error.file = device.toStdString();
     error.message = text.toStdString();
     detection_->finished();
     portError_->showError(error);

@@ -105,7 +105,7 @@ class SendFlow : public QObject {
   private:
     class Questions;
     void onJobEnded(const services::JobOutcome &outcome);
-    void onPortError(int kind, const QString &message);
+    void onPortError(int kind, const QString &device, const QString &message);
     bool chooseTargets();
     QString message(const char *key, const char *fallback) const;
 

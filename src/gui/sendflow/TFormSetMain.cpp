@@ -149,7 +149,7 @@ void TFormSetMain::send(const std::vector<MasterAssignment> &assignments) {
 
 void TFormSetMain::showOutcome(const services::JobOutcome &outcome) {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QString text = outcome.refused ? QString::fromStdString(*outcome.refused) : tr("not sent");
+        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message) : tr("not sent");
         QString colour = QStringLiteral("#c62828");
         for (const services::SignOutcome &s : outcome.signs) {
             if (s.sign != signs_[i])

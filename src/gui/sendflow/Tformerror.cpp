@@ -119,7 +119,7 @@ void Tformerror::follow(JobEventBridge &bridge) {
 
 void Tformerror::finishJob(const services::JobOutcome &outcome) {
     if (outcome.refused) {
-        showStatusText(QString::fromStdString(*outcome.refused), link::StatusColour::Red);
+        showStatusText(QString::fromStdString(outcome.refused->message), link::StatusColour::Red);
     } else if (outcome.stopped) {
         // The bar stays where the job was stopped.
         showStatusText(tr("Stopped: nothing more was sent."), link::StatusColour::Red);

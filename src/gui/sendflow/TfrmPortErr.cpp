@@ -36,15 +36,15 @@ QString pageHtml(const char *text) {
 
 } // namespace
 
-QString portErrorDetails(const link::PortError &error) {
+QString portErrorDetails(const Error &error) {
     const QString message = QString::fromStdString(error.message);
-    if (error.kind != link::PortError::Kind::PermissionDenied) {
+    if (error.kind != ErrorKind::Denied) {
         QString text = message;
-        if (error.kind == link::PortError::Kind::NoSuchDevice)
+        if (error.kind == ErrorKind::NotFound)
             text += QStringLiteral("\n\n") +
                     QObject::tr("Check that the transmitter is plugged in, then choose its port "
                                 "in \"Port Com\".");
-        else if (error.kind == link::PortError::Kind::Busy)
+        else if (error.kind == ErrorKind::Busy)
             text += QStringLiteral("\n\n") +
                     QObject::tr("Close the other program that uses the port, then try again.");
         return text;
@@ -54,11 +54,16 @@ QString portErrorDetails(const link::PortError &error) {
     const auto groupMatch = QRegularExpression(QStringLiteral("group '([^']+)'")).match(message);
     if (groupMatch.hasMatch())
         group = groupMatch.captured(1);
-    const auto deviceMatch =
-        QRegularExpression(QStringLiteral("(/dev/[^\\s,;:]*[^\\s,;:.])")).match(message);
+    QString device = QString::fromStdString(error.file);
+    if (device.isEmpty()) {
+        const auto deviceMatch =
+            QRegularExpression(QStringLiteral("(/dev/[^\\s,;:]*[^\\s,;:.])")).match(message);
+        if (deviceMatch.hasMatch())
+            device = deviceMatch.captured(1);
+    }
     QStringList lines;
-    if (deviceMatch.hasMatch())
-        lines << QObject::tr("Port: %1").arg(deviceMatch.captured(1));
+    if (!device.isEmpty())
+        lines << QObject::tr("Port: %1").arg(device);
     lines << QObject::tr("This user of the computer may not use the serial port.")
           << QObject::tr("A technician can allow it by adding the user to the group \"%1\" with "
                          "this command, then logging out and in again:")
@@ -93,7 +98,7 @@ void TfrmPortErr::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TfrmPortErr::showError(const link::PortError &error) {
+void TfrmPortErr::showError(const Error &error) {
     ui_->txtDetails->setPlainText(portErrorDetails(error));
     ui_->grpDetails->setVisible(!error.message.empty());
     show();

@@ -17,9 +17,10 @@ class frmPortErr;
 
 namespace halvane::gui {
 
-// The technician's part of a port error: the system's message and, for a permission error,
-// the group and the command (read from the message when it names them, "dialout" otherwise).
-QString portErrorDetails(const link::PortError &error);
+// The technician's part of a port error: the system's message and, for a permission error
+// (kind Denied), the device (the error's file, or the one the message names), the group and
+// the command (the group read from the message when it names one, "dialout" otherwise).
+QString portErrorDetails(const Error &error);
 
 class TfrmPortErr : public QDialog {
     Q_OBJECT
@@ -29,7 +30,7 @@ class TfrmPortErr : public QDialog {
     ~TfrmPortErr() override;
 
     // Fills the window for this error and shows it (non-modal).
-    void showError(const link::PortError &error);
+    void showError(const Error &error);
     // The page shown: 0 FRANCAIS, 1 ENGLISH, 2 NEDERLANDS, 3 ITALIANO, -1 none.
     int languagePage() const;
     QString detailsText() const;

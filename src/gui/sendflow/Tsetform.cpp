@@ -182,7 +182,7 @@ void Tsetform::press(link::PortDialogButton button) {
     QStringList notes;
     if (result.settingsProblem)
         notes << tr("The settings were not saved: %1")
-                     .arg(QString::fromStdString(*result.settingsProblem));
+                     .arg(QString::fromStdString(result.settingsProblem->message));
     // The port chosen here is the one to use from now on, also over a device stored by an
     // earlier detection.
     const bool portWritten = std::find(result.keysWritten.begin(), result.keysWritten.end(),

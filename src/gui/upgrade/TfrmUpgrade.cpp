@@ -160,11 +160,12 @@ bool TfrmUpgrade::runStep(services::UpgradeStep step, StepDone done) {
         return false;
     pendingMessages_.clear();
     const services::LinkSetup setup = linkSetup_(context_);
-    if (const auto refused =
-            worker_.start(services::upgradeStepJob(setup, session_, step), *events_)) {
+    if (const auto started =
+            worker_.start(services::upgradeStepJob(setup, session_, step), *events_);
+        !started) {
         // Another job (a send) holds the line.
-        pendingMessages_ << q(*refused);
-        ui_->lblStatus->setText(q(*refused));
+        pendingMessages_ << q(started.error().message);
+        ui_->lblStatus->setText(q(started.error().message));
         finishMessages(false);
         return false;
     }

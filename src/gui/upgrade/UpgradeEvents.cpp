@@ -7,7 +7,7 @@ UpgradeEvents::UpgradeEvents(QObject *parent) : QObject(parent) {
     qRegisterMetaType<halvane::services::JobOutcome>("halvane::services::JobOutcome");
 }
 
-void UpgradeEvents::portError(const link::PortError &error) {
+void UpgradeEvents::portError(const Error &error) {
     emit portErrorRaised(QString::fromStdString(error.message));
 }
 

@@ -18,7 +18,7 @@ class UpgradeEvents : public QObject, public services::LinkJobObserver {
     explicit UpgradeEvents(QObject *parent = nullptr);
 
     // --- called by the job (worker thread) ---
-    void portError(const link::PortError &error) override;
+    void portError(const Error &error) override;
     void progress(int percent) override;
     void monitorLine(std::string_view line) override;
     void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override;

@@ -29,12 +29,17 @@ TEST(SignVersion, TextThenNumber) {
         {{0xFF, 0x00, 0x00, 0x00}, '.', false, 0, ""},
     };
     for (const Case &c : cases) {
-        const SignVersion v =
+        const auto v =
             signVersionFromBytes(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3], c.separator);
-        EXPECT_EQ(v.ok, c.ok) << c.text;
-        EXPECT_DOUBLE_EQ(v.value, c.value) << c.text;
-        EXPECT_EQ(v.text, c.text);
-        EXPECT_EQ(v.error.empty(), c.ok) << c.text;
+        ASSERT_EQ(v.ok(), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v->value, c.value) << c.text;
+            EXPECT_EQ(v->text, c.text);
+        } else {
+            // An unreadable version is the sign's wrong answer; the message shows the text.
+            EXPECT_EQ(v.error().kind, ErrorKind::Answer) << c.text;
+            EXPECT_NE(v.error().message.find(c.text), std::string::npos) << v.error().message;
+        }
     }
 }
 
@@ -67,28 +72,29 @@ TEST(SignVersion, ReleaseNames) {
 TEST(Answers, VersionAnswerAtFixedPositions) {
     const Bytes answer = versionAnswer(0x06, 0x03, 0x00, 0x07);
     ASSERT_EQ(answer.size(), 22u); // nothing needs stuffing here
-    const SignVersion v = parseVersionAnswer(ByteView(answer).first(kVersionAnswerLength));
-    EXPECT_TRUE(v.ok) << v.error;
-    EXPECT_DOUBLE_EQ(v.value, 60300.7);
+    const auto v = parseVersionAnswer(ByteView(answer).first(kVersionAnswerLength));
+    ASSERT_TRUE(v.ok()) << v.error().message;
+    EXPECT_DOUBLE_EQ(v->value, 60300.7);
 
     Bytes wrongStart = answer;
     wrongStart[0] = 0x00;
-    EXPECT_FALSE(parseVersionAnswer(wrongStart).ok);
-    EXPECT_FALSE(parseVersionAnswer(ByteView(answer).first(10)).ok);
+    EXPECT_FALSE(parseVersionAnswer(wrongStart).ok());
+    EXPECT_FALSE(parseVersionAnswer(ByteView(answer).first(10)).ok());
 }
 
 TEST(Answers, StatusAnswer) {
     const Bytes done =
         buildEscapedFrame(EscapedFrame{kFromSign, "12345-6789", kBeginTransfer, {0}});
     ASSERT_EQ(done.size(), kEscapedAnswerLength);
-    EXPECT_TRUE(checkStatusAnswer(done).ok);
+    EXPECT_TRUE(checkStatusAnswer(done).ok());
     const Bytes refused =
         buildEscapedFrame(EscapedFrame{kFromSign, "12345-6789", kBeginTransfer, {3}});
-    EXPECT_FALSE(checkStatusAnswer(refused).ok);
-    EXPECT_NE(checkStatusAnswer(refused).error.find("status 3"), std::string::npos);
+    ASSERT_FALSE(checkStatusAnswer(refused).ok());
+    EXPECT_EQ(checkStatusAnswer(refused).error().kind, ErrorKind::Answer);
+    EXPECT_NE(checkStatusAnswer(refused).error().message.find("status 3"), std::string::npos);
     Bytes noStart = done;
     noStart[0] = 0x7D;
-    EXPECT_FALSE(checkStatusAnswer(noStart).ok);
+    EXPECT_FALSE(checkStatusAnswer(noStart).ok());
     EXPECT_EQ(expectedEscapedAnswerLength(kVersionQuery), 20u);
     EXPECT_EQ(expectedEscapedAnswerLength(kDataBlock), 19u);
 }

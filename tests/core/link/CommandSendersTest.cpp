@@ -106,14 +106,14 @@ TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
         [&] { return senders.sendRandomSwitch(kSign, true); },
         [&] { return senders.sendStartDisplay(); },
         [&] { return senders.setSummerTime(kSign, true); },
-        [&] { return senders.queryVersion(kSign).ok; },
+        [&] { return senders.queryVersion(kSign).ok(); },
     };
     for (const auto &exchange : exchanges) {
         EXPECT_FALSE(exchange());
         EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::PortError);
     }
     EXPECT_EQ(observer.portErrors.size(), std::size(exchanges));
-    EXPECT_EQ(observer.portErrors.front().kind, PortError::Kind::Io);
+    EXPECT_EQ(observer.portErrors.front().kind, ErrorKind::Port);
     for (const auto &[key, colour] : observer.statuses)
         EXPECT_NE(key, StatusKey::AnswerError);
 
@@ -127,22 +127,24 @@ TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
 
 TEST_F(SendersTest, VersionQueryReadsTwentyBytes) {
     sign.version = {0x06, 0x03, 0x00, 0x07};
-    const SignVersion v = senders.queryVersion(kSign);
-    EXPECT_TRUE(v.ok) << v.error;
-    EXPECT_DOUBLE_EQ(v.value, 60300.7);
+    const auto v = senders.queryVersion(kSign);
+    ASSERT_TRUE(v.ok()) << v.error().message;
+    EXPECT_DOUBLE_EQ(v->value, 60300.7);
     EXPECT_EQ(line.unread(), 2u); // 22-byte answer, 20 read; the next purge drops the rest
     sign.version = {0x0A, 0x00, 0x00, 0x00};
-    EXPECT_FALSE(senders.queryVersion(kSign).ok);
+    EXPECT_FALSE(senders.queryVersion(kSign).ok());
     sign.silent = true;
-    EXPECT_FALSE(senders.queryVersion(kSign).ok);
+    const auto silent = senders.queryVersion(kSign);
+    ASSERT_FALSE(silent.ok());
+    EXPECT_EQ(silent.error().kind, ErrorKind::Answer);
 }
 
 TEST_F(SendersTest, EscapedStatusCommands) {
-    EXPECT_TRUE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok);
+    EXPECT_TRUE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok());
     sign.overrides[kBeginTransfer] = [](const ParsedCommandFrame &) {
         return buildEscapedFrame(EscapedFrame{kFromSign, "12345-6789", kBeginTransfer, {0x01}});
     };
-    EXPECT_FALSE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok);
+    EXPECT_FALSE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok());
 }
 
 TEST_F(SendersTest, SummerTimeExchange) {

@@ -61,9 +61,9 @@ TEST(EscapeTable, EverySpecialByteAndNothingElse) {
     const Bytes plain = {0x7D, 0x7E, 0x55, 0xFF, 0xF0, 0xA5, 0xA6, 0x00, 0x7F, 0xE1};
     const Bytes stuffed = escapeBytes(plain);
     EXPECT_EQ(toHex(stuffed), "7D E1 7D E2 7D E3 7D E4 7D E5 7D E6 7D E7 00 7F E1");
-    const UnescapeResult back = unescapeBytes(stuffed);
-    ASSERT_TRUE(back.ok()) << back.error;
-    EXPECT_EQ(back.bytes, plain);
+    const auto back = unescapeBytes(stuffed);
+    ASSERT_TRUE(back.ok()) << back.error().message;
+    EXPECT_EQ(*back, plain);
 }
 
 TEST(EscapeTable, GarbageGivesAClearError) {
@@ -73,23 +73,24 @@ TEST(EscapeTable, GarbageGivesAClearError) {
     } cases[] = {
         {"01 7D", "at the end"}, {"7D 00", "unknown escape code 0x00"}, {"7D 7D E1", "0x7D"}};
     for (const Case &c : cases) {
-        const UnescapeResult r = unescapeBytes(hex(c.bytes));
-        EXPECT_FALSE(r.ok()) << c.bytes;
-        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << r.error;
+        const auto r = unescapeBytes(hex(c.bytes));
+        ASSERT_FALSE(r.ok()) << c.bytes;
+        EXPECT_EQ(r.error().kind, ErrorKind::Damaged);
+        EXPECT_NE(r.error().message.find(c.errorPart), std::string::npos) << r.error().message;
     }
 }
 
 TEST(EscapedFrame, ParseRoundTripAndSignDirection) {
     EscapedFrame answer{kFromSign, "ab345-6789", kVersionQuery, {0x06, 0x03, 0x00, 0x07}};
     const Bytes wire = buildEscapedFrame(answer);
-    const EscapedFrameParse parsed = parseEscapedFrame(wire);
-    ASSERT_TRUE(parsed.ok()) << parsed.error;
-    EXPECT_EQ(parsed.frame.direction, kFromSign);
-    EXPECT_EQ(parsed.frame.address, "ab345-6789");
-    EXPECT_EQ(parsed.frame.command, kVersionQuery);
-    EXPECT_EQ(parsed.frame.data, answer.data);
+    const auto parsed = parseEscapedFrame(wire);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed->direction, kFromSign);
+    EXPECT_EQ(parsed->address, "ab345-6789");
+    EXPECT_EQ(parsed->command, kVersionQuery);
+    EXPECT_EQ(parsed->data, answer.data);
     // An empty data part gives the length bytes 00 00.
-    EXPECT_EQ(parseEscapedFrame(buildEscapedFrame(kAddress, kBeginTransfer)).frame.data.size(), 0u);
+    EXPECT_EQ(parseEscapedFrame(buildEscapedFrame(kAddress, kBeginTransfer)).value().data.size(), 0u);
 }
 
 TEST(EscapedFrame, ParseRejectsDamage) {
@@ -112,9 +113,11 @@ TEST(EscapedFrame, ParseRejectsDamage) {
         {"empty", {}, "delimiters"},
     };
     for (const Case &c : cases) {
-        const EscapedFrameParse p = parseEscapedFrame(c.wire);
-        EXPECT_FALSE(p.ok()) << c.name;
-        EXPECT_NE(p.error.find(c.errorPart), std::string::npos) << c.name << ": " << p.error;
+        const auto p = parseEscapedFrame(c.wire);
+        ASSERT_FALSE(p.ok()) << c.name;
+        EXPECT_EQ(p.error().kind, ErrorKind::Damaged) << c.name;
+        EXPECT_NE(p.error().message.find(c.errorPart), std::string::npos)
+            << c.name << ": " << p.error().message;
     }
 }
 

@@ -119,15 +119,17 @@ TEST_F(DetectionTest, ReadOnlySettingsStillSelectThePortForThisRun) {
     addPort("/dev/ttyUSB0");
     const std::vector<SystemPort> list = {systemPorts()[0]};
     int writes = 0;
-    const SettingWriter readOnly = [&](std::string_view, const std::string &) {
+    const SettingWriter readOnly = [&](std::string_view, const std::string &) -> Result<void> {
         ++writes;
-        return std::optional<std::string>("tiaoping.ini is read-only; the value was not stored");
+        return Error{ErrorKind::ReadOnly, "tiaoping.ini",
+                     "tiaoping.ini is read-only; the value was not stored"};
     };
     const PortChoice choice =
         choosePortForAction(selection, settings, list, detector.get(), kSign, readOnly);
     EXPECT_EQ(choice.path, "/dev/ttyUSB0");
     ASSERT_TRUE(choice.settingsProblem.has_value());
-    EXPECT_NE(choice.settingsProblem->find("read-only"), std::string::npos);
+    EXPECT_EQ(choice.settingsProblem->kind, ErrorKind::ReadOnly);
+    EXPECT_NE(choice.settingsProblem->message.find("read-only"), std::string::npos);
     EXPECT_EQ(writes, 1); // stops at the first refused write
     EXPECT_EQ(settings.getString("system", "portpath"), "");
 }

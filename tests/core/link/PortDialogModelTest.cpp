@@ -152,7 +152,8 @@ TEST(PortDialogModel, ASettingsFileThatStaysReadOnlyIsLeftAloneAndTheCommandStil
 
     EXPECT_TRUE(press.keysWritten.empty());
     ASSERT_TRUE(press.settingsProblem);
-    EXPECT_NE(press.settingsProblem->find("read-only"), std::string::npos);
+    EXPECT_EQ(press.settingsProblem->kind, ErrorKind::ReadOnly);
+    EXPECT_NE(press.settingsProblem->message.find("read-only"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "locked" / "tiaoping.ini"));
     ASSERT_TRUE(press.send);
     EXPECT_EQ(press.send->value, -3);

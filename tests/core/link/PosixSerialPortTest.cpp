@@ -2,12 +2,15 @@
 
 #include "core/link/PosixSerialPort.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -34,8 +37,8 @@ TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgai
     halvane::SystemClock clock;
     PosixSerialPort port(clock);
     for (int opening = 0; opening < 3; ++opening) {
-        auto error = port.open(device_);
-        ASSERT_FALSE(error.has_value()) << "opening " << opening << ": " << error->message;
+        auto opened = port.open(device_);
+        ASSERT_TRUE(opened.ok()) << "opening " << opening << ": " << opened.error().message;
         EXPECT_TRUE(port.writeByte(0x55));
         port.close();
     }
@@ -67,7 +70,7 @@ TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgai
 TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
     halvane::VirtualClock clock;
     PosixSerialPort port(clock);
-    ASSERT_FALSE(port.open(device_).has_value());
+    ASSERT_TRUE(port.open(device_).ok());
     struct Step {
         int bytes;             // written before the drain
         std::int64_t idleMs;   // the line stays idle this long before the bytes are written
@@ -118,8 +121,8 @@ TEST_F(PseudoTerminalFixture, OpeningSetsTheSignsLineWhateverItWasBefore) {
 
     halvane::SystemClock clock;
     PosixSerialPort port(clock);
-    auto error = port.open(device_);
-    ASSERT_FALSE(error.has_value()) << error->message;
+    auto opened = port.open(device_);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
     termios line{};
     ASSERT_EQ(::tcgetattr(master_, &line), 0);
     port.close();
@@ -137,6 +140,52 @@ TEST_F(PseudoTerminalFixture, OpeningSetsTheSignsLineWhateverItWasBefore) {
         << "input translation";
     EXPECT_FALSE(line.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN)) << "line discipline";
     EXPECT_FALSE(line.c_oflag & OPOST) << "output processing";
+}
+
+// A port that cannot be opened says which device and what kind of failure, so the port error
+// window can give the right advice (join the group, close the other program, plug it in).
+TEST_F(PseudoTerminalFixture, AFailedOpeningNamesTheDeviceAndItsKind) {
+    halvane::SystemClock clock;
+    halvane::test::TempDir dir;
+    dir.write("plain.txt", "not a serial port");
+    PosixSerialPort holder(clock);
+    ASSERT_TRUE(holder.open(device_).ok());
+    struct Case {
+        const char *label;
+        std::string path;
+        halvane::ErrorKind kind;
+        std::string file;
+    } cases[] = {
+        {"none chosen", "", halvane::ErrorKind::NotFound, ""},
+        {"missing device", (dir / "ttyMissing0").string(), halvane::ErrorKind::NotFound,
+         (dir / "ttyMissing0").string()},
+        {"held by another port", device_, halvane::ErrorKind::Busy, device_},
+        {"not a serial line", (dir / "plain.txt").string(), halvane::ErrorKind::Port,
+         (dir / "plain.txt").string()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        PosixSerialPort port(clock);
+        const auto opened = port.open(c.path);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, c.kind) << opened.error().message;
+        EXPECT_EQ(opened.error().file, c.file);
+        EXPECT_FALSE(opened.error().message.empty());
+        EXPECT_FALSE(port.isOpen());
+    }
+    if (::geteuid() != 0) {
+        // Root opens whatever the permissions say; everyone else is refused a device they may
+        // not use, with the group to join.
+        PosixSerialPort port(clock);
+        holder.close();
+        ASSERT_EQ(::chmod(device_.c_str(), 0), 0);
+        const auto opened = port.open(device_);
+        ::chmod(device_.c_str(), 0620);
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.error().kind, halvane::ErrorKind::Denied);
+        EXPECT_EQ(opened.error().file, device_);
+        EXPECT_NE(opened.error().message.find("usermod -aG"), std::string::npos);
+    }
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(UploadTest, LineThatHangsUpEndsTheUploadAtOnceAsAPortFailure) {
 }
 
 TEST_F(UploadTest, PortThatDoesNotOpenEndsQuietly) {
-    line.failOpen(PortError{PortError::Kind::Busy, "busy"});
+    line.failOpen(Error{ErrorKind::Busy, "", "busy"});
     EXPECT_EQ(uploader.uploadProgram(animationFrames(1), 1, true), UploadOutcome::PortNotOpened);
     EXPECT_EQ(observer.portErrors.size(), 1u);
     EXPECT_TRUE(observer.statuses.empty());

@@ -120,9 +120,10 @@ TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
 TEST(SendJob, SingleStepKindsTalkToEverySign) {
     Rig rig({kFirst});
     int recorded = 0;
-    SendJob job = rig.job(SendJobHooks{[&]() -> std::optional<std::string> {
+    SendJob job = rig.job(SendJobHooks{[&]() -> Result<void> {
                                            ++recorded;
-                                           return "history.db is read-only";
+                                           return Error{ErrorKind::ReadOnly, "history.db",
+                                                        "history.db is read-only"};
                                        },
                                        nullptr});
     struct Case {
@@ -138,7 +139,8 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
     for (const Case& c : cases) {
         const SendJobReport report = job.SendRecord(input(c.kind));
         // A history that cannot be written is reported, and the send still happens.
-        EXPECT_EQ(report.historyError, "history.db is read-only");
+        ASSERT_TRUE(report.historyError);
+        EXPECT_EQ(report.historyError->message, "history.db is read-only");
         EXPECT_TRUE(report.allOk());
         const auto commands = rig.commandsReceivedBy(0);
         EXPECT_EQ(std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before),
@@ -178,7 +180,7 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
     const Case cases[] = {
         {"port does not open",
          [](test::FakeLine& line) {
-             line.failOpen(PortError{PortError::Kind::NoSuchDevice, "No such device."});
+             line.failOpen(Error{ErrorKind::NotFound, "", "No such device."});
          }},
         {"line hung up", [](test::FakeLine& line) { line.hangUp(); }},
     };

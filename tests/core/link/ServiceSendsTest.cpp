@@ -54,7 +54,7 @@ TEST_F(ServiceSendsOnLine, WritesEachSequenceInItsOwnExchangeWithoutWaitingForAn
 }
 
 TEST_F(ServiceSendsOnLine, APortThatDoesNotOpenIsReportedAndTheRestStillTried) {
-    line.failOpen(PortError{PortError::Kind::NoSuchDevice, "no such device"});
+    line.failOpen(Error{ErrorKind::NotFound, "", "no such device"});
     EXPECT_EQ(runServiceSends(senders), 0);
     EXPECT_TRUE(line.written().empty());
     EXPECT_EQ(observer.portErrors.size(), 12u);

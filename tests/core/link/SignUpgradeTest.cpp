@@ -132,7 +132,7 @@ protected:
         zip.writeTo(home / "Spring.cross");
         upgrade.reset(serials);
         upgrade.checkCurrentVersions();
-        upgrade.choosePackage(home / "Spring.cross");
+        ASSERT_TRUE(upgrade.choosePackage(home / "Spring.cross"));
         observer = RecordingObserver{};
     }
 };
@@ -335,11 +335,11 @@ TEST_F(SignUpgradeTest, ServiceValuesOutsideAByteRefuseThePackage) {
         package()
             .file("Config.ini", std::string("[System]\r\n") + line + "\r\n")
             .writeTo(home / "Spring.cross");
-        try {
-            upgrade.choosePackage(home / "Spring.cross");
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            const std::string text = e.what();
+        {
+            const auto chosen = upgrade.choosePackage(home / "Spring.cross");
+            ASSERT_FALSE(chosen) << "accepted";
+            EXPECT_EQ(chosen.error().kind, ErrorKind::Damaged);
+            const std::string text = chosen.error().message;
             EXPECT_NE(text.find(key), std::string::npos) << text;
             EXPECT_NE(text.find("Config.ini"), std::string::npos) << text;
             EXPECT_NE(text.find("0..255"), std::string::npos) << text;
@@ -351,7 +351,7 @@ TEST_F(SignUpgradeTest, ServiceValuesOutsideAByteRefuseThePackage) {
     package()
         .file("Config.ini", "[System]\r\nSummerTime=0\r\nMaxBright=255\r\nMode=0\r\n")
         .writeTo(home / "Spring.cross");
-    upgrade.choosePackage(home / "Spring.cross");
+    ASSERT_TRUE(upgrade.choosePackage(home / "Spring.cross"));
     EXPECT_EQ(upgrade.load(), UpgradeOutcome::Complete);
     EXPECT_EQ(link.serviceWrites, (std::vector<std::array<std::uint8_t, 4>>{{0, 255, 0, 6}}));
 }

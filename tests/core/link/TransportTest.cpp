@@ -197,13 +197,13 @@ TEST_F(TransportTest, ShortStepRetriesThreeTimes) {
 }
 
 TEST_F(TransportTest, PortThatCannotOpenIsReported) {
-    line.failOpen(PortError{PortError::Kind::PermissionDenied, "join dialout"});
+    line.failOpen(Error{ErrorKind::Denied, "", "join dialout"});
     EXPECT_FALSE(transport.OpenSignPort());
     ASSERT_EQ(observer.portErrors.size(), 1u);
-    EXPECT_EQ(observer.portErrors[0].kind, PortError::Kind::PermissionDenied);
+    EXPECT_EQ(observer.portErrors[0].kind, ErrorKind::Denied);
     transport.setPortPath("/dev/missing");
     EXPECT_FALSE(transport.OpenSignPort());
-    EXPECT_EQ(observer.portErrors.back().kind, PortError::Kind::NoSuchDevice);
+    EXPECT_EQ(observer.portErrors.back().kind, ErrorKind::NotFound);
     EXPECT_FALSE(transport.WaitAck(0xAA)); // nothing open: fails without waiting
 }
 

@@ -66,23 +66,27 @@ TEST(UpgradeBlocks, EmptyImageHasNoBlocksAndOnlyImageNamesAreRead) {
     EXPECT_FALSE(isImageFileName("bin/LD0.bin.txt"));
     EXPECT_FALSE(isImageFileName("12.TXTBIN.old"));
     EXPECT_FALSE(isImageFileName("LD0.binary"));
-    std::string error;
-    EXPECT_FALSE(readImageBlocks("notes.txt", kFirmwareBlockSize, error).has_value());
-    EXPECT_NE(error.find("notes.txt"), std::string::npos);
+    const auto notes = readImageBlocks("notes.txt", kFirmwareBlockSize);
+    ASSERT_FALSE(notes);
+    EXPECT_EQ(notes.error().kind, ErrorKind::RefusedInput);
+    EXPECT_NE(notes.error().message.find("notes.txt"), std::string::npos);
 }
 
 TEST(UpgradeBlocks, AnEmptyImageIsRefusedWithItsName) {
     // Sent, it would begin and end a transfer that leaves the sign with an image of 0 bytes.
     test::TempDir dir;
     dir.write("bin/LD0.bin", "");
-    std::string error;
-    EXPECT_FALSE(readImageBlocks(dir / "bin/LD0.bin", kFirmwareBlockSize, error).has_value());
+    const auto empty = readImageBlocks(dir / "bin/LD0.bin", kFirmwareBlockSize);
+    ASSERT_FALSE(empty);
+    const std::string error = empty.error().message;
+    EXPECT_EQ(empty.error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(empty.error().file, (dir / "bin/LD0.bin").string());
     EXPECT_NE(error.find((dir / "bin/LD0.bin").string()), std::string::npos) << error;
     EXPECT_NE(error.find("empty"), std::string::npos) << error;
 
     dir.write("bin/LD1.bin", "x");
-    const auto one = readImageBlocks(dir / "bin/LD1.bin", kFirmwareBlockSize, error);
-    ASSERT_TRUE(one.has_value());
+    const auto one = readImageBlocks(dir / "bin/LD1.bin", kFirmwareBlockSize);
+    ASSERT_TRUE(one.ok());
     EXPECT_EQ(one->size, 1u);
 }
 

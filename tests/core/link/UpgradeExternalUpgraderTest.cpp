@@ -36,20 +36,27 @@ TEST(ExternalUpgrader, AProgramThatCannotStartIsReportedWithWhatToDo) {
         const char* label;
         fs::path program;
         std::vector<std::string> expected;
+        ErrorKind kind;
     };
     const Case cases[] = {
         {"missing",
          home / "halvane-upgrader",
-         {(home / "halvane-upgrader").string(), "does not exist", "Upgrader", "\"Spring\""}},
-        {"a folder", home / "UpGrade", {(home / "UpGrade").string(), "folder", "Upgrader"}},
-        {"not executable", home / "upgrader", {(home / "upgrader").string(), "chmod +x"}},
+         {(home / "halvane-upgrader").string(), "does not exist", "Upgrader", "\"Spring\""},
+         ErrorKind::NotFound},
+        {"a folder", home / "UpGrade", {(home / "UpGrade").string(), "folder", "Upgrader"},
+         ErrorKind::NotFound},
+        {"not executable", home / "upgrader", {(home / "upgrader").string(), "chmod +x"},
+         ErrorKind::Denied},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto problem = launchExternalUpgrader(c.program, home.path(), "Spring");
-        ASSERT_TRUE(problem.has_value());
+        const auto launched = launchExternalUpgrader(c.program, home.path(), "Spring");
+        ASSERT_FALSE(launched);
+        EXPECT_EQ(launched.error().kind, c.kind);
+        EXPECT_EQ(launched.error().file, c.program.string());
+        const std::string& problem = launched.error().message;
         for (const auto& part : c.expected)
-            EXPECT_NE(problem->find(part), std::string::npos) << *problem;
+            EXPECT_NE(problem.find(part), std::string::npos) << problem;
     }
 }
 
@@ -60,7 +67,7 @@ TEST(ExternalUpgrader, StartsInTheProgramFolderWithThePackageNameAsOneArgument) 
                                  "started.tmp\nmv started.tmp started.txt\n");
     fs::permissions(tools / "fake-upgrader", fs::perms::owner_all);
     const std::string name = "Spring 2020; touch hacked";
-    ASSERT_FALSE(launchExternalUpgrader(tools / "fake-upgrader", home.path(), name).has_value());
+    ASSERT_TRUE(launchExternalUpgrader(tools / "fake-upgrader", home.path(), name).ok());
 
     // The upgrader runs on its own; wait (bounded) for the file it leaves behind.
     for (int i = 0; i < 500 && !fs::exists(home / "started.txt"); ++i)

@@ -69,7 +69,7 @@ TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
     f.upgrade.reset({kSign});
     ASSERT_TRUE(f.upgrade.checkCurrentVersions());
     EXPECT_EQ(f.upgrade.rows()[0].version, "6.2.10 190123");
-    f.upgrade.choosePackage(f.home / "Pack.cross");
+    ASSERT_TRUE(f.upgrade.choosePackage(f.home / "Pack.cross"));
     EXPECT_EQ(f.upgrade.load(), UpgradeOutcome::Complete) << ::testing::PrintToString(f.observer.messages);
 
     Bytes receivedFirmware;
@@ -108,7 +108,7 @@ TEST(UpgradeOverTransport, ASilentSignFailsTheUpgrade) {
     test::ZipBuilder().file("bin/LD0.bin", text(firmware)).writeTo(f.home / "Pack.cross");
     f.upgrade.reset({kSign});
     ASSERT_TRUE(f.upgrade.checkCurrentVersions());
-    f.upgrade.choosePackage(f.home / "Pack.cross");
+    ASSERT_TRUE(f.upgrade.choosePackage(f.home / "Pack.cross"));
     f.sign.overrides[0xE2] = [](const link::ParsedCommandFrame&) { return std::optional<link::Bytes>{}; };
     EXPECT_EQ(f.upgrade.load(), UpgradeOutcome::Failed);
     int blocks = 0;

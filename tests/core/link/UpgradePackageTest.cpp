@@ -33,8 +33,9 @@ TEST(UpgradePackage, UnpacksIntoTheFolderNamedAfterThePackage) {
         .file("./Config.ini", "[System]\r\nMaxBright=80\r\n")
         .writeTo(dir / "Spring2020.cross");
 
-    const fs::path folder = unpackUpgradePackage(dir / "Spring2020.cross", dir / "UpGrade");
-    EXPECT_EQ(folder, dir / "UpGrade" / "Spring2020");
+    const auto folder = unpackUpgradePackage(dir / "Spring2020.cross", dir / "UpGrade");
+    ASSERT_TRUE(folder) << folder.error().message;
+    EXPECT_EQ(*folder, dir / "UpGrade" / "Spring2020");
     EXPECT_EQ(treeOf(dir / "UpGrade"),
               (std::vector<std::string>{"Spring2020", "Spring2020/AnimData", "Spring2020/AnimData/12",
                                         "Spring2020/AnimData/12/LD0",
@@ -47,9 +48,9 @@ TEST(UpgradePackage, UnpacksIntoTheFolderNamedAfterThePackage) {
 TEST(UpgradePackage, UnpackingAgainReplacesTheEarlierCopyWhole) {
     TempDir dir;
     ZipBuilder().file("old.txt", "1").writeTo(dir / "P.cross");
-    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    ASSERT_TRUE(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"));
     ZipBuilder().file("new.txt", "2").writeTo(dir / "P.cross");
-    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    ASSERT_TRUE(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"));
     EXPECT_EQ(treeOf(dir / "UpGrade"), (std::vector<std::string>{"P", "P/new.txt"}));
 }
 
@@ -85,13 +86,15 @@ TEST(UpgradePackage, HostilePackagesAreRefusedAndWriteNothing) {
         SCOPED_TRACE(c.label);
         const fs::path package = dir / "Hostile.cross";
         c.archive.writeTo(package);
-        try {
-            unpackUpgradePackage(package, dir / "UpGrade", c.limits);
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.member), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find("Hostile.cross"), std::string::npos) << e.what();
-        }
+        const auto unpacked = unpackUpgradePackage(package, dir / "UpGrade", c.limits);
+        ASSERT_FALSE(unpacked) << "accepted";
+        const Error& e = unpacked.error();
+        // Hostile content is a damaged package; the error is about the member, or the package
+        // when no single member is to blame.
+        EXPECT_EQ(e.kind, ErrorKind::Damaged);
+        EXPECT_TRUE(e.file == c.member || e.file == "Hostile.cross") << e.file;
+        EXPECT_NE(e.message.find(c.member), std::string::npos) << e.message;
+        EXPECT_NE(e.message.find("Hostile.cross"), std::string::npos) << e.message;
         EXPECT_FALSE(fs::exists(outside));
         EXPECT_EQ(treeOf(dir.path()), (std::vector<std::string>{"Hostile.cross"}));
     }
@@ -123,14 +126,13 @@ TEST(UpgradePackage, MembersThatWouldLandOnTheSameFileAreRefused) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.label);
         c.archive.writeTo(dir / "Twice.cross");
-        try {
-            unpackUpgradePackage(dir / "Twice.cross", dir / "UpGrade");
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            const std::string text = e.what();
-            EXPECT_NE(text.find("\"" + c.member + "\""), std::string::npos) << text;
-            EXPECT_NE(text.find("more than once"), std::string::npos) << text;
-        }
+        const auto unpacked = unpackUpgradePackage(dir / "Twice.cross", dir / "UpGrade");
+        ASSERT_FALSE(unpacked) << "accepted";
+        const std::string text = unpacked.error().message;
+        EXPECT_EQ(unpacked.error().kind, ErrorKind::Damaged);
+        EXPECT_EQ(unpacked.error().file, c.member);
+        EXPECT_NE(text.find("\"" + c.member + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("more than once"), std::string::npos) << text;
         EXPECT_FALSE(fs::exists(dir / "UpGrade"));
     }
 
@@ -140,16 +142,16 @@ TEST(UpgradePackage, MembersThatWouldLandOnTheSameFileAreRefused) {
         .directory("bin/")
         .file("bin/LD0.bin", "one")
         .writeTo(dir / "Once.cross");
-    unpackUpgradePackage(dir / "Once.cross", dir / "UpGrade");
+    ASSERT_TRUE(unpackUpgradePackage(dir / "Once.cross", dir / "UpGrade"));
     EXPECT_EQ(dir.read("UpGrade/Once/bin/LD0.bin"), "one");
 }
 
 TEST(UpgradePackage, ARefusedPackageLeavesTheEarlierCopyAlone) {
     TempDir dir;
     ZipBuilder().file("good.txt", "1").writeTo(dir / "P.cross");
-    unpackUpgradePackage(dir / "P.cross", dir / "UpGrade");
+    ASSERT_TRUE(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"));
     ZipBuilder().file("fine.txt", "2").file("../../x", "evil").writeTo(dir / "P.cross");
-    EXPECT_THROW(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"), PackageError);
+    EXPECT_FALSE(unpackUpgradePackage(dir / "P.cross", dir / "UpGrade"));
     EXPECT_EQ(treeOf(dir / "UpGrade"), (std::vector<std::string>{"P", "P/good.txt"}));
 }
 
@@ -167,23 +169,27 @@ TEST(UpgradePackage, DamagedArchivesGiveAClearError) {
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
         dir.write("Broken.cross", bytes);
-        try {
-            unpackUpgradePackage(dir / "Broken.cross", dir / "UpGrade");
-            ADD_FAILURE() << "accepted";
-        } catch (const PackageError& e) {
-            const std::string text = e.what();
-            EXPECT_NE(text.find("Broken.cross"), std::string::npos) << text;
-            EXPECT_TRUE(text.find("damaged") != std::string::npos) << text;
-        }
+        const auto unpacked = unpackUpgradePackage(dir / "Broken.cross", dir / "UpGrade");
+        ASSERT_FALSE(unpacked) << "accepted";
+        const std::string text = unpacked.error().message;
+        EXPECT_EQ(unpacked.error().kind, ErrorKind::Damaged);
+        EXPECT_NE(text.find("Broken.cross"), std::string::npos) << text;
+        EXPECT_TRUE(text.find("damaged") != std::string::npos) << text;
         EXPECT_FALSE(fs::exists(dir / "UpGrade" / "Broken"));
     }
-    EXPECT_THROW(unpackUpgradePackage(dir / "Missing.cross", dir / "UpGrade"), PackageError);
+    const auto missing = unpackUpgradePackage(dir / "Missing.cross", dir / "UpGrade");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(missing.error().file, (dir / "Missing.cross").string());
 }
 
 TEST(UpgradePackage, PackageNameMustNameAFolder) {
-    EXPECT_EQ(packageName("/x/Spring 2020.cross"), "Spring 2020");
-    EXPECT_THROW(packageName("/x/..cross"), PackageError);
-    EXPECT_THROW(packageName("/x/"), PackageError);
+    EXPECT_EQ(packageName("/x/Spring 2020.cross").value(), "Spring 2020");
+    for (const char* unusable : {"/x/..cross", "/x/"}) {
+        const auto name = packageName(unusable);
+        ASSERT_FALSE(name) << unusable;
+        EXPECT_EQ(name.error().kind, ErrorKind::RefusedInput) << unusable;
+    }
 }
 
 TEST(UpgradePackageFolder, FindsImagesSettingsAndAnimationsWhateverTheCase) {

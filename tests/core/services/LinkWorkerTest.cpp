@@ -31,7 +31,7 @@ SendRequest fullSend(std::vector<std::string> signs) {
 
 JobOutcome runOnWorker(LinkJob job, LinkJobObserver& observer) {
     LinkWorker worker;
-    EXPECT_FALSE(worker.start(std::move(job), observer));
+    EXPECT_TRUE(worker.start(std::move(job), observer));
     return worker.wait();
 }
 
@@ -149,7 +149,7 @@ TEST(LinkWorker, AStopEndsTheJobAtOnceWhereverItWaits) {
             endedAt = rig.clock.steadyMs();
             openAtEnd = rig.line.isOpen();
         };
-        ASSERT_FALSE(worker.start(sendJob(plan, rig.setup()), log)) << c.name;
+        ASSERT_TRUE(worker.start(sendJob(plan, rig.setup()), log)) << c.name;
         const JobOutcome outcome = worker.wait();
         ASSERT_GE(stoppedAt, 0) << c.name << ": the moment never came";
         EXPECT_TRUE(outcome.stopped) << c.name;
@@ -176,7 +176,7 @@ TEST(LinkWorker, ASecondJobIsRefusedWhileOneRuns) {
     std::promise<void> started;
     LinkWorker worker;
     EventLog log;
-    ASSERT_FALSE(worker.start(commandJob(rig.setup(), kFirst, "set-clock",
+    ASSERT_TRUE(worker.start(commandJob(rig.setup(), kFirst, "set-clock",
                                          [&](link::CommandSenders& s) {
                                              started.set_value();
                                              released.wait();
@@ -187,18 +187,20 @@ TEST(LinkWorker, ASecondJobIsRefusedWhileOneRuns) {
     EXPECT_TRUE(worker.busy());
     EventLog other;
     const auto refused = worker.start(versionJob(rig.setup(), kFirst), other);
-    ASSERT_TRUE(refused);
-    EXPECT_NE(refused->find("another link job is still running"), std::string::npos) << *refused;
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::Busy);
+    EXPECT_NE(refused.error().message.find("another link job is still running"), std::string::npos)
+        << refused.error().message;
     EXPECT_TRUE(other.events.empty()) << "a refused job reports nothing";
     release.set_value();
     const JobOutcome first = worker.wait();
     EXPECT_TRUE(first.allOk());
     EXPECT_FALSE(worker.busy());
     // Once it ended, the next job runs.
-    ASSERT_FALSE(worker.start(versionJob(rig.setup(), kFirst), other));
+    ASSERT_TRUE(worker.start(versionJob(rig.setup(), kFirst), other));
     const JobOutcome version = worker.wait();
     ASSERT_TRUE(version.version);
-    EXPECT_TRUE(version.version->ok);
+    EXPECT_TRUE(version.version->ok());
 }
 
 // A window follows a job by its events: job, then each sign's steps in order, each step
@@ -262,7 +264,7 @@ TEST(LinkWorker, TheHistoryKeepsEachSignsOutcome) {
     EXPECT_FALSE(outcome.allOk());
     ASSERT_TRUE(outcome.historyId);
     const HistoryEntryDetails details = showEntry(*rig.context, *outcome.historyId);
-    ASSERT_TRUE(details.ok()) << details.error;
+    ASSERT_TRUE(details.ok()) << details.error->message;
     ASSERT_EQ(details.summary.outcomes.size(), 2u);
     EXPECT_EQ(describe(details.summary.outcomes[0]), "LD010-0001 succeeded");
     EXPECT_EQ(describe(details.summary.outcomes[1]), "LD010-0002 failed at clock: AnswerError");

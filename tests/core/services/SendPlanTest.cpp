@@ -53,7 +53,7 @@ TEST(SendPlan, ACancelledDialogOrQuestionPlansNothing) {
         {
             test::EventLog log;
             LinkWorker worker;
-            ASSERT_FALSE(worker.start(sendJob(plan, rig.setup()), log));
+            ASSERT_TRUE(worker.start(sendJob(plan, rig.setup()), log));
             const JobOutcome outcome = worker.wait();
             EXPECT_TRUE(outcome.refused);
         }
@@ -102,7 +102,7 @@ TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
         request.signs = c.signs;
         const SendPlan plan = prepareSend(*rig.context, request);
         ASSERT_TRUE(plan.problem) << c.name;
-        EXPECT_EQ(plan.problem->badRequest, c.badRequest) << c.name;
+        EXPECT_EQ(plan.problem->kind == ErrorKind::RefusedInput, c.badRequest) << c.name;
         EXPECT_NE(plan.problem->message.find(c.says), std::string::npos)
             << c.name << ": " << plan.problem->message;
     }

@@ -82,7 +82,7 @@ struct UpgradeRig {
         session->reset({kSign});
     }
     JobOutcome run(UpgradeStep step, LinkJobObserver& observer) {
-        EXPECT_FALSE(worker.start(upgradeStepJob(rig.setup(), session, step), observer));
+        EXPECT_TRUE(worker.start(upgradeStepJob(rig.setup(), session, step), observer).ok());
         return worker.wait();
     }
     int framesOf(std::uint8_t command) const {
@@ -152,7 +152,7 @@ TEST(UpgradeSession, AStopEndsTheLoadBetweenTwoBlocksAndClosesTheTransfer) {
     const auto signListens = u.rig.line.onByteWritten;
     bool stopAsked = false;
     std::size_t bytesOfSecond = 0;
-    std::optional<std::string> secondJob;
+    std::optional<Result<void>> secondJob;
     StepLog other;
     u.rig.line.onByteWritten = [&](std::uint8_t b) {
         signListens(b);
@@ -170,8 +170,10 @@ TEST(UpgradeSession, AStopEndsTheLoadBetweenTwoBlocksAndClosesTheTransfer) {
     StepLog log;
     const JobOutcome loaded = u.run({UpgradeStep::Kind::Load, {}}, log);
     ASSERT_TRUE(stopAsked);
-    ASSERT_TRUE(secondJob.has_value());
-    EXPECT_NE(secondJob->find("another link job"), std::string::npos) << *secondJob;
+    ASSERT_TRUE(secondJob.has_value() && !secondJob->ok());
+    EXPECT_EQ(secondJob->error().kind, ErrorKind::Busy);
+    EXPECT_NE(secondJob->error().message.find("another link job"), std::string::npos)
+        << secondJob->error().message;
     EXPECT_TRUE(loaded.stopped);
     EXPECT_FALSE(loaded.upgraderPackage);
     // The block on its way arrived whole and was answered; no block after it, no animation;

@@ -184,8 +184,9 @@ void TformerrorTest::helpPageFollowsTheLanguage() {
 void TformerrorTest::portErrorWindowTellsTheTechnicianWhatToDo() {
     WindowContext w("[Language]\r\nLanguage=FRANCAIS\r\n");
     TfrmPortErr window(w.context);
-    link::PortError error;
-    error.kind = link::PortError::Kind::PermissionDenied;
+    Error error;
+    error.kind = ErrorKind::Denied;
+    error.file = "/dev/ttyUSB0";
     error.message = "Permission denied on /dev/ttyUSB0. Add your user to the group 'dialout' "
                     "(sudo usermod -aG dialout $USER), then log out and in again.";
     window.showError(error);
@@ -201,7 +202,8 @@ void TformerrorTest::portErrorWindowTellsTheTechnicianWhatToDo() {
     QCOMPARE(faq.count(), 1);
     halvane::test::saveScreenshot(window, "TfrmPortErr-permission");
 
-    error.kind = link::PortError::Kind::NoSuchDevice;
+    error.kind = ErrorKind::NotFound;
+    error.file = "/dev/ttyUSB3";
     error.message = "The port /dev/ttyUSB3 does not exist.";
     window.showError(error);
     QVERIFY(window.detailsText().contains("plugged in"));

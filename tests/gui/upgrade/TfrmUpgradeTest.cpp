@@ -190,12 +190,15 @@ class TfrmUpgradeTest : public QObject {
         // A send of the main window holds the worker.
         std::atomic<bool> sendMayEnd{false};
         services::LinkJobObserver sendObserver;
-        QVERIFY(!f.worker.start({"send", [&](services::LinkJobRun &) {
-                                     while (!sendMayEnd)
-                                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                                     return services::JobOutcome{};
-                                 }},
-                                sendObserver));
+        QVERIFY(f.worker
+                    .start({"send",
+                            [&](services::LinkJobRun &) {
+                                while (!sendMayEnd)
+                                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                return services::JobOutcome{};
+                            }},
+                           sendObserver)
+                    .ok());
         QTest::mouseClick(f.button("btn1"), Qt::LeftButton);
         QVERIFY(!f.window->busy());
         QCOMPARE(f.window->lastMessages().size(), 1);

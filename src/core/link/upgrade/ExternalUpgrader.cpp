@@ -19,9 +19,9 @@ fs::path externalUpgraderPath(const Settings& settings, const fs::path& executab
     return executableFolder / program;
 }
 
-std::optional<std::string> launchExternalUpgrader(const fs::path& program,
-                                                  const fs::path& programFolder,
-                                                  const std::string& packageName) {
+Result<void> launchExternalUpgrader(const fs::path& program, const fs::path& programFolder,
+                                    const std::string& packageName) {
+    const std::string file = program.string();
     const std::string runByHand =
         "run it in " + programFolder.string() + " with the argument \"" + packageName + "\"";
     const std::string whereToSay = "install the external upgrader there, or name it in [" +
@@ -29,20 +29,23 @@ std::optional<std::string> launchExternalUpgrader(const fs::path& program,
                                    " of the settings file, then " + runByHand;
     switch (programFileState(program)) {
     case ProgramFileState::Missing:
-        return "the upgrade package needs the external upgrader, but " + program.string() +
-               " does not exist; " + whereToSay;
+        return Error{ErrorKind::NotFound, file,
+                     "the upgrade package needs the external upgrader, but " + file +
+                         " does not exist; " + whereToSay};
     case ProgramFileState::Folder:
-        return "the upgrade package needs the external upgrader, but " + program.string() +
-               " is a folder, not a program; " + whereToSay;
+        return Error{ErrorKind::NotFound, file,
+                     "the upgrade package needs the external upgrader, but " + file +
+                         " is a folder, not a program; " + whereToSay};
     case ProgramFileState::NotExecutable:
-        return "the external upgrader " + program.string() +
-               " is not executable; make it executable (chmod +x), then " + runByHand;
+        return Error{ErrorKind::Denied, file,
+                     "the external upgrader " + file +
+                         " is not executable; make it executable (chmod +x), then " + runByHand};
     case ProgramFileState::Executable:
         break;
     }
     if (auto started = startDetachedProgram(program, {packageName}, programFolder); !started)
-        return started.error().message + "; " + runByHand;
-    return std::nullopt;
+        return Error{started.error().kind, file, started.error().message + "; " + runByHand};
+    return {};
 }
 
 } // namespace halvane::upgrade

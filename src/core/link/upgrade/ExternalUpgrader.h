@@ -8,6 +8,8 @@
 // looked for beside Halvane's executables, an absolute path is taken as it stands. It is never
 // looked for as UpGrade in the program folder, which is the folder of the unpacked packages.
 
+#include "core/Result.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,10 +27,11 @@ inline constexpr const char* kUpgraderKey = "Upgrader";
 std::filesystem::path externalUpgraderPath(const Settings& settings,
                                            const std::filesystem::path& executableFolder);
 
-// Starts `program` in the program folder and does not wait for it. Returns an error text that
-// says what to do when it is missing, a folder, not executable or cannot be started.
-std::optional<std::string> launchExternalUpgrader(const std::filesystem::path& program,
-                                                  const std::filesystem::path& programFolder,
-                                                  const std::string& packageName);
+// Starts `program` in the program folder and does not wait for it. The error (file: the
+// program) says what to do: NotFound when it is missing or a folder, Denied when it is not
+// executable, Io when it cannot be started.
+Result<void> launchExternalUpgrader(const std::filesystem::path& program,
+                                    const std::filesystem::path& programFolder,
+                                    const std::string& packageName);
 
 } // namespace halvane::upgrade

@@ -3,6 +3,8 @@
 #include "core/link/upgrade/UpgradeInstall.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 
+#include <stdexcept>
+
 namespace halvane::upgrade {
 
 const char* outcomeMessage(UpgradeOutcome outcome) {
@@ -57,21 +59,24 @@ bool SignUpgrade::checkCurrentVersions() {
     return anyAnswered;
 }
 
-void SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
-                                const PackageLimits& limits) {
+Result<void> SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
+                                        const PackageLimits& limits) {
     // Service settings that cannot reach the sign as they stand refuse the package before any
     // sign is touched, rather than failing each sign after its firmware.
     const PackageCheck checkServiceSettings =
-        [](const std::filesystem::path& unpacked) -> std::optional<std::string> {
+        [](const std::filesystem::path& unpacked) -> Result<void> {
         const auto file = UpgradePackageFolder(unpacked).serviceSettingsFile();
         if (!file)
-            return std::nullopt;
+            return {};
         TIniOptions options;
         return loadServiceSettings(options, *file,
                                    std::filesystem::relative(*file, unpacked).generic_string());
     };
-    UpgradePackageFolder package(unpackUpgradePackage(packageFile, environment_.programFolder / "UpGrade",
-                                                      limits, checkServiceSettings));
+    auto unpacked = unpackUpgradePackage(packageFile, environment_.programFolder / "UpGrade",
+                                         limits, checkServiceSettings);
+    if (!unpacked)
+        return unpacked.error();
+    UpgradePackageFolder package(*unpacked);
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         UpgradeRow row = rows_[i];
         if (row.serial.empty())
@@ -82,6 +87,7 @@ void SignUpgrade::choosePackage(const std::filesystem::path& packageFile,
         setRow(i, std::move(row));
     }
     package_ = std::move(package);
+    return {};
 }
 
 bool SignUpgrade::sendWithAttempts(const std::string& serial, std::uint8_t command,
@@ -133,14 +139,17 @@ std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow
             problem = "the package has no firmware for " + row.serial;
             return std::nullopt;
         }
-        prepared.firmware = readImageBlocks(*imagePath, kFirmwareBlockSize, problem);
-        if (!prepared.firmware)
+        auto firmware = readImageBlocks(*imagePath, kFirmwareBlockSize);
+        if (!firmware) {
+            problem = firmware.error().message;
             return std::nullopt;
+        }
+        prepared.firmware = std::move(*firmware);
     }
     if (settingsFile) {
         TIniOptions options;
-        if (auto error = loadServiceSettings(options, *settingsFile)) {
-            problem = *error;
+        if (auto loaded = loadServiceSettings(options, *settingsFile); !loaded) {
+            problem = loaded.error().message;
             return std::nullopt;
         }
         prepared.serviceSettings = options.serviceSettings();
@@ -150,15 +159,15 @@ std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow
         }
     }
     for (const auto& animation : package_->animationsFor(row.serial)) {
-        if (auto error = imageFileProblem(animation.image)) {
-            problem = *error;
+        if (auto checked = checkImageFile(animation.image); !checked) {
+            problem = checked.error().message;
             return std::nullopt;
         }
         PreparedAnimation entry{animation, {}};
         std::error_code ec;
         if (std::filesystem::exists(animation.options, ec)) {
-            if (auto error = loadAnimationOptions(entry.options, animation.options)) {
-                problem = *error;
+            if (auto loaded = loadAnimationOptions(entry.options, animation.options); !loaded) {
+                problem = loaded.error().message;
                 return std::nullopt;
             }
         }
@@ -171,9 +180,11 @@ bool SignUpgrade::sendAnimations(const UpgradeRow& row,
                                  const std::vector<PreparedAnimation>& animations,
                                  std::string& problem) {
     for (const auto& [animation, options] : animations) {
-        const auto image = readImageBlocks(animation.image, kAnimationBlockSize, problem);
-        if (!image)
+        const auto image = readImageBlocks(animation.image, kAnimationBlockSize);
+        if (!image) {
+            problem = image.error().message;
             return false;
+        }
         for (const auto& installProblem : installAnimationExtras(
                  environment_.programFolder, environment_.settings, animation, options, row.upgrade))
             observer_.monitorLine(installProblem);
@@ -233,7 +244,7 @@ SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std
 
 UpgradeOutcome SignUpgrade::load() {
     if (!package_)
-        throw PackageError("choose an upgrade package first");
+        throw std::logic_error("SignUpgrade::load needs a package: choose one first");
     observer_.progress(0);
     const int share = rows_.empty() ? 0 : 100 / static_cast<int>(rows_.size()) / 2;
     int upgraded = 0;

@@ -80,12 +80,12 @@ public:
     bool checkCurrentVersions();
 
     // "UPGRADE MY VERSION ": unpacks the package and fills "UPGRADE" and "Compatibility ".
-    // Throws PackageError, also for service settings that do not fit the sign; the rows and an
-    // earlier package stay as they were then.
-    void choosePackage(const std::filesystem::path& packageFile, const PackageLimits& limits = {});
+    // Fails as unpackUpgradePackage does, also (Damaged) for service settings that do not fit
+    // the sign; the rows and an earlier package stay as they were then.
+    Result<void> choosePackage(const std::filesystem::path& packageFile, const PackageLimits& limits = {});
     const std::optional<UpgradePackageFolder>& package() const { return package_; }
 
-    // "LOAD". Needs a package. A sign that fails is reported by name and the signs after it
+    // "LOAD". Needs a package (calling it without one is a programming error). A sign that fails is reported by name and the signs after it
     // still get their upgrade; the outcome then says that the upgrade failed.
     UpgradeOutcome load();
 

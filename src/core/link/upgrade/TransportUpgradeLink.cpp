@@ -10,16 +10,15 @@ void TransportUpgradeLink::selectPortFor(const std::string& serial) {
 }
 
 std::optional<double> TransportUpgradeLink::queryVersion(const std::string& serial) {
-    const link::SignVersion version =
-        senders_.queryVersion(serial, link::EscapedWaitMode::SkipBadStart);
-    if (!version.ok)
+    const auto version = senders_.queryVersion(serial, link::EscapedWaitMode::SkipBadStart);
+    if (!version)
         return std::nullopt;
-    return version.value;
+    return version->value;
 }
 
 bool TransportUpgradeLink::sendEscaped(const std::string& serial, std::uint8_t command,
                                        const Bytes& data) {
-    return senders_.sendEscapedCommand(serial, command, data).ok;
+    return senders_.sendEscapedCommand(serial, command, data).ok();
 }
 
 bool TransportUpgradeLink::writeServiceSettings(const std::string& serial,

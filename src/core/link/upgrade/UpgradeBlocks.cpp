@@ -43,47 +43,39 @@ bool isImageFileName(const std::filesystem::path& path) {
     return name.ends_with(".BIN") || name.ends_with(".TXTBIN");
 }
 
-std::optional<std::string> imageFileProblem(const std::filesystem::path& path) {
+Result<void> checkImageFile(const std::filesystem::path& path) {
+    const std::string file = path.string();
     if (!isImageFileName(path))
-        return path.string() + " is not a firmware or animation image (.bin, .txtbin)";
+        return Error{ErrorKind::RefusedInput, file,
+                     file + " is not a firmware or animation image (.bin, .txtbin)"};
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return "the image " + path.string() + " is missing";
+        return Error{ErrorKind::NotFound, file, "the image " + file + " is missing"};
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
-        return "cannot read " + path.string() + ": " + ec.message();
+        return Error{ErrorKind::Io, file, "cannot read " + file + ": " + ec.message()};
     if (size == 0)
-        return emptyImageText(path);
+        return Error{ErrorKind::Damaged, file, emptyImageText(path)};
     if (size > std::numeric_limits<std::uint32_t>::max())
-        return path.string() + " is too large for the sign";
-    return std::nullopt;
+        return Error{ErrorKind::Damaged, file, file + " is too large for the sign"};
+    return {};
 }
 
-std::optional<FileFrameRecord> readImageBlocks(const std::filesystem::path& path,
-                                               std::size_t blockSize, std::string& error) {
-    if (auto problem = imageFileProblem(path)) {
-        error = *problem;
-        return std::nullopt;
-    }
+Result<FileFrameRecord> readImageBlocks(const std::filesystem::path& path, std::size_t blockSize) {
+    if (auto checked = checkImageFile(path); !checked)
+        return checked.error();
+    const std::string file = path.string();
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
+    if (!in)
+        return Error{ErrorKind::Io, file, "cannot read " + file};
     Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path.string();
-        return std::nullopt;
-    }
+    if (in.bad())
+        return Error{ErrorKind::Io, file, "cannot read " + file};
     // The file may have changed since it was looked at; what was read is what counts.
-    if (image.empty()) {
-        error = emptyImageText(path);
-        return std::nullopt;
-    }
-    if (image.size() > std::numeric_limits<std::uint32_t>::max()) {
-        error = path.string() + " is too large for the sign";
-        return std::nullopt;
-    }
+    if (image.empty())
+        return Error{ErrorKind::Damaged, file, emptyImageText(path)};
+    if (image.size() > std::numeric_limits<std::uint32_t>::max())
+        return Error{ErrorKind::Damaged, file, file + " is too large for the sign"};
     return splitIntoBlocks(image, blockSize);
 }
 

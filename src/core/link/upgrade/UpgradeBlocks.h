@@ -3,6 +3,7 @@
 // offset (command 0xE2), animations in blocks of 980 bytes behind an 18-byte header (0xE7), so
 // that every escaped frame stays within what the sign's receive buffer holds.
 
+#include "core/Result.h"
 #include "core/link/Bytes.h"
 
 #include <cstddef>
@@ -36,15 +37,14 @@ FileFrameRecord splitIntoBlocks(const Bytes& image, std::size_t blockSize);
 // decides, in any case ("LD0.BIN"), never a ".bin" inside the name ("LD0.bin.txt").
 bool isImageFileName(const std::filesystem::path& path);
 
-// Why an image file cannot be sent, without reading it: not an image file name, missing, empty
-// (a transfer of 0 bytes would leave the sign without a valid image) or too large for the
-// 32-bit offsets of the frames. Nothing when it can be sent.
-std::optional<std::string> imageFileProblem(const std::filesystem::path& path);
+// Whether an image file can be sent, without reading it. Refused: not an image file name
+// (RefusedInput), missing (NotFound), empty (a transfer of 0 bytes would leave the sign without
+// a valid image) or too large for the 32-bit offsets of the frames (Damaged), unreadable (Io).
+// The error's file is the image.
+Result<void> checkImageFile(const std::filesystem::path& path);
 
-// Reads an image file into blocks. Nothing (with the reason in `error`) when the file has one
-// of the problems above or cannot be read.
-std::optional<FileFrameRecord> readImageBlocks(const std::filesystem::path& path,
-                                               std::size_t blockSize, std::string& error);
+// Reads an image file into blocks. Fails as checkImageFile does, or (Io) when it cannot be read.
+Result<FileFrameRecord> readImageBlocks(const std::filesystem::path& path, std::size_t blockSize);
 
 // Data of a 0xE2 frame: the block offset, big-endian, then the block.
 Bytes firmwareBlockData(const ImageBlock& block);

@@ -20,21 +20,22 @@ std::string readText(const IniDocument& ini, const char* section, const char* ke
     return ini.value(section, key).value_or(fallback);
 }
 
+// A file of the package that cannot be read or written, as the files layer told it.
 template <typename Options>
-std::optional<std::string> loadFrom(Options& options, const std::filesystem::path& fileName) {
+Result<void> loadFrom(Options& options, const std::filesystem::path& fileName) {
     const IniFile file(fileName);
     if (auto readable = file.readProblem(); !readable)
-        return readable.error().message;
+        return readable.error();
     const IniDocument ini = file.load();
     options.LoadSettings(&ini);
-    return std::nullopt;
+    return {};
 }
 
 // Values of `section` that the sign receives in a fixed number of bytes: each one present must
 // be a whole number from 0 to `maximum`.
-std::optional<std::string> checkWholeNumbers(const IniDocument& ini, const std::string& shownName,
-                                             const char* section,
-                                             std::initializer_list<const char*> keys, int maximum) {
+std::optional<Error> checkWholeNumbers(const IniDocument& ini, const std::string& shownName,
+                                       const char* section,
+                                       std::initializer_list<const char*> keys, int maximum) {
     for (const char* key : keys) {
         const auto text = ini.value(section, key);
         if (!text || trim(*text).empty())
@@ -43,35 +44,37 @@ std::optional<std::string> checkWholeNumbers(const IniDocument& ini, const std::
         if (value && *value >= 0 && *value <= maximum)
             continue;
         const std::string range = "0.." + std::to_string(maximum);
-        return shownName + ": [" + section + "] " + key + "=" + trim(*text) +
-               (value ? " is outside " + range : " is not a whole number (" + range + ")") +
-               "; the upgrade package is damaged, ask for a corrected one";
+        return Error{ErrorKind::Damaged, shownName,
+                     shownName + ": [" + section + "] " + key + "=" + trim(*text) +
+                         (value ? " is outside " + range
+                                : " is not a whole number (" + range + ")") +
+                         "; the upgrade package is damaged, ask for a corrected one"};
     }
     return std::nullopt;
 }
 
 template <typename Options>
-std::optional<std::string> loadChecked(Options& options, const std::filesystem::path& fileName,
-                                       const std::string& shownName, const char* section,
-                                       std::initializer_list<const char*> keys, int maximum) {
+Result<void> loadChecked(Options& options, const std::filesystem::path& fileName,
+                         const std::string& shownName, const char* section,
+                         std::initializer_list<const char*> keys, int maximum) {
     const IniFile file(fileName);
     if (auto readable = file.readProblem(); !readable)
-        return readable.error().message;
+        return readable.error();
     const IniDocument ini = file.load();
     if (auto problem = checkWholeNumbers(ini, shownName.empty() ? fileName.string() : shownName,
                                          section, keys, maximum))
-        return problem;
+        return *problem;
     options.LoadSettings(&ini);
-    return std::nullopt;
+    return {};
 }
 
 template <typename Options>
-std::optional<std::string> saveTo(const Options& options, const std::filesystem::path& fileName) {
+Result<void> saveTo(const Options& options, const std::filesystem::path& fileName) {
     IniDocument ini = IniFile(fileName).load();
     options.SaveSettings(&ini);
     if (auto written = writeFileAtomically(fileName, ini.serialize()); !written)
-        return written.error().message;
-    return std::nullopt;
+        return written.error();
+    return {};
 }
 
 } // namespace
@@ -94,11 +97,11 @@ void TIniOptions::SaveSettings(IniDocument* ini) const {
     ini->setValue("System", "Month", std::to_string(FSystemMonth));
 }
 
-std::optional<std::string> TIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
+Result<void> TIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
     return loadFrom(*this, fileName);
 }
 
-std::optional<std::string> TIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
+Result<void> TIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
     return saveTo(*this, fileName);
 }
 
@@ -113,9 +116,8 @@ std::optional<std::array<std::uint8_t, 4>> TIniOptions::serviceSettings() const 
     return bytes;
 }
 
-std::optional<std::string> loadServiceSettings(TIniOptions& options,
-                                               const std::filesystem::path& fileName,
-                                               const std::string& shownName) {
+Result<void> loadServiceSettings(TIniOptions& options, const std::filesystem::path& fileName,
+                                 const std::string& shownName) {
     return loadChecked(options, fileName, shownName, "System",
                        {"SummerTime", "MaxBright", "Mode", "Month"}, 255);
 }
@@ -143,18 +145,16 @@ void TAnmiConfigIniOptions::SaveSettings(IniDocument* ini) const {
     ini->setValue("Country", "NEDERLANDS", CountryNEDERLANDS);
 }
 
-std::optional<std::string>
-TAnmiConfigIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
+Result<void> TAnmiConfigIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
     return loadFrom(*this, fileName);
 }
 
-std::optional<std::string>
-TAnmiConfigIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
+Result<void> TAnmiConfigIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
     return saveTo(*this, fileName);
 }
 
-std::optional<std::string> loadAnimationOptions(TAnmiConfigIniOptions& options,
-                                                const std::filesystem::path& fileName) {
+Result<void> loadAnimationOptions(TAnmiConfigIniOptions& options,
+                                  const std::filesystem::path& fileName) {
     return loadChecked(options, fileName, {}, "setting", {"StaticFrame", "MirrorID"}, 65535);
 }
 

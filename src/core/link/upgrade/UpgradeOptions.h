@@ -4,6 +4,7 @@
 // Both classes keep the shape of the program's other option records: fields behind
 // properties, LoadSettings/SaveSettings on an open file, LoadFromFile/SaveToFile by name.
 
+#include "core/Result.h"
 #include "core/app/IniFile.h"
 
 #include <array>
@@ -29,9 +30,9 @@ public:
     // Nothing happens without a file.
     void LoadSettings(const IniDocument* ini);
     void SaveSettings(IniDocument* ini) const;
-    // An error text naming the file when it cannot be read or written.
-    std::optional<std::string> LoadFromFile(const std::filesystem::path& fileName);
-    std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
+    // An Io error naming the file when it cannot be read or written.
+    Result<void> LoadFromFile(const std::filesystem::path& fileName);
+    Result<void> SaveToFile(const std::filesystem::path& fileName) const;
 
     // The four bytes of the service-settings commands: summer time, maximum brightness, mode,
     // month. Nothing when a value does not fit in a byte: it is never cut to its low byte.
@@ -47,10 +48,9 @@ private:
 // Loads the service settings of a package's Config.ini and checks them. Each value goes to the
 // sign as one byte, so a value that is not a whole number from 0 to 255 is refused with the
 // file (as `shownName`, when given), the key and the value named (a missing or empty key keeps
-// its default). Nothing when the file is good.
-std::optional<std::string> loadServiceSettings(TIniOptions& options,
-                                               const std::filesystem::path& fileName,
-                                               const std::string& shownName = {});
+// its default): kind Damaged, file the name shown. Io when the file cannot be read.
+Result<void> loadServiceSettings(TIniOptions& options, const std::filesystem::path& fileName,
+                                 const std::string& shownName = {});
 
 // Options and display names of one animation of a package.
 class TAnmiConfigIniOptions {
@@ -64,14 +64,14 @@ public:
 
     void LoadSettings(const IniDocument* ini);
     void SaveSettings(IniDocument* ini) const;
-    std::optional<std::string> LoadFromFile(const std::filesystem::path& fileName);
-    std::optional<std::string> SaveToFile(const std::filesystem::path& fileName) const;
+    Result<void> LoadFromFile(const std::filesystem::path& fileName);
+    Result<void> SaveToFile(const std::filesystem::path& fileName) const;
 };
 
 // Loads an animation's options and checks the two that go to the sign in two bytes each
 // (StaticFrame, MirrorID): whole numbers from 0 to 65535, else an error naming the file, the
-// key and the value.
-std::optional<std::string> loadAnimationOptions(TAnmiConfigIniOptions& options,
-                                                const std::filesystem::path& fileName);
+// key and the value (kind Damaged).
+Result<void> loadAnimationOptions(TAnmiConfigIniOptions& options,
+                                  const std::filesystem::path& fileName);
 
 } // namespace halvane::upgrade

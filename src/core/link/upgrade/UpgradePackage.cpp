@@ -37,6 +37,12 @@ std::string libzipError(int code) {
     return text;
 }
 
+// Why the unpacking stopped. Thrown only inside this file, from deep in the checks and the
+// extraction, and turned into the Error of the public functions below.
+struct Refusal {
+    Error error;
+};
+
 // One member as it will be written: its path below the package folder.
 struct PlannedMember {
     zip_uint64_t index = 0;
@@ -51,12 +57,15 @@ public:
     Unpacker(std::string displayName, const PackageLimits& limits)
         : displayName_(std::move(displayName)), limits_(limits) {}
 
-    [[noreturn]] void refuse(const std::string& what) const {
-        throw PackageError("upgrade package \"" + displayName_ + "\": " + what +
-                           "; nothing was unpacked");
+    [[noreturn]] void refuse(const std::string& what, ErrorKind kind = ErrorKind::Damaged,
+                             const std::string& file = {}) const {
+        throw Refusal{Error{kind, file.empty() ? displayName_ : file,
+                            "upgrade package \"" + displayName_ + "\": " + what +
+                                "; nothing was unpacked"}};
     }
-    [[noreturn]] void refuseMember(const std::string& member, const std::string& what) const {
-        refuse("member \"" + member + "\" " + what);
+    [[noreturn]] void refuseMember(const std::string& member, const std::string& what,
+                                   ErrorKind kind = ErrorKind::Damaged) const {
+        refuse("member \"" + member + "\" " + what, kind, member);
     }
 
     std::vector<PlannedMember> plan(zip_t* archive) const {
@@ -88,12 +97,12 @@ public:
             if (member.isDirectory) {
                 fs::create_directories(target, ec);
                 if (ec)
-                    refuseMember(member.name, "cannot be created: " + ec.message());
+                    refuseMember(member.name, "cannot be created: " + ec.message(), ErrorKind::Io);
                 continue;
             }
             fs::create_directories(target.parent_path(), ec);
             if (ec)
-                refuseMember(member.name, "cannot be created: " + ec.message());
+                refuseMember(member.name, "cannot be created: " + ec.message(), ErrorKind::Io);
             extractFile(archive, member, target);
         }
     }
@@ -194,7 +203,7 @@ private:
                          std::string("cannot be read: ") + zip_strerror(archive));
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (!out)
-            refuseMember(member.name, "cannot be written to " + target.string());
+            refuseMember(member.name, "cannot be written to " + target.string(), ErrorKind::Io);
         std::vector<char> buffer(64 * 1024);
         std::uint64_t written = 0;
         for (;;) {
@@ -213,8 +222,8 @@ private:
                                           "archive)");
             out.write(buffer.data(), static_cast<std::streamsize>(got));
             if (!out)
-                refuseMember(member.name, "cannot be written to " + target.string() +
-                                              " (disk full?)");
+                refuseMember(member.name, "cannot be written to " + target.string() + " (disk full?)",
+                             ErrorKind::Io);
         }
     }
 
@@ -231,38 +240,51 @@ void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
         previous = siblingTempPath(target);
         fs::rename(target, previous, ec);
         if (ec)
-            throw PackageError("cannot replace the earlier copy " + target.string() + ": " +
-                               ec.message());
+            throw Refusal{Error{ErrorKind::Io, target.string(),
+                                "cannot replace the earlier copy " + target.string() + ": " +
+                                    ec.message()}};
     }
     fs::rename(unpacked, target, ec);
     if (ec) {
         std::error_code ignored;
         if (!previous.empty())
             fs::rename(previous, target, ignored);
-        throw PackageError("cannot create " + target.string() + ": " + ec.message());
+        throw Refusal{Error{ErrorKind::Io, target.string(),
+                            "cannot create " + target.string() + ": " + ec.message()}};
     }
     if (!previous.empty())
         fs::remove_all(previous, ec);
 }
 
-fs::path unpackArchive(zip_t* archive, const std::string& displayName, const fs::path& targetFolder,
-                       const PackageLimits& limits, const PackageCheck& check = {}) {
+Result<fs::path> unpackArchive(zip_t* archive, const std::string& displayName,
+                               const fs::path& targetFolder, const PackageLimits& limits,
+                               const PackageCheck& check = {}) {
     Unpacker unpacker(displayName, limits);
-    const auto members = unpacker.plan(archive);
+    std::vector<PlannedMember> members;
+    try {
+        members = unpacker.plan(archive);
+    } catch (const Refusal& refusal) {
+        return refusal.error;
+    }
 
     std::error_code ec;
     fs::create_directories(targetFolder.parent_path(), ec);
     const fs::path temporary = siblingTempPath(targetFolder);
     fs::create_directory(temporary, ec);
     if (ec)
-        throw PackageError("cannot create " + temporary.string() + ": " + ec.message());
+        return Error{ErrorKind::Io, temporary.string(),
+                     "cannot create " + temporary.string() + ": " + ec.message()};
     try {
         unpacker.extract(archive, members, temporary);
         if (check) {
-            if (auto problem = check(temporary))
-                unpacker.refuse(*problem);
+            if (auto checked = check(temporary); !checked)
+                unpacker.refuse(checked.error().message, checked.error().kind,
+                                checked.error().file);
         }
         moveIntoPlace(temporary, targetFolder);
+    } catch (const Refusal& refusal) {
+        fs::remove_all(temporary, ec);
+        return refusal.error;
     } catch (...) {
         fs::remove_all(temporary, ec);
         throw;
@@ -272,49 +294,57 @@ fs::path unpackArchive(zip_t* archive, const std::string& displayName, const fs:
 
 } // namespace
 
-std::string packageName(const fs::path& packageFile) {
+Result<std::string> packageName(const fs::path& packageFile) {
     const std::string name = packageFile.filename().stem().string();
     if (name.empty() || name == "." || name == "..")
-        throw PackageError("\"" + packageFile.filename().string() +
-                           "\" is not a usable package name; rename the file, e.g. Upgrade.cross");
+        return Error{ErrorKind::RefusedInput, packageFile.string(),
+                     "\"" + packageFile.filename().string() +
+                         "\" is not a usable package name; rename the file, e.g. Upgrade.cross"};
     return name;
 }
 
-fs::path unpackUpgradePackage(const fs::path& packageFile, const fs::path& upgradeRoot,
-                              const PackageLimits& limits, const PackageCheck& check) {
+Result<fs::path> unpackUpgradePackage(const fs::path& packageFile, const fs::path& upgradeRoot,
+                                      const PackageLimits& limits, const PackageCheck& check) {
     const std::string display = packageFile.filename().string();
-    const fs::path target = upgradeRoot / packageName(packageFile);
+    const auto name = packageName(packageFile);
+    if (!name)
+        return name.error();
+    const fs::path target = upgradeRoot / *name;
     std::error_code ec;
     if (!fs::is_regular_file(packageFile, ec))
-        throw PackageError("upgrade package \"" + packageFile.string() +
-                           "\" does not exist or is not a file");
+        return Error{ErrorKind::NotFound, packageFile.string(),
+                     "upgrade package \"" + packageFile.string() +
+                         "\" does not exist or is not a file"};
     int code = 0;
     Archive archive(zip_open(packageFile.string().c_str(), ZIP_RDONLY, &code));
     if (!archive)
-        throw PackageError("upgrade package \"" + display +
-                           "\" cannot be opened as a ZIP archive (" + libzipError(code) +
-                           "); it is damaged or not an upgrade package");
+        return Error{ErrorKind::Damaged, packageFile.string(),
+                     "upgrade package \"" + display + "\" cannot be opened as a ZIP archive (" +
+                         libzipError(code) + "); it is damaged or not an upgrade package"};
     return unpackArchive(archive.get(), display, target, limits, check);
 }
 
-fs::path unpackUpgradePackageBytes(const std::string& displayName, const std::string& archiveBytes,
-                                   const fs::path& targetFolder, const PackageLimits& limits) {
+Result<fs::path> unpackUpgradePackageBytes(const std::string& displayName,
+                                           const std::string& archiveBytes,
+                                           const fs::path& targetFolder,
+                                           const PackageLimits& limits) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source =
         zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
     if (!source) {
         zip_error_fini(&error);
-        throw PackageError("upgrade package \"" + displayName + "\": out of memory");
+        return Error{ErrorKind::Io, displayName,
+                     "upgrade package \"" + displayName + "\": out of memory"};
     }
     Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw PackageError("upgrade package \"" + displayName +
-                           "\" cannot be opened as a ZIP archive (" + why +
-                           "); it is damaged or not an upgrade package");
+        return Error{ErrorKind::Damaged, displayName,
+                     "upgrade package \"" + displayName + "\" cannot be opened as a ZIP archive (" +
+                         why + "); it is damaged or not an upgrade package"};
     }
     zip_error_fini(&error);
     return unpackArchive(archive.get(), displayName, targetFolder, limits);

@@ -4,15 +4,15 @@
 // a member that could land outside that folder (absolute path, "..", a symbolic link), two
 // members that would land on the same file, an archive that would unpack to more than a sane
 // size or holds an absurd number of members, and a damaged archive are refused with a message
-// naming the package and the member. Unpacking goes to a temporary folder that is renamed into
+// naming the package and the member (Error::file names the member, or the package). Unpacking goes to a temporary folder that is renamed into
 // place when complete, so a refused or failed package never leaves a half-unpacked folder and
 // never touches the previous one.
+
+#include "core/Result.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace halvane::upgrade {
@@ -22,30 +22,26 @@ struct PackageLimits {
     std::uint64_t maxMembers = 20000;
 };
 
-// Why a package was refused, in words for the user.
-struct PackageError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+// The package name: the file name without its extension. RefusedInput when it cannot name a
+// folder (empty, "." or "..").
+Result<std::string> packageName(const std::filesystem::path& packageFile);
 
-// The package name: the file name without its extension. Throws PackageError when it cannot
-// name a folder (empty, "." or "..").
-std::string packageName(const std::filesystem::path& packageFile);
-
-// A look at the content of a complete unpacked copy before it replaces anything: a problem text
-// refuses the package.
-using PackageCheck =
-    std::function<std::optional<std::string>(const std::filesystem::path& unpackedFolder)>;
+// A look at the content of a complete unpacked copy before it replaces anything: an error
+// refuses the package (its kind and file are kept, its message is told as the package's).
+using PackageCheck = std::function<Result<void>(const std::filesystem::path& unpackedFolder)>;
 
 // Unpacks the package into upgradeRoot / packageName(packageFile), replacing an earlier unpacked
-// copy only when this one is complete and passes `check`. Returns the folder. Throws
-// PackageError.
-std::filesystem::path unpackUpgradePackage(const std::filesystem::path& packageFile,
+// copy only when this one is complete and passes `check`. Returns the folder. Failures:
+// NotFound (no such package file), Damaged (not a ZIP archive, a damaged, hostile or oversized
+// member: file names the member), RefusedInput (an unusable package name), Io (the folder
+// cannot be written), or the kind of the check's error.
+Result<std::filesystem::path> unpackUpgradePackage(const std::filesystem::path& packageFile,
                                            const std::filesystem::path& upgradeRoot,
                                            const PackageLimits& limits = {},
                                            const PackageCheck& check = {});
 
 // The same checks and unpacking for an archive held in memory (fuzzing, tests).
-std::filesystem::path unpackUpgradePackageBytes(const std::string& displayName,
+Result<std::filesystem::path> unpackUpgradePackageBytes(const std::string& displayName,
                                                 const std::string& archiveBytes,
                                                 const std::filesystem::path& targetFolder,
                                                 const PackageLimits& limits = {});

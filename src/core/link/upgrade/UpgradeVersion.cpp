@@ -25,10 +25,10 @@ constexpr double kFirstSettingsOnlyRelease = 6219;
 
 std::optional<double> versionFromBytes(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
                                        std::uint8_t b3) {
-    const link::SignVersion version = link::signVersionFromBytes(b0, b1, b2, b3);
-    if (!version.ok)
+    const auto version = link::signVersionFromBytes(b0, b1, b2, b3);
+    if (!version)
         return std::nullopt;
-    return version.value;
+    return version->value;
 }
 
 double firmwareImageVersion(std::span<const std::uint8_t> image) {
