@@ -4,7 +4,7 @@
 // file. Writers of the same file take turns through an advisory lock on a lock file beside it
 // (".NAME.lock"), so that a read-modify-write of one process never loses another's update.
 
-#include "core/app/PlatformFiles.h"
+#include "core/platform/PlatformFiles.h"
 
 #include <cstddef>
 #include <filesystem>

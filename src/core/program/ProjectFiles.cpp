@@ -1,6 +1,6 @@
 #include "core/program/ProjectFiles.h"
 
-#include "core/services/AppContext.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/app/AtomicFile.h"
 #include "core/program/KindCodes.h"
 #include "core/program/ProjectTable.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-DisplayProgram &activeProgram(AppContext &context) {
+DisplayProgram &activeProgram(ProgramWorkspace &context) {
     if (context.ActiveProgram != kNormalProgram && context.ActiveProgram != kSpecialProgram)
         throw ProjectFileError("no program is being edited: choose the normal or the special "
                                "program first");
@@ -39,7 +39,7 @@ void writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
-Bytes placeholderBitmap(const AppContext &context) {
+Bytes placeholderBitmap(const ProgramWorkspace &context) {
     const auto path = placeholderBitmapPath(context.programFolder);
     if (auto bytes = readBytes(path))
         return *bytes;
@@ -114,14 +114,14 @@ std::filesystem::path projectFamilyFolder(int program, int family) {
     }
 }
 
-int brightnessByteFromSettings(const AppContext &context, int program) {
+int brightnessByteFromSettings(const ProgramWorkspace &context, int program) {
     const bool special = program == kSpecialProgram;
     const int automatic = context.settings.getInt("bright", special ? "Sbrightauto" : "brightauto");
     const int level = context.settings.getInt("bright", special ? "Sbright" : "bright");
     return automatic * 16 + level;
 }
 
-void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, int signTypeId) {
+void SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile, int signTypeId) {
     DisplayProgram &program = activeProgram(context);
     const TheDateAndTime &windows = context.theDateAndTime;
     const int bright = brightnessByteFromSettings(context, program.index());
@@ -177,7 +177,7 @@ void SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile, in
         throw ProjectFileError(*error);
 }
 
-ProjectReading readProject(const AppContext &context, const DisplayProgram &target,
+ProjectReading readProject(const ProgramWorkspace &context, const DisplayProgram &target,
                            const std::filesystem::path &tableFile) {
     ProjectTableReadResult read = readProjectTable(tableFile);
     if (!read.ok())
@@ -185,7 +185,7 @@ ProjectReading readProject(const AppContext &context, const DisplayProgram &targ
     return mapProjectRecords(context, target, std::move(read.rows), tableFile.filename().string());
 }
 
-ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+ProjectReading mapProjectRecords(const ProgramWorkspace &context, const DisplayProgram &target,
                                  std::vector<ProjectRecord> records, const std::string &fileName) {
     ProjectTableReadResult read;
     read.rows = std::move(records);
@@ -265,7 +265,7 @@ ProjectReading mapProjectRecords(const AppContext &context, const DisplayProgram
     return reading;
 }
 
-OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
+OpenedProject OpenNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile) {
     DisplayProgram &program = activeProgram(context);
     // Everything is read into copies first; the program, the date windows, the settings and
     // the bitmaps change only once the whole table has been understood.
@@ -285,12 +285,12 @@ OpenedProject OpenNewDATA(AppContext &context, const std::filesystem::path &tabl
     return {program.committedCount(), program.values.TimeSect};
 }
 
-void SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
+void SaveHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &folder,
                               const std::string &name, int signTypeId) {
     SaveNewDATA(context, folder / (name + ".db"), signTypeId);
 }
 
-OpenedProject OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath) {
+OpenedProject OpenHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &allpath) {
     return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
 }
 

@@ -16,7 +16,7 @@ std::optional<std::string> historyScheduleProblem(const HistoryReplay &replay) {
     return std::nullopt;
 }
 
-HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay) {
+HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const HistoryReplay &replay) {
     HistorySettingsRestore result;
     const HistoryReadParts &read = replay.read;
     const openHistory &record = replay.record;
