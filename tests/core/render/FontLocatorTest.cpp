@@ -47,8 +47,11 @@ TEST(FontLocator, GlyphsFarLargerThanTheirCellShowNothing) {
     // The letters of this font are solid boxes 32 em a side, hundreds of pixels at text sizes;
     // its digits are ordinary.
     test::TempDir folder;
-    std::filesystem::copy_file(std::filesystem::path(__FILE__).parent_path() / "huge-glyphs.ttf",
-                               folder / "aa.ttf");
+    // The source path from the data folder: __FILE__ may be relative to the build folder.
+    const std::filesystem::path font =
+        std::filesystem::path(HALVANE_SOURCE_DATA_DIR).parent_path() / "tests/core/render" /
+        "huge-glyphs.ttf";
+    std::filesystem::copy_file(font, folder / "aa.ttf");
     TrueTypeRenderer renderer(locateArialFaces(folder.path()));
     for (const FontRequest font :
          {FontRequest{{}, 12, false}, FontRequest{{true, true, false}, 17, true}}) {
