@@ -5,7 +5,7 @@
 #include "core/animations/AnimationCatalogue.h"
 #include "core/services/AppContext.h"
 #include "core/app/Clock.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 
 #include <benchmark/benchmark.h>

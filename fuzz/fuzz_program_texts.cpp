@@ -3,7 +3,7 @@
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/program/Captions.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <cstddef>

@@ -11,7 +11,7 @@
 #include "core/link/CommandSet.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/PortDialogModel.h"
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 #include "core/link/PortSelection.h"
 
 #include <filesystem>

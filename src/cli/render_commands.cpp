@@ -2,6 +2,7 @@
 
 #include "CliCommands.h"
 
+#include "core/bytes/Hex.h"
 #include "core/render/BitmapPacking.h"
 #include "core/render/BmpCodec.h"
 #include "core/render/FiveBySeven.h"
@@ -136,9 +137,7 @@ void addPack(CLI::App &app) {
         // One line per frame, so the output shows what each upload frame carries.
         const std::size_t frameBytes = frameBytesFor(o->hd);
         for (std::size_t i = 0; i < packed.stream.size(); ++i) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", packed.stream[i]);
-            std::cout << hex;
+            std::cout << halvane::hexByte(packed.stream[i]);
             if ((i + 1) % frameBytes == 0 || i + 1 == packed.stream.size())
                 std::cout << '\n';
         }

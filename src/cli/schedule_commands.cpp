@@ -5,6 +5,7 @@
 #include "CliCommands.h"
 
 #include "core/app/IniFile.h"
+#include "core/bytes/Hex.h"
 #include "core/schedule/BrightnessProfileEditor.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/ScheduleCommands.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <span>
 #include <memory>
 
 namespace halvane::cli {
@@ -274,13 +276,8 @@ void addScheduleCommandGroup(CLI::App &app, CliGlobals &globals) {
 }
 
 std::string hexBytes(const std::string &bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        char buffer[4];
-        std::snprintf(buffer, sizeof buffer, "%02X", c);
-        out += buffer;
-    }
-    return out;
+    return halvane::toHex(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                                    bytes.size()));
 }
 
 void printBrightness(const Settings &settings) {

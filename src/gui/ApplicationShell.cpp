@@ -7,7 +7,7 @@
 #include "gui/WindowTable.h"
 
 #include "core/services/AppContext.h"
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 #include "core/app/ProgramFolder.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 // Only one job runs at a time. The plan is made by prepareSend and the job runs on the
 // services layer's link worker, stoppable within 100 ms.
 
-#include "core/link/SendDatabase.h"
+#include "core/app/SendDatabase.h"
 #include "core/services/AppContext.h"
 #include "core/services/LinkWorker.h"
 

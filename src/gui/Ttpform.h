@@ -8,7 +8,7 @@
 #include "gui/GuiContext.h"
 #include "gui/SendController.h"
 
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/schedule/BrightnessProfileEditor.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/services/AppContext.h"
 #include "core/link/CommandSenders.h"
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/link/Transport.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"

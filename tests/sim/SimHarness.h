@@ -3,7 +3,7 @@
 // application's own POSIX port layer.
 
 #include "core/link/Bytes.h"
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>

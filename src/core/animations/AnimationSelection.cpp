@@ -1,9 +1,10 @@
 #include "core/animations/AnimationSelection.h"
 
-#include "core/services/AppContext.h"
+#include "core/animations/AnimationWorkspace.h"
+#include "core/render/PreviewEngine.h"
 #include "core/program/Captions.h"
 #include "core/program/KindCodes.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/SpeedTable.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ bool isPictureRow(const DisplayItem &row) {
 
 } // namespace
 
-AnimationSelection::AnimationSelection(AppContext &context, int program)
+AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
     : context_(context), program_(program),
       limit_(program == kSpecialProgram ? context.settings.getInt("system", "SpeAniTotal")
                                         : context.settings.getInt("system", "AniTotal")) {
@@ -86,20 +87,7 @@ bool AnimationSelection::CheckAnimationIsRandom(int index) const {
 }
 
 int AnimationSelection::GetGifSpeed(int inspeed) {
-    switch (inspeed) {
-    case 1:
-        return 305;
-    case 2:
-        return 203;
-    case 3:
-        return 153;
-    case 5:
-        return 101;
-    case 7:
-        return 70;
-    default:
-        return 100;
-    }
+    return render::gifSpeedPercent(inspeed);
 }
 
 bool AnimationSelection::SelectList(int index) {

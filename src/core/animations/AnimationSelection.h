@@ -16,7 +16,7 @@
 
 namespace halvane {
 
-struct AppContext;
+struct AnimationWorkspace;
 class ProgramEditor;
 
 inline constexpr int kMaxSelectionEntries = 101;
@@ -39,7 +39,7 @@ class AnimationSelection {
   public:
     // FormShow: entries from the catalogue of `context`, checked and filled from the animation
     // rows of `program` (0 normal, 1 special).
-    AnimationSelection(AppContext &context, int program);
+    AnimationSelection(AnimationWorkspace &context, int program);
 
     const std::vector<AnimationEntry> &entries() const { return entries_; }
     int total() const { return total_; } // entries taken over from the program
@@ -86,7 +86,7 @@ class AnimationSelection {
   private:
     int animationRowsAfterOk() const { return GetCheckedCount() + keptRows_; }
 
-    AppContext &context_;
+    AnimationWorkspace &context_;
     int program_;
     int limit_;
     int total_ = 0;

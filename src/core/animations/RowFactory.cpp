@@ -1,7 +1,7 @@
 #include "core/animations/RowFactory.h"
 
 #include "core/animations/AnimationLanguageTexts.h"
-#include "core/services/AppContext.h"
+#include "core/animations/AnimationWorkspace.h"
 #include "core/program/Captions.h"
 #include "core/program/KindCodes.h"
 #include "core/program/TextBitmapFiles.h"

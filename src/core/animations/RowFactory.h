@@ -11,7 +11,7 @@
 
 namespace halvane {
 
-struct AppContext;
+struct AnimationWorkspace;
 
 struct NewRowRequest {
     int chooserPosition = 0;           // 0 text, 1 five-by-seven, 2 animation, 3 date, 4 time,
@@ -22,7 +22,7 @@ struct NewRowRequest {
 
 class RowFactory {
   public:
-    RowFactory(AppContext &context, int signTypeId) : context_(context), signTypeId_(signTypeId) {}
+    RowFactory(AnimationWorkspace &context, int signTypeId) : context_(context), signTypeId_(signTypeId) {}
 
     // Append a pending row to the normal / special program. Nothing (and no change) when the
     // normal program already has 44 items, when the animation index is outside the catalogue,
@@ -35,7 +35,7 @@ class RowFactory {
 
   private:
     Result<std::optional<int>> appendRow(DisplayProgram &program, const NewRowRequest &request);
-    AppContext &context_;
+    AnimationWorkspace &context_;
     int signTypeId_;
 };
 

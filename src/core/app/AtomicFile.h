@@ -5,7 +5,7 @@
 // (".NAME.lock"), so that a read-modify-write of one process never loses another's update.
 
 #include "core/Result.h"
-#include "core/app/PlatformFiles.h"
+#include "core/platform/PlatformFiles.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -5,7 +5,7 @@
 
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ModelRules.h"
-#include "core/link/SendDatabase.h"
+#include "core/app/SendDatabase.h"
 
 #include <optional>
 #include <string>

@@ -12,7 +12,7 @@
 #include "core/app/Clock.h"
 #include "core/link/Crc16.h"
 #include "core/link/PortCache.h"
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 #include "core/link/SerialPort.h"
 
 #include <memory>

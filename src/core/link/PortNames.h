@@ -4,7 +4,7 @@
 // "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"), a link to the /dev/tty… device. The port
 // dialog shows that name with the device path, so the user picks the transmitter by its name.
 
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 
 #include <filesystem>
 #include <map>

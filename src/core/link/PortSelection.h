@@ -14,7 +14,7 @@
 #include "core/app/Settings.h"
 #include "core/link/PortCache.h"
 #include "core/link/PortDetection.h"
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 
 #include <functional>
 #include <memory>

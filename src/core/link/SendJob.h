@@ -22,7 +22,7 @@
 #include "core/link/CommandSenders.h"
 #include "core/link/ItemFrames.h"
 #include "core/link/ProgramUpload.h"
-#include "core/link/SendDatabase.h"
+#include "core/app/SendDatabase.h"
 
 #include <array>
 #include <functional>

@@ -1,5 +1,9 @@
 #include "core/link/SignVersion.h"
 
+#include "core/bytes/Hex.h"
+
+#include <array>
+
 #include <cmath>
 #include <cstdio>
 
@@ -10,10 +14,9 @@ Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std
     SignVersion v;
     if (b15 == 0xFF)
         return Error{ErrorKind::Answer, "", "the sign reports no version"};
-    char hex[7];
-    std::snprintf(hex, sizeof hex, "%02X%02X%02X", b15, b16, b17);
+    const std::string hex = ::halvane::toHex(std::array<std::uint8_t, 3>{b15, b16, b17});
     const std::string fraction = std::to_string(b18);
-    v.text = std::string(hex) + decimalSeparator + fraction;
+    v.text = hex + decimalSeparator + fraction;
     double whole = 0;
     for (const char c : std::string_view(hex)) {
         if (c < '0' || c > '9')

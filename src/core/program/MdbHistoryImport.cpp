@@ -1,6 +1,6 @@
 #include "core/program/MdbHistoryImport.h"
 
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 #include "core/program/HistoryRecords.h"
 #include "core/program/HistoryStore.h"
 #include "core/program/FileErrorKinds.h"

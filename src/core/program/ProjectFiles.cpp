@@ -1,6 +1,6 @@
 #include "core/program/ProjectFiles.h"
 
-#include "core/services/AppContext.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/app/AtomicFile.h"
 #include "core/program/FileErrorKinds.h"
 #include "core/program/KindCodes.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-DisplayProgram *activeProgram(AppContext &context) {
+DisplayProgram *activeProgram(ProgramWorkspace &context) {
     if (context.ActiveProgram != kNormalProgram && context.ActiveProgram != kSpecialProgram)
         return nullptr;
     return &context.displayProgram(context.ActiveProgram);
@@ -43,7 +43,7 @@ Result<void> writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
-Result<Bytes> placeholderBitmap(const AppContext &context) {
+Result<Bytes> placeholderBitmap(const ProgramWorkspace &context) {
     const auto path = placeholderBitmapPath(context.programFolder);
     if (auto bytes = readBytes(path))
         return *bytes;
@@ -115,14 +115,14 @@ std::filesystem::path projectFamilyFolder(int program, int family) {
     }
 }
 
-int brightnessByteFromSettings(const AppContext &context, int program) {
+int brightnessByteFromSettings(const ProgramWorkspace &context, int program) {
     const bool special = program == kSpecialProgram;
     const int automatic = context.settings.getInt("bright", special ? "Sbrightauto" : "brightauto");
     const int level = context.settings.getInt("bright", special ? "Sbright" : "bright");
     return automatic * 16 + level;
 }
 
-Result<void> SaveNewDATA(AppContext &context, const std::filesystem::path &tableFile,
+Result<void> SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile,
                          int signTypeId) {
     DisplayProgram *active = activeProgram(context);
     if (!active)
@@ -184,7 +184,7 @@ Result<void> SaveNewDATA(AppContext &context, const std::filesystem::path &table
     return writeProjectTable(tableFile, records);
 }
 
-Result<ProjectReading> readProject(const AppContext &context, const DisplayProgram &target,
+Result<ProjectReading> readProject(const ProgramWorkspace &context, const DisplayProgram &target,
                                    const std::filesystem::path &tableFile) {
     auto read = readProjectTable(tableFile);
     if (!read)
@@ -192,7 +192,7 @@ Result<ProjectReading> readProject(const AppContext &context, const DisplayProgr
     return mapProjectRecords(context, target, std::move(*read), tableFile.filename().string());
 }
 
-Result<ProjectReading> mapProjectRecords(const AppContext &context, const DisplayProgram &target,
+Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const DisplayProgram &target,
                                          std::vector<ProjectRecord> records,
                                          const std::string &fileName) {
     const auto damaged = [&](std::string message) {
@@ -273,7 +273,7 @@ Result<ProjectReading> mapProjectRecords(const AppContext &context, const Displa
     return reading;
 }
 
-Result<OpenedProject> OpenNewDATA(AppContext &context, const std::filesystem::path &tableFile) {
+Result<OpenedProject> OpenNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile) {
     DisplayProgram *active = activeProgram(context);
     if (!active)
         return noActiveProgram(tableFile);
@@ -304,12 +304,12 @@ Result<OpenedProject> OpenNewDATA(AppContext &context, const std::filesystem::pa
     return OpenedProject{program.committedCount(), program.values.TimeSect};
 }
 
-Result<void> SaveHistoryofProgramData(AppContext &context, const std::filesystem::path &folder,
+Result<void> SaveHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &folder,
                                       const std::string &name, int signTypeId) {
     return SaveNewDATA(context, folder / (name + ".db"), signTypeId);
 }
 
-Result<OpenedProject> OpenHistoryofProgramData(AppContext &context, const std::filesystem::path &allpath) {
+Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &allpath) {
     return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
 }
 

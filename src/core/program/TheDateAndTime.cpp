@@ -1,5 +1,7 @@
 #include "core/program/TheDateAndTime.h"
 
+#include "core/bytes/Hex.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -11,16 +13,6 @@ void requireRow(int row) {
     if (!TheDateAndTime::validRow(row)) {
         throw std::out_of_range("date window row " + std::to_string(row) + " is outside 0..44");
     }
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -37,14 +29,7 @@ int unpackTwoDigits(std::uint8_t packed) {
 }
 
 std::string dateTimeToHex(const DateTimeBytes &bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 0x0F]);
-    }
-    return out;
+    return toHex(bytes);
 }
 
 std::optional<DateTimeBytes> dateTimeFromHex(std::string_view hex) {

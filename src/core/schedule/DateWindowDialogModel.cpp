@@ -1,5 +1,6 @@
 #include "core/schedule/DateWindowDialogModel.h"
 
+#include "core/bytes/Hex.h"
 #include "core/program/Captions.h"
 #include "core/schedule/ScheduleFieldText.h"
 
@@ -7,16 +8,6 @@
 #include <cstdio>
 
 namespace halvane {
-
-namespace {
-
-std::string hexByte(std::uint8_t b) {
-    char buffer[4];
-    std::snprintf(buffer, sizeof buffer, "%02X", b);
-    return buffer;
-}
-
-} // namespace
 
 std::string shortDateText(const CalendarDate &date) {
     char buffer[32];

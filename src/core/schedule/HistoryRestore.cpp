@@ -25,7 +25,7 @@ Result<void> historyScheduleProblem(const HistoryReplay &replay) {
     return {};
 }
 
-HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay) {
+HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const HistoryReplay &replay) {
     HistorySettingsRestore result;
     const HistoryReadParts &read = replay.read;
     const openHistory &record = replay.record;

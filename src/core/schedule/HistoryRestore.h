@@ -9,7 +9,7 @@
 // ends the restore; what was restored before it stays.
 
 #include "core/Result.h"
-#include "core/services/AppContext.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/program/HistoryStore.h"
 
 #include <optional>
@@ -31,7 +31,7 @@ struct HistorySettingsRestore {
 // Writes what `replay` read into the settings of `context` and keeps the record as the last
 // replayed entry (SysopenHistory). Whether the replay itself stopped early is the caller's to
 // report: only what it read is restored.
-HistorySettingsRestore restoreHistorySettings(AppContext &context, const HistoryReplay &replay);
+HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const HistoryReplay &replay);
 
 // Why the schedule text the replay read could not be restored (not a whole week schedule or
 // special period text), as Damaged; success when it could, or when none was read. Writes

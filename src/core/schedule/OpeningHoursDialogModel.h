@@ -8,7 +8,7 @@
 // the dialog was left without validation, in which case the caller sets SendJobCancelled and
 // SendJobKind to 0.
 
-#include "core/services/AppContext.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/schedule/WeekSchedule.h"
 
 #include <optional>
@@ -38,7 +38,7 @@ struct WeekDialogClose {
 
 class OpeningHoursDialogModel {
   public:
-    explicit OpeningHoursDialogModel(AppContext &context) : context_(context) {}
+    explicit OpeningHoursDialogModel(ProgramWorkspace &context) : context_(context) {}
 
     // FormShow: reads section `time` with the dialog defaults, lines the all-days non-stop box
     // up with Monday (applying it to every day when that changes the box, without warning),
@@ -77,7 +77,7 @@ class OpeningHoursDialogModel {
     Result<void> writeini(std::string_view weekScheduleText);
 
   private:
-    AppContext &context_;
+    ProgramWorkspace &context_;
     WeekSchedule schedule_;
     bool allDaysNonStopBox_ = false;
     bool showing_ = false;

@@ -2,7 +2,7 @@
 
 namespace halvane {
 
-SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(AppContext &context)
+SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(ProgramWorkspace &context)
     : context_(context), periods_(SpecialPeriods::initial(CalendarDate::today(context.clock))) {}
 
 std::optional<SpecialDateProblem> SpecialPeriodsDialogModel::show() {

@@ -7,7 +7,7 @@
 // whether the dialog was left without validation: the caller then sets SendJobCancelled and
 // SendJobKind to 0.
 
-#include "core/services/AppContext.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/schedule/SpecialPeriods.h"
 #include "core/schedule/SpecialPeriodsSettings.h"
 
@@ -29,7 +29,7 @@ struct SpecialDialogClose {
 
 class SpecialPeriodsDialogModel {
   public:
-    explicit SpecialPeriodsDialogModel(AppContext &context);
+    explicit SpecialPeriodsDialogModel(ProgramWorkspace &context);
 
     // FormShow. A stored date before today, or a missing one, shows today. A date that cannot
     // be read is returned (the dialog shows "dd-MM-yyyy") and the fields and flags are not
@@ -53,7 +53,7 @@ class SpecialPeriodsDialogModel {
     Result<void> writeini(std::string_view specialPeriodText);
 
   private:
-    AppContext &context_;
+    ProgramWorkspace &context_;
     SpecialPeriods periods_;
     bool pending_ = false;
 };

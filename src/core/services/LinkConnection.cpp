@@ -1,6 +1,6 @@
 #include "core/services/LinkConnection.h"
 
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/services/AppContext.h"
 
 namespace halvane::services {

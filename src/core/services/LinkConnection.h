@@ -13,7 +13,7 @@
 #include "core/link/CommandSenders.h"
 #include "core/link/JobObserver.h"
 #include "core/link/PortDetection.h"
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 #include "core/link/PortSelection.h"
 #include "core/link/SerialPort.h"
 #include "core/link/Transport.h"

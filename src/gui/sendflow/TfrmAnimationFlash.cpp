@@ -3,7 +3,7 @@
 #include "core/animations/AnimationCatalogue.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendJob.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "ui_TfrmAnimationFlash.h"
 
 #include <QFileInfo>

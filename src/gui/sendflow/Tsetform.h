@@ -10,7 +10,7 @@
 // in the system list) and `portpath` in step.
 
 #include "core/link/PortDialogModel.h"
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 #include "core/services/AppContext.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 
 #include <gtest/gtest.h>
 

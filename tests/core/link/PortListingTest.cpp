@@ -1,6 +1,6 @@
 // Port listing from a sysfs tree built in a temporary folder.
 
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 
 #include "support/TempDir.h"
 

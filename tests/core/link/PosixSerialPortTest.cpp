@@ -1,6 +1,6 @@
 // The POSIX port on a pseudo-terminal, the way the simulator offers the sign's line.
 
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #include "core/program/MdbHistoryImport.h"
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 #include "core/program/HistoryStore.h"
 #include "support/ResultText.h"
 #include "support/TempDir.h"

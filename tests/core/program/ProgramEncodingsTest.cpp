@@ -105,7 +105,7 @@ TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {
 } // namespace
 } // namespace halvane
 
-#include "core/program/Sha256.h"
+#include "core/bytes/Sha256.h"
 
 namespace halvane {
 namespace {

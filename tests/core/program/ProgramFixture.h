@@ -2,7 +2,7 @@
 // A program folder with a settings file and a language file, and an editor over it.
 
 #include "core/services/AppContext.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

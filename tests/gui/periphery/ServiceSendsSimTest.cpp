@@ -5,7 +5,7 @@
 #include "core/app/Clock.h"
 #include "core/link/CommandSenders.h"
 #include "core/link/JobObserver.h"
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/link/ServiceSends.h"
 #include "core/link/Transport.h"
 #include "gui/periphery/Ttessmoor.h"

@@ -4,7 +4,7 @@
 
 #include "core/app/DeviceProfiles.h"
 #include "core/program/HistoryStore.h"
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/services/LinkWorker.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"

@@ -1,5 +1,7 @@
 #include "core/link/upgrade/DataMonitor.h"
 
+#include "core/bytes/Hex.h"
+
 namespace halvane::upgrade {
 
 DataMonitor::DataMonitor(UpgradeObserver& observer, std::uint32_t seed)
@@ -18,14 +20,14 @@ void DataMonitor::animationBlockSent() {
 }
 
 void DataMonitor::addLine(std::size_t pairs, std::size_t lineLimit) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::uniform_int_distribution<int> digit(0, 15);
     std::string line = "Send===>> ";
     line.reserve(line.size() + 3 * pairs);
     for (std::size_t i = 0; i < pairs; ++i) {
         line += ' ';
-        line += kHex[digit(random_)];
-        line += kHex[digit(random_)];
+        const int high = digit(random_);
+        const int low = digit(random_);
+        line += hexByte(static_cast<std::uint8_t>((high << 4) | low));
     }
     observer_.monitorLine(line);
     if (++lines_ > lineLimit) {

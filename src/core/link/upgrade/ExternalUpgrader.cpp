@@ -1,6 +1,6 @@
 #include "core/link/upgrade/ExternalUpgrader.h"
 
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 #include "core/app/Settings.h"
 
 namespace halvane::upgrade {

@@ -1,4 +1,4 @@
-#include "core/link/PosixSerialPort.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "core/program/ProgramEditor.h"
+#include "core/animations/ProgramEditor.h"
 
 #include "core/animations/RowFactory.h"
-#include "core/services/AppContext.h"
+#include "core/animations/AnimationWorkspace.h"
 #include "core/app/TextEncoding.h"
 #include "core/program/Captions.h"
 #include "core/program/SpeedTable.h"
@@ -106,7 +106,7 @@ std::string filterFiveBySevenLine(std::string_view typed) {
     return kept;
 }
 
-ProgramEditor::ProgramEditor(AppContext &context, TextRowRenderer &renderer)
+ProgramEditor::ProgramEditor(AnimationWorkspace &context, TextRowRenderer &renderer)
     : context_(context), renderer_(renderer) {}
 
 void ProgramEditor::setSignTypeId(int signTypeId) {

@@ -1,4 +1,4 @@
-#include "core/app/PlatformFiles.h"
+#include "core/platform/PlatformFiles.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Platform layer: starting a program as a child process (posix_spawn).
-#include "core/app/ProcessLaunch.h"
+#include "core/platform/ProcessLaunch.h"
 
 #include <algorithm>
 #include <cstring>

@@ -14,7 +14,7 @@
 
 namespace halvane {
 
-struct AppContext;
+struct AnimationWorkspace;
 
 // What the property area shows for the current row and which controls are enabled.
 struct PropertyPanel {
@@ -73,7 +73,7 @@ std::string filterFiveBySevenLine(std::string_view typed);
 
 class ProgramEditor {
   public:
-    ProgramEditor(AppContext &context, TextRowRenderer &renderer);
+    ProgramEditor(AnimationWorkspace &context, TextRowRenderer &renderer);
 
     // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
     // new rows record it.
@@ -163,7 +163,7 @@ class ProgramEditor {
     void renderCurrentText();
     void setCaptionAt(int index, std::string caption);
 
-    AppContext &context_;
+    AnimationWorkspace &context_;
     TextRowRenderer &renderer_;
     int currentRow_ = -1;
     TLedProgram currentKind_ = TLedProgram::mbtext;

@@ -1,4 +1,4 @@
-#include "core/link/PortListing.h"
+#include "core/platform/PortListing.h"
 
 #include <algorithm>
 #include <cctype>

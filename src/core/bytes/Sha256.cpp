@@ -1,6 +1,7 @@
-#include "core/program/Sha256.h"
+#include "core/bytes/Sha256.h"
 
 #include <array>
+#include <vector>
 
 namespace halvane {
 
@@ -50,10 +51,10 @@ void compress(std::array<std::uint32_t, 8> &state, const std::uint8_t *block) {
 
 } // namespace
 
-std::string sha256Hex(const std::vector<std::uint8_t> &bytes) {
+std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes) {
     std::array<std::uint32_t, 8> state = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                           0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::vector<std::uint8_t> message = bytes;
+    std::vector<std::uint8_t> message(bytes.begin(), bytes.end());
     const std::uint64_t bitLength = static_cast<std::uint64_t>(bytes.size()) * 8;
     message.push_back(0x80);
     while (message.size() % 64 != 56)
@@ -62,12 +63,15 @@ std::string sha256Hex(const std::vector<std::uint8_t> &bytes) {
         message.push_back(static_cast<std::uint8_t>(bitLength >> (8 * i)));
     for (std::size_t offset = 0; offset < message.size(); offset += 64)
         compress(state, message.data() + offset);
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (std::uint32_t word : state)
-        for (int shift = 28; shift >= 0; shift -= 4)
-            hex.push_back(kDigits[(word >> shift) & 0xF]);
-    return hex;
+    std::array<std::uint8_t, 32> digest{};
+    for (std::size_t i = 0; i < state.size(); ++i)
+        for (int k = 0; k < 4; ++k)
+            digest[4 * i + k] = static_cast<std::uint8_t>(state[i] >> (24 - 8 * k));
+    return digest;
+}
+
+std::string sha256Hex(const std::vector<std::uint8_t> &bytes, HexCase letters) {
+    return toHex(sha256(bytes), letters);
 }
 
 } // namespace halvane
