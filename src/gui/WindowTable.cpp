@@ -20,6 +20,14 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+#include "gui/sendflow/SendFlow.h"
+#include "gui/sendflow/TFRegeditShow.h"
+#include "gui/sendflow/TForm1.h"
+#include "gui/sendflow/TFormSetMain.h"
+#include "gui/sendflow/Tformerror.h"
+#include "gui/sendflow/TfrmAnimationFlash.h"
+#include "gui/sendflow/TfrmPortErr.h"
+#include "gui/sendflow/Tsetform.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -54,6 +62,18 @@ template <typename Window> WindowEntry plainDialog(int order, const char *classN
             }};
 }
 
+// A window of the send flow: the main window's SendFlow owns it (one instance, shown and
+// hidden by the flow); the table lists it in its place so that it is found and translated
+// like the others.
+template <typename Window>
+WindowEntry flowWindow(int order, const char *className, const char *role,
+                       Window &(SendFlow::*window)()) {
+    return {order, className, role, [window](GuiContext &, Windows &windows) -> QWidget * {
+                auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+                return main ? &(main->sendFlow().*window)() : nullptr;
+            }};
+}
+
 // A window of the table that this build does not have yet.
 WindowEntry later(int order, const char *className, const char *role) {
     return {order, className, role, {}};
@@ -73,8 +93,8 @@ const std::vector<WindowEntry> &windowTable() {
         later(5, "TfrmHistory", "history window"),
         later(6, "TDataModule1", "history database connection"),
         later(7, "TForm3", "history sign list"),
-        later(8, "TfrmPortErr", "port error window"),
-        later(9, "TfrmAnimationFlash", "animation selection"),
+        flowWindow(8, "TfrmPortErr", "port error window", &SendFlow::portErrorWindow),
+        flowWindow(9, "TfrmAnimationFlash", "animation selection", &SendFlow::animationDialog),
         later(10, "TfrmUpgrade", "library upgrade"),
         later(11, "TfrmDataMonitorWnd", "data monitor"),
         plainDialog<TfrmImageViewer>(12, "TfrmImageViewer", "image viewer"),
@@ -83,8 +103,8 @@ const std::vector<WindowEntry> &windowTable() {
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new Ttessmoor(context.app().programFolder, mainWindow(windows));
          }},
-        later(14, "Tformerror", "progress window"),
-        later(15, "Tsetform", "port dialog"),
+        flowWindow(14, "Tformerror", "progress window", &SendFlow::progressWindow),
+        flowWindow(15, "Tsetform", "port dialog", &SendFlow::portDialog),
         dialog<TnameForm>(16, "TnameForm", "animation naming"),
         recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
         dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
@@ -102,10 +122,10 @@ const std::vector<WindowEntry> &windowTable() {
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new TlanguageForm(context.languageApplier(), mainWindow(windows));
          }},
-        later(24, "TForm1", "port detection window"),
+        flowWindow(24, "TForm1", "port detection window", &SendFlow::detectionWindow),
         recordsDialog<TFDTsel>(25, "TFDTsel", "date window dialog"),
         later(26, "TForm2", "layout tool"),
-        later(27, "TFRegeditShow", "device selection"),
+        flowWindow(27, "TFRegeditShow", "device selection", &SendFlow::deviceSelectionWindow),
         {28, "TfrmNewBright", "brightness dialog",
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new TfrmNewBright(context.app(),
@@ -113,7 +133,7 @@ const std::vector<WindowEntry> &windowTable() {
                                       mainWindow(windows));
          }},
         dialog<Tfrmdel>(29, "Tfrmdel", "delete dialog"),
-        later(30, "TFormSetMain", "master/slave dialog"),
+        flowWindow(30, "TFormSetMain", "master/slave dialog", &SendFlow::masterDialog),
         dialog<TfrmMessage>(31, "TfrmMessage", "message window"),
         // The opening-hours dialog owns the non-stop notice it shows.
         later(32, "TfrmNonStopMsg", "non-stop notice"),
@@ -131,6 +151,10 @@ void createWindows(GuiContext &context, Windows &windows, const std::function<vo
             continue;
         }
         QWidget *window = entry.create(context, windows);
+        if (!window) {
+            windows.placeholders << className;
+            continue;
+        }
         window->hide();
         windows.add(className, window);
         windows.created << className;

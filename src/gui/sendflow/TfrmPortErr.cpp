@@ -1,5 +1,7 @@
 #include "gui/sendflow/TfrmPortErr.h"
 
+#include "gui/sendflow/FlowTexts.h"
+
 #include "gui/sendflow/LanguagePage.h"
 #include "ui_TfrmPortErr.h"
 
@@ -36,17 +38,19 @@ QString pageHtml(const char *text) {
 
 } // namespace
 
-QString portErrorDetails(const link::PortError &error) {
+QString portErrorDetails(const link::PortError &error, const MessageTexts &texts) {
     const QString message = QString::fromStdString(error.message);
     if (error.kind != link::PortError::Kind::PermissionDenied) {
         QString text = message;
         if (error.kind == link::PortError::Kind::NoSuchDevice)
             text += QStringLiteral("\n\n") +
-                    QObject::tr("Check that the transmitter is plugged in, then choose its port "
-                                "in \"Port Com\".");
+                    flowText(texts, "PortNotFoundAdvice",
+                             "Check that the transmitter is plugged in, then choose its port in "
+                             "\"Port Com\".");
         else if (error.kind == link::PortError::Kind::Busy)
             text += QStringLiteral("\n\n") +
-                    QObject::tr("Close the other program that uses the port, then try again.");
+                    flowText(texts, "PortBusyAdvice",
+                             "Close the other program that uses the port, then try again.");
         return text;
     }
     // A permission error, told step by step: the device, the group, the command.
@@ -58,10 +62,11 @@ QString portErrorDetails(const link::PortError &error) {
         QRegularExpression(QStringLiteral("(/dev/[^\\s,;:]*[^\\s,;:.])")).match(message);
     QStringList lines;
     if (deviceMatch.hasMatch())
-        lines << QObject::tr("Port: %1").arg(deviceMatch.captured(1));
-    lines << QObject::tr("This user of the computer may not use the serial port.")
-          << QObject::tr("A technician can allow it by adding the user to the group \"%1\" with "
-                         "this command, then logging out and in again:")
+        lines << flowText(texts, "PortDevice", "Port: %1").arg(deviceMatch.captured(1));
+    lines << flowText(texts, "PortPermission", "This user of the computer may not use the serial port.")
+          << flowText(texts, "PortPermissionAdvice",
+                      "A technician can allow it by adding the user to the group \"%1\" with "
+                      "this command, then logging out and in again:")
                  .arg(group)
           << QStringLiteral("    sudo usermod -aG %1 $USER").arg(group);
     return lines.join(QLatin1Char('\n'));
@@ -94,7 +99,7 @@ void TfrmPortErr::showEvent(QShowEvent *event) {
 }
 
 void TfrmPortErr::showError(const link::PortError &error) {
-    ui_->txtDetails->setPlainText(portErrorDetails(error));
+    ui_->txtDetails->setPlainText(portErrorDetails(error, context_.messageTexts));
     ui_->grpDetails->setVisible(!error.message.empty());
     show();
     raise();

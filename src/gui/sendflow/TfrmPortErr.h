@@ -19,7 +19,7 @@ namespace halvane::gui {
 
 // The technician's part of a port error: the system's message and, for a permission error,
 // the group and the command (read from the message when it names them, "dialout" otherwise).
-QString portErrorDetails(const link::PortError &error);
+QString portErrorDetails(const link::PortError &error, const MessageTexts &texts);
 
 class TfrmPortErr : public QDialog {
     Q_OBJECT
