@@ -1,7 +1,6 @@
 #include "gui/sendflow/TFormSetMain.h"
 
 #include "gui/sendflow/FlowTexts.h"
-
 #include "core/app/DeviceProfiles.h"
 #include "ui_TFormSetMain.h"
 

@@ -1,7 +1,6 @@
 #include "gui/sendflow/Tformerror.h"
 
 #include "gui/sendflow/FlowTexts.h"
-
 #include "gui/sendflow/LanguagePage.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "ui_Tformerror.h"

@@ -1,7 +1,6 @@
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
 #include "gui/sendflow/FlowTexts.h"
-
 #include "core/animations/AnimationCatalogue.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendJob.h"

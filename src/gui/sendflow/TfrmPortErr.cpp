@@ -1,7 +1,6 @@
 #include "gui/sendflow/TfrmPortErr.h"
 
 #include "gui/sendflow/FlowTexts.h"
-
 #include "gui/sendflow/LanguagePage.h"
 #include "ui_TfrmPortErr.h"
 

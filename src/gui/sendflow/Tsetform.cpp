@@ -1,7 +1,6 @@
 #include "gui/sendflow/Tsetform.h"
 
 #include "gui/sendflow/FlowTexts.h"
-
 #include "core/app/DeviceProfiles.h"
 #include "core/link/PortNames.h"
 #include "core/link/PortSelection.h"
