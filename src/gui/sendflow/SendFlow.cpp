@@ -12,8 +12,11 @@
 #include "gui/sendflow/TfrmPortErr.h"
 #include "gui/sendflow/Tsetform.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <thread>
 
 namespace halvane::gui {
 
@@ -182,7 +185,7 @@ QString SendFlow::message(const char *key, const char *fallback) const {
     return QString::fromStdString(text.empty() ? std::string(fallback) : text);
 }
 
-bool SendFlow::busy() const { return running_ || worker_.busy(); }
+bool SendFlow::busy() const { return running_ || packing_ || worker_.busy(); }
 
 bool SendFlow::masterMenuVisible(const Settings &settings) {
     return settings.getInt("system", "ShowMasterMenu", 0) == 1;
@@ -219,7 +222,33 @@ std::optional<services::SendPlan> SendFlow::prepare(SendJobKind kind, bool speci
     request.specialProgram = specialProgram;
     request.synchronise = context_.deviceSelection.synchronisationChosen;
     request.questions = questions_.get();
-    return services::prepareSend(context_, request);
+    request.deferUploads = true;
+    services::SendPlan plan = services::prepareSend(context_, request);
+    if (!plan.problem && !plan.cancelled)
+        packUploads(plan);
+    return plan;
+}
+
+void SendFlow::packUploads(services::SendPlan &plan) {
+    // Packing every sign's frames reads the text rows' bitmaps: it runs on a thread of its own
+    // while the window keeps repainting. No user input is taken meanwhile, so no row and no
+    // bitmap changes under it.
+    QEventLoop loop;
+    std::optional<std::string> failure;
+    std::thread packer([&plan, &loop, &failure] {
+        try {
+            link::planUploads(plan.input);
+        } catch (const std::exception &e) {
+            failure = e.what();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    packing_ = true;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    packer.join();
+    packing_ = false;
+    if (failure)
+        plan.problem = services::PlanProblem{false, "nothing was sent: " + *failure};
 }
 
 bool SendFlow::startProgramSend(bool specialProgram) {
@@ -332,6 +361,8 @@ void SendFlow::showMasterDialog() { masterDialog().exec(); }
 bool SendFlow::mayCloseMainWindow() {
     if (!busy())
         return true;
+    if (packing_)
+        return false; // the job starts in a moment; it can be stopped then
     if (!ask(message("SystemMSG", "Halvane"),
              message("SendStopAndClose", "A transmission is running. Stop it and close the program?"),
              false))

@@ -116,6 +116,7 @@ class SendFlow : public QObject {
     void onJobEnded(const services::JobOutcome &outcome);
     void onPortError(int kind, const QString &message);
     bool chooseTargets();
+    void packUploads(services::SendPlan &plan);
     QString message(const char *key, const char *fallback) const;
 
     AppContext &context_;
@@ -132,6 +133,7 @@ class SendFlow : public QObject {
     TfrmAnimationFlash *animations_ = nullptr;
     std::function<void(const services::JobOutcome &)> done_;
     bool running_ = false;
+    bool packing_ = false; // the plan's frames are being packed
 };
 
 } // namespace halvane::gui
