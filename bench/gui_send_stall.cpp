@@ -1,8 +1,11 @@
 // The desktop program's event loop during a send: a 44-row normal program (15 animations, text
 // rows, time, date and temperature rows) composed through the main window, then sent to one
-// emulated sign on a pseudo-terminal with the window's send button. A 2 ms timer measures how
+// emulated sign on a pseudo-terminal with the window's send button, through the whole send
+// flow (the brightness and opening-hours dialogs validated at once, "save first?" answered No,
+// the other questions Yes, the progress window following the job). A 2 ms timer measures how
 // late the event loop serves it; the longest delay is the longest stall a user could notice
-// (goal: 50 ms at most).
+// (goal: 50 ms at most). The plan is made on the window's thread between the questions and the
+// job, so its time shows as a stall of its own.
 //
 //   build/bench/gui_send_stall [--instant]     (--instant: the simulator answers at once)
 
@@ -12,6 +15,8 @@
 #include "gui/GuiContext.h"
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TtimeForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -80,7 +86,22 @@ int main(int argc, char **argv) {
     gui::Windows windows;
     gui::createWindows(gui, windows);
     auto *main = windows.get<gui::Ttpform>(QStringLiteral("Ttpform"));
-    main->setQuestionHandler([](const QString &, bool) { return false; });
+    const QString saveFirst = QString::fromStdString(context.messageTexts.text("Savehint"));
+    main->setQuestionHandler([&](const QString &text, bool) {
+        return saveFirst.isEmpty() || text != saveFirst;
+    });
+    // The dialogs of a full send, validated as soon as they show.
+    QTimer dialogs;
+    QObject::connect(&dialogs, &QTimer::timeout, [] {
+        QWidget *modal = QApplication::activeModalWidget();
+        const char *ok = qobject_cast<gui::TfrmNewBright *>(modal) ? "Button1"
+                         : qobject_cast<gui::TtimeForm *>(modal)   ? "Button9"
+                                                                   : nullptr;
+        if (ok)
+            if (auto *button = modal->findChild<QPushButton *>(QString::fromLatin1(ok)))
+                button->click();
+    });
+    dialogs.start(50);
     main->show();
     QApplication::processEvents();
 
@@ -150,7 +171,7 @@ int main(int argc, char **argv) {
     std::printf("event-loop probes: %lld\n", static_cast<long long>(ticks));
     std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n",
                 static_cast<long long>(longest));
-    std::printf("the send button's own work on the window's thread: %lld ms\n",
+    std::printf("the send button's call (dialogs answered, plan made): %lld ms\n",
                 static_cast<long long>(startMs));
     std::sort(stalls.rbegin(), stalls.rend());
     stalls.resize(std::min<std::size_t>(stalls.size(), 5));

@@ -15,7 +15,9 @@
 #include "gui/schedule/TtimeForm.h"
 #include "gui/history/TfrmHistory.h"
 #include "gui/upgrade/TfrmUpgrade.h"
+#include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
+#include "gui/sendflow/TfrmAnimationFlash.h"
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/animations/AnimationLanguageTexts.h"
@@ -32,6 +34,7 @@
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
+#include "core/link/CommandFrame.h"
 #include "core/link/ServiceSends.h"
 #include "core/services/LinkConnection.h"
 #include "core/services/LinkWorker.h"
@@ -52,6 +55,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPointer>
 #include <QProgressBar>
@@ -202,8 +206,12 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     movie_ = new QMovie(this);
     ui_->imgGif->setMovie(movie_);
 
-    send_ = new SendController(app_, context_.linkWorker(), this);
     flow_ = new SendFlow(app_, context_.linkWorker(), this);
+    // The flow's questions and warnings go through the window's handlers (tests answer them).
+    flow_->ask = [this](const QString &, const QString &text, bool defaultAnswer) {
+        return question_(text, defaultAnswer);
+    };
+    flow_->warn = [this](const QString &text) { inform(text); };
     flow_->brightnessDialog = [this] {
         auto *dialog = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
         return dialog && dialog->exec() == QDialog::Accepted;
@@ -222,6 +230,10 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
             return std::nullopt;
         return replayed.SnOfLed.Sn;
     };
+    // A press on the animation kind button (mouse or keyboard) opens the animation selection
+    // instead of creating a single row (the press is not passed on); a programmatic click
+    // still creates one row, as the program opening does.
+    ui_->btn1->installEventFilter(this);
 
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
@@ -241,7 +253,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     stopSend_->setToolTip(QStringLiteral("Stop the send in progress"));
     stopSend_->setAccessibleName(stopSend_->toolTip());
     stopSend_->setVisible(false);
-    connect(stopSend_, &QToolButton::clicked, this, [this] { send_->stop(); });
+    connect(stopSend_, &QToolButton::clicked, this, [this] { flow_->stop(); });
     statusBar()->addWidget(status_, 1);
     statusBar()->addPermanentWidget(progress_);
     statusBar()->addPermanentWidget(stopSend_);
@@ -481,31 +493,41 @@ void Ttpform::wire() {
             toggleProgramPreview(program);
     });
 
-    connect(send_, &SendController::preparing, this, [this](bool busy) {
-        // While the job's copy of the program is made, the program stays as it is.
-        for (QWidget *area : {ui_->Area_A, ui_->Area_B, ui_->Area_C})
-            area->setEnabled(!busy);
-        progress_->setRange(0, busy ? 0 : 1);
-        progress_->setVisible(busy);
-        if (busy)
-            status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
-    });
-    connect(send_, &SendController::started, this, [this] {
-        progress_->setRange(0, 1);
+    flow_->onJobStarted = [this] {
+        progress_->setRange(0, 100);
         progress_->setValue(0);
         progress_->setVisible(true);
         stopSend_->setVisible(true);
         status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
-    });
-    connect(send_, &SendController::progress, this,
-            [this](int done, int total, const QString &line) {
-                progress_->setMaximum(total);
-                progress_->setValue(done);
-                if (!line.isEmpty())
-                    status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
-                                     QStringLiteral("  ") + line);
-            });
-    connect(send_, &SendController::finished, this, [this](bool success, const QString &summary) {
+    };
+    connect(&flow_->events(), &JobEventBridge::jobProgressChanged, this,
+            [this](int percent) { progress_->setValue(percent); }, Qt::QueuedConnection);
+    connect(
+        &flow_->events(), &JobEventBridge::stepEnded, this,
+        [this](const QString &sign, const QString &step, bool, const QString &outcome,
+               const QString &) {
+            if (flow_->busy())
+                status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
+                                 QStringLiteral("  ") + sign + QLatin1Char(' ') + step +
+                                 QLatin1Char(' ') + outcome);
+        },
+        Qt::QueuedConnection);
+    flow_->onJobFinished = [this](const services::JobOutcome &outcome) {
+        QStringList lines;
+        if (outcome.refused && !outcome.stopped)
+            lines << toQString(outcome.refused->message);
+        for (const services::SignOutcome &sign : outcome.signs)
+            if (sign.state != services::SignOutcome::State::Succeeded)
+                lines << toQString(services::describe(sign));
+        if (outcome.historyError)
+            lines << context_.message("HistoryNotRecorded",
+                                      QStringLiteral("The history entry was not recorded:")) +
+                         QLatin1Char(' ') + toQString(outcome.historyError->message);
+        for (const std::string &n : outcome.notices)
+            lines << toQString(n);
+        const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
+        const QString summary =
+            outcome.stopped ? QStringLiteral("Stopped.") : lines.join(QLatin1Char('\n'));
         progress_->setVisible(false);
         stopSend_->setVisible(false);
         showStatus([this, success] {
@@ -516,11 +538,9 @@ void Ttpform::wire() {
         });
         status_->setStyleSheet(success ? QStringLiteral("color: #1b8a2e; font-weight: 600;")
                                        : QStringLiteral("color: #c62828; font-weight: 600;"));
-        if (!success && !summary.isEmpty())
-            status_->setToolTip(summary);
-        app_.sendJobKind = SendJobKind::Full;
+        status_->setToolTip(!success && !summary.isEmpty() ? summary : QString());
         emit sendFinished(success, summary);
-    });
+    };
 }
 
 void Ttpform::wireMenu() {
@@ -649,6 +669,9 @@ void Ttpform::firstShow() {
     ui_->Ajouter->setEnabled(windows_.has(QStringLiteral("TfiletypeForm")));
     ui_->mnuSkin->setEnabled(windows_.has(QStringLiteral("TsknForm")));
 
+    // The animation selection's OK replaced the program's animation rows.
+    connect(&flow_->animationDialog(), &TfrmAnimationFlash::animationsApplied, this,
+            &Ttpform::animationsApplied, Qt::UniqueConnection);
     // A new language renames the animations of the list.
     if (auto *languages = windows_.get<TlanguageForm>(QStringLiteral("TlanguageForm")))
         connect(languages, &TlanguageForm::languageChosen, this, &Ttpform::reloadAnimationList,
@@ -657,16 +680,14 @@ void Ttpform::firstShow() {
     // without a sign address and keeping the port as it stands.
     if (auto *contact = windows_.get<Ttessmoor>(QStringLiteral("Ttessmoor")))
         contact->setServiceSender([this](const std::vector<link::Bytes> &) {
-            QString whyNot;
-            if (!send_->startJob(services::commandJob(
-                                     services::linkSetupFrom(app_), "", "service",
-                                     [](link::CommandSenders &senders) {
-                                         return link::runServiceSends(senders) ==
-                                                link::kServiceSendCount;
-                                     },
-                                     false),
-                                 &whyNot))
-                notice(whyNot);
+            flow_->runJob(services::commandJob(
+                              services::linkSetupFrom(app_), "", "service",
+                              [](link::CommandSenders &senders) {
+                                  return link::runServiceSends(senders) ==
+                                         link::kServiceSendCount;
+                              },
+                              false),
+                          context_.message("Sending", QStringLiteral("Sending...")));
         });
 
     if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
@@ -753,9 +774,13 @@ void Ttpform::firstShow() {
         connect(upgrade, &TfrmUpgrade::quitRequested, this, &QWidget::close);
     if (auto *del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
         connect(del, &Tfrmdel::deleteAllRequested, this, [this] {
-            QString why;
-            if (!send_->startDeleteAll(&why))
-                notice(why);
+            flow_->runJob(services::commandJob(services::linkSetupFrom(app_),
+                                               std::string(link::kBroadcastAddress),
+                                               "delete-all",
+                                               [](link::CommandSenders &senders) {
+                                                   return senders.deleteAll();
+                                               }),
+                          context_.message("Sending", QStringLiteral("Sending...")));
         });
 }
 
@@ -1459,6 +1484,21 @@ bool Ttpform::fiveBySevenKey(QObject *watched, QKeyEvent *event) {
 }
 
 bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ui_->btn1 && ui_->btn1->isEnabled()) {
+        // The user's press (left button, or Space / Enter from the keyboard) opens the
+        // animation selection.
+        const bool mouse = event->type() == QEvent::MouseButtonPress &&
+                           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+        bool key = false;
+        if (event->type() == QEvent::KeyPress) {
+            const int code = static_cast<QKeyEvent *>(event)->key();
+            key = code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter;
+        }
+        if (mouse || key) {
+            openAnimationDialog();
+            return true;
+        }
+    }
     if ((watched == ui_->edt5 || watched == ui_->edt6) && event->type() == QEvent::KeyPress)
         return fiveBySevenKey(watched, static_cast<QKeyEvent *>(event));
     const int program = programOfList(watched);
@@ -1587,6 +1627,36 @@ void Ttpform::openFaq() {
         noticeText("NoPdfViewer", {toQString(file.string())});
 }
 
+void Ttpform::openAnimationDialog() {
+    const int program = app_.ActiveProgram;
+    if (program < 0)
+        return;
+    TfrmAnimationFlash &dialog = flow_->animationDialog();
+    dialog.prepare(program, editor_);
+    dialog.move(geometry().center() - dialog.rect().center());
+    dialog.open();
+}
+
+void Ttpform::animationsApplied(int program, int, bool anyChecked) {
+    // The animation rows were replaced: the program's list shows them, the pending row is gone.
+    ui_->OK->setEnabled(false);
+    const bool rows = app_.displayProgram(program).committedCount() > 0;
+    if (anyChecked) {
+        setListControls(program, true);
+        setListControls(1 - program, false);
+    }
+    (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
+    (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
+    (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
+    (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
+    refreshBrightness();
+    refreshLists();
+    refreshPanel();
+    startRowPreview();
+    if (anyChecked)
+        listOf(program)->setFocus();
+}
+
 void Ttpform::deleteProfiles() {
     showWindow("Tfrmdel", false);
 }
@@ -1595,13 +1665,12 @@ void Ttpform::deleteProfiles() {
 // Sending
 
 void Ttpform::sendActive(SendJobKind kind) {
-    if (send_->running()) {
+    if (flow_->busy()) {
         noticeText("SendRunning");
         return;
     }
     const int program = app_.ActiveProgram < 0 ? kNormalProgram : app_.ActiveProgram;
-    DeviceProfiles profiles(app_.programFolder);
-    if (profiles.list().empty()) {
+    if (DeviceProfiles(app_.programFolder).list().empty()) {
         noticeText("AddSignFirst");
         return;
     }
@@ -1609,23 +1678,12 @@ void Ttpform::sendActive(SendJobKind kind) {
         noticeText("NothingToSend");
         return;
     }
-    // Until the send-flow windows exist, the device selection is confirmed for the known signs
-    // (the check rule keeps those of the first checked sign's family).
-    DeviceSelection selection = DeviceSelection::fromProfiles(profiles);
-    for (std::size_t i = 0; i < selection.entries().size(); ++i)
-        if (!selection.entries()[i].checked && selection.checkedCount() == 0)
-            selection.setChecked(i, true);
-    for (const std::string &problem :
-         selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
-        notice(toQString(problem));
-    SendOrder order;
-    order.kind = kind;
-    order.program = program;
-    for (const SendTarget &target : app_.sendDatabase.targets)
-        order.signs.push_back(target.Number);
-    QString why;
-    if (!send_->start(order, &why))
-        inform(why);
+    // The whole flow: device selection when needed, the questions, detection, the progress
+    // window; the job records the history entry.
+    if (kind == SendJobKind::Full)
+        flow_->startProgramSend(program == kSpecialProgram);
+    else
+        flow_->startKindSend(kind);
 }
 
 void Ttpform::handleShellMessage(const QString &text) {

@@ -6,7 +6,6 @@
 // editor's state back.
 
 #include "gui/GuiContext.h"
-#include "gui/SendController.h"
 
 #include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
@@ -63,7 +62,6 @@ class Ttpform final : public QMainWindow {
 
     ProgramEditor &editor() { return editor_; }
     CrossPreview *cross() const { return cross_; }
-    SendController &sendController() { return *send_; }
     // The send-flow windows (port dialog, master/slave dialog, progress, port error ...).
     SendFlow &sendFlow() { return *flow_; }
     QProgressBar *sendProgress() const { return progress_; }
@@ -146,6 +144,8 @@ class Ttpform final : public QMainWindow {
     void markBrightness(int levelIndex);
     void refreshBrightness();
     void openFaq();
+    void openAnimationDialog();
+    void animationsApplied(int program, int appended, bool anyChecked);
     void openSaved();
     void deleteProfiles();
     QListWidget *listOf(int program) const;
@@ -162,7 +162,6 @@ class Ttpform final : public QMainWindow {
     CrossPreview *cross_ = nullptr;
     QMovie *movie_ = nullptr;
     TfrmMessage *warning_ = nullptr;
-    SendController *send_ = nullptr;
     SendFlow *flow_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QLabel *status_ = nullptr;

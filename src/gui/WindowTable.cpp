@@ -24,6 +24,14 @@
 #include "gui/schedule/TtimeForm.h"
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
 #include "gui/upgrade/TfrmUpgrade.h"
+#include "gui/sendflow/SendFlow.h"
+#include "gui/sendflow/TFRegeditShow.h"
+#include "gui/sendflow/TForm1.h"
+#include "gui/sendflow/TFormSetMain.h"
+#include "gui/sendflow/Tformerror.h"
+#include "gui/sendflow/TfrmAnimationFlash.h"
+#include "gui/sendflow/TfrmPortErr.h"
+#include "gui/sendflow/Tsetform.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -63,6 +71,18 @@ WindowEntry coreRole(int order, const char *className, const char *role) {
     return {order, className, role, [](GuiContext &, Windows &) -> QWidget * { return nullptr; }};
 }
 
+// A window of the send flow: the main window's SendFlow owns it (one instance, shown and
+// hidden by the flow); the table lists it in its place so that it is found and translated
+// like the others.
+template <typename Window>
+WindowEntry flowWindow(int order, const char *className, const char *role,
+                       Window &(SendFlow::*window)()) {
+    return {order, className, role, [window](GuiContext &, Windows &windows) -> QWidget * {
+                auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+                return main ? &(main->sendFlow().*window)() : nullptr;
+            }};
+}
+
 // A window of the table that this build does not have yet.
 WindowEntry later(int order, const char *className, const char *role) {
     return {order, className, role, {}};
@@ -84,8 +104,8 @@ const std::vector<WindowEntry> &windowTable() {
         // connection held for the whole run would keep the file locked).
         coreRole(6, "TDataModule1", "history database connection"),
         plainDialog<TForm3>(7, "TForm3", "history sign list"),
-        later(8, "TfrmPortErr", "port error window"),
-        later(9, "TfrmAnimationFlash", "animation selection"),
+        flowWindow(8, "TfrmPortErr", "port error window", &SendFlow::portErrorWindow),
+        flowWindow(9, "TfrmAnimationFlash", "animation selection", &SendFlow::animationDialog),
         {10, "TfrmUpgrade", "library upgrade",
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new TfrmUpgrade(context.app(), context.linkWorker(), mainWindow(windows));
@@ -101,8 +121,8 @@ const std::vector<WindowEntry> &windowTable() {
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new Ttessmoor(context.app().programFolder, mainWindow(windows));
          }},
-        later(14, "Tformerror", "progress window"),
-        later(15, "Tsetform", "port dialog"),
+        flowWindow(14, "Tformerror", "progress window", &SendFlow::progressWindow),
+        flowWindow(15, "Tsetform", "port dialog", &SendFlow::portDialog),
         dialog<TnameForm>(16, "TnameForm", "animation naming"),
         recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
         dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
@@ -120,10 +140,10 @@ const std::vector<WindowEntry> &windowTable() {
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new TlanguageForm(context.languageApplier(), mainWindow(windows));
          }},
-        later(24, "TForm1", "port detection window"),
+        flowWindow(24, "TForm1", "port detection window", &SendFlow::detectionWindow),
         recordsDialog<TFDTsel>(25, "TFDTsel", "date window dialog"),
         later(26, "TForm2", "layout tool"),
-        later(27, "TFRegeditShow", "device selection"),
+        flowWindow(27, "TFRegeditShow", "device selection", &SendFlow::deviceSelectionWindow),
         {28, "TfrmNewBright", "brightness dialog",
          [](GuiContext &context, Windows &windows) -> QWidget * {
              return new TfrmNewBright(context.app(),
@@ -131,7 +151,7 @@ const std::vector<WindowEntry> &windowTable() {
                                       mainWindow(windows));
          }},
         dialog<Tfrmdel>(29, "Tfrmdel", "delete dialog"),
-        later(30, "TFormSetMain", "master/slave dialog"),
+        flowWindow(30, "TFormSetMain", "master/slave dialog", &SendFlow::masterDialog),
         dialog<TfrmMessage>(31, "TfrmMessage", "message window"),
         // The opening-hours dialog owns the non-stop notice it shows.
         later(32, "TfrmNonStopMsg", "non-stop notice"),

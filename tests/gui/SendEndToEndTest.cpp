@@ -1,72 +1,194 @@
-// End to end: the desktop program on a temporary program folder creates a text row and a time
-// row, commits and saves them, and sends the program to the sign simulator on a
-// pseudo-terminal; the simulator's state shows what the sign received. The window keeps
-// processing events while the send runs.
+// End to end: the desktop program on a temporary program folder composes a program (a text
+// row and two animations chosen in the animation selection), and its send button runs the
+// whole send flow against two emulated signs: the device selection answered in its window,
+// the brightness and opening-hours dialogs validated, the questions answered, the progress
+// window following the job. The simulator's state and the history entry show what was sent.
+// The brightness menu item sends through the same flow; a running send is stopped with the
+// status bar's button through the worker's cancellation.
 
 #include "gui/support/AppFixture.h"
 
-#include "core/app/DeviceProfiles.h"
+#include "core/app/Clock.h"
+#include "core/program/HistoryStore.h"
+#include "gui/sendflow/SendFlow.h"
+#include "gui/sendflow/TFRegeditShow.h"
+#include "gui/sendflow/Tformerror.h"
+#include "gui/sendflow/TfrmAnimationFlash.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TtimeForm.h"
+#include "gui/support/Screenshot.h"
 #include "sim/SimHarness.h"
 
-#include <QElapsedTimer>
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using halvane::test::AppFixture;
+using namespace halvane::gui;
+
+namespace {
+
+const std::vector<std::string> kSigns = {"LD010-0001", "LD011-0001"};
+
+// Answers the modal windows of a send as a user would, for as long as it lives: the device
+// selection (both signs, synchronised), the brightness and opening-hours dialogs (validated).
+// `seen` lists the windows answered, in order.
+class ModalAnswerer {
+  public:
+    ModalAnswerer() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { answer(); });
+        timer_.start(20);
+    }
+    QStringList seen;
+
+  private:
+    void answer() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_)
+            return;
+        if (auto *selection = qobject_cast<TFRegeditShow *>(modal)) {
+            last_ = modal;
+            seen << QStringLiteral("TFRegeditShow");
+            auto *list = selection->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+            for (int i = 0; list && i < list->count(); ++i)
+                list->item(i)->setCheckState(Qt::Checked);
+            selection->findChild<QRadioButton *>(QStringLiteral("rbYes"))->click();
+            halvane::test::saveScreenshot(*selection, "TFRegeditShow-main-window-send");
+            selection->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        } else if (qobject_cast<TfrmNewBright *>(modal)) {
+            last_ = modal;
+            seen << QStringLiteral("TfrmNewBright");
+            modal->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        } else if (qobject_cast<TtimeForm *>(modal)) {
+            last_ = modal;
+            seen << QStringLiteral("TtimeForm");
+            modal->findChild<QPushButton *>(QStringLiteral("Button9"))->click();
+        }
+        // A window answered once may come back for the next send.
+        if (last_ && !last_->isVisible())
+            last_ = nullptr;
+    }
+
+    QTimer timer_;
+    QPointer<QWidget> last_;
+};
+
+// The program folder's history entries, newest first.
+std::vector<halvane::HistoryListEntry> historyOf(AppFixture &f) {
+    halvane::SystemClock clock;
+    auto store = halvane::HistoryStore::open(f.folder(), clock, {true});
+    if (!store.ok() || !*store)
+        return {};
+    return (*store)->ShowAllList().valueOr({});
+}
+
+} // namespace
 
 class SendEndToEndTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void composedProgramReachesTheSign() {
+    void sendButtonRunsTheWholeFlowToTwoSigns() {
         qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
-        const std::string sign = "LD010-0001";
-        AppFixture f({sign});
-        halvane::test::SimProcess sim(
-            f.dir, {"--sign", sign, "--instant", "--state", (f.dir / "state.json").string()});
+        AppFixture f(kSigns);
+        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1],
+                                              "--instant", "--state",
+                                              (f.dir / "state.json").string()});
         (void)f.app().settings.set("system", "portpath", sim.linkPath());
+        f.app().portSelection.manualPort = true;
 
         f.click("btn11");
+        QCOMPARE(f.app().ActiveProgram, halvane::kNormalProgram);
         f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("GARDE"));
         f.click("OK");
-        f.click("btn2");
-        f.click("OK");
-        QCOMPARE(f.app().normalProgram.committedCount(), 2);
-        f.nextFile = QString::fromStdString((f.folder() / "Data1" / "garde.db").string());
-        QTest::keySequence(&f.main(), QKeySequence::Save);
-        QVERIFY(std::filesystem::exists(f.folder() / "Data1" / "garde.db"));
+        // Two animations through the animation selection (a left press on the animation
+        // button opens it).
+        TfrmAnimationFlash &animations = f.main().sendFlow().animationDialog();
+        animations.askRandomPlay = [](const QString &, const QString &) { return true; };
+        QTest::mouseClick(f.child<QPushButton>("btn1"), Qt::LeftButton);
+        QTRY_VERIFY(animations.isVisible());
+        int checked = 0;
+        for (int entry = 0; checked < 2 && entry < static_cast<int>(animations.selection().entries().size()); ++entry)
+            if (QListWidgetItem *item = animations.itemOf(entry)) {
+                item->setCheckState(Qt::Checked);
+                ++checked;
+            }
+        QCOMPARE(checked, 2);
+        animations.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        QTRY_VERIFY(!animations.isVisible());
+        QCOMPARE(f.app().normalProgram.committedCount(), 3);
 
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
+        ModalAnswerer answerer;
         f.click("button6");
-        // The program is written for the job off the window's thread, then the job starts.
+        Tformerror &progress = f.main().sendFlow().progressWindow();
+        QVERIFY(progress.isVisible());
         QVERIFY(f.main().sendProgress()->isVisible());
-        QTRY_VERIFY(f.main().sendController().running() || !finished.isEmpty());
-        // While the job runs the window answers: the preview timer keeps ticking.
         QVERIFY(finished.wait(120000));
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+        QCOMPARE(answerer.seen, (QStringList{"TFRegeditShow", "TfrmNewBright", "TtimeForm"}));
+        QVERIFY(progress.operationFinished());
+        halvane::test::saveScreenshot(progress, "Tformerror-main-window-send");
         QVERIFY(!f.main().sendProgress()->isVisible());
         QCOMPARE(sim.stop(), 0);
 
         const nlohmann::json state = halvane::test::readJson(f.dir / "state.json");
         halvane::test::expectNoViolations(f.dir / "state.json");
-        QCOMPARE(state["startdisplay"].get<int>(), 1);
-        const auto &signState = state["signs"][sign];
-        QCOMPARE(signState["texts"].size(), std::size_t(1));
-        int textFrames = 0;
-        int clockItems = 0;
-        for (const auto &item : signState["items"]) {
-            const int kind = item["kind"];
-            textFrames += kind >= 0xF5 && kind <= 0xF7;
-            clockItems += kind >= 0xF2 && kind <= 0xF4;
+        for (const std::string &sign : kSigns) {
+            const auto &signState = state["signs"][sign];
+            QCOMPARE(signState["master"].get<std::string>(), kSigns[0]);
+            int animationItems = 0;
+            int textFrames = 0;
+            for (const auto &item : signState["items"]) {
+                const int kind = item["kind"];
+                animationItems += kind <= 200;
+                textFrames += kind >= 0xF5 && kind <= 0xF7;
+            }
+            QVERIFY2(animationItems == 2, sign.c_str());
+            QVERIFY2(textFrames >= 1, sign.c_str());
         }
-        QVERIFY(textFrames >= 1);
-        QCOMPARE(clockItems, 1);
-        // The history kept the send.
-        QVERIFY(std::filesystem::exists(f.folder() / "history.db"));
+        // The history kept the send: one program entry.
+        const auto history = historyOf(f);
+        QCOMPARE(history.size(), std::size_t(1));
+        QCOMPARE(history.front().ID, std::string("4"));
+        QTest::mouseClick(progress.findChild<QPushButton *>(QStringLiteral("Button1")),
+                          Qt::LeftButton);
+        QVERIFY(!progress.isVisible());
+    }
+
+    void brightnessMenuSendsThroughTheFlow() {
+        qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
+        AppFixture f(kSigns);
+        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1],
+                                              "--instant", "--state",
+                                              (f.dir / "state.json").string()});
+        (void)f.app().settings.set("system", "portpath", sim.linkPath());
+        f.app().portSelection.manualPort = true;
+
+        QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
+        ModalAnswerer answerer;
+        // The menu item opens the brightness dialog; its OK sends the brightness job through
+        // the flow, which asks for the signs.
+        f.child<QAction>("BrightMenu")->trigger();
+        auto *bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+        QTRY_VERIFY(bright->isVisible());
+        bright->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        QVERIFY(finished.wait(60000));
+        QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
+        QVERIFY(answerer.seen.contains(QStringLiteral("TFRegeditShow")));
+        QVERIFY(f.main().sendFlow().progressWindow().operationFinished());
+        QCOMPARE(sim.stop(), 0);
+        const auto history = historyOf(f);
+        QCOMPARE(history.size(), std::size_t(1));
+        QCOMPARE(history.front().ID, std::string("1"));
     }
 
     void aRunningSendCanBeStopped() {
@@ -80,6 +202,7 @@ class SendEndToEndTest : public QObject {
         f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("STOP"));
         f.click("OK");
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
+        ModalAnswerer answerer;
         f.click("button6");
         auto *stop = f.child<QToolButton>("btnStopSend");
         QTRY_VERIFY(stop->isVisible());
@@ -88,6 +211,7 @@ class SendEndToEndTest : public QObject {
         QVERIFY(!finished.first().at(0).toBool());
         QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Stopped."));
         QVERIFY(!stop->isVisible());
+        QVERIFY(f.main().sendFlow().progressWindow().operationFinished());
         // The window is usable again at once: a new row can be made and committed.
         f.click("btn2");
         f.click("OK");

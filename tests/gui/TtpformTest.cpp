@@ -49,6 +49,14 @@ void typeText(QWidget *widget, const QString &text) {
     }
 }
 
+// The animation kind button pressed without the mouse: one animation row (a left mouse press
+// opens the animation selection instead).
+void addAnimationRow(AppFixture &f) {
+    auto *button = f.child<QPushButton>("btn1");
+    QVERIFY(button && button->isEnabled());
+    button->click();
+}
+
 } // namespace
 
 class TtpformTest : public QObject {
@@ -142,11 +150,11 @@ class TtpformTest : public QObject {
         (void)f.app().settings.setInt("system", "AniTotal", 1);
         f.click("btn12");
         for (int i = 0; i < 2; ++i) {
-            f.click("btn1");
+            addAnimationRow(f);
             f.click("OK");
         }
         QCOMPARE(f.app().specialProgram.committedAnimationCount(), 2);
-        f.click("btn1"); // a third animation is refused although the normal program has none
+        addAnimationRow(f); // a third animation is refused although the normal program has none
         QVERIFY(!f.app().specialProgram.hasPending());
         auto *animations = f.child<QListWidget>("lst1");
         QVERIFY(animations->count() > 3);
@@ -155,10 +163,10 @@ class TtpformTest : public QObject {
         QVERIFY(!f.app().specialProgram.hasPending());
 
         f.click("btn11");
-        f.click("btn1");
+        addAnimationRow(f);
         QVERIFY(f.app().normalProgram.hasPending());
         f.click("OK");
-        f.click("btn1");
+        addAnimationRow(f);
         QVERIFY(!f.app().normalProgram.hasPending()); // AniTotal = 1
     }
 
@@ -304,7 +312,7 @@ class TtpformTest : public QObject {
         f.click("OK");
         f.click("btn2");
         f.click("OK");
-        f.click("btn1");
+        addAnimationRow(f);
         f.click("OK");
         f.click("button16");
         QVERIFY(f.main().cross()->programPreviewRunning());
@@ -417,7 +425,7 @@ class TtpformTest : public QObject {
     void animationRowsPlayTheirPreviewAtTheRowsSpeed() {
         AppFixture f;
         f.click("btn11");
-        f.click("btn1");
+        addAnimationRow(f);
         auto *picture = f.child<QLabel>("imgGif");
         // No preview file: an empty frame, and no message.
         QVERIFY(picture->isVisible());

@@ -229,7 +229,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         input.randomPlay = *memory.answer();
     }
     // The frames of every sign, text rows packed from their bitmaps now: the job reads no file.
-    link::planUploads(input);
+    if (!request.deferUploads)
+        link::planUploads(input);
 
     // The history entry, with the program copy of a full send.
     HistorySend sent;

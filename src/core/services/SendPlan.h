@@ -63,6 +63,9 @@ struct SendRequest {
     bool synchronise = false;
     // Who answers the job's questions; null: every default answer.
     SendQuestions* questions = nullptr;
+    // Leave input.uploads empty: the caller packs the frames (link::planUploads on the plan's
+    // self-contained input) off its own thread before the job runs.
+    bool deferUploads = false;
 };
 
 struct SendPlan {

@@ -12,8 +12,11 @@
 #include "gui/sendflow/TfrmPortErr.h"
 #include "gui/sendflow/Tsetform.h"
 
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QWidget>
+
+#include <thread>
 
 namespace halvane::gui {
 
@@ -65,11 +68,7 @@ class SendFlow::Questions : public services::SendQuestions {
 
 SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent)
     : QObject(parent), context_(context), worker_(worker), parent_(parent),
-      bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)),
-      progress_(new Tformerror(context, parent)), portError_(new TfrmPortErr(context, parent)),
-      detection_(new TForm1(parent)), selection_(new TFRegeditShow(context, parent)),
-      portDialog_(new Tsetform(context, parent)), master_(new TFormSetMain(context, parent)),
-      animations_(new TfrmAnimationFlash(context, parent)) {
+      bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)) {
     ask = [this](const QString &caption, const QString &text, bool defaultAnswer) {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         parent_);
@@ -81,7 +80,6 @@ SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *p
         QMessageBox::warning(parent_, message("SystemMSG", "Halvane"), text);
     };
 
-    progress_->follow(*bridge_);
     const auto queued = Qt::QueuedConnection;
     connect(bridge_.get(), &JobEventBridge::portErrorRaised, this, &SendFlow::onPortError, queued);
     connect(bridge_.get(), &JobEventBridge::jobEnded, this, &SendFlow::onJobEnded, queued);
@@ -89,42 +87,90 @@ SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *p
         bridge_.get(), &JobEventBridge::stepBegan, this,
         [this](const QString &sign, const QString &step) {
             const bool searching = step == QLatin1String("port") || step == QLatin1String("detect");
-            if (searching && context_.portSelection.detectionWanted())
-                detection_->searching(sign);
+            if (searching && context_.portSelection.detectionWanted()) {
+                detectionWindow().signFormat = message("CrossNumber", "Cross %1");
+                detectionWindow().searching(sign);
+            }
         },
         queued);
     connect(
         bridge_.get(), &JobEventBridge::stepEnded, this,
         [this](const QString &, const QString &step) {
             if (step == QLatin1String("port") || step == QLatin1String("detect"))
-                detection_->finished();
+                detectionWindow().finished();
         },
         queued);
-    connect(portError_, &TfrmPortErr::faqRequested, this, [this] {
-        if (onFaqRequested)
-            onFaqRequested();
-    });
+}
 
-    portDialog_->sendCommand = [this](const link::PortDialogCommand &command, bool detect) {
-        runJob(services::commandJob(
-                   services::linkSetupFrom(context_), command.sign, stepOf(command.button),
-                   [command](link::CommandSenders &senders) {
-                       return link::sendPortDialogCommand(senders, command);
-                   },
-                   detect),
-               message("Sending", "Sending..."));
-    };
-    master_->sendAssignments = [this](const std::vector<MasterAssignment> &assignments,
-                                      std::function<void(const services::JobOutcome &)> done) {
-        std::vector<services::SignCommand> commands;
-        for (const MasterAssignment &a : assignments)
-            commands.push_back({a.sign, [a](link::CommandSenders &senders) {
-                                    return senders.setMaster(a.sign, a.masterAddress);
-                                }});
-        runJob(services::commandsJob(services::linkSetupFrom(context_), "master",
-                                     std::move(commands)),
-               QStringLiteral("patientez svp..."), false, std::move(done));
-    };
+Tformerror &SendFlow::progressWindow() {
+    if (!progress_) {
+        progress_ = new Tformerror(context_, parent_);
+        progress_->follow(*bridge_);
+    }
+    return *progress_;
+}
+
+TfrmPortErr &SendFlow::portErrorWindow() {
+    if (!portError_) {
+        portError_ = new TfrmPortErr(context_, parent_);
+        connect(portError_, &TfrmPortErr::faqRequested, this, [this] {
+            if (onFaqRequested)
+                onFaqRequested();
+        });
+    }
+    return *portError_;
+}
+
+TForm1 &SendFlow::detectionWindow() {
+    if (!detection_)
+        detection_ = new TForm1(parent_);
+    return *detection_;
+}
+
+TFRegeditShow &SendFlow::deviceSelectionWindow() {
+    if (!selection_)
+        selection_ = new TFRegeditShow(context_, parent_);
+    return *selection_;
+}
+
+Tsetform &SendFlow::portDialog() {
+    if (!portDialog_) {
+        portDialog_ = new Tsetform(context_, parent_);
+        portDialog_->sendCommand = [this](const link::PortDialogCommand &command, bool detect) {
+            runJob(services::commandJob(
+                       services::linkSetupFrom(context_), command.sign, stepOf(command.button),
+                       [command](link::CommandSenders &senders) {
+                           return link::sendPortDialogCommand(senders, command);
+                       },
+                       detect),
+                   message("Sending", "Sending..."));
+        };
+    }
+    return *portDialog_;
+}
+
+TFormSetMain &SendFlow::masterDialog() {
+    if (!master_) {
+        master_ = new TFormSetMain(context_, parent_);
+        master_->sendAssignments = [this](const std::vector<MasterAssignment> &assignments,
+                                          std::function<void(const services::JobOutcome &)> done) {
+            std::vector<services::SignCommand> commands;
+            for (const MasterAssignment &a : assignments)
+                commands.push_back({a.sign, [a](link::CommandSenders &senders) {
+                                        return senders.setMaster(a.sign, a.masterAddress);
+                                    }});
+            runJob(services::commandsJob(services::linkSetupFrom(context_), "master",
+                                         std::move(commands)),
+                   QStringLiteral("patientez svp..."), false, std::move(done));
+        };
+    }
+    return *master_;
+}
+
+TfrmAnimationFlash &SendFlow::animationDialog() {
+    if (!animations_)
+        animations_ = new TfrmAnimationFlash(context_, parent_);
+    return *animations_;
 }
 
 SendFlow::~SendFlow() {
@@ -139,7 +185,7 @@ QString SendFlow::message(const char *key, const char *fallback) const {
     return QString::fromStdString(text.empty() ? std::string(fallback) : text);
 }
 
-bool SendFlow::busy() const { return running_ || worker_.busy(); }
+bool SendFlow::busy() const { return running_ || packing_ || worker_.busy(); }
 
 bool SendFlow::masterMenuVisible(const Settings &settings) {
     return settings.getInt("system", "ShowMasterMenu", 0) == 1;
@@ -150,11 +196,11 @@ bool SendFlow::chooseTargets() {
         historySigns ? historySigns() : std::nullopt;
     const std::vector<std::string> profiles = DeviceProfiles(context_.programFolder).list();
     if (history || profiles.size() > 1) {
-        if (!selection_->choose(history))
+        if (!deviceSelectionWindow().choose(history))
             return false; // closed without "OK": the send is cancelled
-        if (!selection_->problems().empty()) {
+        if (!deviceSelectionWindow().problems().empty()) {
             QStringList lines;
-            for (const std::string &p : selection_->problems())
+            for (const std::string &p : deviceSelectionWindow().problems())
                 lines << QString::fromStdString(p);
             warn(lines.join(QLatin1Char('\n')));
         }
@@ -176,12 +222,39 @@ std::optional<services::SendPlan> SendFlow::prepare(SendJobKind kind, bool speci
     request.specialProgram = specialProgram;
     request.synchronise = context_.deviceSelection.synchronisationChosen;
     request.questions = questions_.get();
-    return services::prepareSend(context_, request);
+    request.deferUploads = true;
+    services::SendPlan plan = services::prepareSend(context_, request);
+    if (!plan.problem && !plan.cancelled)
+        packUploads(plan);
+    return plan;
+}
+
+void SendFlow::packUploads(services::SendPlan &plan) {
+    // Packing every sign's frames reads the text rows' bitmaps: it runs on a thread of its own
+    // while the window keeps repainting. No user input is taken meanwhile, so no row and no
+    // bitmap changes under it.
+    QEventLoop loop;
+    std::optional<std::string> failure;
+    std::thread packer([&plan, &loop, &failure] {
+        try {
+            link::planUploads(plan.input);
+        } catch (const std::exception &e) {
+            failure = e.what();
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    packing_ = true;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    packer.join();
+    packing_ = false;
+    if (failure)
+        plan.problem = Error{ErrorKind::Damaged, "", "nothing was sent: " + *failure};
 }
 
 bool SendFlow::startProgramSend(bool specialProgram) {
     if (busy()) {
-        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        warn(message("SendAlreadyRunning",
+                     "A transmission is already running. Wait until it has finished."));
         return false;
     }
     std::optional<services::SendPlan> plan = prepare(SendJobKind::Full, specialProgram);
@@ -200,7 +273,7 @@ bool SendFlow::startProgramSend(bool specialProgram) {
     const bool ok = runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
                            QStringLiteral("patientez svp..."));
     for (const std::string &n : notices)
-        progress_->addNote(QString::fromStdString(n));
+        progressWindow().addNote(QString::fromStdString(n));
     return ok;
 }
 
@@ -208,7 +281,8 @@ bool SendFlow::startKindSend(SendJobKind kind) {
     if (kind == SendJobKind::Full)
         return startProgramSend(context_.ActiveProgram == kSpecialProgram);
     if (busy()) {
-        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        warn(message("SendAlreadyRunning",
+                     "A transmission is already running. Wait until it has finished."));
         return false;
     }
     std::optional<services::SendPlan> plan =
@@ -228,10 +302,11 @@ bool SendFlow::startKindSend(SendJobKind kind) {
 bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled,
                       std::function<void(const services::JobOutcome &)> done) {
     if (busy()) {
-        warn(QObject::tr("A transmission is already running. Wait until it has finished."));
+        warn(message("SendAlreadyRunning",
+                     "A transmission is already running. Wait until it has finished."));
         return false;
     }
-    progress_->beginJob(text, okEnabled);
+    progressWindow().beginJob(text, okEnabled);
     done_ = std::move(done);
     running_ = true;
     if (auto started = worker_.start(std::move(job), *bridge_); !started) {
@@ -241,15 +316,22 @@ bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled
         onJobEnded(outcome);
         return false;
     }
+    if (onJobStarted)
+        onJobStarted();
     return true;
+}
+
+void SendFlow::stop() {
+    if (worker_.busy())
+        worker_.requestStop();
 }
 
 void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
     running_ = false;
     if (outcome.detectedPort)
         services::rememberDetectedPort(context_, *outcome.detectedPort);
-    detection_->finished();
-    progress_->finishJob(outcome);
+    detectionWindow().finished();
+    progressWindow().finishJob(outcome);
     context_.sendJobKind = SendJobKind::Full;
     auto done = std::move(done_);
     done_ = {};
@@ -264,23 +346,27 @@ void SendFlow::onPortError(int kind, const QString &device, const QString &text)
     error.kind = static_cast<ErrorKind>(kind);
     error.file = device.toStdString();
     error.message = text.toStdString();
-    detection_->finished();
-    portError_->showError(error);
+    detectionWindow().finished();
+    portErrorWindow().showError(error);
 }
 
 void SendFlow::showPortDialog() {
-    portDialog_->show();
-    portDialog_->raise();
-    portDialog_->activateWindow();
+    Tsetform &dialog = portDialog();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
-void SendFlow::showMasterDialog() { master_->exec(); }
+void SendFlow::showMasterDialog() { masterDialog().exec(); }
 
 bool SendFlow::mayCloseMainWindow() {
     if (!busy())
         return true;
+    if (packing_)
+        return false; // the job starts in a moment; it can be stopped then
     if (!ask(message("SystemMSG", "Halvane"),
-             QObject::tr("A transmission is running. Stop it and close the program?"), false))
+             message("SendStopAndClose", "A transmission is running. Stop it and close the program?"),
+             false))
         return false;
     worker_.requestStop();
     return true;

@@ -47,7 +47,7 @@ class Tsetform;
 // callbacks below.
 class SendFlow : public QObject {
   public:
-    // The windows are created here once, as children of parent (the main window).
+    // The windows are children of parent (the main window).
     SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent);
     // Stops a running job and waits for it, so that no event outlives the windows.
     ~SendFlow() override;
@@ -57,7 +57,9 @@ class SendFlow : public QObject {
     std::function<bool()> brightnessDialog;
     // The opening-hours (normal) or special-periods (special) dialog of a full send.
     std::function<bool(bool specialProgram)> scheduleDialog;
-    // The signs of the history record the displayed program was opened from, if it was.
+    // The signs of the history record the displayed program was opened from, if it was. Asked
+    // at every send: a value (even empty) shows the device selection with those signs checked;
+    // nothing leaves the choice to the known profiles. Set by whoever replays history entries.
     std::function<std::optional<std::vector<std::string>>()> historySigns;
     // Yes/No questions (caption, text, default answer); default: a message box on top.
     std::function<bool(const QString &caption, const QString &text, bool defaultAnswer)> ask;
@@ -83,20 +85,27 @@ class SendFlow : public QObject {
     // whether to stop it; Yes stops it through the worker's cancellation.
     bool mayCloseMainWindow();
     bool busy() const;
+    // Asks the running job to stop (the worker's cancellation); it ends through onJobFinished
+    // with outcome.stopped set.
+    void stop();
 
-    Tformerror &progressWindow() { return *progress_; }
-    TfrmPortErr &portErrorWindow() { return *portError_; }
-    TForm1 &detectionWindow() { return *detection_; }
-    TFRegeditShow &deviceSelectionWindow() { return *selection_; }
-    Tsetform &portDialog() { return *portDialog_; }
-    TFormSetMain &masterDialog() { return *master_; }
-    TfrmAnimationFlash &animationDialog() { return *animations_; }
+    // The windows, each created (as a child of the main window) on its first use and then
+    // only shown and hidden; the window table asks for them in the program's start-up order.
+    Tformerror &progressWindow();
+    TfrmPortErr &portErrorWindow();
+    TForm1 &detectionWindow();
+    TFRegeditShow &deviceSelectionWindow();
+    Tsetform &portDialog();
+    TFormSetMain &masterDialog();
+    TfrmAnimationFlash &animationDialog();
     JobEventBridge &events() { return *bridge_; }
 
     // Prepares a send as the buttons do, without starting it (the plan's problem or
     // cancellation tells why there is nothing to run).
     std::optional<services::SendPlan> prepare(SendJobKind kind, bool specialProgram);
 
+    // A job was handed to the worker (the progress window is showing).
+    std::function<void()> onJobStarted;
     // A job ended (sent, failed or stopped), with its outcome.
     std::function<void(const services::JobOutcome &outcome)> onJobFinished;
     // The port error window's link word: run the main window's "FAQ" action.
@@ -107,6 +116,7 @@ class SendFlow : public QObject {
     void onJobEnded(const services::JobOutcome &outcome);
     void onPortError(int kind, const QString &device, const QString &message);
     bool chooseTargets();
+    void packUploads(services::SendPlan &plan);
     QString message(const char *key, const char *fallback) const;
 
     AppContext &context_;
@@ -114,15 +124,16 @@ class SendFlow : public QObject {
     QWidget *parent_;
     std::unique_ptr<JobEventBridge> bridge_;
     std::unique_ptr<Questions> questions_;
-    Tformerror *progress_;
-    TfrmPortErr *portError_;
-    TForm1 *detection_;
-    TFRegeditShow *selection_;
-    Tsetform *portDialog_;
-    TFormSetMain *master_;
-    TfrmAnimationFlash *animations_;
+    Tformerror *progress_ = nullptr;
+    TfrmPortErr *portError_ = nullptr;
+    TForm1 *detection_ = nullptr;
+    TFRegeditShow *selection_ = nullptr;
+    Tsetform *portDialog_ = nullptr;
+    TFormSetMain *master_ = nullptr;
+    TfrmAnimationFlash *animations_ = nullptr;
     std::function<void(const services::JobOutcome &)> done_;
     bool running_ = false;
+    bool packing_ = false; // the plan's frames are being packed
 };
 
 } // namespace halvane::gui

@@ -14,7 +14,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetDeviceSN(const QString &serial) {
     deviceSN_ = serial;
-    ui_->lblSign->setText(serial.isEmpty() ? QString() : tr("Cross %1").arg(serial));
+    ui_->lblSign->setText(serial.isEmpty() ? QString() : signFormat.arg(serial));
 }
 
 void TForm1::searching(const QString &serial) {

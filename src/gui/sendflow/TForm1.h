@@ -25,6 +25,9 @@ class TForm1 : public QDialog {
     QString DeviceSN() const { return deviceSN_; }
     void SetDeviceSN(const QString &serial);
 
+    // The line naming the sign ("Cross %1"), in the interface language.
+    QString signFormat = QStringLiteral("Cross %1");
+
     // Shown while detection runs for the sign; finished() hides it again.
     void searching(const QString &serial);
     void finished();

@@ -1,5 +1,6 @@
 #include "gui/sendflow/TFormSetMain.h"
 
+#include "gui/sendflow/FlowTexts.h"
 #include "core/app/DeviceProfiles.h"
 #include "ui_TFormSetMain.h"
 
@@ -49,10 +50,11 @@ void TFormSetMain::FormShow() {
     auto *grid = ui_->layoutSigns;
     for (std::size_t i = 0; i < signs_.size(); ++i) {
         auto *button = new QRadioButton(QString::fromStdString(signs_[i]), ui_->grpSigns);
-        button->setToolTip(tr("Make this cross the master of the crosses of its model"));
+        button->setToolTip(flowText(context_.messageTexts, "MasterHint",
+                                        "Make this cross the master of the crosses of its model"));
         button->setEnabled(state.buttonsEnabled);
         auto *result = new QLabel(ui_->grpSigns);
-        result->setAccessibleName(tr("Result for %1").arg(QString::fromStdString(signs_[i])));
+        result->setAccessibleName(flowText(context_.messageTexts, "MasterResultFor", "Result for %1").arg(QString::fromStdString(signs_[i])));
         grid->addWidget(button, static_cast<int>(i), 0);
         grid->addWidget(result, static_cast<int>(i), 1);
         buttons_.push_back(button);
@@ -101,7 +103,7 @@ void TFormSetMain::btnSetClick() {
     const std::string master = selectedSign().toStdString();
     std::optional<Error> problem;
     const auto assignments = setMaster(context_.settings, signs_, master, &problem);
-    ui_->lblNotice->setText(problem ? tr("The settings were not saved: %1")
+    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
                                           .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
@@ -119,7 +121,7 @@ void TFormSetMain::btnUnSetClick() {
     }
     std::optional<Error> problem;
     const auto assignments = unsetMaster(context_.settings, signs_, &problem);
-    ui_->lblNotice->setText(problem ? tr("The settings were not saved: %1")
+    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
                                           .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
@@ -137,7 +139,7 @@ void TFormSetMain::send(const std::vector<MasterAssignment> &assignments) {
     if (assignments.empty())
         return;
     for (QLabel *l : results_)
-        l->setText(tr("waiting…"));
+        l->setText(flowText(context_.messageTexts, "StepWaiting", "waiting…"));
     if (!sendAssignments)
         return;
     QPointer<TFormSetMain> self(this);
@@ -149,16 +151,16 @@ void TFormSetMain::send(const std::vector<MasterAssignment> &assignments) {
 
 void TFormSetMain::showOutcome(const services::JobOutcome &outcome) {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message) : tr("not sent");
+        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message) : flowText(context_.messageTexts, "StepNotSent", "not sent");
         QString colour = QStringLiteral("#c62828");
         for (const services::SignOutcome &s : outcome.signs) {
             if (s.sign != signs_[i])
                 continue;
             if (s.state == services::SignOutcome::State::Succeeded) {
-                text = tr("OK");
+                text = flowText(context_.messageTexts, "StepOk", "OK");
                 colour = QStringLiteral("#1b7f2a");
             } else if (s.state == services::SignOutcome::State::Stopped) {
-                text = tr("stopped");
+                text = flowText(context_.messageTexts, "StepStopped", "stopped");
             } else {
                 text = QString::fromStdString(s.message);
             }

@@ -1,5 +1,6 @@
 #include "gui/sendflow/Tformerror.h"
 
+#include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/LanguagePage.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "ui_Tformerror.h"
@@ -86,7 +87,7 @@ int Tformerror::helpPage() const {
 }
 
 void Tformerror::beginJob(const QString &text, bool okEnabled) {
-    operationFinished_ = false;
+    state_.jobStarted();
     wholeJobProgress_ = false;
     ui_->lstSteps->clear();
     ui_->lstSteps->hide();
@@ -122,7 +123,7 @@ void Tformerror::finishJob(const services::JobOutcome &outcome) {
         showStatusText(QString::fromStdString(outcome.refused->message), link::StatusColour::Red);
     } else if (outcome.stopped) {
         // The bar stays where the job was stopped.
-        showStatusText(tr("Stopped: nothing more was sent."), link::StatusColour::Red);
+        showStatusText(flowText(context_.messageTexts, "JobStopped", "Stopped: nothing more was sent."), link::StatusColour::Red);
     } else {
         if (anyFailed(outcome)) {
             showStatusKey(link::StatusKey::AnswerError);
@@ -140,10 +141,10 @@ void Tformerror::finishJob(const services::JobOutcome &outcome) {
             if (s.state == services::SignOutcome::State::Succeeded)
                 ++served;
         }
-        ui_->Label2->setText(tr("%1 of %2 crosses received everything.").arg(served).arg(count));
+        ui_->Label2->setText(flowText(context_.messageTexts, "CrossesServed", "%1 of %2 crosses received everything.").arg(served).arg(count));
         ui_->Label2->show();
     }
-    setOperationFinished(true);
+    state_.jobFinished(outcome);
     ui_->Button1->setEnabled(true);
     ui_->Button1->setFocus();
 }
@@ -215,26 +216,29 @@ void Tformerror::showHelp(bool shown) {
 bool Tformerror::helpShown() const { return ui_->Panel1->isVisibleTo(this); }
 
 void Tformerror::setOperationFinished(bool finished) {
-    operationFinished_ = finished;
-    if (finished)
+    if (finished) {
+        state_.jobFinished(services::JobOutcome{});
         ui_->Button1->setEnabled(true);
+    } else {
+        state_.jobStarted();
+    }
 }
 
 void Tformerror::signStarted(int index, int count, const QString &sign) {
-    ui_->Label2->setText(tr("Cross %1 of %2: %3").arg(index + 1).arg(count).arg(sign));
+    ui_->Label2->setText(flowText(context_.messageTexts, "CrossOfCount", "Cross %1 of %2: %3").arg(index + 1).arg(count).arg(sign));
     ui_->Label2->show();
 }
 
 void Tformerror::stepStarted(const QString &sign, const QString &step) {
     if (sign == QLatin1String("*"))
-        ui_->Label2->setText(tr("All crosses: %1").arg(stepCaption(step)));
+        ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1").arg(stepCaption(step)));
     ui_->Label2->show();
 }
 
 void Tformerror::stepFinished(const QString &sign, const QString &step, bool ok,
                               const QString &outcome, const QString &detail) {
-    QString line = (sign == QLatin1String("*") ? tr("All crosses") : sign) + QStringLiteral(" – ") +
-                   stepCaption(step) + QStringLiteral(": ") + (ok ? tr("OK") : outcome);
+    QString line = (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses") : sign) + QStringLiteral(" – ") +
+                   stepCaption(step) + QStringLiteral(": ") + (ok ? flowText(context_.messageTexts, "StepOk", "OK") : outcome);
     if (!ok && !detail.isEmpty())
         line += QStringLiteral(" (") + detail + QLatin1Char(')');
     addStepLine(line, ok);
@@ -256,29 +260,31 @@ void Tformerror::addStepLine(const QString &text, bool ok) {
 }
 
 void Tformerror::showEvent(QShowEvent *event) {
-    if (!operationFinished_)
+    if (!state_.okEnabled())
         ui_->Button1->setEnabled(false);
     QDialog::showEvent(event);
 }
 
 void Tformerror::Button1Click() { reject(); }
 
+bool Tformerror::closeByRule() {
+    if (!state_.requestClose())
+        return false;
+    QDialog::reject();
+    emit closedAfterJob();
+    return true;
+}
+
 void Tformerror::closeEvent(QCloseEvent *event) {
-    if (!operationFinished_) {
+    if (closeByRule())
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    reject();
-    event->accept();
 }
 
 void Tformerror::reject() {
     // "OK", Escape and the title bar all go through the close rule.
-    if (!operationFinished_)
-        return;
-    operationFinished_ = false;
-    QDialog::reject();
-    emit closedAfterJob();
+    closeByRule();
 }
 
 } // namespace halvane::gui

@@ -3,13 +3,14 @@
 // bar over the whole job, the sign being served and each step's outcome, and, after a
 // failure, a help panel in the interface language.
 //
-// Close rule: a close request (title bar, Escape or "OK") closes the window only when the
-// operation-finished flag is set, and then clears the flag; otherwise it is ignored. Whoever
-// runs a job sets the flag when the job is over (finishJob does).
+// Close rule (services::ProgressState): a close request (title bar, Escape or "OK") closes the
+// window only when the operation-finished flag is set, and then clears the flag; otherwise it
+// is ignored. Whoever runs a job sets the flag when the job is over (finishJob does).
 
 #include "core/link/JobObserver.h"
 #include "core/services/AppContext.h"
 #include "core/services/JobOutcome.h"
+#include "core/services/ProgressState.h"
 
 #include <QDialog>
 
@@ -45,7 +46,7 @@ class Tformerror : public QDialog {
     void setPosition(int percent);
     void showHelp(bool shown);
     void setOperationFinished(bool finished);
-    bool operationFinished() const { return operationFinished_; }
+    bool operationFinished() const { return state_.okEnabled(); }
 
     QString statusText() const;
     bool helpShown() const;
@@ -71,13 +72,15 @@ class Tformerror : public QDialog {
 
   private:
     void Button1Click();
+    // Closes the window when the close rule allows it; false when the request is ignored.
+    bool closeByRule();
     QString messageText(link::StatusKey key) const;
     void addStepLine(const QString &text, bool ok);
     void growToContents();
 
     AppContext &context_;
     std::unique_ptr<Ui::formerror> ui_;
-    bool operationFinished_ = false;
+    services::ProgressState state_;
     bool wholeJobProgress_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
+#include "gui/sendflow/FlowTexts.h"
 #include "core/animations/AnimationCatalogue.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendJob.h"
@@ -99,7 +100,7 @@ void TfrmAnimationFlash::fillLists() {
         const AnimationEntry &e = entries[static_cast<std::size_t>(i)];
         QListWidget *list = e.classic ? ui_->lstClassic : ui_->lstSpecific;
         // A catalogue entry without a name still needs a caption the user can pick.
-        const QString caption = e.name.empty() ? tr("Animation %1").arg(i + 1)
+        const QString caption = e.name.empty() ? flowText(context_.messageTexts, "AnimationNumber", "Animation %1").arg(i + 1)
                                                : QString::fromStdString(e.name);
         auto *item = new QListWidgetItem(caption, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -133,7 +134,7 @@ void TfrmAnimationFlash::paintLists() {
             item->setForeground(colour);
         }
     }
-    ui_->lblCount->setText(tr("%1 of %2 animations chosen")
+    ui_->lblCount->setText(flowText(context_.messageTexts, "AnimationsChosen", "%1 of %2 animations chosen")
                                .arg(selection_->GetCheckedCount() + selection_->keptRows())
                                .arg(selection_->limit()));
 }

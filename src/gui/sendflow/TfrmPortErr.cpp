@@ -1,5 +1,6 @@
 #include "gui/sendflow/TfrmPortErr.h"
 
+#include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/LanguagePage.h"
 #include "ui_TfrmPortErr.h"
 
@@ -36,17 +37,19 @@ QString pageHtml(const char *text) {
 
 } // namespace
 
-QString portErrorDetails(const Error &error) {
+QString portErrorDetails(const Error &error, const MessageTexts &texts) {
     const QString message = QString::fromStdString(error.message);
     if (error.kind != ErrorKind::Denied) {
         QString text = message;
         if (error.kind == ErrorKind::NotFound)
             text += QStringLiteral("\n\n") +
-                    QObject::tr("Check that the transmitter is plugged in, then choose its port "
-                                "in \"Port Com\".");
+                    flowText(texts, "PortNotFoundAdvice",
+                             "Check that the transmitter is plugged in, then choose its port in "
+                             "\"Port Com\".");
         else if (error.kind == ErrorKind::Busy)
             text += QStringLiteral("\n\n") +
-                    QObject::tr("Close the other program that uses the port, then try again.");
+                    flowText(texts, "PortBusyAdvice",
+                             "Close the other program that uses the port, then try again.");
         return text;
     }
     // A permission error, told step by step: the device, the group, the command.
@@ -63,10 +66,11 @@ QString portErrorDetails(const Error &error) {
     }
     QStringList lines;
     if (!device.isEmpty())
-        lines << QObject::tr("Port: %1").arg(device);
-    lines << QObject::tr("This user of the computer may not use the serial port.")
-          << QObject::tr("A technician can allow it by adding the user to the group \"%1\" with "
-                         "this command, then logging out and in again:")
+        lines << flowText(texts, "PortDevice", "Port: %1").arg(device);
+    lines << flowText(texts, "PortPermission", "This user of the computer may not use the serial port.")
+          << flowText(texts, "PortPermissionAdvice",
+                      "A technician can allow it by adding the user to the group \"%1\" with "
+                      "this command, then logging out and in again:")
                  .arg(group)
           << QStringLiteral("    sudo usermod -aG %1 $USER").arg(group);
     return lines.join(QLatin1Char('\n'));
@@ -99,7 +103,7 @@ void TfrmPortErr::showEvent(QShowEvent *event) {
 }
 
 void TfrmPortErr::showError(const Error &error) {
-    ui_->txtDetails->setPlainText(portErrorDetails(error));
+    ui_->txtDetails->setPlainText(portErrorDetails(error, context_.messageTexts));
     ui_->grpDetails->setVisible(!error.message.empty());
     show();
     raise();

@@ -20,7 +20,7 @@ namespace halvane::gui {
 // The technician's part of a port error: the system's message and, for a permission error
 // (kind Denied), the device (the error's file, or the one the message names), the group and
 // the command (the group read from the message when it names one, "dialout" otherwise).
-QString portErrorDetails(const Error &error);
+QString portErrorDetails(const Error &error, const MessageTexts &texts);
 
 class TfrmPortErr : public QDialog {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "gui/sendflow/Tsetform.h"
 
+#include "gui/sendflow/FlowTexts.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/link/PortNames.h"
 #include "core/link/PortSelection.h"
@@ -19,14 +20,14 @@ namespace halvane::gui {
 namespace {
 
 // The plain picture viewer used when no other is given: the picture, OK and Cancel.
-bool showPictureDialog(QWidget *parent, const QString &picture) {
+bool showPictureDialog(QWidget *parent, const QString &picture, const MessageTexts &texts) {
     QDialog viewer(parent);
-    viewer.setWindowTitle(QObject::tr("Rotation"));
+    viewer.setWindowTitle(flowText(texts, "RotationTitle", "Rotation"));
     auto *layout = new QVBoxLayout(&viewer);
     auto *image = new QLabel(&viewer);
     QPixmap pixmap(picture);
     if (pixmap.isNull())
-        image->setText(QObject::tr("No picture for this rotation (%1).").arg(picture));
+        image->setText(flowText(texts, "RotationNoPicture", "No picture for this rotation (%1).").arg(picture));
     else
         image->setPixmap(pixmap.scaled(480, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setAlignment(Qt::AlignCenter);
@@ -55,7 +56,7 @@ Tsetform::Tsetform(AppContext &context, QWidget *parent)
                                     QMessageBox::Ok | QMessageBox::Cancel,
                                     QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    viewPicture = [this](const QString &picture) { return showPictureDialog(this, picture); };
+    viewPicture = [this](const QString &picture) { return showPictureDialog(this, picture, context_.messageTexts); };
 
     connect(ui_->Button1, &QPushButton::clicked, this,
             [this] { press(link::PortDialogButton::Outline); });
@@ -113,7 +114,7 @@ void Tsetform::fillPorts() {
                        QString::fromStdString(port.path));
     combo->setEnabled(!ports_.empty());
     if (ports_.empty()) {
-        combo->addItem(tr("No serial port found: plug in the transmitter"));
+        combo->addItem(flowText(context_.messageTexts, "NoSerialPort", "No serial port found: plug in the transmitter"));
         return;
     }
     // The entry the settings choose (portpath when it exists, else commport's place).
@@ -181,7 +182,7 @@ void Tsetform::press(link::PortDialogButton button) {
     const link::PortDialogPress result = model.press(button, f);
     QStringList notes;
     if (result.settingsProblem)
-        notes << tr("The settings were not saved: %1")
+        notes << flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
                      .arg(QString::fromStdString(result.settingsProblem->message));
     // The port chosen here is the one to use from now on, also over a device stored by an
     // earlier detection.
@@ -193,7 +194,8 @@ void Tsetform::press(link::PortDialogButton button) {
             notes << QString::fromStdString(written.error().message);
     }
     if (result.stoppedWithoutSign)
-        notes << tr("No cross is known yet: the settings were saved, nothing was sent.");
+        notes << flowText(context_.messageTexts, "NoCrossKnown",
+                           "No cross is known yet: the settings were saved, nothing was sent.");
     ui_->lblNotice->setText(notes.join(QLatin1Char('\n')));
     ui_->lblNotice->setVisible(!notes.isEmpty());
     if (result.send && sendCommand)

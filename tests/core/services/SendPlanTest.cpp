@@ -83,6 +83,29 @@ TEST(SendPlan, TheRandomAnswerIsTheOneTheAnimationDialogKeeps) {
     EXPECT_EQ(questions.randomQuestions, 1);
 }
 
+// A caller that packs the frames off its own thread gets a plan without them, and packing the
+// plan's input afterwards gives the frames a plan made in one go holds.
+TEST(SendPlan, DeferredUploadsArePackedFromThePlansOwnInput) {
+    ServicesRig rig({kFirst});
+    rig.composeProgram();
+    ScriptedQuestions questions;
+    const SendPlan whole = prepareSend(*rig.context, fullSend(questions));
+    SendRequest request = fullSend(questions);
+    request.deferUploads = true;
+    SendPlan deferred = prepareSend(*rig.context, request);
+    ASSERT_FALSE(deferred.problem);
+    EXPECT_TRUE(deferred.input.uploads.empty());
+    link::planUploads(deferred.input);
+    ASSERT_EQ(deferred.input.uploads.size(), whole.input.uploads.size());
+    for (const auto& [sign, upload] : whole.input.uploads) {
+        const auto& packed = deferred.input.uploads.at(sign).frames;
+        ASSERT_EQ(packed.size(), upload.frames.size()) << sign;
+        ASSERT_FALSE(packed.empty()) << sign;
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            EXPECT_EQ(packed[i].bytes, upload.frames[i].bytes) << sign << " frame " << i;
+    }
+}
+
 TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
     ServicesRig rig({kFirst});
     struct Case {

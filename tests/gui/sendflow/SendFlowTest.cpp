@@ -90,6 +90,7 @@ class SendFlowTest : public QObject {
   private slots:
     void twoSignsThroughTheWindows();
     void closingTheMainWindowStopsARunningJob();
+    void aReplayedEntryAsksForItsSigns();
 };
 
 void SendFlowTest::twoSignsThroughTheWindows() {
@@ -201,6 +202,41 @@ void SendFlowTest::closingTheMainWindowStopsARunningJob() {
     QVERIFY(progress.operationFinished());
     QVERIFY(progress.statusText().startsWith("Stopped"));
     halvane::test::saveScreenshot(progress, "Tformerror-stopped");
+}
+
+void SendFlowTest::aReplayedEntryAsksForItsSigns() {
+    // One known sign: a send asks nobody, unless the program came from a history entry, whose
+    // signs the device selection then shows; closing it without "OK" cancels the send.
+    WindowContext w("[Language]\r\nLanguage=ENGLISH\r\n");
+    w.folder.write("Regedit/LD010-0001.ini", "[system]\r\nusing=1\r\n");
+    services::LinkWorker worker;
+    QWidget mainWindow;
+    SendFlow flow(w.context, worker, &mainWindow);
+    flow.warn = [](const QString &text) { QFAIL(qPrintable(text)); };
+    int asked = 0;
+    flow.historySigns = [&]() -> std::optional<std::vector<std::string>> {
+        ++asked;
+        return std::vector<std::string>{"LD010-0001"};
+    };
+    QStringList shown;
+    bool seen = false;
+    halvane::test::answerNextModal(
+        [&](QWidget *modal) {
+            auto *window = qobject_cast<TFRegeditShow *>(modal);
+            QVERIFY(window);
+            auto *list = window->findChild<QListWidget *>("CheckListBox1");
+            for (int i = 0; i < list->count(); ++i)
+                if (list->item(i)->checkState() == Qt::Checked)
+                    shown << list->item(i)->text();
+            window->reject();
+        },
+        &seen);
+    QVERIFY(!flow.startKindSend(SendJobKind::Clock));
+    QVERIFY(seen);
+    QCOMPARE(asked, 1);
+    QCOMPARE(shown, QStringList{"LD010-0001"});
+    QVERIFY(!flow.busy());
+    QVERIFY(!flow.progressWindow().isVisible());
 }
 
 QTEST_MAIN(SendFlowTest)
