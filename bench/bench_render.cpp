@@ -68,7 +68,7 @@ void BM_FiveBySevenPass(benchmark::State &state) {
 BENCHMARK(BM_FiveBySevenPass)->Unit(benchmark::kMicrosecond);
 
 void BM_EngineTick(benchmark::State &state) {
-    halvane::VirtualClock clock;
+    halvane::app::VirtualClock clock;
     CrossPicture picture;
     PreviewEngine engine(picture, clock);
     engine.setInverse(true);

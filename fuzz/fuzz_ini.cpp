@@ -10,18 +10,18 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    halvane::IniDocument doc = halvane::IniDocument::parse(bytes);
+    halvane::app::IniDocument doc = halvane::app::IniDocument::parse(bytes);
     for (const std::string& section : doc.sectionNames())
         for (const auto& [key, value] : doc.section(section))
-            (void)halvane::parseIniInteger(value);
+            (void)halvane::app::parseIniInteger(value);
 
-    halvane::MessageTexts texts;
+    halvane::i18n::MessageTexts texts;
     texts.apply(doc);
     (void)texts.yesNo();
-    (void)halvane::parseYesNo(bytes);
+    (void)halvane::i18n::parseYesNo(bytes);
 
     doc.setValue("system", "commport", "3");
-    const halvane::IniDocument again = halvane::IniDocument::parse(doc.serialize());
+    const halvane::app::IniDocument again = halvane::app::IniDocument::parse(doc.serialize());
     if (!doc.damaged() && again.value("system", "commport") != std::string("3"))
         __builtin_trap();
     return 0;

@@ -80,7 +80,7 @@ std::vector<fs::path> watchedFolders() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    using namespace halvane::upgrade;
+    using namespace halvane::link::upgrade;
     const fs::path target = workFolder() / "UpGrade" / "Fuzz";
     const std::string bytes(reinterpret_cast<const char *>(data), size);
 

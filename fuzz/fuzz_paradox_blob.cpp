@@ -14,13 +14,13 @@ namespace {
 // A project table whose pictures use shared blocks and blocks of their own.
 const std::string &tableFile() {
     static const std::string db = [] {
-        std::vector<halvane::ProjectRecord> rows(3);
+        std::vector<halvane::program::ProjectRecord> rows(3);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             rows[i].index = std::to_string(i);
-            for (std::size_t p = 0; p < halvane::kProjectPictureCount; ++p)
+            for (std::size_t p = 0; p < halvane::program::kProjectPictureCount; ++p)
                 rows[i].pictures[p].assign(p == 3 ? 2500 + i : 20 + 30 * p, 'B');
         }
-        return halvane::encodeProjectTable(rows, "FUZZ.DB").value().db;
+        return halvane::program::encodeProjectTable(rows, "FUZZ.DB").value().db;
     }();
     return db;
 }
@@ -29,7 +29,7 @@ const std::string &tableFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view mb(reinterpret_cast<const char *>(data), size);
-    if (const auto read = halvane::decodeProjectTable(tableFile(), mb);
+    if (const auto read = halvane::program::decodeProjectTable(tableFile(), mb);
         !read.ok() && read.error().message.empty())
         __builtin_trap();
     if (size >= 8) {
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::uint32_t length = data[4] | (data[5] << 8) | (data[6] << 16) |
                                      (static_cast<std::uint32_t>(data[7]) << 24);
         try {
-            halvane::paradox::readBlobFromFile(mb, reference, length);
-        } catch (const halvane::paradox::FormatError &) {
+            halvane::program::paradox::readBlobFromFile(mb, reference, length);
+        } catch (const halvane::program::paradox::FormatError &) {
         }
     }
     return 0;

@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!result.ok() && result.error().message.empty())
             __builtin_trap();
     };
-    explained(halvane::paradox::decodeTable(db, mb));
+    explained(halvane::program::paradox::decodeTable(db, mb));
     // What the file reader takes from each file before decoding.
     explained(
-        halvane::paradox::announcedTableSize(db.substr(0, halvane::paradox::kTableSizePrefix)));
-    explained(halvane::paradox::blobFileExtent(db));
-    explained(halvane::decodeProjectTable(db, mb));
+        halvane::program::paradox::announcedTableSize(db.substr(0, halvane::program::paradox::kTableSizePrefix)));
+    explained(halvane::program::paradox::blobFileExtent(db));
+    explained(halvane::program::decodeProjectTable(db, mb));
     return 0;
 }

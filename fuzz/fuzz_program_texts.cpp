@@ -13,17 +13,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    (void)halvane::parseAnimationNumberList(text);
-    if (auto bytes = halvane::dateTimeFromHex(text)) {
-        if (halvane::dateTimeToHex(*bytes).size() != 28)
+    (void)halvane::app::parseAnimationNumberList(text);
+    if (auto bytes = halvane::program::dateTimeFromHex(text)) {
+        if (halvane::program::dateTimeToHex(*bytes).size() != 28)
             __builtin_trap();
     }
-    const std::string renumbered = halvane::renumberCaption(text, 12);
-    if (halvane::splitCaption(renumbered).number != "12" &&
+    const std::string renumbered = halvane::program::renumberCaption(text, 12);
+    if (halvane::program::splitCaption(renumbered).number != "12" &&
         text.find(':') != std::string_view::npos)
         __builtin_trap();
-    (void)halvane::withDatePrefix(text, "1/2 To 3/4  ");
-    if (halvane::filterFiveBySevenLine(text).size() > 8)
+    (void)halvane::program::withDatePrefix(text, "1/2 To 3/4  ");
+    if (halvane::animations::filterFiveBySevenLine(text).size() > 8)
         __builtin_trap();
     return 0;
 }

@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view db = bytes.substr(0, split);
     const std::optional<std::string_view> mb =
         split == std::string_view::npos ? std::nullopt : std::optional(bytes.substr(split + 4));
-    auto read = halvane::decodeProjectTable(db, mb);
+    auto read = halvane::program::decodeProjectTable(db, mb);
     if (!read.ok())
         return 0;
 
-    static halvane::VirtualClock clock;
-    static halvane::AppContext context("/nonexistent-halvane-fuzz", clock);
+    static halvane::app::VirtualClock clock;
+    static halvane::services::AppContext context("/nonexistent-halvane-fuzz", clock);
     const auto reading =
-        halvane::mapProjectRecords(context, halvane::DisplayProgram(halvane::kNormalProgram),
+        halvane::program::mapProjectRecords(context, halvane::program::DisplayProgram(halvane::program::kNormalProgram),
                                    std::move(*read), "fuzz.db");
     if (!reading.ok() && reading.error().message.empty())
         __builtin_trap();

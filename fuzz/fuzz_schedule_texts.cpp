@@ -13,20 +13,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    halvane::WeekSchedule week = halvane::WeekSchedule::fromText(text);
+    halvane::schedule::WeekSchedule week = halvane::schedule::WeekSchedule::fromText(text);
     (void)week.bodies();
     (void)week.toText();
-    for (int k = 1; k <= halvane::kWeekFields; k += 7)
+    for (int k = 1; k <= halvane::schedule::kWeekFields; k += 7)
         week.setTime(k, text.substr(0, 2));
 
-    auto reading = halvane::readSpecialPeriodText(text);
-    if (auto* periods = std::get_if<halvane::SpecialPeriods>(&reading)) {
+    auto reading = halvane::schedule::readSpecialPeriodText(text);
+    if (auto* periods = std::get_if<halvane::schedule::SpecialPeriods>(&reading)) {
         (void)periods->timeness();
         (void)periods->toText();
         periods->restoreOrderFrom(1);
     }
 
-    (void)halvane::CalendarDate::parseDayMonthYear(text);
-    (void)halvane::parseShortDate(text);
+    (void)halvane::schedule::CalendarDate::parseDayMonthYear(text);
+    (void)halvane::schedule::parseShortDate(text);
     return 0;
 }

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace halvane;
-using namespace halvane::upgrade;
+using namespace halvane::link::upgrade;
 
 constexpr const char *kSign = "LD012-3456";
 

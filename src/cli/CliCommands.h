@@ -22,11 +22,11 @@ struct CliGlobals {
     int exitCode = 0;
 
     // Opens the program folder and the program-wide records (on first use).
-    AppContext& context();
+    services::AppContext& context();
 
 private:
-    std::unique_ptr<SystemClock> clock_;
-    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<app::SystemClock> clock_;
+    std::unique_ptr<services::AppContext> context_;
 };
 
 // Thrown by a command for bad input: main() prints the one-line message and exits with 2.

@@ -15,7 +15,7 @@ namespace halvane::cli {
 namespace {
 
 void requireSignAddress(const std::string &serial) {
-    if (auto checked = checkSignAddress(serial); !checked)
+    if (auto checked = app::checkSignAddress(serial); !checked)
         throw UsageError(checked.error().message);
 }
 
@@ -26,9 +26,9 @@ void addModelCommand(CLI::App &app) {
     model->add_option("SERIAL", *serial, "sign serial number, e.g. LD010-0001")->required();
     model->callback([serial] {
         requireSignAddress(*serial);
-        std::cout << "model=" << modelString(*serial) << "\n"
-                  << "code=" << modelCode(*serial) << "\n"
-                  << "family=" << familyIndex(*serial) << "\n";
+        std::cout << "model=" << app::modelString(*serial) << "\n"
+                  << "code=" << app::modelCode(*serial) << "\n"
+                  << "family=" << app::familyIndex(*serial) << "\n";
     });
 }
 
@@ -48,7 +48,7 @@ void checkSectionAndKey(const std::string &section, const std::string &key) {
                          "or '['");
 }
 
-void warnIfUnreadable(const IniFile &file, const std::string &consequence) {
+void warnIfUnreadable(const app::IniFile &file, const std::string &consequence) {
     if (auto readable = file.readProblem(); !readable)
         std::cerr << "halvane-cli: " << readable.error().message << "; " << consequence << "\n";
 }
@@ -68,11 +68,11 @@ void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
     getCmd->add_option("--default", get->fallback, "value printed when the key is missing");
     getCmd->callback([&globals, get, getCmd] {
         checkSectionAndKey(get->section, get->key);
-        const Settings &s = globals.context().settings;
+        const app::Settings &s = globals.context().settings;
         warnIfUnreadable(s.file(), "defaults apply");
         std::string fallback = get->fallback;
         if (getCmd->count("--default") == 0)
-            fallback = settingDefault(get->section, get->key).value_or("");
+            fallback = app::settingDefault(get->section, get->key).value_or("");
         std::cout << s.getString(get->section, get->key, fallback) << "\n";
     });
 
@@ -89,7 +89,7 @@ void addSettingsCommands(CLI::App &app, CliGlobals &globals) {
         if (hasLineBreak(set->value))
             throw UsageError("the value must fit on one line");
         // A damaged file is refused by the settings layer itself, for every writer.
-        Settings &s = globals.context().settings;
+        app::Settings &s = globals.context().settings;
         if (auto written = s.set(set->section, set->key, set->value); !written)
             throw CommandFailed(written.error().message);
     });
@@ -100,7 +100,7 @@ void addProfileCommands(CLI::App &app, CliGlobals &globals) {
     profiles->require_subcommand(1);
 
     profiles->add_subcommand("list", "print the known signs, one per line")->callback([&globals] {
-        for (const std::string &serial : DeviceProfiles(globals.context().programFolder).list())
+        for (const std::string &serial : app::DeviceProfiles(globals.context().programFolder).list())
             std::cout << serial << "\n";
     });
 
@@ -109,7 +109,7 @@ void addProfileCommands(CLI::App &app, CliGlobals &globals) {
     add->add_option("SERIAL", *addSerial, "e.g. LD010-0001")->required();
     add->callback([&globals, addSerial] {
         requireSignAddress(*addSerial);
-        DeviceProfiles p(globals.context().programFolder);
+        app::DeviceProfiles p(globals.context().programFolder);
         const auto known = p.list();
         if (std::find(known.begin(), known.end(), *addSerial) != known.end())
             throw UsageError("a device profile for " + *addSerial + " exists already");
@@ -121,8 +121,8 @@ void addProfileCommands(CLI::App &app, CliGlobals &globals) {
     auto *remove = profiles->add_subcommand("remove", "delete the profile of a sign");
     remove->add_option("SERIAL", *removeSerial)->required();
     remove->callback([&globals, removeSerial] {
-        AppContext &ctx = globals.context();
-        DeviceProfiles p(ctx.programFolder);
+        services::AppContext &ctx = globals.context();
+        app::DeviceProfiles p(ctx.programFolder);
         const auto known = p.list();
         if (std::find(known.begin(), known.end(), *removeSerial) == known.end())
             throw UsageError("no device profile for \"" + *removeSerial +
@@ -138,7 +138,7 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
     auto *languages = app.add_subcommand("languages", "list the installed language names");
     languages->callback([&globals] {
         for (const std::string &name :
-             ListLanguages(languageFolder(globals.context().programFolder)))
+             i18n::ListLanguages(i18n::languageFolder(globals.context().programFolder)))
             std::cout << name << "\n";
     });
 
@@ -148,17 +148,17 @@ void addLanguageCommands(CLI::App &app, CliGlobals &globals) {
     messages->add_option("--language", *language,
                          "language name (default: the one stored in the settings)");
     messages->callback([&globals, language] {
-        AppContext &ctx = globals.context();
+        services::AppContext &ctx = globals.context();
         std::string name = *language;
         if (name.empty()) {
             warnIfUnreadable(ctx.settings.file(), "the default language applies");
             name = ctx.settings.language();
         }
-        const auto folder = languageFolder(ctx.programFolder);
-        if (!languageFilePath(folder, name))
+        const auto folder = i18n::languageFolder(ctx.programFolder);
+        if (!i18n::languageFilePath(folder, name))
             throw UsageError("\"" + name +
                              "\" is not a language name (see: halvane-cli languages)");
-        const LanguageFile file = LanguageFile::load(folder, name);
+        const i18n::LanguageFile file = i18n::LanguageFile::load(folder, name);
         if (file.problem())
             std::cerr << "halvane-cli: " << file.problem()->message
                       << (file.readAsWindows1252() ? "" : "; the texts stay empty") << "\n";

@@ -39,9 +39,9 @@ std::string typeWords(const std::string &type) {
 
 // Prints what the replay read, and only that: a part it could not read is left out, and the
 // caller reports the error after it.
-void printReplay(const services::HistoryEntrySummary &summary, const HistoryReplay &r) {
-    const HistoryListEntry &entry = summary.entry;
-    const HistoryReadParts &read = r.read;
+void printReplay(const services::HistoryEntrySummary &summary, const program::HistoryReplay &r) {
+    const program::HistoryListEntry &entry = summary.entry;
+    const program::HistoryReadParts &read = r.read;
     std::cout << "id=" << entry.Bianhao << "\ntype=" << entry.ID << "\ntime=" << entry.Datatime
               << "\nname=" << entry.Name << "\n";
     if (read.brightness || read.weekSchedule || read.specialPeriods) {
@@ -53,7 +53,7 @@ void printReplay(const services::HistoryEntrySummary &summary, const HistoryRepl
                   << "\nmaster=" << (!r.record.SnOfLed.Master.empty() && r.record.SnOfLed.Master[0])
                   << "\n";
     if (read.clock)
-        std::cout << "clock=" << formatHistoryTime(r.record.TimeofLed) << "\n";
+        std::cout << "clock=" << program::formatHistoryTime(r.record.TimeofLed) << "\n";
     if (read.brightness)
         std::cout << "bright=" << int{r.record.Bright}
                   << "\nbrightauto=" << int{r.record.BrightAuto} << "\n";
@@ -98,7 +98,7 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         printReplay(details.summary, details.replay);
         if (!details.ok())
             throw CommandFailed(details.error->message);
-        if (auto whole = historyScheduleProblem(details.replay); !whole)
+        if (auto whole = schedule::historyScheduleProblem(details.replay); !whole)
             throw CommandFailed("history entry " + std::to_string(*showId) + ": " +
                                 whole.error().message);
     });
@@ -113,7 +113,7 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         const services::ReplayedEntry r = services::replayEntry(
             globals.context(), *replayId,
             out->empty() ? std::nullopt : std::optional<std::filesystem::path>(*out));
-        const HistoryListEntry &entry = r.details.summary.entry;
+        const program::HistoryListEntry &entry = r.details.summary.entry;
         if (entry.Bianhao == 0) {
             const auto& error = r.error ? r.error : r.details.error;
             throw CommandFailed(error ? error->message : std::string());

@@ -26,9 +26,9 @@ void addHistoryImportCommands(CLI::App &app, CliGlobals &globals) {
         ->required()
         ->check(nonEmptyValue());
     import->callback([&globals, file] {
-        AppContext& context = globals.context();
-    const Result<MdbImport> result =
-        importMdbHistory(context.programFolder, context.clock, *file);
+        services::AppContext& context = globals.context();
+    const Result<program::MdbImport> result =
+        program::importMdbHistory(context.programFolder, context.clock, *file);
     if (!result.ok())
         throw CommandFailed(result.error().message);
     for (const auto &notice : result->notices)

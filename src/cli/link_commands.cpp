@@ -72,14 +72,14 @@ void requireDigits(const std::string &body, std::size_t length, const std::strin
                          ", not \"" + body + "\"");
 }
 
-LocalTime parseLocalTime(const std::string &text) {
+app::LocalTime parseLocalTime(const std::string &text) {
     int y, mo, d, h, mi, s;
     char t;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &s) != 7 ||
         t != 'T' || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || h < 0 ||
         mi < 0 || s < 0 || y < 0)
         throw UsageError("--at must be YYYY-MM-DDTHH:MM:SS, not \"" + text + "\"");
-    return LocalTime{y, mo, d, h, mi, s, dayOfWeekOf(y, mo, d)};
+    return app::LocalTime{y, mo, d, h, mi, s, app::dayOfWeekOf(y, mo, d)};
 }
 
 bool isSpecialProgram(const std::string &program) {
@@ -250,12 +250,12 @@ class CliObserver final : public services::LinkJobObserver {
 };
 
 // The message text of a key in the language stored in the settings, or empty.
-std::string messageText(AppContext &ctx, std::string_view key) {
+std::string messageText(services::AppContext &ctx, std::string_view key) {
     if (ctx.messageTexts.text(key).empty()) {
-        const auto folder = languageFolder(ctx.programFolder);
+        const auto folder = i18n::languageFolder(ctx.programFolder);
         const std::string language = ctx.settings.language();
-        if (languageFilePath(folder, language))
-            ctx.messageTexts.apply(LanguageFile::load(folder, language));
+        if (i18n::languageFilePath(folder, language))
+            ctx.messageTexts.apply(i18n::LanguageFile::load(folder, language));
     }
     return ctx.messageTexts.text(key);
 }
@@ -320,7 +320,7 @@ void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
                          const std::string &sign,
                          const std::function<void(link::PortDialogFields &)> &change) {
     requireAddress(sign);
-    AppContext &ctx = globals.context();
+    services::AppContext &ctx = globals.context();
     link::PortDialogFields fields = link::storedPortDialogFields(ctx.settings);
     fields.sign = sign;
     change(fields);
@@ -343,7 +343,7 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     auto *ports = app.add_subcommand("ports", "list the serial ports (path driver vendor:product "
                                               "candidate)");
     ports->callback([] {
-        for (const link::SystemPort &p : link::listSystemPorts())
+        for (const platform::SystemPort &p : platform::listSystemPorts())
             std::cout << p.path << " " << (p.driver.empty() ? "-" : p.driver) << " "
                       << (p.vendorProduct.empty() ? "-" : p.vendorProduct) << " "
                       << (p.candidate ? "yes" : "no") << "\n";
@@ -482,15 +482,15 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
     // "Set" / "UnSet" of the master/slave dialog: store the choice in [mainled] first, then
     // give every known sign its master address.
     auto runMaster = [&globals](const std::optional<std::string> &masterAddress) {
-        AppContext &ctx = globals.context();
-        const DeviceProfiles profiles(ctx.programFolder);
+        services::AppContext &ctx = globals.context();
+        const app::DeviceProfiles profiles(ctx.programFolder);
         const std::vector<std::string> signs = profiles.list();
         const auto &folder = profiles.folder();
         if (signs.empty())
             throw CommandFailed("no device profile in " + folder.string() +
                                 ": add the signs first");
         std::optional<Error> settingsProblem;
-        const std::vector<MasterAssignment> assignments =
+        const std::vector<app::MasterAssignment> assignments =
             masterAddress ? setMaster(ctx.settings, signs, *masterAddress, &settingsProblem)
                           : unsetMaster(ctx.settings, signs, &settingsProblem);
         bool all = true;
@@ -500,7 +500,7 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             all = false;
         }
         std::vector<services::SignCommand> commands;
-        for (const MasterAssignment &assignment : assignments)
+        for (const app::MasterAssignment &assignment : assignments)
             commands.push_back({assignment.sign, [assignment](link::CommandSenders &s) {
                                     return s.setMaster(assignment.sign, assignment.masterAddress);
                                 }});

@@ -39,7 +39,7 @@ struct ComposeOptions {
 };
 
 // The keys a row of each kind may carry: the controls the window offers for it.
-const std::set<std::string> &allowedKeys(TLedProgram kind) {
+const std::set<std::string> &allowedKeys(program::TLedProgram kind) {
     static const std::set<std::string> text = {"kind",   "text",      "size",   "bold",
                                                "italic", "underline", "effect", "speed",
                                                "pause",  "inverse",   "cross",  "outside_hours"};
@@ -52,16 +52,16 @@ const std::set<std::string> &allowedKeys(TLedProgram kind) {
     static const std::set<std::string> clock = {"kind",  "size",    "effect", "speed",
                                                 "pause", "inverse", "cross",  "outside_hours"};
     switch (kind) {
-    case TLedProgram::mbtext:
+    case program::TLedProgram::mbtext:
         return text;
-    case TLedProgram::mbtext2:
+    case program::TLedProgram::mbtext2:
         return fiveBySeven;
-    case TLedProgram::mbAnimination:
+    case program::TLedProgram::mbAnimination:
         return animation;
-    case TLedProgram::mbdate:
+    case program::TLedProgram::mbdate:
         return date;
-    case TLedProgram::mbtime:
-    case TLedProgram::mbtemp:
+    case program::TLedProgram::mbtime:
+    case program::TLedProgram::mbtemp:
         return clock;
     }
     return text;
@@ -69,7 +69,7 @@ const std::set<std::string> &allowedKeys(TLedProgram kind) {
 
 class RowComposer {
   public:
-    RowComposer(AppContext &context, ProgramEditor &editor, std::string scriptName)
+    RowComposer(services::AppContext &context, animations::ProgramEditor &editor, std::string scriptName)
         : context_(context), editor_(editor), scriptName_(std::move(scriptName)) {}
 
     void compose(const json &row, int position) {
@@ -77,7 +77,7 @@ class RowComposer {
         if (!row.is_object())
             fail("a row is a JSON object such as {\"kind\":\"text\",...}");
         const std::string kindText = value<std::string>(row, "kind", "a text");
-        const std::optional<TLedProgram> kind = kindFromName(kindText);
+        const std::optional<program::TLedProgram> kind = program::kindFromName(kindText);
         if (!kind)
             fail("unknown kind \"" + kindText +
                  "\" (text, five_by_seven, animation, date, time, temperature)");
@@ -88,20 +88,20 @@ class RowComposer {
 
         create(row);
         switch (kind_) {
-        case TLedProgram::mbtext:
+        case program::TLedProgram::mbtext:
             textRow(row);
             break;
-        case TLedProgram::mbtext2:
+        case program::TLedProgram::mbtext2:
             fiveBySevenRow(row);
             break;
-        case TLedProgram::mbAnimination:
+        case program::TLedProgram::mbAnimination:
             animationRow(row);
             break;
-        case TLedProgram::mbdate:
+        case program::TLedProgram::mbdate:
             dateRow(row);
             break;
-        case TLedProgram::mbtime:
-        case TLedProgram::mbtemp:
+        case program::TLedProgram::mbtime:
+        case program::TLedProgram::mbtemp:
             clockRow(row);
             break;
         }
@@ -110,7 +110,7 @@ class RowComposer {
                 fail("rows of the special program always run during its periods "
                      "(outside_hours is not offered)");
         }
-        const DisplayProgram &program = editor_.program();
+        const program::DisplayProgram &program = editor_.program();
         if (!editor_.commit())
             fail("the " + programName() + " program holds at most " +
                  std::to_string(program.maxRows()) + " rows");
@@ -165,11 +165,11 @@ class RowComposer {
     }
 
     void create(const json &row) {
-        DisplayProgram &program = editor_.program();
+        program::DisplayProgram &program = editor_.program();
         const bool full = !program.isSpecial() && program.committedCount() >= program.maxRows();
         if (full)
             fail("the normal program holds at most 44 rows");
-        if (kind_ == TLedProgram::mbAnimination) {
+        if (kind_ == program::TLedProgram::mbAnimination) {
             const int number = value<int>(row, "number", "an animation number");
             const std::optional<int> position = context_.animationCatalogue.positionOf(number);
             if (!position)
@@ -184,7 +184,7 @@ class RowComposer {
                      (program.isSpecial() ? "SpeAniTotal" : "AniTotal") + ")");
             return;
         }
-        if (kind_ == TLedProgram::mbtext2 && !editor_.fiveBySevenOffered())
+        if (kind_ == program::TLedProgram::mbtext2 && !editor_.fiveBySevenOffered())
             fail("five-by-seven text is offered only for sign families 2 and 3 (--sign-type)");
         if (!editor_.createRow(kind_))
             fail("the row could not be created");
@@ -216,7 +216,7 @@ class RowComposer {
         if (!row.contains("effect"))
             return;
         const int position = value<int>(row, "effect", "a position in the entry-effect list");
-        const PropertyPanel panel = editor_.panel();
+        const animations::PropertyPanel panel = editor_.panel();
         require(panel.effectEnabled, "the entry-effect list is disabled for this row");
         require(position >= 0 && position < panel.effectEntries,
                 "\"effect\" must be 0.." + std::to_string(panel.effectEntries - 1) +
@@ -237,11 +237,11 @@ class RowComposer {
         const std::string size =
             value<std::string>(row, "size", "\"small\", \"medium\" or \"large\"");
         if (size == "small")
-            editor_.setClockSize(ClockSize::Small);
+            editor_.setClockSize(program::ClockSize::Small);
         else if (size == "medium")
-            editor_.setClockSize(ClockSize::Medium);
+            editor_.setClockSize(program::ClockSize::Medium);
         else if (size == "large")
-            editor_.setClockSize(ClockSize::Large);
+            editor_.setClockSize(program::ClockSize::Large);
         else
             fail("\"size\" must be \"small\", \"medium\" or \"large\"");
     }
@@ -253,7 +253,7 @@ class RowComposer {
             require(entry >= 0, "\"size\" must be 9, 12, 16 or 17 (outline)");
             editor_.setTextSizeEntry(entry);
         }
-        TextEditorStyle style;
+        program::TextEditorStyle style;
         if (row.contains("bold"))
             style.bold = value<bool>(row, "bold", "true or false");
         if (row.contains("italic"))
@@ -265,13 +265,13 @@ class RowComposer {
         options(row);
         if (row.contains("text")) {
             const std::string text = value<std::string>(row, "text", "a text");
-            const TextEntry entry = editor_.setText(text);
-            if (entry.status == TextEntryStatus::Refused)
+            const animations::TextEntry entry = editor_.setText(text);
+            if (entry.status == animations::TextEntryStatus::Refused)
                 fail("\"text\": " + entry.message);
             std::size_t entered = render::decodeUtf8(text).size();
-            if (entry.status == TextEntryStatus::CutToField) {
+            if (entry.status == animations::TextEntryStatus::CutToField) {
                 note(entry.message);
-                entered = kTextFieldLength;
+                entered = animations::kTextFieldLength;
             }
             const std::string &kept = editor_.currentItem().datastring;
             if (render::decodeUtf8(kept).size() < entered)
@@ -289,11 +289,11 @@ class RowComposer {
             const std::string first = lines.empty() ? "" : lines[0];
             const std::string second = lines.size() < 2 ? "" : lines[1];
             for (const std::string &line : {first, second})
-                if (filterFiveBySevenLine(line) != line)
+                if (animations::filterFiveBySevenLine(line) != line)
                     std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
                               << ": the five-by-seven line \"" << line
                               << "\" keeps only A-Z, a-z, 0-9 and spaces, at most 8: \""
-                              << filterFiveBySevenLine(line) << "\"\n";
+                              << animations::filterFiveBySevenLine(line) << "\"\n";
             editor_.setFiveBySevenLines(first, second);
         }
         sliders(row);
@@ -320,11 +320,11 @@ class RowComposer {
         sliders(row);
     }
 
-    AppContext &context_;
-    ProgramEditor &editor_;
+    services::AppContext &context_;
+    animations::ProgramEditor &editor_;
     std::string scriptName_;
     int position_ = 0;
-    TLedProgram kind_ = TLedProgram::mbtext;
+    program::TLedProgram kind_ = program::TLedProgram::mbtext;
 };
 
 // A script is a list of rows whose values are at most a list of lines: four levels. Deeper
@@ -365,30 +365,30 @@ json readScript(const std::string &path) {
 
 // The family of the signs in use: --sign-type, else the only device profile's family, else
 // class 2 (the family that offers every kind of row).
-int signTypeFor(AppContext &context, std::optional<int> chosen) {
+int signTypeFor(services::AppContext &context, std::optional<int> chosen) {
     if (chosen)
         return *chosen;
-    const std::vector<std::string> serials = DeviceProfiles(context.programFolder).list();
+    const std::vector<std::string> serials = app::DeviceProfiles(context.programFolder).list();
     if (serials.size() == 1)
-        return familyIndex(serials.front());
-    return signTypeIdOf(ModelFamily::OtherListed);
+        return app::familyIndex(serials.front());
+    return signTypeIdOf(app::ModelFamily::OtherListed);
 }
 
 void runCompose(CliGlobals &globals, const ComposeOptions &options) {
-    const int programIndex = options.program == "special" ? kSpecialProgram : kNormalProgram;
+    const int programIndex = options.program == "special" ? program::kSpecialProgram : program::kNormalProgram;
     if (options.signType && (*options.signType < 0 || *options.signType > 3))
         throw UsageError("--sign-type must be 0, 1, 2 or 3");
     const json script = readScript(options.script);
-    AppContext &context = globals.context();
+    services::AppContext &context = globals.context();
     const int signType = signTypeFor(context, options.signType);
 
     if (auto listed = GetAnimationList(context.animationCatalogue, context.settings,
                                        context.programFolder, signType, signType == 0);
         !listed)
         throw CommandFailed(listed.error().message);
-    VariantTextRenderer renderer(context.programFolder);
-    renderer.setRestrictedFamilyInUse(isRestrictedFamily(signType));
-    ProgramEditor editor(context, renderer);
+    program::VariantTextRenderer renderer(context.programFolder);
+    renderer.setRestrictedFamilyInUse(program::isRestrictedFamily(signType));
+    animations::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(signType);
     editor.selectProgram(programIndex);
     editor.clearProgram(programIndex);
@@ -398,15 +398,15 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
     for (const json &row : script)
         composer.compose(row, ++position);
 
-    DisplayProgram &program = editor.program();
-    if (programIndex == kNormalProgram) {
+    program::DisplayProgram &program = editor.program();
+    if (programIndex == program::kNormalProgram) {
         // Saving refreshes the opening-hours dialog first; its fields give the schedule string.
-        OpeningHoursDialogModel hours(context);
+        schedule::OpeningHoursDialogModel hours(context);
         hours.show();
         program.values.TimeSect = hours.schedule().toText();
     } else {
         // The special program's schedule string comes from the special-periods dialog.
-        SpecialPeriodsDialogModel periods(context);
+        schedule::SpecialPeriodsDialogModel periods(context);
         if (!periods.show())
             program.values.TimeSect = periods.periods().toText();
     }
@@ -417,7 +417,7 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
 }
 
 json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &bytes) {
-    json picture = {{"variant", variant}, {"sha256", sha256Hex(bytes)}};
+    json picture = {{"variant", variant}, {"sha256", bytes::sha256Hex(bytes)}};
     if (const auto bitmap = render::decodeBmp(bytes, variant)) {
         picture["width"] = bitmap->width();
         picture["height"] = bitmap->height();
@@ -429,21 +429,21 @@ json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &byte
 }
 
 void runDump(CliGlobals &globals, const std::string &file) {
-    AppContext &context = globals.context();
-    const ProjectReading reading = [&] {
-        auto read = readProject(context, DisplayProgram(kNormalProgram), file);
+    services::AppContext &context = globals.context();
+    const program::ProjectReading reading = [&] {
+        auto read = readProject(context, program::DisplayProgram(program::kNormalProgram), file);
         if (!read)
             throw CommandFailed(read.error().message);
         return std::move(*read);
     }();
-    const DisplayProgram &program = reading.program;
+    const program::DisplayProgram &program = reading.program;
     json rows = json::array();
     for (int r = 0; r < program.committedCount(); ++r) {
-        const DisplayItem &row = program.rows[static_cast<std::size_t>(r)];
+        const program::DisplayItem &row = program.rows[static_cast<std::size_t>(r)];
         const std::size_t i = static_cast<std::size_t>(r);
         json pictures = json::array();
-        for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
-            pictures.push_back(pictureJson(kTextBitmapVariantCodes[v], reading.pictures[i][v]));
+        for (std::size_t v = 0; v < program::kTextBitmapVariantCodes.size(); ++v)
+            pictures.push_back(pictureJson(program::kTextBitmapVariantCodes[v], reading.pictures[i][v]));
         rows.push_back({{"index", r},
                         {"caption", program.item(r).caption},
                         {"checked", program.item(r).checked},
@@ -465,7 +465,7 @@ void runDump(CliGlobals &globals, const std::string &file) {
                         {"Font5x7", row.Font5x7},
                         {"GBHDarray", row.GBHDarray},
                         {"flag", reading.windows.flag[i]},
-                        {"date_time", dateTimeToHex(reading.windows.date_time[i])},
+                        {"date_time", program::dateTimeToHex(reading.windows.date_time[i])},
                         {"dates", reading.windows.dates[i]},
                         {"datee", reading.windows.datee[i]},
                         {"pictures", pictures}});

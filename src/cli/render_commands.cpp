@@ -137,7 +137,7 @@ void addPack(CLI::App &app) {
         // One line per frame, so the output shows what each upload frame carries.
         const std::size_t frameBytes = frameBytesFor(o->hd);
         for (std::size_t i = 0; i < packed.stream.size(); ++i) {
-            std::cout << halvane::hexByte(packed.stream[i]);
+            std::cout << bytes::hexByte(packed.stream[i]);
             if ((i + 1) % frameBytes == 0 || i + 1 == packed.stream.size())
                 std::cout << '\n';
         }
@@ -158,15 +158,15 @@ struct PreviewOptions {
     int ticks = 0;
 };
 
-LocalTime parseAt(const std::string &text) {
-    LocalTime t;
+app::LocalTime parseAt(const std::string &text) {
+    app::LocalTime t;
     char extra = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
                     &t.minute, &extra) != 5 ||
         t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
         t.minute < 0 || t.minute > 59)
         throw UsageError("--at must be YYYY-MM-DDTHH:MM, e.g. 2024-03-05T09:05");
-    t.dayOfWeek = dayOfWeekOf(t.year, t.month, t.day);
+    t.dayOfWeek = app::dayOfWeekOf(t.year, t.month, t.day);
     return t;
 }
 
@@ -179,8 +179,8 @@ void runPreview(const PreviewOptions &o) {
         throw UsageError("--speed must be at least 1 and --pause not negative");
     if (o.size != 32 && o.size != 48 && o.size != 64)
         throw UsageError("--size must be 32, 48 or 64");
-    SystemClock system;
-    VirtualClock clock(o.at.empty() ? system.localNow() : parseAt(o.at));
+    app::SystemClock system;
+    app::VirtualClock clock(o.at.empty() ? system.localNow() : parseAt(o.at));
     CrossPicture picture;
     PreviewEngine engine(picture, clock);
     engine.setInverse(o.inverse);

@@ -27,14 +27,14 @@ void requireSaved(const std::optional<Error> &writeError) {
 }
 
 int parseHour(const std::string &text, const std::string &option) {
-    const auto value = parseIniInteger(text);
+    const auto value = app::parseIniInteger(text);
     if (!value || *value < 0 || *value > 23)
         throw UsageError(option + " must be an hour from 0 to 23, not \"" + text + "\"");
     return *value;
 }
 
 int parseMinute(const std::string &text, const std::string &option) {
-    const auto value = parseIniInteger(text);
+    const auto value = app::parseIniInteger(text);
     if (!value || *value < 0 || *value > 55 || *value % 5 != 0)
         throw UsageError(option + " must be a minute from 0 to 55 in steps of 5, not \"" + text +
                          "\"");
@@ -48,40 +48,40 @@ bool eitherFlag(bool yes, bool no, const std::string &yesName, const std::string
     return yes;
 }
 
-void openSpecialDialog(AppContext &ctx, SpecialPeriodsDialogModel &dialog) {
+void openSpecialDialog(services::AppContext &ctx, schedule::SpecialPeriodsDialogModel &dialog) {
     if (const auto problem = dialog.show())
         throw CommandFailed(problem->describe(ctx.settings) +
                             "; correct or remove the key and try again");
 }
 
-void printWeek(const OpeningHoursDialogModel &dialog) {
-    const WeekScheduleBodies bodies = dialog.schedule().bodies();
+void printWeek(const schedule::OpeningHoursDialogModel &dialog) {
+    const schedule::WeekScheduleBodies bodies = dialog.schedule().bodies();
     std::cout << "week_text=" << dialog.schedule().toText() << "\n"
               << "week_body=" << bodies.timeness << "\n"
               << "switch_off=" << bodies.timeStop << "\n"
               << "switch_on=" << bodies.timeStart << "\n";
 }
 
-void printSpecial(const SpecialPeriodsDialogModel &dialog) {
+void printSpecial(const schedule::SpecialPeriodsDialogModel &dialog) {
     std::cout << "special_text=" << dialog.periods().toText() << "\n"
               << "special_body=" << dialog.periods().timeness() << "\n";
 }
 
 // Shows both dialogs as the program would and prints what they hold.
-void printSchedules(AppContext &ctx) {
-    OpeningHoursDialogModel week(ctx);
+void printSchedules(services::AppContext &ctx) {
+    schedule::OpeningHoursDialogModel week(ctx);
     week.show();
-    SpecialPeriodsDialogModel special(ctx);
+    schedule::SpecialPeriodsDialogModel special(ctx);
     openSpecialDialog(ctx, special);
     printWeek(week);
     printSpecial(special);
 }
 
-DayField dayFieldNamed(const std::string &name) {
-    static const std::map<std::string, DayField> kNames = {
-        {"sh", DayField::StartHour}, {"sm", DayField::StartMinute}, {"eh", DayField::EndHour},
-        {"em", DayField::EndMinute}, {"sh2", DayField::StartHour2}, {"sm2", DayField::StartMinute2},
-        {"eh2", DayField::EndHour2}, {"em2", DayField::EndMinute2}};
+schedule::DayField dayFieldNamed(const std::string &name) {
+    static const std::map<std::string, schedule::DayField> kNames = {
+        {"sh", schedule::DayField::StartHour}, {"sm", schedule::DayField::StartMinute}, {"eh", schedule::DayField::EndHour},
+        {"em", schedule::DayField::EndMinute}, {"sh2", schedule::DayField::StartHour2}, {"sm2", schedule::DayField::StartMinute2},
+        {"eh2", schedule::DayField::EndHour2}, {"em2", schedule::DayField::EndMinute2}};
     const auto it = kNames.find(name);
     if (it == kNames.end())
         throw UsageError("--field must be one of sh, sm, eh, em, sh2, sm2, eh2, em2");
@@ -90,8 +90,8 @@ DayField dayFieldNamed(const std::string &name) {
 
 // Week schedule edits: open the dialog, apply the change, validate.
 template <typename Edit> void editWeek(CliGlobals &globals, Edit edit) {
-    AppContext &ctx = globals.context();
-    OpeningHoursDialogModel dialog(ctx);
+    services::AppContext &ctx = globals.context();
+    schedule::OpeningHoursDialogModel dialog(ctx);
     dialog.show();
     edit(dialog);
     requireSaved(dialog.validate().writeError);
@@ -100,8 +100,8 @@ template <typename Edit> void editWeek(CliGlobals &globals, Edit edit) {
 }
 
 template <typename Edit> void editSpecial(CliGlobals &globals, Edit edit) {
-    AppContext &ctx = globals.context();
-    SpecialPeriodsDialogModel dialog(ctx);
+    services::AppContext &ctx = globals.context();
+    schedule::SpecialPeriodsDialogModel dialog(ctx);
     openSpecialDialog(ctx, dialog);
     edit(dialog);
     requireSaved(dialog.validate().writeError);
@@ -124,15 +124,15 @@ void addScheduleSet(CLI::App &schedule, CliGlobals &globals) {
         ->required();
     cmd->add_option("--value", args->value, "hour 0..23 or minute 0..55 (steps of 5)")->required();
     cmd->callback([&globals, args] {
-        const DayField field = dayFieldNamed(args->field);
+        const schedule::DayField field = dayFieldNamed(args->field);
         const int value = isHourField(field) ? parseHour(args->value, "--value")
                                              : parseMinute(args->value, "--value");
-        editWeek(globals, [&](OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
             if (!dialog.schedule().dayFieldsEnabled(args->day))
                 throw UsageError("day " + std::to_string(args->day) +
                                  " is non-stop, its times cannot be chosen (see: schedule "
                                  "non-stop --off)");
-            dialog.chooseDayTime(weekFieldNumber(args->day, field), twoDigitNumber(value));
+            dialog.chooseDayTime(weekFieldNumber(args->day, field), schedule::twoDigitNumber(value));
         });
     });
 }
@@ -145,7 +145,7 @@ void addScheduleNonStop(CLI::App &schedule, CliGlobals &globals) {
     cmd->add_flag("--off", *off, "every day follows its two periods");
     cmd->callback([&globals, on, off] {
         const bool value = eitherFlag(*on, *off, "--on", "--off");
-        editWeek(globals, [&](OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
             dialog.setAllDaysNonStop(value, /*byUser=*/false);
         });
     });
@@ -180,9 +180,9 @@ void addScheduleSwitchOff(CLI::App &schedule, CliGlobals &globals) {
             onHour = parseHour(args->onHour, "--on-hour");
         if (!args->onMinute.empty())
             onMinute = parseMinute(args->onMinute, "--on-minute");
-        editWeek(globals, [&](OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
             dialog.setSwitchOff(enable);
-            WeekSchedule &s = dialog.schedule();
+            schedule::WeekSchedule &s = dialog.schedule();
             if (offHour)
                 s.chooseSwitchOffHour(*offHour);
             if (offMinute)
@@ -195,7 +195,7 @@ void addScheduleSwitchOff(CLI::App &schedule, CliGlobals &globals) {
     });
 }
 
-void requireRowEditable(const SpecialPeriods &periods, int row) {
+void requireRowEditable(const schedule::SpecialPeriods &periods, int row) {
     if (!periods.rowControlsEnabled(row))
         throw UsageError("row " + std::to_string(row) +
                          " is flagged, its dates and times cannot be chosen (see: schedule "
@@ -216,9 +216,9 @@ void addScheduleSpecial(CLI::App &schedule, CliGlobals &globals) {
     cmd->add_option("--hour", args->hour, "hour 0..23");
     cmd->add_option("--minute", args->minute, "minute 0..55 (steps of 5)");
     cmd->callback([&globals, args] {
-        std::optional<CalendarDate> date;
+        std::optional<schedule::CalendarDate> date;
         if (!args->date.empty()) {
-            date = CalendarDate::parseDayMonthYear(args->date);
+            date = schedule::CalendarDate::parseDayMonthYear(args->date);
             if (!date)
                 throw UsageError("--date must be a day of the form DD-MM-YYYY, not \"" +
                                  args->date + "\"");
@@ -231,15 +231,15 @@ void addScheduleSpecial(CLI::App &schedule, CliGlobals &globals) {
         if (!date && !hour && !minute)
             throw UsageError("give --date, --hour or --minute");
         const int point = args->point;
-        editSpecial(globals, [&](SpecialPeriodsDialogModel &dialog) {
-            SpecialPeriods &p = dialog.periods();
+        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel &dialog) {
+            schedule::SpecialPeriods &p = dialog.periods();
             requireRowEditable(p, (point + 1) / 2);
             if (date)
                 p.setDate(point, *date);
             if (hour)
-                p.popuClick(2 * point - 1, twoDigitNumber(*hour));
+                p.popuClick(2 * point - 1, schedule::twoDigitNumber(*hour));
             if (minute)
-                p.popuClick(2 * point, twoDigitNumber(*minute));
+                p.popuClick(2 * point, schedule::twoDigitNumber(*minute));
         });
     });
 }
@@ -257,7 +257,7 @@ void addScheduleSpecialFlag(CLI::App &schedule, CliGlobals &globals) {
     cmd->add_flag("--off", args->off, "clear the flag");
     cmd->callback([&globals, args] {
         const bool on = eitherFlag(args->on, args->off, "--on", "--off");
-        editSpecial(globals, [&](SpecialPeriodsDialogModel &dialog) {
+        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel &dialog) {
             dialog.periods().setRowFlag(args->row, on);
         });
     });
@@ -276,21 +276,21 @@ void addScheduleCommandGroup(CLI::App &app, CliGlobals &globals) {
 }
 
 std::string hexBytes(const std::string &bytes) {
-    return halvane::toHex(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
+    return bytes::toHex(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
                                     bytes.size()));
 }
 
-void printBrightness(const Settings &settings) {
-    for (const int program : {kNormalProgram, kSpecialProgram}) {
-        const char *name = program == kNormalProgram ? "normal" : "special";
-        const BrightnessProfile profile = loadBrightnessProfile(settings, program);
+void printBrightness(const app::Settings &settings) {
+    for (const int program : {program::kNormalProgram, program::kSpecialProgram}) {
+        const char *name = program == program::kNormalProgram ? "normal" : "special";
+        const schedule::BrightnessProfile profile = schedule::loadBrightnessProfile(settings, program);
         const int index = brightnessLevelIndex(profile);
-        std::cout << name << "_" << brightnessAutomaticKey(program) << "=" << profile.automatic
+        std::cout << name << "_" << schedule::brightnessAutomaticKey(program) << "=" << profile.automatic
                   << "\n"
-                  << name << "_" << brightnessLevelKey(program) << "=" << profile.level << "\n"
+                  << name << "_" << schedule::brightnessLevelKey(program) << "=" << profile.level << "\n"
                   << name << "_index=" << index << "\n"
                   << name << "_command="
-                  << (isBrightnessLevelIndex(index) ? hexBytes(brightnessCommand(program, index))
+                  << (schedule::isBrightnessLevelIndex(index) ? hexBytes(schedule::brightnessCommand(program, index))
                                                     : std::string())
                   << "\n";
     }
@@ -319,9 +319,9 @@ void addBrightnessCommandGroup(CLI::App &app, CliGlobals &globals) {
     set->callback([&globals, args] {
         if (!args->automatic && args->level == 0)
             throw UsageError("give --auto or --level 1..3");
-        AppContext &ctx = globals.context();
-        const int program = args->program == "special" ? kSpecialProgram : kNormalProgram;
-        BrightnessProfileEditor editor;
+        services::AppContext &ctx = globals.context();
+        const int program = args->program == "special" ? program::kSpecialProgram : program::kNormalProgram;
+        schedule::BrightnessProfileEditor editor;
         editor.loadProfile(ctx.settings, program);
         const auto result = applyQuickBrightnessButton(editor, ctx.settings, program,
                                                        args->automatic ? 0 : args->level);

@@ -27,15 +27,15 @@ struct SendOptions {
     std::string saveFirst = "no";
 };
 
-SendJobKind parseKind(const std::string& text) {
+app::SendJobKind parseKind(const std::string& text) {
     if (text == "full")
-        return SendJobKind::Full;
+        return app::SendJobKind::Full;
     if (text == "clock")
-        return SendJobKind::Clock;
+        return app::SendJobKind::Clock;
     if (text == "brightness")
-        return SendJobKind::Brightness;
+        return app::SendJobKind::Brightness;
     if (text == "schedule")
-        return SendJobKind::Schedule;
+        return app::SendJobKind::Schedule;
     throw UsageError("--kind must be full, clock, brightness or schedule, not \"" + text + "\"");
 }
 
@@ -68,7 +68,7 @@ private:
 };
 
 int runSend(CliGlobals& globals, const SendOptions& options) {
-    AppContext& ctx = globals.context();
+    services::AppContext& ctx = globals.context();
     services::SendRequest request;
     request.kind = parseKind(options.kind);
     if (options.program != "normal" && options.program != "special")
@@ -82,7 +82,7 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     if (request.signs->empty())
         throw UsageError("no sign to send to: give --sign SERIAL, or mark a profile as used");
     request.synchronise = options.sync;
-    if (request.kind == SendJobKind::Full && options.project.empty())
+    if (request.kind == app::SendJobKind::Full && options.project.empty())
         throw UsageError("a full send needs the project file: send PROJECT.db");
     request.project = options.project;
     OptionQuestions questions(options);

@@ -20,8 +20,8 @@ namespace halvane::cli {
 namespace {
 
 using services::UpgradeRequest;
-using upgrade::UpgradeOutcome;
-using upgrade::UpgradeRow;
+using link::upgrade::UpgradeOutcome;
+using link::upgrade::UpgradeRow;
 
 // Progress and messages on stderr as they come; data monitor lines only when asked for.
 class CliUpgradeObserver final : public services::LinkJobObserver {
@@ -45,8 +45,8 @@ private:
 // One step of the upgrade window on every known sign, run on the link worker.
 services::JobOutcome runUpgrade(CliGlobals& globals, UpgradeRequest request,
                                 CliUpgradeObserver& observer) {
-    AppContext& ctx = globals.context();
-    request.signs = DeviceProfiles(ctx.programFolder).list();
+    services::AppContext& ctx = globals.context();
+    request.signs = app::DeviceProfiles(ctx.programFolder).list();
     if (request.signs.empty())
         throw CommandFailed("no device profile in " + (ctx.programFolder / "Regedit").string() +
                             ": add the sign first (halvane-cli profiles add SERIAL)");
@@ -151,14 +151,14 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
     // Everything the upgrade said but its final message goes to stderr, the final one to stdout.
     for (std::size_t i = 0; i + 1 < outcome.upgradeMessages.size(); ++i)
         std::cerr << "halvane-cli: " << outcome.upgradeMessages[i] << "\n";
-    std::cout << upgrade::outcomeMessage(result) << "\n";
+    std::cout << link::upgrade::outcomeMessage(result) << "\n";
     if (result == UpgradeOutcome::RestartRequested) {
-        AppContext& ctx = globals.context();
+        services::AppContext& ctx = globals.context();
         ctx.upgraderPackage = outcome.upgraderPackage;
         const std::string name = *ctx.upgraderPackage;
-        const std::filesystem::path upgrader = upgrade::externalUpgraderPath(
-            ctx.settings, currentExecutableFolder(globals.argv0.c_str()));
-        if (auto launched = upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name);
+        const std::filesystem::path upgrader = link::upgrade::externalUpgraderPath(
+            ctx.settings, app::currentExecutableFolder(globals.argv0.c_str()));
+        if (auto launched = link::upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name);
             !launched)
             throw CommandFailed(launched.error().message);
         std::cout << "started " << upgrader.string() << " " << name << "\n";

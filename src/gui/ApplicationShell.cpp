@@ -93,12 +93,12 @@ int runApplication(int argc, char **argv) {
         return 0;
     }
 
-    const auto opened = openProgramFolder(options.home, currentExecutableFolder(argv[0]));
+    const auto opened = app::openProgramFolder(options.home, app::currentExecutableFolder(argv[0]));
     if (!opened) {
         std::cerr << "halvane: " << opened.error().message << "\n";
         return 1;
     }
-    const ProgramFolder folder = *opened;
+    const app::ProgramFolder folder = *opened;
     const QString name = instanceName(folder.path);
 
     if (options.message) {
@@ -130,8 +130,8 @@ int runApplication(int argc, char **argv) {
             return 0;
     }
 
-    SystemClock clock;
-    AppContext context(folder.path, clock);
+    app::SystemClock clock;
+    services::AppContext context(folder.path, clock);
     GuiContext gui(context);
     gui.loadLanguage();
 
@@ -171,7 +171,7 @@ int runApplication(int argc, char **argv) {
 
     if (const auto &package = main->upgraderPackage()) {
         if (const auto started =
-                startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path);
+                platform::startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path);
             !started)
             std::cerr << "halvane: the upgrader could not be started: "
                       << started.error().message << "\n";

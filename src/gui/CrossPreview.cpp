@@ -15,7 +15,7 @@ constexpr int kPitch = 4;
 constexpr int kLedSize = 3;
 } // namespace
 
-CrossPreview::CrossPreview(const Clock &clock, QWidget *parent)
+CrossPreview::CrossPreview(const app::Clock &clock, QWidget *parent)
     : QWidget(parent), engine_(*this, clock) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     effectTimer_.setSingleShot(true);

@@ -22,7 +22,7 @@ class CrossPreview final : public QWidget, public render::LedCanvas {
     Q_OBJECT
 
   public:
-    explicit CrossPreview(const Clock &clock, QWidget *parent = nullptr);
+    explicit CrossPreview(const app::Clock &clock, QWidget *parent = nullptr);
 
     render::PreviewEngine &engine() { return engine_; }
     // Call after starting anything on the engine: arms the timer for its next tick (or stops

@@ -20,13 +20,13 @@ std::string toStdString(const QString &text) {
     return text.toStdString();
 }
 
-GuiContext::GuiContext(AppContext &context)
+GuiContext::GuiContext(services::AppContext &context)
     : context_(context),
       applier_(std::make_unique<LanguageApplier>(context.programFolder, context.messageTexts)) {
     // The texts read by key follow the language the translator applied.
     QObject::connect(applier_.get(), &LanguageApplier::languageApplied, applier_.get(),
                      [this](const QString &name) {
-                         language_ = LanguageFile::load(languageFolder(context_.programFolder),
+                         language_ = i18n::LanguageFile::load(i18n::languageFolder(context_.programFolder),
                                                         toStdString(name));
                      });
 }
@@ -35,7 +35,7 @@ GuiContext::~GuiContext() = default;
 
 std::optional<std::string> GuiContext::loadLanguage() {
     language_ =
-        LanguageFile::load(languageFolder(context_.programFolder), context_.settings.language());
+        i18n::LanguageFile::load(i18n::languageFolder(context_.programFolder), context_.settings.language());
     context_.messageTexts.apply(language_);
     if (language_.problem())
         return language_.problem()->message;
@@ -45,21 +45,21 @@ std::optional<std::string> GuiContext::loadLanguage() {
 QString GuiContext::caption(const char *window, const char *control,
                             const QString &fallback) const {
     return toQString(
-        language_.translation(controlCaptionKey(window, control), toStdString(fallback)));
+        language_.translation(i18n::controlCaptionKey(window, control), toStdString(fallback)));
 }
 
 QString GuiContext::hint(const char *window, const char *control, const QString &fallback) const {
-    return toQString(language_.translation(controlHintKey(window, control), toStdString(fallback)));
+    return toQString(language_.translation(i18n::controlHintKey(window, control), toStdString(fallback)));
 }
 
 QString GuiContext::item(const char *window, const char *control, int index,
                          const QString &fallback) const {
     return toQString(
-        language_.translation(listItemKey(window, control, index), toStdString(fallback)));
+        language_.translation(i18n::listItemKey(window, control, index), toStdString(fallback)));
 }
 
 QString GuiContext::title(const char *window, const QString &fallback) const {
-    return toQString(language_.translation(windowCaptionKey(window), toStdString(fallback)));
+    return toQString(language_.translation(i18n::windowCaptionKey(window), toStdString(fallback)));
 }
 
 QString GuiContext::message(const char *key, const QString &fallback) const {

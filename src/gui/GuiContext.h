@@ -22,19 +22,19 @@ class LanguageApplier;
 
 class GuiContext {
   public:
-    explicit GuiContext(AppContext &context);
+    explicit GuiContext(services::AppContext &context);
     ~GuiContext();
 
-    AppContext &app() { return context_; }
+    services::AppContext &app() { return context_; }
     // The application's one link worker: every job on the serial line (sends, the port
     // dialog, the master/slave dialog, the upgrade) runs on it, so two never overlap.
     services::LinkWorker &linkWorker() { return *linkWorker_; }
-    const AppContext &app() const { return context_; }
+    const services::AppContext &app() const { return context_; }
 
     // Reads the stored language's file and its message texts. Returns why it could not be
     // read, if it could not (the built-in texts then stay).
     std::optional<std::string> loadLanguage();
-    const LanguageFile &language() const { return language_; }
+    const i18n::LanguageFile &language() const { return language_; }
 
     // Section "Translations": `window.control.Caption`, `window.control.Hint`,
     // `window.controlItems.i`, `window.Caption`; the default when the key is missing.
@@ -51,8 +51,8 @@ class GuiContext {
     LanguageApplier &languageApplier() { return *applier_; }
 
   private:
-    AppContext &context_;
-    LanguageFile language_;
+    services::AppContext &context_;
+    i18n::LanguageFile language_;
     std::unique_ptr<LanguageApplier> applier_;
     std::unique_ptr<services::LinkWorker> linkWorker_ = std::make_unique<services::LinkWorker>();
 };

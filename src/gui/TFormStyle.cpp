@@ -36,14 +36,14 @@ void TFormStyle::showEvent(QShowEvent *event) {
 }
 
 void TFormStyle::reload() {
-    selection_ = DeviceSelection::fromProfiles(DeviceProfiles(context_.app().programFolder));
+    selection_ = app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.app().programFolder));
     refreshChecks();
 }
 
 void TFormStyle::refreshChecks() {
     updating_ = true;
     ui_->CheckListBox1->clear();
-    for (const DeviceSelection::Entry &entry : selection_->entries()) {
+    for (const app::DeviceSelection::Entry &entry : selection_->entries()) {
         auto *item = new QListWidgetItem(toQString(entry.serial.substr(0, 10)), ui_->CheckListBox1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
@@ -54,7 +54,7 @@ void TFormStyle::refreshChecks() {
 std::optional<int> TFormStyle::confirm() {
     if (!selection_)
         return std::nullopt;
-    for (const DeviceSelection::Entry &entry : selection_->entries())
+    for (const app::DeviceSelection::Entry &entry : selection_->entries())
         if (entry.checked) {
             const int family = signTypeIdOf(entry.family);
             context_.app().deviceSelection.signTypeId = family;

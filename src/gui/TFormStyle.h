@@ -42,7 +42,7 @@ class TFormStyle final : public QDialog {
 
     GuiContext &context_;
     std::unique_ptr<Ui::FormStyle> ui_;
-    std::optional<DeviceSelection> selection_;
+    std::optional<app::DeviceSelection> selection_;
     bool updating_ = false;
 };
 

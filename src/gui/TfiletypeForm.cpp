@@ -48,14 +48,14 @@ void TfiletypeForm::setAnimationNames(const QStringList &names) {
 
 void TfiletypeForm::showEvent(QShowEvent *event) {
     // The kind captions of the current language; the picture kind only when it offers one.
-    const AnimationLanguageTexts texts(context_.app().programFolder,
+    const animations::AnimationLanguageTexts texts(context_.app().programFolder,
                                        context_.app().settings.language());
     const QStringList builtIn = {QStringLiteral("Texte"),     QStringLiteral("Texte 5x7"),
                                  QStringLiteral("Animation"), QStringLiteral("Date"),
                                  QStringLiteral("Heure"),     QStringLiteral("Température")};
     ui_->ComboBox1->blockSignals(true);
     ui_->ComboBox1->clear();
-    for (int position = 0; position <= chooser_position::kPicture; ++position) {
+    for (int position = 0; position <= program::chooser_position::kPicture; ++position) {
         const auto caption = texts.kindCaption(position);
         if (caption)
             ui_->ComboBox1->addItem(toQString(*caption));
@@ -73,8 +73,8 @@ void TfiletypeForm::showEvent(QShowEvent *event) {
 }
 
 void TfiletypeForm::kindChanged(int index) {
-    ui_->ComboBox2->setEnabled(index == chooser_position::kAnimation);
-    const bool picture = index == chooser_position::kPicture;
+    ui_->ComboBox2->setEnabled(index == program::chooser_position::kAnimation);
+    const bool picture = index == program::chooser_position::kPicture;
     ui_->Edit2->setEnabled(picture);
     ui_->Button2->setEnabled(picture);
     updateOk();
@@ -83,9 +83,9 @@ void TfiletypeForm::kindChanged(int index) {
 void TfiletypeForm::updateOk() {
     const int kind = ui_->ComboBox1->currentIndex();
     bool ok = kind >= 0;
-    if (kind == chooser_position::kAnimation)
+    if (kind == program::chooser_position::kAnimation)
         ok = ui_->ComboBox2->currentIndex() >= 0;
-    else if (kind == chooser_position::kPicture)
+    else if (kind == program::chooser_position::kPicture)
         ok = !ui_->Edit2->text().isEmpty();
     ui_->Button1->setEnabled(ok);
 }

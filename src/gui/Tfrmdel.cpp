@@ -35,7 +35,7 @@ void Tfrmdel::showEvent(QShowEvent *event) {
 }
 
 void Tfrmdel::reload() {
-    const DeviceProfiles profiles(context_.app().programFolder);
+    const app::DeviceProfiles profiles(context_.app().programFolder);
     ui_->ListBox1->clear();
     for (const std::string &serial : profiles.list())
         ui_->ListBox1->addItem(toQString(serial));
@@ -43,7 +43,7 @@ void Tfrmdel::reload() {
 }
 
 QStringList Tfrmdel::deleteSelected() {
-    DeviceProfiles profiles(context_.app().programFolder);
+    app::DeviceProfiles profiles(context_.app().programFolder);
     QStringList errors;
     for (QListWidgetItem *item : ui_->ListBox1->selectedItems())
         if (const auto removed = profiles.remove(toStdString(item->text())); !removed)
@@ -53,7 +53,7 @@ QStringList Tfrmdel::deleteSelected() {
 }
 
 void Tfrmdel::closeEvent(QCloseEvent *event) {
-    if (DeviceProfiles(context_.app().programFolder).list().empty())
+    if (app::DeviceProfiles(context_.app().programFolder).list().empty())
         (void)context_.app().settings.setInt("system", "style", 0);
     QDialog::closeEvent(event);
 }

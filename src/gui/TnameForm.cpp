@@ -40,7 +40,7 @@ void TnameForm::loadNames() {
 }
 
 bool TnameForm::storeNames() {
-    Settings &settings = context_.app().settings;
+    app::Settings &settings = context_.app().settings;
     if (!settings.file().makeWritable()) {
         QMessageBox::warning(this, windowTitle(),
                              QString("The settings file %1 cannot be written; nothing was stored. "

@@ -76,7 +76,7 @@ namespace {
 
 // The name of an animation in lists: its catalogue name, or "Animation" and the sign's number
 // when the language file names none.
-QString animationLabel(const AnimationCatalogue &catalogue, int position) {
+QString animationLabel(const animations::AnimationCatalogue &catalogue, int position) {
     const std::string name = catalogue.nameAt(position);
     if (!name.empty())
         return QString::fromStdString(name);
@@ -225,7 +225,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     flow_->onFaqRequested = [this] { openFaq(); };
     // After a history replay the next device selection offers the entry's signs.
     flow_->historySigns = [this]() -> std::optional<std::vector<std::string>> {
-        const openHistory &replayed = app_.SysopenHistory;
+        const program::openHistory &replayed = app_.SysopenHistory;
         if (!replayed.openFlog || replayed.SnOfLed.Sn.empty())
             return std::nullopt;
         return replayed.SnOfLed.Sn;
@@ -265,7 +265,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     tmrAutoClick.setInterval(1000);
     tmrAutoClick.setSingleShot(true);
     connect(&tmrStartCmd, &QTimer::timeout, this, [this] {
-        if (isHistoryStartParameter(toStdString(startParameter_)))
+        if (app::isHistoryStartParameter(toStdString(startParameter_)))
             handleShellMessage(QStringLiteral("HistoryShow"));
     });
     // Once, a second after creation: the inverse group shows its first option. A row already
@@ -302,8 +302,8 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     wire();
     wireMenu();
     // No program is being edited yet: its lists and their buttons wait for a start.
-    setListControls(kNormalProgram, false);
-    setListControls(kSpecialProgram, false);
+    setListControls(program::kNormalProgram, false);
+    setListControls(program::kSpecialProgram, false);
 }
 
 Ttpform::~Ttpform() = default;
@@ -316,20 +316,20 @@ const std::optional<std::string> &Ttpform::upgraderPackage() const {
 // Wiring
 
 void Ttpform::wire() {
-    connect(ui_->btn11, &QPushButton::clicked, this, [this] { startProgram(kNormalProgram); });
-    connect(ui_->btn12, &QPushButton::clicked, this, [this] { startProgram(kSpecialProgram); });
+    connect(ui_->btn11, &QPushButton::clicked, this, [this] { startProgram(program::kNormalProgram); });
+    connect(ui_->btn12, &QPushButton::clicked, this, [this] { startProgram(program::kSpecialProgram); });
     connect(ui_->btn13, &QPushButton::clicked, this, &Ttpform::openSaved);
     connect(ui_->btn14, &QPushButton::clicked, this, &Ttpform::openFaq);
 
     connect(ui_->btn1, &QPushButton::clicked, this,
-            [this] { kindButton(TLedProgram::mbAnimination); });
-    connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtime); });
-    connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbdate); });
-    connect(ui_->btn4, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtemp); });
-    connect(ui_->btn5, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtext); });
-    connect(ui_->btn6, &QPushButton::clicked, this, [this] { kindButton(TLedProgram::mbtext2); });
+            [this] { kindButton(program::TLedProgram::mbAnimination); });
+    connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtime); });
+    connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbdate); });
+    connect(ui_->btn4, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtemp); });
+    connect(ui_->btn5, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtext); });
+    connect(ui_->btn6, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtext2); });
     connect(ui_->Ajouter, &QPushButton::clicked, this, [this] {
-        if (app_.normalProgram.workingCount() >= kNormalProgramMaxRows)
+        if (app_.normalProgram.workingCount() >= program::kNormalProgramMaxRows)
             return;
         showWindow("TfiletypeForm", false);
     });
@@ -344,7 +344,7 @@ void Ttpform::wire() {
     });
     connect(ui_->OK, &QPushButton::clicked, this, &Ttpform::commitRow);
 
-    for (int program : {kNormalProgram, kSpecialProgram}) {
+    for (int program : {program::kNormalProgram, program::kSpecialProgram}) {
         QListWidget *list = listOf(program);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
@@ -368,30 +368,30 @@ void Ttpform::wire() {
                     editor_.selectProgram(program);
                     const bool warn = editor_.toggleOpeningHoursFlag(index);
                     refreshLists();
-                    if (warn && program == kNormalProgram)
+                    if (warn && program == program::kNormalProgram)
                         warning_->open();
                 });
     }
-    connect(ui_->BitBtn1, &QToolButton::clicked, this, [this] { moveRow(kNormalProgram, -1); });
-    connect(ui_->BitBtn2, &QToolButton::clicked, this, [this] { moveRow(kNormalProgram, +1); });
-    connect(ui_->cxButton3, &QToolButton::clicked, this, [this] { moveRow(kSpecialProgram, -1); });
-    connect(ui_->cxButton2, &QToolButton::clicked, this, [this] { moveRow(kSpecialProgram, +1); });
-    connect(ui_->Button3, &QToolButton::clicked, this, [this] { deleteRow(kNormalProgram); });
-    connect(ui_->cxButton4, &QToolButton::clicked, this, [this] { deleteRow(kSpecialProgram); });
-    connect(ui_->BitBtn3, &QToolButton::clicked, this, [this] { deleteAllRows(kNormalProgram); });
+    connect(ui_->BitBtn1, &QToolButton::clicked, this, [this] { moveRow(program::kNormalProgram, -1); });
+    connect(ui_->BitBtn2, &QToolButton::clicked, this, [this] { moveRow(program::kNormalProgram, +1); });
+    connect(ui_->cxButton3, &QToolButton::clicked, this, [this] { moveRow(program::kSpecialProgram, -1); });
+    connect(ui_->cxButton2, &QToolButton::clicked, this, [this] { moveRow(program::kSpecialProgram, +1); });
+    connect(ui_->Button3, &QToolButton::clicked, this, [this] { deleteRow(program::kNormalProgram); });
+    connect(ui_->cxButton4, &QToolButton::clicked, this, [this] { deleteRow(program::kSpecialProgram); });
+    connect(ui_->BitBtn3, &QToolButton::clicked, this, [this] { deleteAllRows(program::kNormalProgram); });
     connect(ui_->cxButton1, &QToolButton::clicked, this,
-            [this] { deleteAllRows(kSpecialProgram); });
+            [this] { deleteAllRows(program::kSpecialProgram); });
     connect(ui_->button16, &QPushButton::clicked, this,
-            [this] { toggleProgramPreview(kNormalProgram); });
+            [this] { toggleProgramPreview(program::kNormalProgram); });
     connect(ui_->cxButton6, &QPushButton::clicked, this,
-            [this] { toggleProgramPreview(kSpecialProgram); });
+            [this] { toggleProgramPreview(program::kSpecialProgram); });
     connect(ui_->button6, &QPushButton::clicked, this, [this] {
-        editor_.selectProgram(kNormalProgram);
-        sendActive(SendJobKind::Full);
+        editor_.selectProgram(program::kNormalProgram);
+        sendActive(app::SendJobKind::Full);
     });
     connect(ui_->cxButton5, &QPushButton::clicked, this, [this] {
-        editor_.selectProgram(kSpecialProgram);
-        sendActive(SendJobKind::Full);
+        editor_.selectProgram(program::kSpecialProgram);
+        sendActive(app::SendJobKind::Full);
     });
     connect(ui_->btnSave, &QPushButton::clicked, this, &Ttpform::saveProgram);
     connect(ui_->btnBrightSave, &QToolButton::clicked, this, &Ttpform::saveProgram);
@@ -415,7 +415,7 @@ void Ttpform::wire() {
         if (!updating_ && editor_.setPausePosition(position))
             startRowPreview();
     });
-    auto option = [this](QRadioButton *yes, QRadioButton *no, bool (ProgramEditor::*set)(bool)) {
+    auto option = [this](QRadioButton *yes, QRadioButton *no, bool (animations::ProgramEditor::*set)(bool)) {
         for (QRadioButton *button : {yes, no})
             connect(button, &QRadioButton::toggled, this, [this, yes, button, set](bool on) {
                 if (updating_ || !on)
@@ -426,10 +426,10 @@ void Ttpform::wire() {
                 }
             });
     };
-    option(ui_->rg1Yes, ui_->rg1No, &ProgramEditor::setStatic);
-    option(ui_->rg2Yes, ui_->rg2No, &ProgramEditor::setCross);
-    option(ui_->cxrdgrp1Yes, ui_->cxrdgrp1No, &ProgramEditor::setInverse);
-    auto size = [this](QToolButton *button, ClockSize value) {
+    option(ui_->rg1Yes, ui_->rg1No, &animations::ProgramEditor::setStatic);
+    option(ui_->rg2Yes, ui_->rg2No, &animations::ProgramEditor::setCross);
+    option(ui_->cxrdgrp1Yes, ui_->cxrdgrp1No, &animations::ProgramEditor::setInverse);
+    auto size = [this](QToolButton *button, program::ClockSize value) {
         connect(button, &QToolButton::clicked, this, [this, value] {
             if (editor_.setClockSize(value)) {
                 refreshPanel();
@@ -437,9 +437,9 @@ void Ttpform::wire() {
             }
         });
     };
-    size(ui_->Button7, ClockSize::Small);
-    size(ui_->Button8, ClockSize::Medium);
-    size(ui_->Button9, ClockSize::Large);
+    size(ui_->Button7, program::ClockSize::Small);
+    size(ui_->Button8, program::ClockSize::Medium);
+    size(ui_->Button9, program::ClockSize::Large);
     connect(ui_->cbb1, &QComboBox::activated, this, [this](int entry) {
         if (editor_.setTextSizeEntry(entry)) {
             refreshPanel();
@@ -450,7 +450,7 @@ void Ttpform::wire() {
         connect(button, &QToolButton::toggled, this, [this] {
             if (updating_)
                 return;
-            TextEditorStyle style{ui_->Button4->isChecked(), ui_->Button10->isChecked(),
+            program::TextEditorStyle style{ui_->Button4->isChecked(), ui_->Button10->isChecked(),
                                   ui_->Button11->isChecked()};
             editor_.setStyle(style);
             refreshPanel();
@@ -459,7 +459,7 @@ void Ttpform::wire() {
     connect(ui_->Memo2, &QPlainTextEdit::textChanged, this, &Ttpform::textChanged);
     connect(ui_->edt5, &QLineEdit::textEdited, this, [this] {
         linesChanged();
-        if (ui_->edt5->text().size() >= kFiveBySevenLineLength &&
+        if (ui_->edt5->text().size() >= animations::kFiveBySevenLineLength &&
             ui_->edt5->cursorPosition() == ui_->edt5->text().size()) {
             ui_->edt6->setFocus();
             ui_->edt6->setCursorPosition(0);
@@ -548,11 +548,11 @@ void Ttpform::wireMenu() {
         QAction *action;
         const char *className;
         bool modal;
-        std::optional<SendJobKind> kind;
+        std::optional<app::SendJobKind> kind;
     };
     const MenuWindow entries[] = {
-        {ui_->BrightMenu, "TfrmNewBright", true, SendJobKind::Brightness},
-        {ui_->HourMenu, "TtimeForm", false, SendJobKind::Schedule},
+        {ui_->BrightMenu, "TfrmNewBright", true, app::SendJobKind::Brightness},
+        {ui_->HourMenu, "TtimeForm", false, app::SendJobKind::Schedule},
         {ui_->mnuHistory, "TfrmHistory", false, std::nullopt},
         {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
         {ui_->TESSMOOR1, "Ttessmoor", false, std::nullopt},
@@ -568,7 +568,7 @@ void Ttpform::wireMenu() {
             showWindow(entry.className, entry.modal);
         });
     connect(ui_->TimeMenu, &QAction::triggered, this,
-            [this] { flow_->startKindSend(SendJobKind::Clock); });
+            [this] { flow_->startKindSend(app::SendJobKind::Clock); });
     connect(ui_->mnuPortCom, &QAction::triggered, this, [this] { flow_->showPortDialog(); });
     connect(ui_->mnuMasterSlave, &QAction::triggered, this, [this] { flow_->showMasterDialog(); });
     // The master/slave entry is hidden unless [system] ShowMasterMenu = 1; Ctrl+Shift+M shows
@@ -622,7 +622,7 @@ void Ttpform::firstShow() {
     connect(warning_, &TfrmMessage::acknowledged, this, [this] { editor_.acknowledgeWarning(); });
     app_.theDateAndTime.buildAllTanswers();
     app_.TextBitmapCounter = -1;
-    if (const auto written = writeBlackBitmap(placeholderBitmapPath(app_.programFolder), 1, 1);
+    if (const auto written = program::writeBlackBitmap(program::placeholderBitmapPath(app_.programFolder), 1, 1);
         !written)
         notice(toQString(written.error().message));
     ui_->lblSpeed->setText(QStringLiteral("Defilement"));
@@ -632,7 +632,7 @@ void Ttpform::firstShow() {
     const QString caption = toQString(app_.settings.caption());
     ui_->lblProgram->setText(caption);
     setWindowTitle(caption);
-    app_.animationCatalogue = initialCatalogue(app_.settings.section("Animination"));
+    app_.animationCatalogue = animations::initialCatalogue(app_.settings.section("Animination"));
 
     // Every window of the program takes the stored language's texts at once.
     if (const auto problem = context_.languageApplier().applyToAllWindows(
@@ -641,7 +641,7 @@ void Ttpform::firstShow() {
     ui_->lblNormal->setText(context_.message("Title_a", ui_->lblNormal->text()));
     ui_->lblSpecial->setText(context_.message("Title_b", ui_->lblSpecial->text()));
 
-    const std::size_t profiles = DeviceProfiles(app_.programFolder).list().size();
+    const std::size_t profiles = app::DeviceProfiles(app_.programFolder).list().size();
     if (profiles == 0)
         noticeText("NoSignKnown");
     else
@@ -695,19 +695,19 @@ void Ttpform::firstShow() {
                 [this](int position, int animationIndex, const QString &picture) {
                     if (app_.ActiveProgram < 0)
                         return;
-                    static const TLedProgram kinds[] = {
-                        TLedProgram::mbtext, TLedProgram::mbtext2, TLedProgram::mbAnimination,
-                        TLedProgram::mbdate, TLedProgram::mbtime,  TLedProgram::mbtemp};
-                    if (position == chooser_position::kAnimation) {
+                    static const program::TLedProgram kinds[] = {
+                        program::TLedProgram::mbtext, program::TLedProgram::mbtext2, program::TLedProgram::mbAnimination,
+                        program::TLedProgram::mbdate, program::TLedProgram::mbtime,  program::TLedProgram::mbtemp};
+                    if (position == program::chooser_position::kAnimation) {
                         if (!editor_.createAnimationRow(animationIndex))
                             return;
-                        afterRowCreated(TLedProgram::mbAnimination);
+                        afterRowCreated(program::TLedProgram::mbAnimination);
                     } else if (position >= 0 && position < 6) {
                         kindButton(kinds[position]);
                         return;
                     } else {
-                        RowFactory factory(app_, editor_.signTypeId());
-                        const NewRowRequest request{position, 0, toStdString(picture)};
+                        animations::RowFactory factory(app_, editor_.signTypeId());
+                        const animations::NewRowRequest request{position, 0, toStdString(picture)};
                         const auto row = editor_.program().isSpecial()
                                              ? factory.addlistview3(request)
                                              : factory.AddListview1(request);
@@ -729,13 +729,13 @@ void Ttpform::firstShow() {
     // The schedule windows validated from the menu run the send path with their kind.
     if (auto *bright = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")))
         connect(bright, &TfrmNewBright::brightnessJobRequested, this,
-                [this] { sendActive(SendJobKind::Brightness); });
+                [this] { sendActive(app::SendJobKind::Brightness); });
     if (auto *hours = windows_.get<TtimeForm>(QStringLiteral("TtimeForm")))
         connect(hours, &TtimeForm::scheduleJobRequested, this,
-                [this] { sendActive(SendJobKind::Schedule); });
+                [this] { sendActive(app::SendJobKind::Schedule); });
     if (auto *periods = windows_.get<TnewTime>(QStringLiteral("TnewTime")))
         connect(periods, &TnewTime::scheduleJobRequested, this,
-                [this] { sendActive(SendJobKind::Schedule); });
+                [this] { sendActive(app::SendJobKind::Schedule); });
     if (auto *dates = windows_.get<TFDTsel>(QStringLiteral("TFDTsel"))) {
         connect(dates, &TFDTsel::dateWindowChanged, this, [this] { refreshLists(); });
         // The pop-up menu of date windows; held by the window, attached to no control.
@@ -843,7 +843,7 @@ QString Ttpform::statusText(const char *key, const QStringList &arguments) const
 void Ttpform::languageApplied() {
     // Each text is read with the one shown so far as its default, so a language without the
     // key keeps the text of the language applied before.
-    const IniDocument &document = context_.language().document();
+    const app::IniDocument &document = context_.language().document();
     for (const StatusText &text : statusTexts())
         if (const auto value = document.value("NewMessage", text.key); value && !value->empty())
             statusTexts_[text.key] = toQString(*value);
@@ -866,7 +866,7 @@ void Ttpform::languageApplied() {
 // Algorithm 1 and 2: starting and opening a program
 
 bool Ttpform::refreshSignChoice() {
-    DeviceProfiles profiles(app_.programFolder);
+    app::DeviceProfiles profiles(app_.programFolder);
     const std::vector<std::string> serials = profiles.list();
     if (serials.empty())
         return false;
@@ -875,7 +875,7 @@ bool Ttpform::refreshSignChoice() {
     } else {
         // The device selection window comes with the send-flow windows; until then the signs
         // marked "using" (or, when none is, the first sign's family) are taken as confirmed.
-        DeviceSelection selection = DeviceSelection::fromProfiles(profiles);
+        app::DeviceSelection selection = app::DeviceSelection::fromProfiles(profiles);
         if (selection.checkedCount() == 0)
             selection.setChecked(0, true);
         for (const std::string &problem :
@@ -884,7 +884,7 @@ bool Ttpform::refreshSignChoice() {
     }
     const int family = app_.deviceSelection.signTypeId;
     reloadAnimationList();
-    renderer_.setRestrictedFamilyInUse(isRestrictedFamily(family));
+    renderer_.setRestrictedFamilyInUse(program::isRestrictedFamily(family));
     editor_.setSignTypeId(family);
     ui_->btn6->setEnabled(editor_.fiveBySevenOffered());
     return true;
@@ -925,8 +925,8 @@ void Ttpform::startProgram(int program) {
         noticeText("NoSignKnown");
         return;
     }
-    setListControls(kNormalProgram, false);
-    setListControls(kSpecialProgram, false);
+    setListControls(program::kNormalProgram, false);
+    setListControls(program::kSpecialProgram, false);
     if (editor_.programHasRows(program)) {
         if (ask(QStringLiteral("AskSavetext"),
                 QStringLiteral(
@@ -947,12 +947,12 @@ void Ttpform::startProgram(int program) {
     for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
-    noticeText(program == kSpecialProgram ? "SpecialProgramStarted" : "NormalProgramStarted");
-    kindButton(TLedProgram::mbtext);
+    noticeText(program == program::kSpecialProgram ? "SpecialProgramStarted" : "NormalProgramStarted");
+    kindButton(program::TLedProgram::mbtext);
 }
 
 void Ttpform::openSaved() {
-    if (DeviceProfiles(app_.programFolder).list().empty()) {
+    if (app::DeviceProfiles(app_.programFolder).list().empty()) {
         noticeText("AddSignFirst");
         return;
     }
@@ -984,7 +984,7 @@ bool Ttpform::openProgram(int program, const QString &file) {
         // Read the whole file before anything is cleared: a file that cannot be opened leaves
         // the program as it was.
         const std::filesystem::path table(toStdString(file));
-        if (auto read = readProject(app_, DisplayProgram(program), table); !read) {
+        if (auto read = readProject(app_, program::DisplayProgram(program), table); !read) {
             inform(toQString(read.error().message));
             return false;
         }
@@ -1002,11 +1002,11 @@ bool Ttpform::openProgram(int program, const QString &file) {
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
     const bool rows = app_.displayProgram(program).committedCount() > 0;
-    (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
-    (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
-    (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
-    (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
-    kindButton(TLedProgram::mbAnimination);
+    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
+    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
+    (program == program::kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
+    kindButton(program::TLedProgram::mbAnimination);
     noticeText("ProgramOpened", {QFileInfo(file).fileName(),
                                  QString::number(app_.displayProgram(program).committedCount())});
     return true;
@@ -1014,7 +1014,7 @@ bool Ttpform::openProgram(int program, const QString &file) {
 
 QString Ttpform::defaultProjectFolder(int program) const {
     const std::filesystem::path folder =
-        app_.programFolder / projectFamilyFolder(program, app_.deviceSelection.signTypeId);
+        app_.programFolder / program::projectFamilyFolder(program, app_.deviceSelection.signTypeId);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     return toQString(folder.string());
@@ -1030,14 +1030,14 @@ bool Ttpform::saveProgram() {
         return false;
     if (!file.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         file += QStringLiteral(".db");
-    DisplayProgram &program = editor_.program();
+    program::DisplayProgram &program = editor_.program();
     // The schedule string saved with the program is the one its schedule dialog shows.
     if (program.isSpecial()) {
-        SpecialPeriodsDialogModel periods(app_);
+        schedule::SpecialPeriodsDialogModel periods(app_);
         if (!periods.show())
             program.values.TimeSect = periods.periods().toText();
     } else {
-        OpeningHoursDialogModel hours(app_);
+        schedule::OpeningHoursDialogModel hours(app_);
         hours.show();
         program.values.TimeSect = hours.schedule().toText();
     }
@@ -1054,16 +1054,16 @@ bool Ttpform::saveProgram() {
 // ---------------------------------------------------------------------------------------------
 // Algorithm 3 and 4: creating and committing rows
 
-void Ttpform::colourKindButton(TLedProgram kind) {
-    const std::pair<QPushButton *, TLedProgram> buttons[] = {
-        {ui_->btn1, TLedProgram::mbAnimination}, {ui_->btn2, TLedProgram::mbtime},
-        {ui_->btn3, TLedProgram::mbdate},        {ui_->btn4, TLedProgram::mbtemp},
-        {ui_->btn5, TLedProgram::mbtext},        {ui_->btn6, TLedProgram::mbtext2}};
+void Ttpform::colourKindButton(program::TLedProgram kind) {
+    const std::pair<QPushButton *, program::TLedProgram> buttons[] = {
+        {ui_->btn1, program::TLedProgram::mbAnimination}, {ui_->btn2, program::TLedProgram::mbtime},
+        {ui_->btn3, program::TLedProgram::mbdate},        {ui_->btn4, program::TLedProgram::mbtemp},
+        {ui_->btn5, program::TLedProgram::mbtext},        {ui_->btn6, program::TLedProgram::mbtext2}};
     for (const auto &[button, buttonKind] : buttons)
         button->setStyleSheet(buttonKind == kind ? kChosenKindStyle : QString());
 }
 
-void Ttpform::kindButton(TLedProgram kind) {
+void Ttpform::kindButton(program::TLedProgram kind) {
     if (cross_->programPreviewRunning())
         return;
     colourKindButton(kind);
@@ -1072,13 +1072,13 @@ void Ttpform::kindButton(TLedProgram kind) {
     afterRowCreated(kind);
 }
 
-void Ttpform::afterRowCreated(TLedProgram kind) {
+void Ttpform::afterRowCreated(program::TLedProgram kind) {
     ui_->OK->setEnabled(true);
-    if (kind == TLedProgram::mbtext && ui_->cbb1->count() == 3) {
-        const AnimationLanguageTexts texts(app_.programFolder, app_.settings.language());
+    if (kind == program::TLedProgram::mbtext && ui_->cbb1->count() == 3) {
+        const animations::AnimationLanguageTexts texts(app_.programFolder, app_.settings.language());
         ui_->cbb1->addItem(toQString(texts.outlineSizeCaption()));
     }
-    if (kind == TLedProgram::mbAnimination) {
+    if (kind == program::TLedProgram::mbAnimination) {
         updating_ = true;
         ui_->lst1->clear();
         for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
@@ -1089,10 +1089,10 @@ void Ttpform::afterRowCreated(TLedProgram kind) {
     refreshLists();
     refreshPanel();
     startRowPreview();
-    if (kind == TLedProgram::mbtext) {
+    if (kind == program::TLedProgram::mbtext) {
         ui_->Memo2->setFocus();
         ui_->Memo2->selectAll();
-    } else if (kind == TLedProgram::mbtext2) {
+    } else if (kind == program::TLedProgram::mbtext2) {
         ui_->edt5->setFocus();
     }
 }
@@ -1104,10 +1104,10 @@ void Ttpform::commitRow() {
     setListControls(program, true);
     setListControls(1 - program, false);
     ui_->OK->setEnabled(false);
-    (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(true);
-    (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(true);
-    (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
-    (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(true);
+    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(true);
+    (program == program::kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
     refreshBrightness();
     refreshLists();
     refreshPanel();
@@ -1119,14 +1119,14 @@ void Ttpform::commitRow() {
 // Algorithm 5, 7, 8, 9: selecting, moving and deleting
 
 QListWidget *Ttpform::listOf(int program) const {
-    return program == kSpecialProgram ? ui_->ListView3 : ui_->listview2;
+    return program == program::kSpecialProgram ? ui_->ListView3 : ui_->listview2;
 }
 
 int Ttpform::programOfList(QObject *list) const {
     if (list == ui_->listview2 || list == ui_->listview2->viewport())
-        return kNormalProgram;
+        return program::kNormalProgram;
     if (list == ui_->ListView3 || list == ui_->ListView3->viewport())
-        return kSpecialProgram;
+        return program::kSpecialProgram;
     return -1;
 }
 
@@ -1173,8 +1173,8 @@ void Ttpform::deleteRow(int program) {
     if (app_.displayProgram(program).committedCount() == 0) {
         setListControls(program, true);
         listOf(program)->setEnabled(false);
-        (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(false);
-        (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(false);
+        (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(false);
+        (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(false);
     }
     refreshLists();
     refreshPanel();
@@ -1189,11 +1189,11 @@ void Ttpform::deleteAllRows(int program) {
     if (cross_->programPreviewRunning())
         toggleProgramPreview(previewProgram_);
     editor_.deleteAll();
-    (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(false);
-    (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(false);
     listOf(program)->setEnabled(false);
-    colourKindButton(TLedProgram::mbAnimination);
-    afterRowCreated(TLedProgram::mbAnimination);
+    colourKindButton(program::TLedProgram::mbAnimination);
+    afterRowCreated(program::TLedProgram::mbAnimination);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1201,16 +1201,16 @@ void Ttpform::deleteAllRows(int program) {
 
 void Ttpform::refreshLists() {
     updating_ = true;
-    for (int program : {kNormalProgram, kSpecialProgram}) {
+    for (int program : {program::kNormalProgram, program::kSpecialProgram}) {
         QListWidget *list = listOf(program);
-        const DisplayProgram &p = app_.displayProgram(program);
+        const program::DisplayProgram &p = app_.displayProgram(program);
         list->clear();
         int index = 0;
-        for (const ProgramListItem &item : p.visibleItems()) {
+        for (const program::ProgramListItem &item : p.visibleItems()) {
             QString caption = toQString(item.caption);
             // An animation without a name in the language file is shown by its number.
-            const DisplayItem &columns = p.rows[static_cast<std::size_t>(index++)];
-            if (caption.endsWith(QLatin1Char(':')) && isAnimationCode(columns.nameint))
+            const program::DisplayItem &columns = p.rows[static_cast<std::size_t>(index++)];
+            if (caption.endsWith(QLatin1Char(':')) && program::isAnimationCode(columns.nameint))
                 caption += animationLabel(app_.animationCatalogue, columns.nameint);
             auto *row = new QListWidgetItem(caption, list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
@@ -1225,10 +1225,10 @@ void Ttpform::refreshLists() {
     updating_ = false;
 }
 
-void Ttpform::fillEffectList(const PropertyPanel &panel) {
+void Ttpform::fillEffectList(const animations::PropertyPanel &panel) {
     ui_->lst2->clear();
     for (int n = 1; n <= panel.effectEntries; ++n)
-        ui_->lst2->addItem(toQString(app_.settings.effectName(n, EffectList::Entry)));
+        ui_->lst2->addItem(toQString(app_.settings.effectName(n, app::EffectList::Entry)));
     ui_->lst2->setCurrentIndex(panel.effectPosition);
 }
 
@@ -1246,20 +1246,20 @@ void Ttpform::refreshPanel() {
                         editor_.currentRow() < editor_.program().workingCount();
     ui_->grpProperties->setEnabled(hasRow);
     ui_->lblHint->setText(hintLine());
-    const PropertyPanel panel = editor_.panel();
-    const bool text = hasRow && panel.kind == TLedProgram::mbtext;
+    const animations::PropertyPanel panel = editor_.panel();
+    const bool text = hasRow && panel.kind == program::TLedProgram::mbtext;
     const bool lines = hasRow && panel.lineEditors;
-    const bool animation = hasRow && panel.kind == TLedProgram::mbAnimination;
+    const bool animation = hasRow && panel.kind == program::TLedProgram::mbAnimination;
 
     QString caption =
         hasRow ? toQString(editor_.program().item(editor_.currentRow()).caption) : QString();
     // Date, time and temperature rows show a sample of what the cross will show.
-    if (hasRow && panel.kind == TLedProgram::mbdate) {
-        const LocalTime now = app_.clock.localNow();
-        caption = toQString(todayDateSample(now.year, now.month, now.day));
-    } else if (hasRow && panel.kind == TLedProgram::mbtime) {
+    if (hasRow && panel.kind == program::TLedProgram::mbdate) {
+        const app::LocalTime now = app_.clock.localNow();
+        caption = toQString(animations::todayDateSample(now.year, now.month, now.day));
+    } else if (hasRow && panel.kind == program::TLedProgram::mbtime) {
         caption = QStringLiteral("12:30");
-    } else if (hasRow && panel.kind == TLedProgram::mbtemp) {
+    } else if (hasRow && panel.kind == program::TLedProgram::mbtemp) {
         caption = QStringLiteral("25°C ");
     }
     ui_->memo1->setText(caption);
@@ -1280,7 +1280,7 @@ void Ttpform::refreshPanel() {
     ui_->cxrdgrp1->setVisible(panel.inverseOffered || !hasRow);
 
     if (hasRow) {
-        const DisplayItem &item = editor_.currentItem();
+        const program::DisplayItem &item = editor_.currentItem();
         if (text) {
             const QString current = ui_->Memo2->toPlainText();
             if (current != toQString(item.datastring)) {
@@ -1294,7 +1294,7 @@ void Ttpform::refreshPanel() {
             QFont font = ui_->Memo2->font();
             // The editor shows the row's size (the outline size 17 as 16).
             font.setPixelSize(std::max(9, std::min<int>(item.fontsize, 16)) + 4);
-            font.setBold(panel.kind == TLedProgram::mbtext && editor_.style().bold);
+            font.setBold(panel.kind == program::TLedProgram::mbtext && editor_.style().bold);
             font.setItalic(editor_.style().italic);
             font.setUnderline(editor_.style().underline);
             ui_->Memo2->setFont(font);
@@ -1313,9 +1313,9 @@ void Ttpform::refreshPanel() {
             if (ui_->edt6->text() != second && !ui_->edt6->hasFocus())
                 ui_->edt6->setText(second);
         }
-        const std::pair<QToolButton *, ClockSize> sizes[] = {{ui_->Button7, ClockSize::Small},
-                                                             {ui_->Button8, ClockSize::Medium},
-                                                             {ui_->Button9, ClockSize::Large}};
+        const std::pair<QToolButton *, program::ClockSize> sizes[] = {{ui_->Button7, program::ClockSize::Small},
+                                                             {ui_->Button8, program::ClockSize::Medium},
+                                                             {ui_->Button9, program::ClockSize::Large}};
         for (const auto &[button, size] : sizes)
             button->setStyleSheet(panel.clockSize == size ? kChosenSizeStyle : QString());
         if (animation) {
@@ -1351,38 +1351,38 @@ void Ttpform::startRowPreview() {
     if (app_.ActiveProgram < 0 || editor_.currentRow() < 0 ||
         editor_.currentRow() >= editor_.program().workingCount())
         return;
-    const DisplayItem &row = editor_.currentItem();
+    const program::DisplayItem &row = editor_.currentItem();
     render::PreviewEngine &engine = cross_->engine();
     engine.setInverse((row.fontbold & 0x10) != 0);
     engine.setCrossOption((row.showlab & 0x0F) == 1);
     auto ld0 = [&]() -> std::optional<render::Bitmap> {
         const std::filesystem::path base = absoluteIn(app_.programFolder, row.dirstr);
-        auto read = render::readBmpFile(variantBitmapPath(base.string(), "LD0"));
+        auto read = render::readBmpFile(program::variantBitmapPath(base.string(), "LD0"));
         if (!read)
             return std::nullopt; // not rendered yet, or unreadable: the cross stays as it is
         return std::move(read).value();
     };
     switch (editor_.currentKind()) {
-    case TLedProgram::mbtext:
+    case program::TLedProgram::mbtext:
         if (const auto bitmap = ld0())
             engine.startTextRowPreview(*bitmap, row.inmodeint, row.inspeed, row.stoptime);
         break;
-    case TLedProgram::mbtext2:
+    case program::TLedProgram::mbtext2:
         if (const auto bitmap = ld0())
             engine.showBitmap(*bitmap, row.inmodeint, row.inspeed, row.stoptime);
         break;
-    case TLedProgram::mbdate:
-    case TLedProgram::mbtime:
-    case TLedProgram::mbtemp: {
+    case program::TLedProgram::mbdate:
+    case program::TLedProgram::mbtime:
+    case program::TLedProgram::mbtemp: {
         const render::ClockFrameKind kind =
-            editor_.currentKind() == TLedProgram::mbdate   ? render::ClockFrameKind::Date
-            : editor_.currentKind() == TLedProgram::mbtime ? render::ClockFrameKind::Time
+            editor_.currentKind() == program::TLedProgram::mbdate   ? render::ClockFrameKind::Date
+            : editor_.currentKind() == program::TLedProgram::mbtime ? render::ClockFrameKind::Time
                                                            : render::ClockFrameKind::Temperature;
         engine.startClockFramePreview(kind, row.showlab_1, row.inmodeint, row.inspeed, row.stoptime,
                                       row.Check_BB == 1, render::localeDateSeparator());
         break;
     }
-    case TLedProgram::mbAnimination: {
+    case program::TLedProgram::mbAnimination: {
         ui_->imgGif->setVisible(true);
         const auto relative = animationPreviewPath(app_.animationCatalogue, row.nameint,
                                                    row.Check_BB == 1, app_.settings.language());
@@ -1411,17 +1411,17 @@ void Ttpform::startRowPreview() {
 // Text entry
 
 void Ttpform::textChanged() {
-    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != TLedProgram::mbtext)
+    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != program::TLedProgram::mbtext)
         return;
     const QString typed = ui_->Memo2->toPlainText();
-    TextEntry entry;
+    animations::TextEntry entry;
     try {
         entry = editor_.setText(toStdString(typed));
     } catch (const std::runtime_error &e) {
         notice(toQString(e.what()));
         return;
     }
-    if (entry.status == TextEntryStatus::Refused || entry.status == TextEntryStatus::CutToField)
+    if (entry.status == animations::TextEntryStatus::Refused || entry.status == animations::TextEntryStatus::CutToField)
         notice(toQString(entry.message));
     else if (entry && toQString(editor_.currentItem().datastring) != typed)
         noticeText("TextShortened", {toQString(editor_.currentItem().datastring)});
@@ -1430,7 +1430,7 @@ void Ttpform::textChanged() {
 }
 
 void Ttpform::linesChanged() {
-    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != TLedProgram::mbtext2)
+    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != program::TLedProgram::mbtext2)
         return;
     try {
         editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()), toStdString(ui_->edt6->text()));
@@ -1478,7 +1478,7 @@ bool Ttpform::fiveBySevenKey(QObject *watched, QKeyEvent *event) {
     if (text.isEmpty() || !text.at(0).isPrint())
         return false; // navigation and other keys without text
     for (const QChar c : text)
-        if (c.unicode() > 0x7F || !isFiveBySevenCharacter(static_cast<char>(c.unicode())))
+        if (c.unicode() > 0x7F || !animations::isFiveBySevenCharacter(static_cast<char>(c.unicode())))
             return true; // dropped
     return false;
 }
@@ -1509,7 +1509,7 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
                 deleteRow(program);
                 return true;
             }
-            if (key->key() == Qt::Key_Control && program == kNormalProgram) {
+            if (key->key() == Qt::Key_Control && program == program::kNormalProgram) {
                 Ctrlpress = true;
                 Ctrlindex = ui_->listview2->currentRow();
             }
@@ -1518,7 +1518,7 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
                 Ctrlpress = false;
                 Ctrlindex = -1;
             }
-        } else if (event->type() == QEvent::MouseButtonPress && program == kNormalProgram &&
+        } else if (event->type() == QEvent::MouseButtonPress && program == program::kNormalProgram &&
                    watched == ui_->listview2->viewport()) {
             auto *mouse = static_cast<QMouseEvent *>(event);
             const int target = ui_->listview2->indexAt(mouse->position().toPoint()).row();
@@ -1536,7 +1536,7 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
 // Program preview
 
 void Ttpform::toggleProgramPreview(int program) {
-    QPushButton *button = program == kNormalProgram ? ui_->button16 : ui_->cxButton6;
+    QPushButton *button = program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6;
     if (cross_->programPreviewRunning()) {
         cross_->stopProgramPreview();
         previewProgram_ = -1;
@@ -1579,7 +1579,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
         return;
     // Through the brightness settings window when it is there, so its radio buttons follow.
     auto *brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"));
-    const QuickBrightnessResult result =
+    const schedule::QuickBrightnessResult result =
         brightform ? brightform->applyQuickButton(buttonIndex)
                    : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
                                                 buttonIndex);
@@ -1610,7 +1610,7 @@ void Ttpform::markBrightness(int levelIndex) {
 
 void Ttpform::openFaq() {
     const std::string language = app_.settings.language();
-    const auto relative = faqDocumentPath(language);
+    const auto relative = app::faqDocumentPath(language);
     if (!relative) {
         noticeText("NoFaqForLanguage", {toQString(language)});
         return;
@@ -1645,10 +1645,10 @@ void Ttpform::animationsApplied(int program, int, bool anyChecked) {
         setListControls(program, true);
         setListControls(1 - program, false);
     }
-    (program == kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
-    (program == kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
-    (program == kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
-    (program == kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
+    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
+    (program == program::kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
+    (program == program::kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
     refreshBrightness();
     refreshLists();
     refreshPanel();
@@ -1664,24 +1664,24 @@ void Ttpform::deleteProfiles() {
 // ---------------------------------------------------------------------------------------------
 // Sending
 
-void Ttpform::sendActive(SendJobKind kind) {
+void Ttpform::sendActive(app::SendJobKind kind) {
     if (flow_->busy()) {
         noticeText("SendRunning");
         return;
     }
-    const int program = app_.ActiveProgram < 0 ? kNormalProgram : app_.ActiveProgram;
-    if (DeviceProfiles(app_.programFolder).list().empty()) {
+    const int program = app_.ActiveProgram < 0 ? program::kNormalProgram : app_.ActiveProgram;
+    if (app::DeviceProfiles(app_.programFolder).list().empty()) {
         noticeText("AddSignFirst");
         return;
     }
-    if (kind == SendJobKind::Full && app_.displayProgram(program).committedCount() == 0) {
+    if (kind == app::SendJobKind::Full && app_.displayProgram(program).committedCount() == 0) {
         noticeText("NothingToSend");
         return;
     }
     // The whole flow: device selection when needed, the questions, detection, the progress
     // window; the job records the history entry.
-    if (kind == SendJobKind::Full)
-        flow_->startProgramSend(program == kSpecialProgram);
+    if (kind == app::SendJobKind::Full)
+        flow_->startProgramSend(program == program::kSpecialProgram);
     else
         flow_->startKindSend(kind);
 }
@@ -1690,7 +1690,7 @@ void Ttpform::handleShellMessage(const QString &text) {
     // The history window carries the messages out and says what it did.
     auto *history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
     if (!history) {
-        emit shellMessageHandled(text, shellActionOf(toStdString(text)) == ShellAction::Ignore
+        emit shellMessageHandled(text, app::shellActionOf(toStdString(text)) == app::ShellAction::Ignore
                                            ? QStringLiteral("ignored")
                                            : QStringLiteral("no history window"));
         return;

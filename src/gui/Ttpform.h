@@ -60,7 +60,7 @@ class Ttpform final : public QMainWindow {
     using FileChooser = std::function<QString(bool save, const QString &folder)>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
-    ProgramEditor &editor() { return editor_; }
+    animations::ProgramEditor &editor() { return editor_; }
     CrossPreview *cross() const { return cross_; }
     // The send-flow windows (port dialog, master/slave dialog, progress, port error ...).
     SendFlow &sendFlow() { return *flow_; }
@@ -73,7 +73,7 @@ class Ttpform final : public QMainWindow {
     bool showWindow(const char *className, bool modal);
 
     // The send flow of the program being edited (the send buttons and "SET TIME").
-    void sendActive(SendJobKind kind);
+    void sendActive(app::SendJobKind kind);
     // Saves the program being edited into its family's project folder ("Enregistrer").
     bool saveProgram();
     // Opens a saved program ("Guide" after the question which program).
@@ -123,9 +123,9 @@ class Ttpform final : public QMainWindow {
     // Rebuilds the animation list (its names follow the language) for the confirmed signs.
     void reloadAnimationList();
     void setListControls(int program, bool enabled);
-    void kindButton(TLedProgram kind);
-    void afterRowCreated(TLedProgram kind);
-    void colourKindButton(TLedProgram kind);
+    void kindButton(program::TLedProgram kind);
+    void afterRowCreated(program::TLedProgram kind);
+    void colourKindButton(program::TLedProgram kind);
     void commitRow();
     void selectRowOf(int program, int index);
     void deleteRow(int program);
@@ -136,7 +136,7 @@ class Ttpform final : public QMainWindow {
     void refreshLists();
     void refreshPanel();
     void startRowPreview();
-    void fillEffectList(const PropertyPanel &panel);
+    void fillEffectList(const animations::PropertyPanel &panel);
     void textChanged();
     void linesChanged();
     bool fiveBySevenKey(QObject *editor, QKeyEvent *event);
@@ -153,12 +153,12 @@ class Ttpform final : public QMainWindow {
     QString defaultProjectFolder(int program) const;
 
     GuiContext &context_;
-    AppContext &app_;
+    services::AppContext &app_;
     Windows &windows_;
     std::unique_ptr<Ui::tpform> ui_;
-    VariantTextRenderer renderer_;
-    ProgramEditor editor_;
-    BrightnessProfileEditor brightness_;
+    program::VariantTextRenderer renderer_;
+    animations::ProgramEditor editor_;
+    schedule::BrightnessProfileEditor brightness_;
     CrossPreview *cross_ = nullptr;
     QMovie *movie_ = nullptr;
     TfrmMessage *warning_ = nullptr;

@@ -5,11 +5,11 @@
 namespace halvane::sim {
 
 std::string toCompactHex(ByteView bytes) {
-    return toHex(bytes);
+    return bytes::toHex(bytes);
 }
 
 std::string toSpacedHex(ByteView bytes) {
-    return toHex(bytes, HexCase::Upper, " ");
+    return toHex(bytes, bytes::HexCase::Upper, " ");
 }
 
 std::string textOf(ByteView bytes) {

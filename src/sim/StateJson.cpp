@@ -13,7 +13,7 @@ template <typename T> nlohmann::json orNull(const std::optional<T>& value) {
 
 nlohmann::json imageToJson(const ReceivedImage& image) {
     nlohmann::json j{{"size", image.bytes.size()},
-                     {"sha256", sha256Hex(image.bytes, HexCase::Upper)},
+                     {"sha256", sha256Hex(image.bytes, bytes::HexCase::Upper)},
                      {"blocks", image.blocks},
                      {"complete", image.complete}};
     return j;

@@ -253,13 +253,13 @@ int main(int argc, char **argv) {
         return 2;
     }
     const fs::path settingsFolder = argv[1];
-    if (!fs::is_regular_file(settingsFolder / Settings::kFileName)) {
-        std::cerr << "halvane-make-previews: no " << Settings::kFileName << " in "
+    if (!fs::is_regular_file(settingsFolder / halvane::app::Settings::kFileName)) {
+        std::cerr << "halvane-make-previews: no " << halvane::app::Settings::kFileName << " in "
                   << settingsFolder.string() << "\n";
         return 1;
     }
-    const Settings settings(settingsFolder);
-    AnimationCatalogue catalogue = initialCatalogue(settings.section("Animination"));
+    const halvane::app::Settings settings(settingsFolder);
+    halvane::animations::AnimationCatalogue catalogue = halvane::animations::initialCatalogue(settings.section("Animination"));
     catalogue.languageAnimations = settings.getString("GBAnimination", "LanguageAni");
     if (catalogue.numbers.empty()) {
         std::cerr << "halvane-make-previews: the settings file enables no animation\n";

@@ -13,7 +13,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<ProjectRecord> twoRows() {
-    std::vector<ProjectRecord> rows(2);
+std::vector<program::ProjectRecord> twoRows() {
+    std::vector<program::ProjectRecord> rows(2);
     for (int i = 0; i < 2; ++i) {
         rows[static_cast<std::size_t>(i)].index = std::to_string(i);
         rows[static_cast<std::size_t>(i)].caption = "Row " + std::to_string(i);
@@ -36,13 +36,13 @@ std::vector<ProjectRecord> twoRows() {
 }
 
 // A program folder with a brightness entry (id 1) and a special program entry (id 2).
-std::int64_t record(const fs::path &home, HistoryEntryType type) {
-    VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 0, 2}};
-    auto store = HistoryStore::open(home, clock);
+std::int64_t record(const fs::path &home, program::HistoryEntryType type) {
+    app::VirtualClock clock{app::LocalTime{2024, 3, 5, 14, 30, 0, 2}};
+    auto store = program::HistoryStore::open(home, clock);
     EXPECT_TRUE(store.ok()) << errorText(store);
-    HistoryEntryInput in;
+    program::HistoryEntryInput in;
     in.type = type;
-    in.name = type == HistoryEntryType::Brightness ? "BRIGHTNESS" : "Programme special";
+    in.name = type == program::HistoryEntryType::Brightness ? "BRIGHTNESS" : "Programme special";
     in.signs = {"LD010-0001", "HD020-0002"};
     in.bright = 4;
     in.brightAuto = 0;
@@ -58,8 +58,8 @@ std::int64_t record(const fs::path &home, HistoryEntryType type) {
 TEST(CliHistory, ListShowReplayAndDeleteAll) {
     TempDir home;
     EXPECT_EQ(runCli(home.path(), {"history", "list"}).out, ""); // no history yet
-    const auto bright = record(home.path(), HistoryEntryType::Brightness);
-    const auto special = record(home.path(), HistoryEntryType::SpecialProgram);
+    const auto bright = record(home.path(), program::HistoryEntryType::Brightness);
+    const auto special = record(home.path(), program::HistoryEntryType::SpecialProgram);
 
     const auto list = runCli(home.path(), {"history", "list"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
@@ -78,10 +78,10 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
     const auto replay = runCli(home.path(), {"history", "replay", std::to_string(special), "--out",
                                              (home / "restored.db").string()});
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
-    const auto restored = readProjectTable(home / "restored.db");
+    const auto restored = program::readProjectTable(home / "restored.db");
     ASSERT_TRUE(restored.ok()) << errorText(restored);
     EXPECT_EQ(restored.value(), twoRows());
-    IniFile ini(home / "tiaoping.ini");
+    app::IniFile ini(home / "tiaoping.ini");
     EXPECT_EQ(ini.readInteger("bright", "Sbright", -1), 4);
     EXPECT_EQ(ini.readInteger("bright", "Sbrightauto", -1), 0);
     EXPECT_EQ(ini.readString("time", "SpecialTimeYear1", ""), "01-02-2030");
@@ -114,10 +114,10 @@ const std::string kEntrySpecial =
 // pairs that differ from every entry's.
 void writeSettings(const fs::path &home) {
     fs::create_directories(home);
-    IniFile ini(home / "tiaoping.ini");
-    auto values = weekScheduleSettingValues(WeekSchedule::fromText(kSettingsWeek));
+    app::IniFile ini(home / "tiaoping.ini");
+    auto values = weekScheduleSettingValues(schedule::WeekSchedule::fromText(kSettingsWeek));
     const auto special = specialPeriodSettingValues(
-        std::get<SpecialPeriods>(readSpecialPeriodText(kSettingsSpecial)));
+        std::get<schedule::SpecialPeriods>(schedule::readSpecialPeriodText(kSettingsSpecial)));
     values.insert(values.end(), special.begin(), special.end());
     values.insert(values.end(), {{"bright", "brightauto", "2"},
                                  {"bright", "bright", "3"},
@@ -126,11 +126,11 @@ void writeSettings(const fs::path &home) {
     ASSERT_TRUE(ini.writeMany(values));
 }
 
-std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool specialProgram = false) {
-    VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 0, 2}};
-    auto store = HistoryStore::open(home, clock);
+std::int64_t recordEntry(const fs::path &home, program::HistoryEntryType type, bool specialProgram = false) {
+    app::VirtualClock clock{app::LocalTime{2024, 3, 5, 14, 30, 0, 2}};
+    auto store = program::HistoryStore::open(home, clock);
     EXPECT_TRUE(store.ok()) << errorText(store);
-    HistoryEntryInput in;
+    program::HistoryEntryInput in;
     in.type = type;
     in.specialProgram = specialProgram;
     in.name = "entry";
@@ -139,7 +139,7 @@ std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool speci
     in.brightAuto = 1;
     in.normalSchedule = kEntryWeek;
     in.specialSchedule = kEntrySpecial;
-    if (type == HistoryEntryType::NormalProgram || type == HistoryEntryType::SpecialProgram)
+    if (type == program::HistoryEntryType::NormalProgram || type == program::HistoryEntryType::SpecialProgram)
         in.program = twoRows();
     const auto id = (*store)->recordEntry(in);
     EXPECT_TRUE(id.ok()) << errorText(id);
@@ -149,13 +149,13 @@ std::int64_t recordEntry(const fs::path &home, HistoryEntryType type, bool speci
 void runSql(const fs::path &home, std::string statement, std::int64_t id) {
     for (std::size_t at; (at = statement.find("$ID")) != std::string::npos;)
         statement.replace(at, 3, std::to_string(id));
-    sqlite::Database db(home / "history.db", false, false, 0);
+    program::sqlite::Database db(home / "history.db", false, false, 0);
     db.execute(statement);
 }
 
 std::string section(const fs::path &home, const char *name) {
     std::string text;
-    for (const auto &[key, value] : IniFile(home / "tiaoping.ini").readSection(name))
+    for (const auto &[key, value] : app::IniFile(home / "tiaoping.ini").readSection(name))
         text += key + "=" + value + "\n";
     return text;
 }
@@ -163,22 +163,22 @@ std::string section(const fs::path &home, const char *name) {
 TEST(CliHistory, AReplayThatFailsWritesNothingItDidNotRead) {
     struct Case {
         const char *name;
-        HistoryEntryType type;
+        program::HistoryEntryType type;
         std::string damage;
         bool brightnessRestored; // the normal pair, read before the failure
     };
     const Case cases[] = {
-        {"program without its schedule row", HistoryEntryType::NormalProgram,
+        {"program without its schedule row", program::HistoryEntryType::NormalProgram,
          "DELETE FROM NormalTimePeriod WHERE ID = $ID", true},
-        {"program whose time is in another form", HistoryEntryType::NormalProgram,
+        {"program whose time is in another form", program::HistoryEntryType::NormalProgram,
          "UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID", false},
-        {"brightness without its row", HistoryEntryType::Brightness,
+        {"brightness without its row", program::HistoryEntryType::Brightness,
          "DELETE FROM Bright WHERE ID = $ID", false},
-        {"special program with a damaged sign table", HistoryEntryType::SpecialProgram,
+        {"special program with a damaged sign table", program::HistoryEntryType::SpecialProgram,
          "DROP TABLE Sn; CREATE TABLE Sn (Num INTEGER PRIMARY KEY, ID INTEGER);"
          "INSERT INTO Sn (ID) VALUES ($ID)",
          false},
-        {"opening hours cut short", HistoryEntryType::Schedule,
+        {"opening hours cut short", program::HistoryEntryType::Schedule,
          "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID", false},
     };
     for (const Case &c : cases) {
@@ -194,7 +194,7 @@ TEST(CliHistory, AReplayThatFailsWritesNothingItDidNotRead) {
         EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.out << r.err;
         EXPECT_EQ(section(home.path(), "time"), time) << c.name;
         if (c.brightnessRestored) {
-            IniFile ini(home / "tiaoping.ini");
+            app::IniFile ini(home / "tiaoping.ini");
             EXPECT_EQ(ini.readString("bright", "brightauto", ""), "1") << c.name;
             EXPECT_EQ(ini.readString("bright", "bright", ""), "1") << c.name;
             EXPECT_NE(r.err.find("restored before that: the brightness of the normal program"),
@@ -213,14 +213,14 @@ TEST(CliHistory, SpecialProgramSendsReplayIntoTheSpecialProgram) {
     const std::string before = section(home.path(), "time");
 
     // Special periods sent alone: restored into the special periods, the week stays.
-    const auto periods = recordEntry(home.path(), HistoryEntryType::Schedule, true);
+    const auto periods = recordEntry(home.path(), program::HistoryEntryType::Schedule, true);
     const auto shown = runCli(home.path(), {"history", "show", std::to_string(periods)});
     EXPECT_EQ(shown.exitCode, 0) << shown.err;
     EXPECT_NE(shown.out.find("program=special\n"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("schedule=" + kEntrySpecial + "\n"), std::string::npos) << shown.out;
     const auto replayed = runCli(home.path(), {"history", "replay", std::to_string(periods)});
     EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
-    IniFile ini(home / "tiaoping.ini");
+    app::IniFile ini(home / "tiaoping.ini");
     EXPECT_EQ(ini.readString("time", "SpecialTimeYear1", ""), "10-03-2030");
     EXPECT_EQ(ini.readString("time", "SpecialTime1", ""), "08");
     EXPECT_EQ(ini.readString("time", "SpecialTimeCheck2", ""), "1");
@@ -228,7 +228,7 @@ TEST(CliHistory, SpecialProgramSendsReplayIntoTheSpecialProgram) {
     EXPECT_EQ(ini.readString("time", "non-stop1", ""), "0");
 
     // The brightness of the special program sent alone: restored as Sbright/Sbrightauto.
-    const auto brightness = recordEntry(home.path(), HistoryEntryType::Brightness, true);
+    const auto brightness = recordEntry(home.path(), program::HistoryEntryType::Brightness, true);
     EXPECT_EQ(runCli(home.path(), {"history", "replay", std::to_string(brightness)}).exitCode, 0);
     EXPECT_EQ(ini.readString("bright", "Sbrightauto", ""), "1");
     EXPECT_EQ(ini.readString("bright", "Sbright", ""), "1");
@@ -237,7 +237,7 @@ TEST(CliHistory, SpecialProgramSendsReplayIntoTheSpecialProgram) {
 
     // An opening-hours entry without a schedule text restores nothing.
     const std::string settings = home.read("tiaoping.ini");
-    const auto empty = recordEntry(home.path(), HistoryEntryType::Schedule);
+    const auto empty = recordEntry(home.path(), program::HistoryEntryType::Schedule);
     runSql(home.path(), "UPDATE NormalTimePeriod SET time1 = '' WHERE ID = $ID", empty);
     const auto refused = runCli(home.path(), {"history", "replay", std::to_string(empty)});
     EXPECT_EQ(refused.exitCode, 1) << refused.out;
@@ -249,8 +249,8 @@ TEST(CliHistory, SpecialProgramSendsReplayIntoTheSpecialProgram) {
 TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
     TempDir home;
     writeSettings(home.path());
-    recordEntry(home.path(), HistoryEntryType::Clock);
-    const auto id = recordEntry(home.path(), HistoryEntryType::NormalProgram);
+    recordEntry(home.path(), program::HistoryEntryType::Clock);
+    const auto id = recordEntry(home.path(), program::HistoryEntryType::NormalProgram);
     runSql(home.path(), "UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID", id);
 
     const auto shown = runCli(home.path(), {"history", "show", std::to_string(id)});
@@ -261,7 +261,7 @@ TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
     EXPECT_NE(shown.err.find("17/12/2026 01:46"), std::string::npos) << shown.err;
 
     // A schedule text that is not whole is shown as stored, and said to be unusable.
-    const auto cut = recordEntry(home.path(), HistoryEntryType::Schedule);
+    const auto cut = recordEntry(home.path(), program::HistoryEntryType::Schedule);
     runSql(home.path(), "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID",
            cut);
     const auto shownCut = runCli(home.path(), {"history", "show", std::to_string(cut)});

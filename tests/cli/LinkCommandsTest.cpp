@@ -32,7 +32,7 @@ TEST(CliMaster, SetAndUnsetStoreTheChoiceInTheSettings) {
         const CliResult r = runCli(home.path(), args);
         EXPECT_EQ(r.exitCode, 1) << c.command[1] << ": no sign could be told";
         EXPECT_NE(r.err.find("No such device"), std::string::npos) << r.err;
-        const IniFile settings(home / "tiaoping.ini");
+        const app::IniFile settings(home / "tiaoping.ini");
         EXPECT_EQ(settings.readString("mainled", "isenable", "missing"), c.isenable)
             << c.command[1];
         EXPECT_EQ(settings.readString("mainled", "master", "missing"), c.master) << c.command[1];
@@ -68,7 +68,7 @@ TEST(CliPortDialog, CommandsStoreTheButtonsKeysBeforeSending) {
         const CliResult r = runCli(home.path(), args);
         EXPECT_EQ(r.exitCode, 1) << c.command[0] << ": the sign cannot be reached";
         EXPECT_NE(r.err.find("No such device"), std::string::npos) << r.err;
-        const IniFile settings(home / "tiaoping.ini");
+        const app::IniFile settings(home / "tiaoping.ini");
         for (const auto &[key, value] : storedValues) {
             const auto changed = c.changed.find(key);
             EXPECT_EQ(settings.readString("system", key, "missing"),

@@ -123,7 +123,7 @@ void storeWeek(const TempDir& dir) {
                                                           {"NormalStartth", "07"},
                                                           {"NormalStarttm", "05"}})
         values.emplace_back("time", key, value);
-    const auto written = IniFile(dir / "home" / "tiaoping.ini").writeMany(values);
+    const auto written = app::IniFile(dir / "home" / "tiaoping.ini").writeMany(values);
     ASSERT_TRUE(written) << written.error().message;
 }
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
@@ -176,4 +176,4 @@ TEST(UpgradeE2E, LoadHandsThePackageToTheExternalUpgrader) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

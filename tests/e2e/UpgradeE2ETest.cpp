@@ -18,7 +18,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,9 +30,9 @@ constexpr const char* kSign = "LD012-3456";
 // Real time for the line (a data block of about 1 KB keeps it busy for over a second), but the
 // sign's pauses of five seconds and more after a firmware and after the animations pass at
 // once: they only give a real sign time to write its flash.
-class ShortPauseClock final : public Clock {
+class ShortPauseClock final : public app::Clock {
 public:
-    LocalTime localNow() const override { return system_.localNow(); }
+    app::LocalTime localNow() const override { return system_.localNow(); }
     std::int64_t steadyMs() const override { return system_.steadyMs() + skipped_; }
     void sleepMs(std::int64_t ms) override {
         if (ms >= 5000)
@@ -43,7 +43,7 @@ public:
     std::int64_t skipped() const { return skipped_; }
 
 private:
-    SystemClock system_;
+    app::SystemClock system_;
     std::int64_t skipped_ = 0;
 };
 
@@ -90,9 +90,9 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
                                "--dump-dir", (dir / "dumps").string(), "--state",
                                (dir / "state.json").string()});
     ShortPauseClock clock;
-    AppContext context(dir / "home", clock);
+    services::AppContext context(dir / "home", clock);
     Silent observer;
-    link::SignTransport transport(clock, link::PosixSerialPort::factory(clock), observer);
+    link::SignTransport transport(clock, platform::PosixSerialPort::factory(clock), observer);
     transport.setPortPath(sim.linkPath());
     link::CommandSenders senders(transport);
     TransportUpgradeLink upgradeLink(senders);
@@ -114,10 +114,10 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     test::expectNoViolations(dir / "state.json");
     const auto state = test::readJson(dir / "state.json");
     EXPECT_EQ(state["signs"][kSign]["service"], nlohmann::json::array({1, 70, 1, 24}));
-    EXPECT_EQ(IniFile(dir / "home/language/ENGLISH.ini")
+    EXPECT_EQ(app::IniFile(dir / "home/language/ENGLISH.ini")
                   .readString("Translations", "filetypeForm.ComboBox2Items.4", ""),
               "Stars");
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -53,7 +53,7 @@ class CrossPreviewTest : public QObject {
 
   private slots:
     void timeRowFollowsTheEngine() {
-        VirtualClock clock(LocalTime{2024, 3, 5, 9, 5, 0, 2});
+        halvane::app::VirtualClock clock(halvane::app::LocalTime{2024, 3, 5, 9, 5, 0, 2});
         gui::CrossPreview widget(clock);
         render::CrossPicture reference;
         render::PreviewEngine engine(reference, clock);
@@ -78,18 +78,18 @@ class CrossPreviewTest : public QObject {
 
     void textRowAndInverseFollowTheEngine() {
         test::TempDir dir;
-        VariantTextRenderer renderer(dir.path());
-        DisplayItem row;
+        halvane::program::VariantTextRenderer renderer(dir.path());
+        halvane::program::DisplayItem row;
         row.datastring = "GARDE";
         row.fontsize = 12;
         row.showlab_1 = 0x80;
         row.dirstr = (dir / "Texte.0_0.bmp").string();
-        QVERIFY(writeBlackBitmap(row.dirstr, 48, 16).ok());
+        QVERIFY(halvane::program::writeBlackBitmap(row.dirstr, 48, 16).ok());
         renderer.renderTextRow(row, {});
         const render::Bitmap ld0 =
-            render::readBmpFile(variantBitmapPath(row.dirstr, "LD0")).value();
+            render::readBmpFile(halvane::program::variantBitmapPath(row.dirstr, "LD0")).value();
 
-        VirtualClock clock;
+        halvane::app::VirtualClock clock;
         gui::CrossPreview widget(clock);
         render::CrossPicture reference;
         render::PreviewEngine engine(reference, clock);
@@ -103,7 +103,7 @@ class CrossPreviewTest : public QObject {
     }
 
     void drawnLargerStaysCrisp() {
-        VirtualClock clock;
+        halvane::app::VirtualClock clock;
         gui::CrossPreview widget(clock);
         widget.engine().setCrossOption(true);
         widget.resize(2 * gui::CrossPreview::kPicture, 2 * gui::CrossPreview::kPicture);

@@ -100,8 +100,8 @@ class RowCreationWindowsTest : public QObject {
         list->item(hd)->setCheckState(Qt::Checked);
         for (int i = 0; i < list->count(); ++i)
             QCOMPARE(list->item(i)->checkState() == Qt::Checked, i == hd);
-        QCOMPARE(style->confirm(), std::optional<int>(halvane::familyIndex("FP010-0001")));
-        QCOMPARE(f.app().deviceSelection.signTypeId, halvane::familyIndex("FP010-0001"));
+        QCOMPARE(style->confirm(), std::optional<int>(halvane::app::familyIndex("FP010-0001")));
+        QCOMPARE(f.app().deviceSelection.signTypeId, halvane::app::familyIndex("FP010-0001"));
     }
 
     void deletingProfilesKeepsTheStyleKey() {

@@ -82,9 +82,9 @@ class ModalAnswerer {
 };
 
 // The program folder's history entries, newest first.
-std::vector<halvane::HistoryListEntry> historyOf(AppFixture &f) {
-    halvane::SystemClock clock;
-    auto store = halvane::HistoryStore::open(f.folder(), clock, {true});
+std::vector<halvane::program::HistoryListEntry> historyOf(AppFixture &f) {
+    halvane::app::SystemClock clock;
+    auto store = halvane::program::HistoryStore::open(f.folder(), clock, {true});
     if (!store.ok() || !*store)
         return {};
     return (*store)->ShowAllList().valueOr({});
@@ -106,7 +106,7 @@ class SendEndToEndTest : public QObject {
         f.app().portSelection.manualPort = true;
 
         f.click("btn11");
-        QCOMPARE(f.app().ActiveProgram, halvane::kNormalProgram);
+        QCOMPARE(f.app().ActiveProgram, halvane::program::kNormalProgram);
         f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("GARDE"));
         f.click("OK");
         // Two animations through the animation selection (a left press on the animation

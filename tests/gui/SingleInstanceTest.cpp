@@ -87,12 +87,12 @@ QString home(const TempDir &dir) {
 
 // A history of one normal program (2 rows, entry 1) and one special program (3 rows, entry 2).
 void writeHistory(const TempDir &dir) {
-    halvane::VirtualClock clock(halvane::LocalTime{2026, 12, 16, 18, 0, 0, 3});
-    auto store = std::move(halvane::HistoryStore::open(dir.path(), clock)).value();
+    halvane::app::VirtualClock clock(halvane::app::LocalTime{2026, 12, 16, 18, 0, 0, 3});
+    auto store = std::move(halvane::program::HistoryStore::open(dir.path(), clock)).value();
     for (const auto &[type, rows, name] :
-         {std::tuple{halvane::HistoryEntryType::NormalProgram, 2, "Ouvert"},
-          std::tuple{halvane::HistoryEntryType::SpecialProgram, 3, "Garde"}}) {
-        halvane::HistoryEntryInput in;
+         {std::tuple{halvane::program::HistoryEntryType::NormalProgram, 2, "Ouvert"},
+          std::tuple{halvane::program::HistoryEntryType::SpecialProgram, 3, "Garde"}}) {
+        halvane::program::HistoryEntryInput in;
         in.type = type;
         in.name = name;
         in.signs = {"LD010-0001"};
@@ -107,7 +107,7 @@ void writeHistory(const TempDir &dir) {
                              "080020000800200008002000"
                              "010";
         for (int i = 0; i < rows; ++i) {
-            halvane::ProjectRecord r;
+            halvane::program::ProjectRecord r;
             r.index = std::to_string(i);
             r.caption = std::string(name) + " " + std::to_string(i + 1);
             r.name = "7";

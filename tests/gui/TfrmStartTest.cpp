@@ -21,9 +21,9 @@ class TfrmStartTest : public QObject {
   private slots:
     void showsWhileEventsAreProcessed() {
         test::TempDir dir;
-        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
-        SystemClock clock;
-        AppContext context(dir.path(), clock);
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir.path(), clock);
         gui::GuiContext texts(context);
         gui::TfrmStart splash(texts);
         int litDuringPause = 0;

@@ -377,11 +377,11 @@ class TtpformTest : public QObject {
         AppFixture f;
         f.child<QAction>("BrightMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TfrmNewBright"))->isVisible());
-        QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Brightness);
+        QCOMPARE(f.app().sendJobKind, halvane::app::SendJobKind::Brightness);
         f.windows.find(QStringLiteral("TfrmNewBright"))->close();
         f.child<QAction>("HourMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TtimeForm"))->isVisible());
-        QCOMPARE(f.app().sendJobKind, halvane::SendJobKind::Schedule);
+        QCOMPARE(f.app().sendJobKind, halvane::app::SendJobKind::Schedule);
         f.windows.find(QStringLiteral("TtimeForm"))->close();
     }
 
@@ -435,7 +435,7 @@ class TtpformTest : public QObject {
         // A 1 x 1 GIF where the catalogue looks for the preview of animation 2.
         const auto &catalogue = f.app().animationCatalogue;
         const auto relative =
-            halvane::animationPreviewPath(catalogue, 2, false, f.app().settings.language());
+            halvane::animations::animationPreviewPath(catalogue, 2, false, f.app().settings.language());
         QVERIFY(relative.has_value());
         static const unsigned char gif[] = {
             'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1,  0,    0x80, 0, 0,    0, 0,

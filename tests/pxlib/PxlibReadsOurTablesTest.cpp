@@ -91,7 +91,7 @@ class PxlibTable {
 
 TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
     TempDir dir;
-    std::vector<ProjectRecord> rows(5);
+    std::vector<program::ProjectRecord> rows(5);
     for (int i = 0; i < 5; ++i) {
         auto &r = rows[static_cast<std::size_t>(i)];
         r.index = std::to_string(i);
@@ -112,7 +112,7 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
     PxlibTable px(path);
     ASSERT_TRUE(px.opened());
     ASSERT_EQ(px.records(), 5);
-    const auto &fields = projectTableFields();
+    const auto &fields = program::projectTableFields();
     ASSERT_EQ(px.fieldCount(), static_cast<int>(fields.size()));
     for (int i = 0; i < px.fieldCount(); ++i) {
         EXPECT_EQ(px.field(i)->px_fname, fields[static_cast<std::size_t>(i)].name);
@@ -125,7 +125,7 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
         ASSERT_FALSE(rec.empty()) << "record " << k;
         const int row = 4 - k; // descending order
         EXPECT_EQ(px.alpha(rec, 0), std::to_string(row));
-        EXPECT_EQ(px.alpha(rec, 1), utf8ToWindows1252("Öffnungszeiten " + std::to_string(row)));
+        EXPECT_EQ(px.alpha(rec, 1), app::utf8ToWindows1252("Öffnungszeiten " + std::to_string(row)));
         EXPECT_EQ(px.integer(rec, 4), row - 2);
         EXPECT_EQ(px.integer(rec, 6), 133);
         EXPECT_EQ(px.alpha(rec, 10), "241");
@@ -136,14 +136,14 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
 
 TEST(PxlibReadsOurTables, RecordsSpanningManyBlocksKeepTheirOrder) {
     TempDir dir;
-    paradox::Table t;
-    t.fields = {paradox::Field::alpha("name", 40), paradox::Field::longInteger("number"),
-                paradox::Field::logical("flag")};
+    program::paradox::Table t;
+    t.fields = {program::paradox::Field::alpha("name", 40), program::paradox::Field::longInteger("number"),
+                program::paradox::Field::logical("flag")};
     for (int i = 0; i < 500; ++i)
         t.records.push_back({"row " + std::to_string(i), std::int32_t{i * 1000 - 7}, i % 3 == 0});
     for (int blockKiB : {1, 2, 4}) {
         const auto path = dir / ("MANY" + std::to_string(blockKiB) + ".DB");
-        ASSERT_TRUE(paradox::writeTableFiles(path, t, blockKiB).ok());
+        ASSERT_TRUE(program::paradox::writeTableFiles(path, t, blockKiB).ok());
         PxlibTable px(path);
         ASSERT_TRUE(px.opened());
         ASSERT_EQ(px.records(), 500);

@@ -48,7 +48,7 @@ std::vector<CommandCase> commandCases() {
     const Bytes switchOff = digitsWithSumBody("2230");
     const Bytes switchOn = digitsWithSumBody("0700");
     const Bytes randomList = randomListBody(Bytes{3, 7, 12});
-    const Bytes clock = clockBody(LocalTime{2024, 3, 10, 9, 5, 7, 7});
+    const Bytes clock = clockBody(app::LocalTime{2024, 3, 10, 9, 5, 7, 7});
     return {
         {"set master", kSetMaster, setMasterBody("00000-0000"), {kAckOk}, "/master",
          "00000-0000"},

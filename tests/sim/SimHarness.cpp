@@ -211,8 +211,8 @@ RunResult runSimToEnd(const std::vector<std::string>& arguments) {
 
 link::Bytes exchange(const std::string& path, link::ByteView frame, std::size_t expected,
                      int timeoutMs) {
-    SystemClock clock;
-    link::PosixSerialPort port(clock);
+    app::SystemClock clock;
+    platform::PosixSerialPort port(clock);
     if (auto opened = port.open(path); !opened) {
         ADD_FAILURE() << opened.error().message;
         return {};
@@ -232,8 +232,8 @@ link::Bytes exchange(const std::string& path, link::ByteView frame, std::size_t 
 
 link::Bytes loggedExchange(const SimProcess& sim, link::ByteView frame) {
     const std::size_t answersBefore = sim.answersLogged();
-    SystemClock clock;
-    link::PosixSerialPort port(clock);
+    app::SystemClock clock;
+    platform::PosixSerialPort port(clock);
     if (auto opened = port.open(sim.linkPath()); !opened) {
         ADD_FAILURE() << opened.error().message;
         return {};

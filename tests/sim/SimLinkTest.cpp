@@ -145,8 +145,8 @@ TEST(SimLink, HangupAfterClosesTheLine) {
     EXPECT_EQ(exchange(sim.linkPath(), brightness(kSignA), 1), Bytes{kAckOk});
     // The application keeps the line open after the second frame; the simulator hangs up on
     // it (its answer to that frame may be lost with the line), so the next write fails.
-    SystemClock clock;
-    PosixSerialPort port(clock);
+    halvane::app::SystemClock clock;
+    halvane::platform::PosixSerialPort port(clock);
     ASSERT_TRUE(port.open(sim.linkPath()).ok());
     for (std::uint8_t b : brightness(kSignA))
         port.writeByte(b);
@@ -163,8 +163,8 @@ TEST(SimLink, AnswersWaitForTheWireTimeAndTheLatency) {
     test::SimProcess sim(dir, {"--sign", kSignA, "--latency", "150", "--fault", "slow=100"});
     Bytes frame = brightness(kSignA);
     ASSERT_EQ(frame.size(), 19u);
-    SystemClock clock;
-    PosixSerialPort port(clock);
+    halvane::app::SystemClock clock;
+    halvane::platform::PosixSerialPort port(clock);
     ASSERT_TRUE(port.open(sim.linkPath()).ok());
     auto start = std::chrono::steady_clock::now();
     for (std::uint8_t b : frame)

@@ -24,8 +24,8 @@ const std::string kSign = "12345-6789";
 // Sends one upload as the application does: one opening, the preamble once, then the frames
 // (each waiting for its acknowledgement), then the lone trailer. Returns the answers.
 std::vector<Bytes> upload(const std::string& path, const std::vector<Bytes>& frames) {
-    SystemClock clock;
-    PosixSerialPort port(clock);
+    halvane::app::SystemClock clock;
+    halvane::platform::PosixSerialPort port(clock);
     EXPECT_TRUE(port.open(path).ok());
     port.purgeReceive();
     for (std::uint8_t b : kPreamble)
@@ -177,8 +177,8 @@ TEST(SimProgram, ItemWithWrongChecksumIsNotAnsweredAndItsRetryIs) {
     Bytes good = item(1, 0x20, 0x01, {0x20});
     Bytes bad = good;
     bad[bad.size() - 3] ^= 0x01;
-    SystemClock clock;
-    PosixSerialPort port(clock);
+    halvane::app::SystemClock clock;
+    halvane::platform::PosixSerialPort port(clock);
     ASSERT_TRUE(port.open(sim.linkPath()).ok());
     for (std::uint8_t b : kPreamble)
         port.writeByte(b);

@@ -19,7 +19,7 @@ namespace halvane::test {
 
 class FakeLine {
   public:
-    explicit FakeLine(const Clock &clock) : clock_(clock) {}
+    explicit FakeLine(const app::Clock &clock) : clock_(clock) {}
 
     // --- the far side (the sign) ---
     // Queues bytes for the application, visible delayMs after now on the clock.
@@ -72,7 +72,7 @@ class FakeLine {
   private:
     void deliverDue();
 
-    const Clock &clock_;
+    const app::Clock &clock_;
     mutable std::mutex mutex_;
     link::Bytes received_;
     std::multimap<std::int64_t, link::Bytes> pending_;
@@ -117,13 +117,13 @@ class FakeSerialPort final : public link::SerialPort {
 // Device paths and their lines; the factory hands out ports that open them.
 class FakePorts {
   public:
-    explicit FakePorts(const Clock &clock) : clock_(clock) {}
+    explicit FakePorts(const app::Clock &clock) : clock_(clock) {}
     FakeLine &add(const std::string &path);
     FakeLine *find(const std::string &path);
     link::SerialPortFactory factory();
 
   private:
-    const Clock &clock_;
+    const app::Clock &clock_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<FakeLine>> lines_;
 };

@@ -12,9 +12,9 @@
 
 namespace halvane::test {
 
-class ParallelVirtualClock final : public Clock {
+class ParallelVirtualClock final : public app::Clock {
   public:
-    LocalTime localNow() const override { return LocalTime{2024, 3, 5, 14, 30, 0, 2}; }
+    app::LocalTime localNow() const override { return app::LocalTime{2024, 3, 5, 14, 30, 0, 2}; }
     std::int64_t steadyMs() const override {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = own_.find(std::this_thread::get_id());

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::animations {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::string> splitListPieces(std::string_view text) {
     return pieces;
 }
 
-Result<std::vector<int>> parseListKey(const Settings &settings, std::string_view key) {
+Result<std::vector<int>> parseListKey(const app::Settings &settings, std::string_view key) {
     auto numbers = parseAnimationNumberList(settings.getString("AnimationList", key));
     if (!numbers)
         return Error{ErrorKind::Damaged, settings.path().string(),
@@ -108,7 +108,7 @@ Result<std::vector<int>> parseAnimationNumberList(std::string_view text) {
     return numbers;
 }
 
-std::vector<int> animationCodeTable(const IniEntries &animinationSection) {
+std::vector<int> animationCodeTable(const app::IniEntries &animinationSection) {
     std::vector<int> table;
     for (std::size_t i = 1; i < animinationSection.size(); ++i) {
         const auto &[key, value] = animinationSection[i];
@@ -125,7 +125,7 @@ std::vector<int> animationCodeTable(const IniEntries &animinationSection) {
     return table;
 }
 
-AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
+AnimationCatalogue initialCatalogue(const app::IniEntries &animinationSection) {
     AnimationCatalogue catalogue;
     catalogue.numbers = animationCodeTable(animinationSection);
     if (catalogue.size() > kMaxCatalogueEntries)
@@ -135,7 +135,7 @@ AnimationCatalogue initialCatalogue(const IniEntries &animinationSection) {
     return catalogue;
 }
 
-Result<void> GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
+Result<void> GetAnimationList(AnimationCatalogue &catalogue, const app::Settings &settings,
                               const std::filesystem::path &programFolder, int lgb_hdid,
                               bool lFPIsExist) {
     AnimationCatalogue rebuilt;
@@ -206,4 +206,4 @@ std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalog
     return isStatic ? base / "S" / file : base / file;
 }
 
-} // namespace halvane
+}  // namespace halvane::animations

@@ -11,9 +11,11 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
-
+namespace halvane::app {
 class Settings;
+}
+
+namespace halvane::animations {
 
 inline constexpr int kMaxCatalogueEntries = 200;
 
@@ -53,17 +55,17 @@ std::string zeroPadded(int number, int digits);
 // line whose value ends in "1" contributes the number written in its key from the 10th
 // character on ("Animation12=1" gives 12), in file order. Lines whose key carries no number
 // there are left out.
-std::vector<int> animationCodeTable(const IniEntries &animinationSection);
+std::vector<int> animationCodeTable(const app::IniEntries &animinationSection);
 
 // The catalogue read at start-up: the code table, each entry named "Animination " followed by
 // its position.
-AnimationCatalogue initialCatalogue(const IniEntries &animinationSection);
+AnimationCatalogue initialCatalogue(const app::IniEntries &animinationSection);
 
 // GetAnimationList: rebuilds the catalogue, random groups and names for the sign family class
 // lgb_hdid (SignTypeId) and whether a class-0 sign is in use. The catalogue is replaced only
 // when the rebuild succeeds; a list piece that is not a number fails as Damaged, naming the
 // settings file and key, and leaves `catalogue` as it was.
-Result<void> GetAnimationList(AnimationCatalogue &catalogue, const Settings &settings,
+Result<void> GetAnimationList(AnimationCatalogue &catalogue, const app::Settings &settings,
                               const std::filesystem::path &programFolder, int lgb_hdid,
                               bool lFPIsExist);
 
@@ -75,4 +77,4 @@ std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalog
                                                           std::string_view language,
                                                           std::string_view extension = "gif");
 
-} // namespace halvane
+}  // namespace halvane::animations

@@ -2,7 +2,7 @@
 
 #include "core/i18n/LanguageFiles.h"
 
-namespace halvane {
+namespace halvane::animations {
 
 namespace {
 
@@ -13,7 +13,7 @@ constexpr const char *kBuiltInKindCaptions[] = {"Texte", "Texte 5x7", "Animation
 
 AnimationLanguageTexts::AnimationLanguageTexts(const std::filesystem::path &programFolder,
                                                std::string_view language) {
-    document_ = LanguageFile::load(languageFolder(programFolder), language).document();
+    document_ = i18n::LanguageFile::load(i18n::languageFolder(programFolder), language).document();
 }
 
 std::optional<std::string> AnimationLanguageTexts::translation(const std::string &key) const {
@@ -37,4 +37,4 @@ std::string AnimationLanguageTexts::outlineSizeCaption() const {
     return translation("tpform.cbb1Items.3").value_or("");
 }
 
-} // namespace halvane
+}  // namespace halvane::animations

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::animations {
 
 class AnimationLanguageTexts {
   public:
     // Reads language/<language>.ini of the program folder; a missing file gives no texts.
     AnimationLanguageTexts(const std::filesystem::path &programFolder, std::string_view language);
-    explicit AnimationLanguageTexts(IniDocument document) : document_(std::move(document)) {}
+    explicit AnimationLanguageTexts(app::IniDocument document) : document_(std::move(document)) {}
 
     // "filetypeForm.ComboBox2Items." + index of section Translations; empty when absent.
     std::string animationName(int index) const;
@@ -28,7 +28,7 @@ class AnimationLanguageTexts {
 
   private:
     std::optional<std::string> translation(const std::string &key) const;
-    IniDocument document_;
+    app::IniDocument document_;
 };
 
-} // namespace halvane
+}  // namespace halvane::animations

@@ -11,14 +11,14 @@
 #include <cctype>
 #include <filesystem>
 
-namespace halvane {
+namespace halvane::animations {
 
 namespace {
 
 // A row of the type chooser's picture kind: code 42, its text the file name of the bitmap it
 // shows. An animation row at catalogue position 42 carries an animation name instead.
-bool isPictureRow(const DisplayItem &row) {
-    if (row.nameint != kind_code::kPicture || row.dirstr.empty())
+bool isPictureRow(const program::DisplayItem &row) {
+    if (row.nameint != program::kind_code::kPicture || row.dirstr.empty())
         return false;
     const std::string file = std::filesystem::path(row.dirstr).filename().string();
     if (file.size() < 4 || row.datastring != file)
@@ -33,7 +33,7 @@ bool isPictureRow(const DisplayItem &row) {
 
 AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
     : context_(context), program_(program),
-      limit_(program == kSpecialProgram ? context.settings.getInt("system", "SpeAniTotal")
+      limit_(program == program::kSpecialProgram ? context.settings.getInt("system", "SpeAniTotal")
                                         : context.settings.getInt("system", "AniTotal")) {
     const AnimationCatalogue &catalogue = context_.animationCatalogue;
     const int count = std::min(catalogue.size(), kMaxSelectionEntries);
@@ -49,10 +49,10 @@ AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
         entry.data.datastring = entry.name;
         entries_.push_back(std::move(entry));
     }
-    const DisplayProgram &rows = context_.displayProgram(program_);
+    const program::DisplayProgram &rows = context_.displayProgram(program_);
     for (int r = 0; r < rows.committedCount(); ++r) {
-        const DisplayItem &row = rows.rows[static_cast<std::size_t>(r)];
-        if (!isAnimationCode(row.nameint))
+        const program::DisplayItem &row = rows.rows[static_cast<std::size_t>(r)];
+        if (!program::isAnimationCode(row.nameint))
             continue;
         if (!listsRow(row)) {
             ++keptRows_;
@@ -69,8 +69,8 @@ AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
         context_.RandomAnswer = 0;
 }
 
-bool AnimationSelection::listsRow(const DisplayItem &row) const {
-    return isAnimationCode(row.nameint) && row.nameint >= 1 &&
+bool AnimationSelection::listsRow(const program::DisplayItem &row) const {
+    return program::isAnimationCode(row.nameint) && row.nameint >= 1 &&
            row.nameint <= static_cast<int>(entries_.size()) && !isPictureRow(row);
 }
 
@@ -98,16 +98,16 @@ bool AnimationSelection::SelectList(int index) {
 }
 
 bool AnimationSelection::setSpeedPosition(int position) {
-    if (selected_ < 0 || !isSliderPosition(position))
+    if (selected_ < 0 || !program::isSliderPosition(position))
         return false;
-    entries_[static_cast<std::size_t>(selected_)].data.inspeed = inspeedForSlider(position);
+    entries_[static_cast<std::size_t>(selected_)].data.inspeed = program::inspeedForSlider(position);
     return true;
 }
 
 bool AnimationSelection::setStopPosition(int position) {
-    if (selected_ < 0 || !isSliderPosition(position))
+    if (selected_ < 0 || !program::isSliderPosition(position))
         return false;
-    entries_[static_cast<std::size_t>(selected_)].data.stoptime = stoptimeForSlider(position);
+    entries_[static_cast<std::size_t>(selected_)].data.stoptime = program::stoptimeForSlider(position);
     return true;
 }
 
@@ -121,13 +121,13 @@ bool AnimationSelection::setStatic(bool on) {
 int AnimationSelection::speedPosition() const {
     return selected_ < 0
                ? 3
-               : Speedchange(0, entries_[static_cast<std::size_t>(selected_)].data.inspeed);
+               : program::Speedchange(0, entries_[static_cast<std::size_t>(selected_)].data.inspeed);
 }
 
 int AnimationSelection::stopPosition() const {
     return selected_ < 0
                ? 3
-               : Speedchange(1, entries_[static_cast<std::size_t>(selected_)].data.stoptime);
+               : program::Speedchange(1, entries_[static_cast<std::size_t>(selected_)].data.stoptime);
 }
 
 bool AnimationSelection::speedEnabled() const {
@@ -152,7 +152,7 @@ CheckOutcome AnimationSelection::setChecked(int index, bool checked) {
         return CheckOutcome::RefusedAtLimit;
     }
     selected_ = index;
-    if (program_ == kNormalProgram && checked && context_.RandomAnswer == 0 &&
+    if (program_ == program::kNormalProgram && checked && context_.RandomAnswer == 0 &&
         CheckAnimationIsRandom(index))
         return CheckOutcome::AskRandomPlay;
     return CheckOutcome::Done;
@@ -163,7 +163,7 @@ void AnimationSelection::answerRandomQuestion(bool yes) {
 }
 
 std::string AnimationSelection::limitText(const std::string &labelText) const {
-    if (program_ != kSpecialProgram)
+    if (program_ != program::kSpecialProgram)
         return labelText;
     const std::string replacement = std::to_string(limit_);
     std::string text;
@@ -180,7 +180,7 @@ std::string AnimationSelection::limitText(const std::string &labelText) const {
 
 int AnimationSelection::applyOk(ProgramEditor &editor) {
     editor.selectProgram(program_);
-    DisplayProgram &program = context_.displayProgram(program_);
+    program::DisplayProgram &program = context_.displayProgram(program_);
     program.dropPending();
     for (int r = program.committedCount() - 1; r >= 0; --r) {
         if (!listsRow(program.rows[static_cast<std::size_t>(r)]))
@@ -196,11 +196,11 @@ int AnimationSelection::applyOk(ProgramEditor &editor) {
         if (!entry.checked)
             continue;
         const int row = program.committedCount();
-        DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
+        program::DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
         const std::int32_t family = editor.signTypeId();
         item = entry.data;
         item.GBHDarray = family;
-        program.appendPending({newRowCaption(row + 1, entry.name), true});
+        program.appendPending({program::newRowCaption(row + 1, entry.name), true});
         program.commitPending();
         ++taken;
     }
@@ -209,4 +209,4 @@ int AnimationSelection::applyOk(ProgramEditor &editor) {
     return taken;
 }
 
-} // namespace halvane
+}  // namespace halvane::animations

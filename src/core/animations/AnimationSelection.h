@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::animations {
 
 struct AnimationWorkspace;
 class ProgramEditor;
@@ -22,7 +22,7 @@ class ProgramEditor;
 inline constexpr int kMaxSelectionEntries = 101;
 
 struct AnimationEntry {
-    DisplayItem data;     // the fields a row takes over (TheAnimationData layout)
+    program::DisplayItem data;     // the fields a row takes over (TheAnimationData layout)
     std::string name;     // catalogue name, the list caption
     int number = 0;       // sign animation number
     bool classic = false; // random group ("Classic" list) or not ("Specific")
@@ -81,7 +81,7 @@ class AnimationSelection {
     int applyOk(ProgramEditor &editor);
 
     // Whether the dialog shows a row of the program as one of its entries.
-    bool listsRow(const DisplayItem &row) const;
+    bool listsRow(const program::DisplayItem &row) const;
 
   private:
     int animationRowsAfterOk() const { return GetCheckedCount() + keptRows_; }
@@ -95,4 +95,4 @@ class AnimationSelection {
     std::vector<AnimationEntry> entries_;
 };
 
-} // namespace halvane
+}  // namespace halvane::animations

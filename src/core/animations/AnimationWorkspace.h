@@ -6,13 +6,13 @@
 #include "core/animations/AnimationCatalogue.h"
 #include "core/program/ProgramWorkspace.h"
 
-namespace halvane {
+namespace halvane::animations {
 
-struct AnimationWorkspace : ProgramWorkspace {
+struct AnimationWorkspace : program::ProgramWorkspace {
     using ProgramWorkspace::ProgramWorkspace;
 
     // Animations offered for the signs in use.
     AnimationCatalogue animationCatalogue;
 };
 
-} // namespace halvane
+}  // namespace halvane::animations

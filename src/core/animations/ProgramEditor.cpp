@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace halvane {
+namespace halvane::animations {
 
 namespace {
 
@@ -64,18 +64,18 @@ std::string describeCharacter(std::uint32_t codePoint) {
     if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0xFFFD)
         return hex;
     std::string shown;
-    appendUtf8(shown, codePoint);
+    app::appendUtf8(shown, codePoint);
     return "\"" + shown + "\" (" + hex + ")";
 }
 
 } // namespace
 
 std::optional<std::string> textRefusal(std::string_view text) {
-    if (!isValidUtf8(text))
+    if (!app::isValidUtf8(text))
         return std::string("the text holds bytes that are not UTF-8 text; type it again");
     for (const char32_t c : render::decodeUtf8(text)) {
         // NUL is a Windows-1252 byte, but it ends the text stored in the field.
-        if (c != 0 && isWindows1252Character(c))
+        if (c != 0 && app::isWindows1252Character(c))
             continue;
         return "the character " + describeCharacter(c) +
                " cannot be saved: a text row holds only the characters of Windows-1252 (Western "
@@ -106,7 +106,7 @@ std::string filterFiveBySevenLine(std::string_view typed) {
     return kept;
 }
 
-ProgramEditor::ProgramEditor(AnimationWorkspace &context, TextRowRenderer &renderer)
+ProgramEditor::ProgramEditor(AnimationWorkspace &context, program::TextRowRenderer &renderer)
     : context_(context), renderer_(renderer) {}
 
 void ProgramEditor::setSignTypeId(int signTypeId) {
@@ -118,7 +118,7 @@ int ProgramEditor::signTypeId() const {
 }
 
 void ProgramEditor::selectProgram(int programIndex) {
-    if (programIndex != kNormalProgram && programIndex != kSpecialProgram)
+    if (programIndex != program::kNormalProgram && programIndex != program::kSpecialProgram)
         throw std::invalid_argument("program must be 0 (normal) or 1 (special)");
     if (context_.ActiveProgram != programIndex)
         currentRow_ = -1;
@@ -129,13 +129,13 @@ int ProgramEditor::activeProgram() const {
     return context_.ActiveProgram;
 }
 
-DisplayProgram &ProgramEditor::program() {
+program::DisplayProgram &ProgramEditor::program() {
     if (context_.ActiveProgram < 0)
         throw std::logic_error("no program is being edited");
     return context_.displayProgram(context_.ActiveProgram);
 }
 
-const DisplayProgram &ProgramEditor::program() const {
+const program::DisplayProgram &ProgramEditor::program() const {
     return const_cast<ProgramEditor *>(this)->program();
 }
 
@@ -144,7 +144,7 @@ bool ProgramEditor::programHasRows(int programIndex) const {
 }
 
 bool ProgramEditor::mustClearWithoutAsking(int programIndex) const {
-    const DisplayProgram &p = context_.displayProgram(programIndex);
+    const program::DisplayProgram &p = context_.displayProgram(programIndex);
     return !p.empty() && p.rows[0].GBHDarray != signTypeId();
 }
 
@@ -160,20 +160,20 @@ void ProgramEditor::startProgram(int programIndex, bool clear) {
     selectProgram(programIndex);
     if (clear)
         clearProgram(programIndex);
-    createRow(TLedProgram::mbtext);
+    createRow(program::TLedProgram::mbtext);
 }
 
-int ProgramEditor::effectEntriesFor(TLedProgram kind) const {
+int ProgramEditor::effectEntriesFor(program::TLedProgram kind) const {
     switch (kind) {
-    case TLedProgram::mbtext:
+    case program::TLedProgram::mbtext:
         return kTextEffectEntries;
-    case TLedProgram::mbtext2:
+    case program::TLedProgram::mbtext2:
         return kFiveBySevenEffectEntries;
-    case TLedProgram::mbdate:
-    case TLedProgram::mbtime:
-    case TLedProgram::mbtemp:
+    case program::TLedProgram::mbdate:
+    case program::TLedProgram::mbtime:
+    case program::TLedProgram::mbtemp:
         return std::max(0, context_.settings.getInt("mode", "count"));
-    case TLedProgram::mbAnimination:
+    case program::TLedProgram::mbAnimination:
         return 0;
     }
     return 0;
@@ -184,12 +184,12 @@ int ProgramEditor::animationLimit() const {
                                  : context_.settings.getInt("system", "AniTotal");
 }
 
-bool ProgramEditor::createRow(TLedProgram kind) {
+bool ProgramEditor::createRow(program::TLedProgram kind) {
     if (context_.ActiveProgram < 0)
         return false;
-    if (kind == TLedProgram::mbAnimination)
+    if (kind == program::TLedProgram::mbAnimination)
         return createAnimationRow(0);
-    if (kind == TLedProgram::mbtext2 && !fiveBySevenOffered())
+    if (kind == program::TLedProgram::mbtext2 && !fiveBySevenOffered())
         return false;
 
     RowFactory factory(context_, signTypeId());
@@ -204,12 +204,12 @@ bool ProgramEditor::createRow(TLedProgram kind) {
     currentRow_ = *created;
     currentKind_ = kind;
     style_ = {};
-    DisplayItem &item = current();
+    program::DisplayItem &item = current();
     switch (kind) {
-    case TLedProgram::mbdate:
-    case TLedProgram::mbtime:
-    case TLedProgram::mbtemp: {
-        const ClockSizeValues medium = clockSizeValues(ClockSize::Medium);
+    case program::TLedProgram::mbdate:
+    case program::TLedProgram::mbtime:
+    case program::TLedProgram::mbtemp: {
+        const program::ClockSizeValues medium = clockSizeValues(program::ClockSize::Medium);
         item.showlab = static_cast<std::uint8_t>((medium.sizeClass << 4) | (item.showlab & 0x0F));
         item.showlab_1 = medium.sizeCode;
         item.fontsize = medium.fontsize;
@@ -229,7 +229,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     if (program().committedAnimationCount() >= animationLimit())
         return false;
     RowFactory factory(context_, signTypeId());
-    const NewRowRequest request{chooser_position::kAnimation, catalogueIndex, {}};
+    const NewRowRequest request{program::chooser_position::kAnimation, catalogueIndex, {}};
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
@@ -238,7 +238,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     if (!created)
         return false;
     currentRow_ = *created;
-    currentKind_ = TLedProgram::mbAnimination;
+    currentKind_ = program::TLedProgram::mbAnimination;
     style_ = {};
     current().fontbold &= 0x0F;
     return true;
@@ -251,7 +251,7 @@ bool ProgramEditor::hasPending() const {
 bool ProgramEditor::commit() {
     if (context_.ActiveProgram < 0)
         return false;
-    DisplayProgram &p = program();
+    program::DisplayProgram &p = program();
     if (p.committedCount() >= p.maxRows())
         return false;
     if (!p.commitPending())
@@ -263,18 +263,18 @@ bool ProgramEditor::commit() {
 bool ProgramEditor::selectRow(int index) {
     if (context_.ActiveProgram < 0)
         return false;
-    DisplayProgram &p = program();
+    program::DisplayProgram &p = program();
     if (index < 0 || index >= p.committedCount())
         return false;
     p.dropPending();
     currentRow_ = index;
-    const DisplayItem &item = row(index);
-    currentKind_ = ledProgramOfCode(item.nameint).value_or(TLedProgram::mbAnimination);
+    const program::DisplayItem &item = row(index);
+    currentKind_ = program::ledProgramOfCode(item.nameint).value_or(program::TLedProgram::mbAnimination);
     style_ = {(item.fontbold & 0x0F) == 1, item.fontItalic == 1, item.fontunderline == 1};
     return true;
 }
 
-DisplayItem &ProgramEditor::row(int index) {
+program::DisplayItem &ProgramEditor::row(int index) {
     return program().rows.at(static_cast<std::size_t>(index));
 }
 
@@ -283,13 +283,13 @@ bool ProgramEditor::hasCurrent() const {
            currentRow_ < program().workingCount();
 }
 
-DisplayItem &ProgramEditor::current() {
+program::DisplayItem &ProgramEditor::current() {
     if (!hasCurrent())
         throw std::logic_error("no row is selected");
     return row(currentRow_);
 }
 
-const DisplayItem &ProgramEditor::currentItem() const {
+const program::DisplayItem &ProgramEditor::currentItem() const {
     return const_cast<ProgramEditor *>(this)->current();
 }
 
@@ -297,50 +297,50 @@ PropertyPanel ProgramEditor::panel() const {
     PropertyPanel panel;
     if (!hasCurrent())
         return panel;
-    const DisplayItem &item = currentItem();
+    const program::DisplayItem &item = currentItem();
     panel.kind = currentKind_;
-    panel.speedPosition = Speedchange(0, item.inspeed);
-    panel.pausePosition = Speedchange(1, item.stoptime);
+    panel.speedPosition = program::Speedchange(0, item.inspeed);
+    panel.pausePosition = program::Speedchange(1, item.stoptime);
     panel.isStatic = item.Check_BB == 1;
     panel.cross = (item.showlab & 0x0F) == 1;
     panel.inverse = (item.fontbold & 0x10) != 0;
     panel.text = item.datastring;
     panel.effectEntries = effectEntriesFor(currentKind_);
-    panel.effectPosition = panel.effectEntries > 0 ? entryListPositionForCode(item.inmodeint) : -1;
+    panel.effectPosition = panel.effectEntries > 0 ? program::entryListPositionForCode(item.inmodeint) : -1;
     const bool large = item.showlab_1 == 0x40;
     switch (currentKind_) {
-    case TLedProgram::mbAnimination:
+    case program::TLedProgram::mbAnimination:
         panel.staticOffered = true;
         panel.speedEnabled = !panel.isStatic;
         panel.pauseEnabled = true;
         break;
-    case TLedProgram::mbdate:
+    case program::TLedProgram::mbdate:
         panel.staticOffered = panel.crossOffered = panel.inverseOffered = true;
         panel.sizeButtons = true;
-        panel.clockSize = clockSizeOfCode(item.showlab_1);
+        panel.clockSize = program::clockSizeOfCode(item.showlab_1);
         panel.effectEnabled = false;
         panel.speedEnabled = !panel.isStatic;
         panel.pauseEnabled = panel.isStatic;
         break;
-    case TLedProgram::mbtime:
-    case TLedProgram::mbtemp:
+    case program::TLedProgram::mbtime:
+    case program::TLedProgram::mbtemp:
         panel.crossOffered = panel.inverseOffered = true;
         panel.sizeButtons = true;
-        panel.clockSize = clockSizeOfCode(item.showlab_1);
+        panel.clockSize = program::clockSizeOfCode(item.showlab_1);
         panel.effectEnabled = !large;
         panel.pauseEnabled = !large;
         panel.speedEnabled = item.inmodeint != 1;
         break;
-    case TLedProgram::mbtext:
+    case program::TLedProgram::mbtext:
         panel.crossOffered = panel.inverseOffered = true;
         panel.textSizeList = true;
-        panel.textSizeEntry = textSizeEntryOfCode(item.showlab_1);
+        panel.textSizeEntry = program::textSizeEntryOfCode(item.showlab_1);
         panel.styleButtons = true;
         panel.effectEnabled = item.fontsize != 16;
         panel.speedEnabled = !isStaticTextMode(item.inmodeint);
         panel.pauseEnabled = true;
         break;
-    case TLedProgram::mbtext2:
+    case program::TLedProgram::mbtext2:
         panel.crossOffered = panel.inverseOffered = true;
         panel.lineEditors = true;
         panel.effectEnabled = true;
@@ -357,36 +357,36 @@ bool ProgramEditor::setEntryEffect(int listPosition) {
     const PropertyPanel p = panel();
     if (!p.effectEnabled || listPosition < 0 || listPosition >= p.effectEntries)
         return false;
-    DisplayItem &item = current();
-    item.inmodeint = item.outmodeint = entryModeCodeForPosition(listPosition);
-    if (currentKind_ == TLedProgram::mbtext && !isStaticTextMode(item.inmodeint))
+    program::DisplayItem &item = current();
+    item.inmodeint = item.outmodeint = program::entryModeCodeForPosition(listPosition);
+    if (currentKind_ == program::TLedProgram::mbtext && !isStaticTextMode(item.inmodeint))
         renderCurrentText();
     return true;
 }
 
 bool ProgramEditor::setSpeedPosition(int position) {
-    if (!hasCurrent() || !isSliderPosition(position) || !panel().speedEnabled)
+    if (!hasCurrent() || !program::isSliderPosition(position) || !panel().speedEnabled)
         return false;
-    current().inspeed = inspeedForSlider(position);
+    current().inspeed = program::inspeedForSlider(position);
     return true;
 }
 
 bool ProgramEditor::setPausePosition(int position) {
-    if (!hasCurrent() || !isSliderPosition(position) || !panel().pauseEnabled)
+    if (!hasCurrent() || !program::isSliderPosition(position) || !panel().pauseEnabled)
         return false;
-    current().stoptime = stoptimeForSlider(position);
+    current().stoptime = program::stoptimeForSlider(position);
     return true;
 }
 
 bool ProgramEditor::setStatic(bool on) {
     if (!hasCurrent() || !panel().staticOffered)
         return false;
-    DisplayItem &item = current();
+    program::DisplayItem &item = current();
     item.Check_BB = on ? 1 : 0;
-    if (currentKind_ == TLedProgram::mbdate) {
+    if (currentKind_ == program::TLedProgram::mbdate) {
         item.inmodeint = on ? 1 : 3;
         if (item.showlab_1 == 0x40)
-            setClockSize(ClockSize::Medium);
+            setClockSize(program::ClockSize::Medium);
     }
     return true;
 }
@@ -394,7 +394,7 @@ bool ProgramEditor::setStatic(bool on) {
 bool ProgramEditor::setCross(bool on) {
     if (!hasCurrent() || !panel().crossOffered)
         return false;
-    DisplayItem &item = current();
+    program::DisplayItem &item = current();
     item.showlab = static_cast<std::uint8_t>((item.showlab & 0xF0) | (on ? 1 : 0));
     return true;
 }
@@ -402,16 +402,16 @@ bool ProgramEditor::setCross(bool on) {
 bool ProgramEditor::setInverse(bool on) {
     if (!hasCurrent() || !panel().inverseOffered)
         return false;
-    DisplayItem &item = current();
+    program::DisplayItem &item = current();
     item.fontbold = on ? ((item.fontbold & 0x0F) | 0x10) : (item.fontbold & 0x0F);
     return true;
 }
 
-bool ProgramEditor::setClockSize(ClockSize size) {
+bool ProgramEditor::setClockSize(program::ClockSize size) {
     if (!hasCurrent() || !panel().sizeButtons)
         return false;
-    DisplayItem &item = current();
-    const ClockSizeValues v = clockSizeValues(size);
+    program::DisplayItem &item = current();
+    const program::ClockSizeValues v = clockSizeValues(size);
     item.showlab = static_cast<std::uint8_t>((v.sizeClass << 4) | (item.showlab & 0x0F));
     item.showlab_1 = v.sizeCode;
     item.fontsize = v.fontsize;
@@ -419,17 +419,17 @@ bool ProgramEditor::setClockSize(ClockSize size) {
 }
 
 bool ProgramEditor::setTextSizeEntry(int entry) {
-    if (!hasCurrent() || !panel().textSizeList || entry < -1 || entry >= kTextSizeEntries)
+    if (!hasCurrent() || !panel().textSizeList || entry < -1 || entry >= program::kTextSizeEntries)
         return false;
-    DisplayItem &item = current();
-    const TextSizeValues v = textSizeValues(entry);
+    program::DisplayItem &item = current();
+    const program::TextSizeValues v = program::textSizeValues(entry);
     item.showlab_1 = v.sizeCode;
     item.fontsize = v.fontsize;
     renderCurrentText();
     return true;
 }
 
-bool ProgramEditor::setStyle(const TextEditorStyle &style) {
+bool ProgramEditor::setStyle(const program::TextEditorStyle &style) {
     if (!hasCurrent() || !panel().styleButtons)
         return false;
     style_ = style;
@@ -438,7 +438,7 @@ bool ProgramEditor::setStyle(const TextEditorStyle &style) {
 }
 
 TextEntry ProgramEditor::setText(std::string text) {
-    if (!hasCurrent() || currentKind_ != TLedProgram::mbtext)
+    if (!hasCurrent() || currentKind_ != program::TLedProgram::mbtext)
         return {TextEntryStatus::NotOffered, "no text row is selected"};
     if (std::optional<std::string> refusal = textRefusal(text))
         return {TextEntryStatus::Refused, std::move(*refusal)};
@@ -456,7 +456,7 @@ TextEntry ProgramEditor::setText(std::string text) {
 }
 
 bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view line2) {
-    if (!hasCurrent() || currentKind_ != TLedProgram::mbtext2)
+    if (!hasCurrent() || currentKind_ != program::TLedProgram::mbtext2)
         return false;
     current().datastring = filterFiveBySevenLine(line1) + "\r\n" + filterFiveBySevenLine(line2);
     renderCurrentText();
@@ -464,15 +464,15 @@ bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view
 }
 
 void ProgramEditor::renderCurrentText() {
-    DisplayItem &item = current();
-    if (!isTextCode(item.nameint))
+    program::DisplayItem &item = current();
+    if (!program::isTextCode(item.nameint))
         return;
     // The outline size draws with a bold font.
     if (item.showlab_1 == 0xA0)
         style_.bold = true;
     for (;;) {
-        const TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);
-        if (outcome.status != TextRenderStatus::MustShorten || item.datastring.empty())
+        const program::TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);
+        if (outcome.status != program::TextRenderStatus::MustShorten || item.datastring.empty())
             return;
         // The renderer measured every prefix in one pass and names the longest that fits, so
         // the text goes there at once and the next pass renders it. Without such a prefix the
@@ -493,7 +493,7 @@ void ProgramEditor::setCaptionAt(int index, std::string caption) {
 bool ProgramEditor::moveCurrentRow(int direction) {
     if (context_.ActiveProgram < 0 || (direction != -1 && direction != 1))
         return false;
-    DisplayProgram &p = program();
+    program::DisplayProgram &p = program();
     p.dropPending();
     const int from = currentRow_;
     const int to = from + direction;
@@ -502,13 +502,13 @@ bool ProgramEditor::moveCurrentRow(int direction) {
 
     swapAllButFamily(row(from), row(to));
     context_.theDateAndTime.swapEntries(from, to);
-    ProgramListItem &a = p.item(from);
-    ProgramListItem &b = p.item(to);
+    program::ProgramListItem &a = p.item(from);
+    program::ProgramListItem &b = p.item(to);
     std::swap(a.checked, b.checked);
     // Position numbers stay in place; labels and date prefixes travel with their rows, as the
     // date windows do.
-    const CaptionParts partsA = splitCaption(a.caption);
-    const CaptionParts partsB = splitCaption(b.caption);
+    const program::CaptionParts partsA = program::splitCaption(a.caption);
+    const program::CaptionParts partsB = program::splitCaption(b.caption);
     a.caption = partsB.prefix + partsA.number + partsB.rest;
     b.caption = partsA.prefix + partsB.number + partsA.rest;
     currentRow_ = to;
@@ -518,7 +518,7 @@ bool ProgramEditor::moveCurrentRow(int direction) {
 bool ProgramEditor::deleteCurrentRow() {
     if (context_.ActiveProgram < 0)
         return false;
-    DisplayProgram &p = program();
+    program::DisplayProgram &p = program();
     if (p.committedCount() == 0)
         return false;
     p.dropPending();
@@ -530,7 +530,7 @@ bool ProgramEditor::deleteCurrentRow() {
     for (int j = i; j < count; ++j) {
         copyAllButFamily(row(j + 1), row(j));
         context_.theDateAndTime.copyEntry(j + 1, j);
-        setCaptionAt(j, renumberCaption(p.item(j).caption, j + 1));
+        setCaptionAt(j, program::renumberCaption(p.item(j).caption, j + 1));
     }
     currentRow_ = count == 0 ? -1 : std::min(i, count - 1);
     if (currentRow_ >= 0)
@@ -542,14 +542,14 @@ void ProgramEditor::deleteAll() {
     if (context_.ActiveProgram < 0)
         return;
     clearProgram(context_.ActiveProgram,
-                 program().isSpecial() ? kSpecialClearedDateWindows : kProgramRowSlots);
-    createRow(TLedProgram::mbAnimination);
+                 program().isSpecial() ? kSpecialClearedDateWindows : program::kProgramRowSlots);
+    createRow(program::TLedProgram::mbAnimination);
 }
 
 bool ProgramEditor::toggleOpeningHoursFlag(int index) {
     if (context_.ActiveProgram < 0)
         return false;
-    DisplayProgram &p = program();
+    program::DisplayProgram &p = program();
     if (index < 0 || index >= p.committedCount())
         return false;
     if (p.isSpecial()) {
@@ -561,14 +561,14 @@ bool ProgramEditor::toggleOpeningHoursFlag(int index) {
 }
 
 bool ProgramEditor::copyDateWindow(int source, int target) {
-    DisplayProgram &normal = context_.normalProgram;
+    program::DisplayProgram &normal = context_.normalProgram;
     if (source == target || source < 0 || target < 0 || source >= normal.committedCount() ||
         target >= normal.committedCount())
         return false;
     context_.theDateAndTime.copyEntry(source, target);
-    const std::string prefix = splitCaption(normal.item(source).caption).prefix;
-    normal.item(target).caption = withDatePrefix(normal.item(target).caption, prefix);
+    const std::string prefix = program::splitCaption(normal.item(source).caption).prefix;
+    normal.item(target).caption = program::withDatePrefix(normal.item(target).caption, prefix);
     return true;
 }
 
-} // namespace halvane
+}  // namespace halvane::animations

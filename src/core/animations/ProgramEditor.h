@@ -12,13 +12,13 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::animations {
 
 struct AnimationWorkspace;
 
 // What the property area shows for the current row and which controls are enabled.
 struct PropertyPanel {
-    TLedProgram kind = TLedProgram::mbtext;
+    program::TLedProgram kind = program::TLedProgram::mbtext;
     int effectEntries = 0;   // entries offered in the entry-effect list (0 = none)
     int effectPosition = -1; // selected entry
     bool effectEnabled = false;
@@ -33,7 +33,7 @@ struct PropertyPanel {
     bool inverseOffered = false;
     bool inverse = false;
     bool sizeButtons = false; // date, time, temperature
-    std::optional<ClockSize> clockSize;
+    std::optional<program::ClockSize> clockSize;
     bool textSizeList = false; // text rows
     int textSizeEntry = -1;
     bool styleButtons = false; // bold, italic, underline
@@ -73,7 +73,7 @@ std::string filterFiveBySevenLine(std::string_view typed);
 
 class ProgramEditor {
   public:
-    ProgramEditor(AnimationWorkspace &context, TextRowRenderer &renderer);
+    ProgramEditor(AnimationWorkspace &context, program::TextRowRenderer &renderer);
 
     // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
     // new rows record it.
@@ -85,8 +85,8 @@ class ProgramEditor {
     // Sets ActiveProgram (0 normal, 1 special).
     void selectProgram(int program);
     int activeProgram() const;
-    DisplayProgram &program();
-    const DisplayProgram &program() const;
+    program::DisplayProgram &program();
+    const program::DisplayProgram &program() const;
 
     // Starting a program: whether it holds rows (the window then offers to save and clear),
     // and whether it must be cleared without asking (row 0 made for another sign family).
@@ -94,14 +94,14 @@ class ProgramEditor {
     bool mustClearWithoutAsking(int program) const;
     // Empties both lists of the program and clears the date windows of rows
     // [0, dateWindowRows), resets the random-play answer.
-    void clearProgram(int program, int dateWindowRows = kProgramRowSlots);
+    void clearProgram(int program, int dateWindowRows = program::kProgramRowSlots);
     // Start (after the questions): select the program, clear it when asked, create a text row.
     void startProgram(int program, bool clear);
 
     // Kind buttons: replaces a pending row and creates one of the kind; an animation is
     // created from catalogue entry 0. False when refused (full, no catalogue, limit, or the
     // five-by-seven kind for a family that does not offer it).
-    bool createRow(TLedProgram kind);
+    bool createRow(program::TLedProgram kind);
     // The animation list: creates an animation row for a 0-based catalogue entry, while the
     // committed animation rows are below the program's limit.
     bool createAnimationRow(int catalogueIndex);
@@ -112,8 +112,8 @@ class ProgramEditor {
     // Selects a committed row of the active program (discarding a pending row).
     bool selectRow(int index);
     int currentRow() const { return currentRow_; }
-    TLedProgram currentKind() const { return currentKind_; }
-    const DisplayItem &currentItem() const;
+    program::TLedProgram currentKind() const { return currentKind_; }
+    const program::DisplayItem &currentItem() const;
     PropertyPanel panel() const;
 
     // Property edits of the current row. False when the control is not offered for the row's
@@ -124,15 +124,15 @@ class ProgramEditor {
     bool setStatic(bool on);
     bool setCross(bool on);
     bool setInverse(bool on);
-    bool setClockSize(ClockSize size);
+    bool setClockSize(program::ClockSize size);
     bool setTextSizeEntry(int entry);
-    bool setStyle(const TextEditorStyle &style);
+    bool setStyle(const program::TextEditorStyle &style);
     // Text of a text row: refused when a character cannot be stored, cut to the text field's
     // 200 characters, then rendered at once and shortened to what the width limit holds.
     TextEntry setText(std::string text);
     // Lines of a five-by-seven row, filtered as the line editors do.
     bool setFiveBySevenLines(std::string_view line1, std::string_view line2);
-    const TextEditorStyle &style() const { return style_; }
+    const program::TextEditorStyle &style() const { return style_; }
 
     // Moves the current committed row up (-1) or down (+1). False at either end.
     bool moveCurrentRow(int direction);
@@ -153,22 +153,22 @@ class ProgramEditor {
     bool copyDateWindow(int source, int target);
 
     // The entry-effect list length offered for a kind.
-    int effectEntriesFor(TLedProgram kind) const;
+    int effectEntriesFor(program::TLedProgram kind) const;
 
   private:
-    DisplayItem &row(int index);
-    DisplayItem &current();
+    program::DisplayItem &row(int index);
+    program::DisplayItem &current();
     bool hasCurrent() const;
     int animationLimit() const;
     void renderCurrentText();
     void setCaptionAt(int index, std::string caption);
 
     AnimationWorkspace &context_;
-    TextRowRenderer &renderer_;
+    program::TextRowRenderer &renderer_;
     int currentRow_ = -1;
-    TLedProgram currentKind_ = TLedProgram::mbtext;
-    TextEditorStyle style_;
+    program::TLedProgram currentKind_ = program::TLedProgram::mbtext;
+    program::TextEditorStyle style_;
     bool warningPending_ = true;
 };
 
-} // namespace halvane
+}  // namespace halvane::animations

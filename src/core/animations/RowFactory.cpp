@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::animations {
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr KindDefaults kDefaults[] = {
 };
 
 std::string textLabel(int chooserPosition, bool special, int rowsBefore) {
-    const char *base = chooserPosition == chooser_position::kText ? "Texte" : "Text2";
+    const char *base = chooserPosition == program::chooser_position::kText ? "Texte" : "Text2";
     return std::string(base) + (special ? "_" : ".") + std::to_string(rowsBefore);
 }
 
@@ -49,21 +49,21 @@ Result<std::optional<int>> RowFactory::addlistview3(const NewRowRequest &request
     return appendRow(context_.specialProgram, request);
 }
 
-Result<std::optional<int>> RowFactory::appendRow(DisplayProgram &program,
+Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram &program,
                                                  const NewRowRequest &request) {
     const std::optional<int> refused; // nothing added, the program stays as it was
     const int position = request.chooserPosition;
-    if (position < 0 || position > chooser_position::kPicture)
+    if (position < 0 || position > program::chooser_position::kPicture)
         return refused;
     const AnimationLanguageTexts texts(context_.programFolder, context_.settings.language());
 
     std::string label;
-    if (position == chooser_position::kAnimation) {
+    if (position == program::chooser_position::kAnimation) {
         if (request.animationIndex < 0 ||
             request.animationIndex >= context_.animationCatalogue.size())
             return refused;
         label = context_.animationCatalogue.nameAt(request.animationIndex + 1);
-    } else if (position != chooser_position::kText && position != chooser_position::kFiveBySeven) {
+    } else if (position != program::chooser_position::kText && position != program::chooser_position::kFiveBySeven) {
         const auto caption = texts.kindCaption(position);
         if (!caption)
             return refused;
@@ -73,15 +73,15 @@ Result<std::optional<int>> RowFactory::appendRow(DisplayProgram &program,
     program.dropPending();
     // Only the normal program is limited here; the special program's six rows are enforced
     // when a row is committed.
-    if (!program.isSpecial() && program.workingCount() >= kNormalProgramMaxRows)
+    if (!program.isSpecial() && program.workingCount() >= program::kNormalProgramMaxRows)
         return refused;
 
     const int row = program.workingCount();
-    if (position == chooser_position::kText || position == chooser_position::kFiveBySeven)
+    if (position == program::chooser_position::kText || position == program::chooser_position::kFiveBySeven)
         label = textLabel(position, program.isSpecial(), row);
 
-    DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
-    const std::uint8_t code = kindCodeForChooser(position, request.animationIndex);
+    program::DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
+    const std::uint8_t code = program::kindCodeForChooser(position, request.animationIndex);
     const KindDefaults &d = kDefaults[position];
     item.GBHDarray = signTypeId_;
     item.fontbold = 0;
@@ -105,32 +105,32 @@ Result<std::optional<int>> RowFactory::appendRow(DisplayProgram &program,
     }
 
     switch (position) {
-    case chooser_position::kText:
-    case chooser_position::kFiveBySeven: {
-        item.datastring = position == chooser_position::kText ? "" : " ";
+    case program::chooser_position::kText:
+    case program::chooser_position::kFiveBySeven: {
+        item.datastring = position == program::chooser_position::kText ? "" : " ";
         ++context_.TextBitmapCounter;
         const auto base =
-            textBitmapBasePath(context_.programFolder, label, context_.TextBitmapCounter);
-        if (auto written = writeBlackBitmap(base, 48, 16); !written)
+            program::textBitmapBasePath(context_.programFolder, label, context_.TextBitmapCounter);
+        if (auto written = program::writeBlackBitmap(base, 48, 16); !written)
             return written.error();
         item.dirstr = base.string();
         break;
     }
-    case chooser_position::kAnimation:
+    case program::chooser_position::kAnimation:
         item.datastring = label;
         break;
-    case chooser_position::kDate: {
-        const LocalTime now = context_.clock.localNow();
+    case program::chooser_position::kDate: {
+        const app::LocalTime now = context_.clock.localNow();
         item.datastring = todayDateSample(now.year, now.month, now.day);
         break;
     }
-    case chooser_position::kTime:
+    case program::chooser_position::kTime:
         item.datastring = "12:30";
         break;
-    case chooser_position::kTemperature:
+    case program::chooser_position::kTemperature:
         item.datastring = "25°C ";
         break;
-    case chooser_position::kPicture:
+    case program::chooser_position::kPicture:
         item.datastring = request.pictureFile.filename().string();
         item.dirstr = request.pictureFile.string();
         break;
@@ -138,8 +138,8 @@ Result<std::optional<int>> RowFactory::appendRow(DisplayProgram &program,
         break;
     }
 
-    program.appendPending({newRowCaption(row + 1, label), true});
+    program.appendPending({program::newRowCaption(row + 1, label), true});
     return std::optional<int>(row);
 }
 
-} // namespace halvane
+}  // namespace halvane::animations

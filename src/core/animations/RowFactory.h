@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::animations {
 
 struct AnimationWorkspace;
 
@@ -34,7 +34,7 @@ class RowFactory {
     Result<std::optional<int>> addlistview3(const NewRowRequest &request);
 
   private:
-    Result<std::optional<int>> appendRow(DisplayProgram &program, const NewRowRequest &request);
+    Result<std::optional<int>> appendRow(program::DisplayProgram &program, const NewRowRequest &request);
     AnimationWorkspace &context_;
     int signTypeId_;
 };
@@ -42,4 +42,4 @@ class RowFactory {
 // The date sample of a new date row: today as DD/MM/YYYY.
 std::string todayDateSample(int year, int month, int day);
 
-} // namespace halvane
+}  // namespace halvane::animations

@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-namespace halvane {
+namespace halvane::app {
 namespace fs = std::filesystem;
 
 namespace {
@@ -222,4 +222,4 @@ Result<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {
     return bytes;
 }
 
-} // namespace halvane
+}  // namespace halvane::app

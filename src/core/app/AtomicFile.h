@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::app {
 
 // Writes bytes to path through a flushed temporary file in the same folder, under the file's
 // update lock. A symbolic link is written through: the file it points to is replaced and the
@@ -77,4 +77,4 @@ std::optional<std::string> tempTagOf(const std::filesystem::path &candidate,
 // holding the file's update lock, so that no running writer loses its temporary file.
 void removeStrayTempFiles(const std::filesystem::path &file);
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace halvane {
+namespace halvane::app {
 
 int dayOfWeekOf(int year, int month, int day) {
     // Sakamoto's method: 0 = Sunday.
@@ -77,4 +77,4 @@ bool SystemClock::sleepUnlessStopped(std::int64_t ms, std::stop_token stop) {
     return !stop.stop_requested();
 }
 
-} // namespace halvane
+}  // namespace halvane::app

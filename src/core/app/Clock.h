@@ -9,7 +9,7 @@
 #include <mutex>
 #include <stop_token>
 
-namespace halvane {
+namespace halvane::app {
 
 // Broken-down local time as the sign and the schedules understand it.
 struct LocalTime {
@@ -78,4 +78,4 @@ private:
     std::atomic<std::int64_t> steady_{0};
 };
 
-} // namespace halvane
+}  // namespace halvane::app

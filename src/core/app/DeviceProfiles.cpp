@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace halvane {
+namespace halvane::app {
 namespace fs = std::filesystem;
 
 namespace {
@@ -129,4 +129,4 @@ bool DeviceProfiles::anyFPProfile() const {
                        [](const std::string &s) { return s.rfind("FP", 0) == 0; });
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 inline constexpr const char *kProfileFolderName = "Regedit";
 
@@ -61,4 +61,4 @@ class DeviceProfiles {
     std::filesystem::path folder_;
 };
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -1,6 +1,6 @@
 #include "core/app/DeviceSelection.h"
 
-namespace halvane {
+namespace halvane::app {
 
 void selectSingleSign(const std::string &serial, DeviceSelectionResults &results,
                       SendDatabase &sendDatabase) {
@@ -148,4 +148,4 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
     return problems;
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 // The address a sign gets as "no master".
 inline constexpr const char *kNoMasterAddress = "00000-0000";
@@ -92,4 +92,4 @@ class DeviceSelection {
     std::string masterCandidate_;
 };
 
-} // namespace halvane
+}  // namespace halvane::app

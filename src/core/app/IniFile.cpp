@@ -10,7 +10,7 @@
 #include <system_error>
 #include <tuple>
 
-namespace halvane {
+namespace halvane::app {
 
 std::optional<int> parseIniInteger(std::string_view text) {
     const std::string t = trim(text);
@@ -391,4 +391,4 @@ Result<void> IniFile::readProblem() const {
     return {};
 }
 
-} // namespace halvane
+}  // namespace halvane::app

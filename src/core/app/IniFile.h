@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 using IniEntries = std::vector<std::pair<std::string, std::string>>;
 
@@ -129,4 +129,4 @@ std::string damagedFileMessage(const std::filesystem::path& path);
 // blanks allowed; anything else gives nothing.
 std::optional<int> parseIniInteger(std::string_view text);
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -1,6 +1,6 @@
 #include "core/app/MasterSlave.h"
 
-namespace halvane {
+namespace halvane::app {
 
 std::string masterAddressFor(const std::string &sign, const std::string &master) {
     const bool sameModel = master.size() >= 2 && sign.compare(0, 2, master, 0, 2) == 0;
@@ -50,4 +50,4 @@ std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<
     return assignments;
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 struct MasterAssignment {
     std::string sign;          // the sign the command goes to
@@ -44,4 +44,4 @@ std::vector<MasterAssignment> setMaster(Settings &settings, const std::vector<st
 std::vector<MasterAssignment> unsetMaster(Settings &settings, const std::vector<std::string> &signs,
                                           std::optional<Error> *settingsProblem = nullptr);
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 // Containment as the rules state it: the pair or code occurs anywhere in the list text. An
@@ -73,4 +73,4 @@ ModelFamily modelFamily(std::string_view serial) {
     return ModelFamily::Other;
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::app {
 
 // Sign families; the numeric value is the index stored as `SignTypeId`.
 enum class ModelFamily : int {
@@ -43,4 +43,4 @@ inline SignTypeId familyIndex(std::string_view serial) {
     return signTypeIdOf(modelFamily(serial));
 }
 
-} // namespace halvane
+}  // namespace halvane::app

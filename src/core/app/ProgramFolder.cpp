@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 namespace fs = std::filesystem;
 
 namespace {
@@ -161,4 +161,4 @@ fs::path currentExecutableFolder(const char* argv0) {
     return fs::current_path(ec);
 }
 
-} // namespace halvane
+}  // namespace halvane::app

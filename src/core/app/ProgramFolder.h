@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 enum class ProgramFolderOrigin { HomeOption, Environment, Portable, UserData };
 
@@ -53,4 +53,4 @@ Result<ProgramFolder> openProgramFolder(const std::optional<std::filesystem::pat
 // Folder of the running executable (from /proc/self/exe on Linux).
 std::filesystem::path currentExecutableFolder(const char* argv0);
 
-} // namespace halvane
+}  // namespace halvane::app

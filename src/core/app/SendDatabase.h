@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 // What the next send job does; back to Full after every job.
 enum class SendJobKind : std::uint8_t { Full = 0, Clock = 1, Brightness = 2, Schedule = 3 };
@@ -45,4 +45,4 @@ struct SendDatabase {
     }
 };
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 std::vector<SettingKey> buildInventory() {
@@ -150,4 +150,4 @@ Result<void> Settings::setIfWritable(std::string_view section, std::string_view 
     return file_.writeString(section, key, value);
 }
 
-} // namespace halvane
+}  // namespace halvane::app

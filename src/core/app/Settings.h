@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 
 struct SettingKey {
     std::string section;
@@ -93,4 +93,4 @@ private:
     IniFile file_;
 };
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-namespace halvane {
+namespace halvane::app {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::optional<std::filesystem::path> faqDocumentPath(std::string_view language) 
     return std::filesystem::path("FAQ") / file;
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::app {
 
 enum class ShellAction {
     Ignore,             // the text matches nothing
@@ -33,4 +33,4 @@ inline bool isHistoryStartParameter(std::string_view parameter) {
 // ITALIANO; nothing for another language.
 std::optional<std::filesystem::path> faqDocumentPath(std::string_view language);
 
-} // namespace halvane
+}  // namespace halvane::app

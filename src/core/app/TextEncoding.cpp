@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 // Code points of Windows-1252 bytes 0x80..0x9F; 0 where the byte is undefined (kept as is,
@@ -261,4 +261,4 @@ std::string trim(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-} // namespace halvane
+}  // namespace halvane::app

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::app {
 
 enum class TextEncoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 
@@ -39,4 +39,4 @@ std::string asciiLower(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string trim(std::string_view text);
 
-} // namespace halvane
+}  // namespace halvane::app

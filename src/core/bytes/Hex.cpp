@@ -1,6 +1,6 @@
 #include "core/bytes/Hex.h"
 
-namespace halvane {
+namespace halvane::bytes {
 
 namespace {
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
@@ -60,4 +60,4 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text) {
     return out;
 }
 
-} // namespace halvane
+}  // namespace halvane::bytes

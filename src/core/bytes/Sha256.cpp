@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-namespace halvane {
+namespace halvane::bytes {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string sha256Hex(const std::vector<std::uint8_t> &bytes, HexCase letters) {
     return toHex(sha256(bytes), letters);
 }
 
-} // namespace halvane
+}  // namespace halvane::bytes

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::bytes {
 
 // The 32 bytes of the SHA-256 digest of `bytes`.
 std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes);
@@ -18,4 +18,4 @@ std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes);
 // Hexadecimal SHA-256 of the bytes (64 digits, lower case unless asked otherwise).
 std::string sha256Hex(const std::vector<std::uint8_t> &bytes, HexCase letters = HexCase::Lower);
 
-} // namespace halvane
+}  // namespace halvane::bytes

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-namespace halvane {
+namespace halvane::i18n {
 namespace fs = std::filesystem;
 
 namespace {
 
 bool hasIniExtension(const fs::path &p) {
-    return equalsIgnoreCase(p.extension().string(), ".ini");
+    return app::equalsIgnoreCase(p.extension().string(), ".ini");
 }
 
 bool isSafeBaseName(std::string_view name) {
@@ -41,7 +41,7 @@ std::vector<std::string> ListLanguages(const fs::path &folder) {
             names.push_back(base);
     }
     std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
-        const std::string la = asciiLower(a), lb = asciiLower(b);
+        const std::string la = app::asciiLower(a), lb = app::asciiLower(b);
         return la != lb ? la < lb : a < b;
     });
     return names;
@@ -56,7 +56,7 @@ std::optional<fs::path> languageFilePath(const fs::path &folder, std::string_vie
         return exact;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        if (hasIniExtension(it->path()) && equalsIgnoreCase(it->path().stem().string(), name))
+        if (hasIniExtension(it->path()) && app::equalsIgnoreCase(it->path().stem().string(), name))
             return it->path();
     }
     return exact;
@@ -65,16 +65,16 @@ std::optional<fs::path> languageFilePath(const fs::path &folder, std::string_vie
 LanguageFile LanguageFile::loadPath(const fs::path &path) {
     LanguageFile file;
     file.name_ = path.stem().string();
-    const IniFile ini(path);
+    const app::IniFile ini(path);
     if (auto readable = ini.readProblem(); !readable)
         file.problem_ = readable.error();
     // A damaged file (binary content, truncated UTF-16) would yield stray keys: it counts as
     // empty, so the texts applied before stay.
-    const IniDocument document = ini.load();
+    const app::IniDocument document = ini.load();
     if (document.damaged())
         return file;
     file.document_ = document;
-    if (!file.problem_ && document.encoding() == TextEncoding::Windows1252) {
+    if (!file.problem_ && document.encoding() == app::TextEncoding::Windows1252) {
         file.readAsWindows1252_ = true;
         file.problem_ = Error{ErrorKind::Damaged, path.string(),
                               path.string() +
@@ -112,4 +112,4 @@ LanguageExtras languageExtras(std::string_view name) {
     return extras;
 }
 
-} // namespace halvane
+}  // namespace halvane::i18n

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::i18n {
 
 inline constexpr const char *kLanguageFolderName = "language";
 
@@ -45,7 +45,7 @@ class LanguageFile {
     static LanguageFile load(const std::filesystem::path &languageFolder, std::string_view name);
     static LanguageFile loadPath(const std::filesystem::path &path);
 
-    const IniDocument &document() const { return document_; }
+    const app::IniDocument &document() const { return document_; }
     const std::optional<Error> &problem() const { return problem_; }
     // True when the texts were read, in the Windows-1252 fallback (problem() says so).
     bool readAsWindows1252() const { return readAsWindows1252_; }
@@ -56,7 +56,7 @@ class LanguageFile {
 
   private:
     std::string name_;
-    IniDocument document_;
+    app::IniDocument document_;
     std::optional<Error> problem_;
     bool readAsWindows1252_ = false;
 };
@@ -69,4 +69,4 @@ struct LanguageExtras {
 };
 LanguageExtras languageExtras(std::string_view name);
 
-} // namespace halvane
+}  // namespace halvane::i18n

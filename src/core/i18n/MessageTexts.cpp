@@ -1,6 +1,6 @@
 #include "core/i18n/MessageTexts.h"
 
-namespace halvane {
+namespace halvane::i18n {
 
 const std::vector<MessageKey> &knownMessageKeys() {
     static const std::vector<MessageKey> keys = {
@@ -85,7 +85,7 @@ void MessageTexts::apply(const LanguageFile &file) {
     apply(file.document());
 }
 
-void MessageTexts::apply(const IniDocument &document) {
+void MessageTexts::apply(const app::IniDocument &document) {
     for (const char *section : {"Message", "NewMessage"})
         for (const auto &[key, value] : document.section(section))
             // The first occurrence of a key wins, as with the profile readers.
@@ -95,21 +95,21 @@ void MessageTexts::apply(const IniDocument &document) {
 
 std::string MessageTexts::text(std::string_view key) const {
     for (const auto &[k, v] : entries_)
-        if (equalsIgnoreCase(k, key))
+        if (app::equalsIgnoreCase(k, key))
             return v;
     return {};
 }
 
 bool MessageTexts::contains(std::string_view key) const {
     for (const auto &entry : entries_)
-        if (equalsIgnoreCase(entry.first, key))
+        if (app::equalsIgnoreCase(entry.first, key))
             return true;
     return false;
 }
 
 void MessageTexts::setText(std::string_view key, std::string_view text) {
     for (auto &[k, v] : entries_) {
-        if (equalsIgnoreCase(k, key)) {
+        if (app::equalsIgnoreCase(k, key)) {
             v = std::string(text);
             return;
         }
@@ -126,4 +126,4 @@ Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::p
     return {};
 }
 
-} // namespace halvane
+}  // namespace halvane::i18n

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace halvane {
+namespace halvane::i18n {
 
 struct MessageKey {
     const char *section; // "Message" or "NewMessage"
@@ -41,7 +41,7 @@ class MessageTexts {
     // Reads every key of sections "Message" and "NewMessage" (the known ones and any other the
     // file holds), each with the current text as default.
     void apply(const LanguageFile &file);
-    void apply(const IniDocument &document);
+    void apply(const app::IniDocument &document);
 
     // The text of a key (compared without regard to case); empty when unknown.
     std::string text(std::string_view key) const;
@@ -64,4 +64,4 @@ class MessageTexts {
 Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::path &programFolder,
                                    std::string_view name);
 
-} // namespace halvane
+}  // namespace halvane::i18n

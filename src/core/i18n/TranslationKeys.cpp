@@ -1,6 +1,6 @@
 #include "core/i18n/TranslationKeys.h"
 
-namespace halvane {
+namespace halvane::i18n {
 namespace {
 
 std::string joined(std::string_view window, std::string_view control, std::string_view tail) {
@@ -33,4 +33,4 @@ std::string listItemKey(std::string_view window, std::string_view control, int i
     return joined(window, control, "Items." + std::to_string(index));
 }
 
-} // namespace halvane
+}  // namespace halvane::i18n

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::i18n {
 
 std::string windowCaptionKey(std::string_view window);                            // W.Caption
 std::string controlCaptionKey(std::string_view window, std::string_view control); // W.C.Caption
@@ -13,4 +13,4 @@ std::string controlHintKey(std::string_view window, std::string_view control);  
 std::string toolButtonHintKey(std::string_view window, std::string_view control); // W.C.hint
 std::string listItemKey(std::string_view window, std::string_view control, int index); // W.CItems.i
 
-} // namespace halvane
+}  // namespace halvane::i18n

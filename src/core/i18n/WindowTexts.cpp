@@ -4,7 +4,7 @@
 
 #include <tuple>
 
-namespace halvane {
+namespace halvane::i18n {
 namespace {
 
 bool isList(ControlKind k) {
@@ -115,8 +115,8 @@ Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
             values.emplace_back("Translations", key, text);
     for (const std::string &key : templateMessageKeys())
         values.emplace_back("Message", key, messages.text(key));
-    IniFile file(templateFile);
+    app::IniFile file(templateFile);
     return file.writeMany(values);
 }
 
-} // namespace halvane
+}  // namespace halvane::i18n

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::i18n {
 
 // The control kinds the language files know. Kinds not listed keep their texts (Other).
 enum class ControlKind {
@@ -70,4 +70,4 @@ Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
 
 inline constexpr const char *kTranslationTemplateName = "example.ini";
 
-} // namespace halvane
+}  // namespace halvane::i18n

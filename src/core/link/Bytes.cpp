@@ -9,11 +9,11 @@ Bytes bytesOf(std::string_view text) {
 }
 
 std::string toHex(ByteView bytes) {
-    return ::halvane::toHex(bytes, HexCase::Upper, " ");
+    return bytes::toHex(bytes, bytes::HexCase::Upper, " ");
 }
 
 std::optional<Bytes> parseHex(std::string_view text) {
-    return ::halvane::fromHex(text);
+    return bytes::fromHex(text);
 }
 
 void append(Bytes &a, ByteView b) {

@@ -58,7 +58,7 @@ Bytes randomListBody(ByteView list) {
     return withSum(data);
 }
 
-Bytes clockBody(const LocalTime &t) {
+Bytes clockBody(const app::LocalTime &t) {
     Bytes out;
     out.reserve(13);
     out.push_back(static_cast<std::uint8_t>(((t.second / 10) % 10) << 4 | (t.second % 10)));

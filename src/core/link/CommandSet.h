@@ -67,7 +67,7 @@ Bytes randomSwitchBody(bool enabled);
 Bytes randomListBody(ByteView list);
 // 0xDA: 13 bytes from local time: seconds as BCD, year digits 2..4, month, day, day of week
 // (1 Monday .. 7 Sunday), hour, minute, all ASCII.
-Bytes clockBody(const LocalTime &t);
+Bytes clockBody(const app::LocalTime &t);
 // 0xDC / 0xDE: the level character "0" automatic, "1".."3" manual.
 Bytes brightnessBody(int level);
 // 0xA8: the four settings and their sum.

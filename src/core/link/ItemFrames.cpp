@@ -90,7 +90,7 @@ std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_vi
 }
 
 ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
-                         const TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
+                         const program::TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
                          std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
                          std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
                          std::uint8_t part, ByteView content) {
@@ -116,8 +116,8 @@ ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
 }
 
 UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<UploadRow>& rows) {
-    static const TheDateAndTime noWindows;
-    const TheDateAndTime& dates = input.dates ? *input.dates : noWindows;
+    static const program::TheDateAndTime noWindows;
+    const program::TheDateAndTime& dates = input.dates ? *input.dates : noWindows;
     UploadPlan plan;
     int sequence = input.specialProgram ? 99 : 0;
     const bool hd = input.modelString.rfind("HD", 0) == 0;
@@ -126,9 +126,9 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
     for (std::size_t position = 0; position < rows.size(); ++position) {
         const UploadRow& row = rows[position];
         ++sequence;
-        const TanswerBytes window =
-            TheDateAndTime::validRow(row.index) ? dates.Tanswer[static_cast<std::size_t>(row.index)]
-                                                : TanswerBytes{};
+        const program::TanswerBytes window =
+            program::TheDateAndTime::validRow(row.index) ? dates.Tanswer[static_cast<std::size_t>(row.index)]
+                                                : program::TanswerBytes{};
         const bool outside = !row.openingHoursChecked;
         auto add = [&](ItemFrame frame) {
             frame.row = static_cast<int>(position);

@@ -35,11 +35,11 @@ inline constexpr std::uint8_t kWireBitmapTail = 0xF7;  // frames 8.. of a longer
 inline constexpr int kMaxFramesPerGroup = 8;
 
 // Kind codes of program rows.
-inline constexpr int kKindDate = kind_code::kDate;
-inline constexpr int kKindTime = kind_code::kTime;
-inline constexpr int kKindTemperature = kind_code::kTemperature;
-inline constexpr int kKindText = kind_code::kText;
-inline constexpr int kKindFiveBySeven = kind_code::kFiveBySeven;
+inline constexpr int kKindDate = program::kind_code::kDate;
+inline constexpr int kKindTime = program::kind_code::kTime;
+inline constexpr int kKindTemperature = program::kind_code::kTemperature;
+inline constexpr int kKindText = program::kind_code::kText;
+inline constexpr int kKindFiveBySeven = program::kind_code::kFiveBySeven;
 
 // L of the language adjustment: 0 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 1 for anything else.
 int languageOffset(std::string_view language);
@@ -98,7 +98,7 @@ struct UploadPlanInput {
     // animation row is the animation catalogueNumbers[k - 1].
     std::vector<int> catalogueNumbers;
     std::string language;
-    const TheDateAndTime* dates = nullptr;
+    const program::TheDateAndTime* dates = nullptr;
 };
 
 struct UploadPlan {
@@ -113,7 +113,7 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
 
 // One item frame (exposed for tests and the simulator's checks).
 ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
-                         const TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
+                         const program::TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
                          std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
                          std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
                          std::uint8_t part, ByteView content);

@@ -84,7 +84,7 @@ std::vector<std::string> expandEntry(const std::string &entry) {
 
 } // namespace
 
-std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort> &ports,
+std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort> &ports,
                                                     std::string_view detectPorts) {
     std::vector<DetectionCandidate> out;
     auto add = [&](DetectionCandidate c) {
@@ -93,7 +93,7 @@ std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort
         if (!known)
             out.push_back(std::move(c));
     };
-    for (const SystemPort &p : ports)
+    for (const platform::SystemPort &p : ports)
         if (p.candidate)
             add({p.name, p.path});
     std::size_t start = 0;
@@ -113,7 +113,7 @@ std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort
 // State shared by the caller and the probes of one detection; every probe holds a reference,
 // so it stays valid however long a probe overruns.
 struct PortDetector::Run {
-    Clock &clock;
+    app::Clock &clock;
     SerialPortFactory factory;
     std::shared_ptr<PortCache> cache;
     DetectionSettings settings;
@@ -126,7 +126,7 @@ struct PortDetector::Run {
     std::optional<DetectionCandidate> answered;
     std::atomic<bool> over{false};
 
-    Run(Clock &c, SerialPortFactory f, std::shared_ptr<PortCache> pc, DetectionSettings s)
+    Run(app::Clock &c, SerialPortFactory f, std::shared_ptr<PortCache> pc, DetectionSettings s)
         : clock(c), factory(std::move(f)), cache(std::move(pc)), settings(s) {}
 
     bool mustStop() const {
@@ -134,7 +134,7 @@ struct PortDetector::Run {
     }
 };
 
-PortDetector::PortDetector(Clock &clock, SerialPortFactory factory,
+PortDetector::PortDetector(app::Clock &clock, SerialPortFactory factory,
                            std::shared_ptr<PortCache> cache, DetectionSettings settings,
                            std::uint16_t crcPolynomial)
     : clock_(clock), factory_(std::move(factory)),

@@ -52,12 +52,12 @@ std::string_view outcomeName(DetectionResult::Outcome outcome);
 // The candidates: ports with the FTDI driver, then every existing device that the
 // comma-separated DetectPorts list names, directly or by a pattern with * and ? in its last
 // path component ("/dev/pts/*"). No duplicates.
-std::vector<DetectionCandidate> detectionCandidates(const std::vector<SystemPort> &ports,
+std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort> &ports,
                                                     std::string_view detectPorts);
 
 class PortDetector {
   public:
-    PortDetector(Clock &clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
+    PortDetector(app::Clock &clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
                  DetectionSettings settings = {},
                  std::uint16_t crcPolynomial = kDefaultCrcPolynomial);
     // Stops abandoned probes and waits for them.
@@ -78,7 +78,7 @@ class PortDetector {
     static void probe(std::shared_ptr<Run> run, DetectionCandidate candidate);
     void reapFinished();
 
-    Clock &clock_;
+    app::Clock &clock_;
     SerialPortFactory factory_;
     std::shared_ptr<PortCache> cache_;
     std::stop_token stop_;

@@ -96,7 +96,7 @@ int sentValue(PortDialogButton button, const PortDialogFields &f) {
 
 } // namespace
 
-PortDialogFields storedPortDialogFields(const Settings &settings) {
+PortDialogFields storedPortDialogFields(const app::Settings &settings) {
     PortDialogFields f;
     f.port = settings.getInt(kSection, "commport");
     f.outline = settings.getInt(kSection, "Outline");

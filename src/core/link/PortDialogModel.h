@@ -42,7 +42,7 @@ struct PortDialogFields {
 // HardSN, DST and CustomAngle with their readers' defaults. Callers without the window (the
 // command line) start from these and change the one control their command is about, so a
 // button stores the other values as they already were.
-PortDialogFields storedPortDialogFields(const Settings &settings);
+PortDialogFields storedPortDialogFields(const app::Settings &settings);
 
 // The buttons that save and send, named after the exchange each one asks for.
 enum class PortDialogButton {
@@ -82,7 +82,7 @@ inline constexpr const char *kRotateQuestion = "Are you sure you want to rotate?
 
 class PortDialogModel {
   public:
-    explicit PortDialogModel(Settings &settings) : settings_(settings) {}
+    explicit PortDialogModel(app::Settings &settings) : settings_(settings) {}
 
     PortDialogPress pressOutline(const PortDialogFields &fields) {
         return press(PortDialogButton::Outline, fields);
@@ -105,7 +105,7 @@ class PortDialogModel {
     PortDialogPress press(PortDialogButton button, const PortDialogFields &fields);
 
   private:
-    Settings &settings_;
+    app::Settings &settings_;
 };
 
 // Runs the exchange a button asked for; true when the sign acknowledged it.

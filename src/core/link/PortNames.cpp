@@ -31,7 +31,7 @@ std::map<std::string, std::string> serialPortNamesById(const fs::path &byIdDir) 
     return names;
 }
 
-std::string portDisplayName(const SystemPort &port,
+std::string portDisplayName(const platform::SystemPort &port,
                             const std::map<std::string, std::string> &namesById) {
     const auto found = namesById.find(port.path);
     if (found == namesById.end())

@@ -19,7 +19,7 @@ serialPortNamesById(const std::filesystem::path &byIdDir = "/dev/serial/by-id");
 
 // "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 (/dev/ttyUSB0)", or the bare path when the
 // port has no by-id name.
-std::string portDisplayName(const SystemPort &port,
+std::string portDisplayName(const platform::SystemPort &port,
                             const std::map<std::string, std::string> &namesById);
 
 } // namespace halvane::link

@@ -5,7 +5,7 @@
 
 namespace halvane::link {
 
-std::string portPathFromSettings(const Settings &settings, const std::vector<SystemPort> &ports) {
+std::string portPathFromSettings(const app::Settings &settings, const std::vector<platform::SystemPort> &ports) {
     const std::string stored = settings.getString("system", "portpath");
     std::error_code ec;
     if (!stored.empty() && std::filesystem::exists(stored, ec))
@@ -16,8 +16,8 @@ std::string portPathFromSettings(const Settings &settings, const std::vector<Sys
     return {};
 }
 
-std::string currentPortPath(const PortSelection &selection, const Settings &settings,
-                            const std::vector<SystemPort> &ports) {
+std::string currentPortPath(const PortSelection &selection, const app::Settings &settings,
+                            const std::vector<platform::SystemPort> &ports) {
     if (selection.fixedPath)
         return *selection.fixedPath;
     if (!selection.manualPort && !selection.detectedPath.empty())
@@ -25,20 +25,20 @@ std::string currentPortPath(const PortSelection &selection, const Settings &sett
     return portPathFromSettings(settings, ports);
 }
 
-SettingWriter settingsWriter(Settings &settings) {
+SettingWriter settingsWriter(app::Settings &settings) {
     return [&settings](std::string_view key, const std::string &value) -> Result<void> {
         return settings.setIfWritable("system", key, value);
     };
 }
 
-int portNumberOf(const std::vector<SystemPort> &ports, const std::string &path) {
+int portNumberOf(const std::vector<platform::SystemPort> &ports, const std::string &path) {
     for (std::size_t i = 0; i < ports.size(); ++i)
         if (ports[i].path == path)
             return static_cast<int>(i) + 1;
     return 0;
 }
 
-Result<void> useDetectedPort(PortSelection &selection, const std::vector<SystemPort> &ports,
+Result<void> useDetectedPort(PortSelection &selection, const std::vector<platform::SystemPort> &ports,
                              const DetectionCandidate &chosen, const SettingWriter &write) {
     selection.detectedPath = chosen.path;
     const int number = portNumberOf(ports, chosen.path);
@@ -52,8 +52,8 @@ Result<void> useDetectedPort(PortSelection &selection, const std::vector<SystemP
 
 namespace halvane::link {
 
-PortChoice choosePortForAction(PortSelection &selection, Settings &settings,
-                               const std::vector<SystemPort> &ports, PortDetector *detector,
+PortChoice choosePortForAction(PortSelection &selection, app::Settings &settings,
+                               const std::vector<platform::SystemPort> &ports, PortDetector *detector,
                                std::string_view address, const SettingWriter &write) {
     PortChoice choice;
     if (selection.detectionWanted() && detector) {

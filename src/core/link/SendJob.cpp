@@ -10,9 +10,9 @@ namespace {
 
 constexpr std::string_view kWaitText = "patientez svp...";
 
-bool anyFpTarget(const SendDatabase& database) {
+bool anyFpTarget(const app::SendDatabase& database) {
     return std::any_of(database.targets.begin(), database.targets.end(),
-                       [](const SendTarget& t) { return modelFamily(t.Number) == ModelFamily::FP; });
+                       [](const app::SendTarget& t) { return app::modelFamily(t.Number) == app::ModelFamily::FP; });
 }
 
 std::string noBrightnessReason(const SendJobInput& input) {
@@ -44,7 +44,7 @@ bool SendJobReport::allOk() const {
                                   [](const SendStepResult& s) { return s.ok(); });
 }
 
-std::pair<std::string, std::string> randomPlayQuestion(const MessageTexts& texts) {
+std::pair<std::string, std::string> randomPlayQuestion(const i18n::MessageTexts& texts) {
     const std::string text = texts.text("RandomEnable_C1") + "\n\n" +
                              texts.text("RandomEnable_C2") + "\n" +
                              texts.text("RandomEnable_C3") + "\n\n" +
@@ -57,7 +57,7 @@ std::vector<std::uint8_t> parseRandomList(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
-        const auto number = parseIniInteger(text.substr(start, comma - start));
+        const auto number = app::parseIniInteger(text.substr(start, comma - start));
         if (number && *number >= 0 && *number <= 255)
             list.push_back(static_cast<std::uint8_t>(*number));
         start = comma + 1;
@@ -67,15 +67,15 @@ std::vector<std::uint8_t> parseRandomList(std::string_view text) {
 
 void planUploads(SendJobInput& input) {
     input.uploads.clear();
-    if (input.kind != SendJobKind::Full)
+    if (input.kind != app::SendJobKind::Full)
         return;
     const bool fp = anyFpTarget(input.database);
-    for (const SendTarget& target : input.database.targets) {
+    for (const app::SendTarget& target : input.database.targets) {
         if (input.uploads.count(target.Number))
             continue;
         UploadPlanInput plan;
         plan.address = target.Number;
-        plan.modelString = modelString(target.Number);
+        plan.modelString = app::modelString(target.Number);
         plan.specialProgram = input.specialProgram;
         plan.fpFamilyInTargets = fp;
         plan.catalogueNumbers = input.catalogueNumbers;
@@ -96,10 +96,10 @@ std::vector<std::pair<std::string, std::string>> plannedSteps(const SendJobInput
         }
     };
     switch (input.kind) {
-    case SendJobKind::Full:
-        for (const SendTarget& t : targets)
+    case app::SendJobKind::Full:
+        for (const app::SendTarget& t : targets)
             steps.emplace_back(t.Number, "master");
-        for (const SendTarget& t : targets) {
+        for (const app::SendTarget& t : targets) {
             steps.emplace_back(t.Number, "port");
             steps.emplace_back(t.Number, "clock");
             steps.emplace_back(t.Number, "brightness");
@@ -112,18 +112,18 @@ std::vector<std::pair<std::string, std::string>> plannedSteps(const SendJobInput
         }
         steps.emplace_back("*", "startdisplay");
         break;
-    case SendJobKind::Clock:
-        for (const SendTarget& t : targets) {
+    case app::SendJobKind::Clock:
+        for (const app::SendTarget& t : targets) {
             steps.emplace_back(t.Number, "port");
             steps.emplace_back(t.Number, "clock");
         }
         break;
-    case SendJobKind::Brightness:
-        for (const SendTarget& t : targets)
+    case app::SendJobKind::Brightness:
+        for (const app::SendTarget& t : targets)
             steps.emplace_back(t.Number, "brightness");
         break;
-    case SendJobKind::Schedule:
-        for (const SendTarget& t : targets)
+    case app::SendJobKind::Schedule:
+        for (const app::SendTarget& t : targets)
             schedule(t.Number);
         break;
     }
@@ -210,8 +210,8 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
         return report;
     };
     switch (input.kind) {
-    case SendJobKind::Full:
-        for (const SendTarget& target : targets)
+    case app::SendJobKind::Full:
+        for (const app::SendTarget& target : targets)
             if (!step(report, target.Number, "master", [&] {
                     note(report, target.Number, "master",
                          senders_.setMaster(target.Number, input.masterAddress));
@@ -227,7 +227,7 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
                   [&] { note(report, "*", "startdisplay", senders_.sendStartDisplay()); }))
             return stopped();
         break;
-    case SendJobKind::Clock:
+    case app::SendJobKind::Clock:
         for (int i = 0; i < count; ++i) {
             const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
             events_->signStarted(i, count, sign);
@@ -241,7 +241,7 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
                 return stopped();
         }
         break;
-    case SendJobKind::Brightness:
+    case app::SendJobKind::Brightness:
         for (int i = 0; i < count; ++i) {
             const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
             events_->signStarted(i, count, sign);
@@ -256,7 +256,7 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
                 return stopped();
         }
         break;
-    case SendJobKind::Schedule:
+    case app::SendJobKind::Schedule:
         for (int i = 0; i < count; ++i) {
             const std::string& sign = targets[static_cast<std::size_t>(i)].Number;
             events_->signStarted(i, count, sign);
@@ -271,7 +271,7 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
 
 void SendJob::scheduleUploads(const SendJobInput& input, const std::string& address,
                               SendJobReport& report) {
-    const SendDatabase& db = input.database;
+    const app::SendDatabase& db = input.database;
     if (!step(report, address, "schedule", [&] {
             noteUpload(report, address, "schedule",
                        uploader_.uploadSetting(address, SettingUpload::Schedule,
@@ -317,7 +317,7 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
         return;
 
     if (!input.specialProgram) {
-        const int family = static_cast<int>(modelFamily(address));
+        const int family = static_cast<int>(app::modelFamily(address));
         const std::vector<std::uint8_t> list =
             family >= 0 && family <= 2 ? input.randomLists[static_cast<std::size_t>(family)]
                                        : std::vector<std::uint8_t>{};

@@ -79,9 +79,9 @@ struct SendJobHooks {
 };
 
 struct SendJobInput {
-    SendJobKind kind = SendJobKind::Full;
+    app::SendJobKind kind = app::SendJobKind::Full;
     bool specialProgram = false;
-    SendDatabase database;
+    app::SendDatabase database;
     // Why database.Brightness is empty, reported on the brightness step (default: none
     // was chosen).
     std::string brightnessProblem;
@@ -89,7 +89,7 @@ struct SendJobInput {
     // The rows of the visible list and R of the progress formula.
     std::vector<UploadRow> rows;
     int workingRows = 0;
-    TheDateAndTime dates;
+    program::TheDateAndTime dates;
     // The animation numbers of the catalogue for the target signs, in catalogue order.
     std::vector<int> catalogueNumbers;
     std::string language;
@@ -175,7 +175,7 @@ private:
 
 // The random-play question from the language file (keys RandomEnable_Tip, _C1.._C4, joined
 // with two line breaks after C1, one after C2, two after C3).
-std::pair<std::string, std::string> randomPlayQuestion(const MessageTexts& texts);
+std::pair<std::string, std::string> randomPlayQuestion(const i18n::MessageTexts& texts);
 
 // A comma-separated list of numbers as list bytes ("3,7,12"); entries that are not numbers
 // in 0..255 are left out.

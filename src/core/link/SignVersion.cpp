@@ -14,7 +14,7 @@ Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std
     SignVersion v;
     if (b15 == 0xFF)
         return Error{ErrorKind::Answer, "", "the sign reports no version"};
-    const std::string hex = ::halvane::toHex(std::array<std::uint8_t, 3>{b15, b16, b17});
+    const std::string hex = bytes::toHex(std::array<std::uint8_t, 3>{b15, b16, b17});
     const std::string fraction = std::to_string(b18);
     v.text = hex + decimalSeparator + fraction;
     double whole = 0;

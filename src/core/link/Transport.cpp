@@ -2,7 +2,7 @@
 
 namespace halvane::link {
 
-SignTransport::SignTransport(Clock &clock, SerialPortFactory factory, JobObserver &observer,
+SignTransport::SignTransport(app::Clock &clock, SerialPortFactory factory, JobObserver &observer,
                              TransportTiming timing)
     : clock_(clock), factory_(std::move(factory)), observer_(&observer), timing_(timing) {}
 

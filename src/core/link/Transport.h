@@ -41,7 +41,7 @@ enum class EscapedWaitMode {
 
 class SignTransport {
   public:
-    SignTransport(Clock &clock, SerialPortFactory factory, JobObserver &observer,
+    SignTransport(app::Clock &clock, SerialPortFactory factory, JobObserver &observer,
                   TransportTiming timing = {});
     ~SignTransport();
     SignTransport(const SignTransport &) = delete;
@@ -51,7 +51,7 @@ class SignTransport {
     void setPortPath(std::string path) { portPath_ = std::move(path); }
     const std::string &portPath() const { return portPath_; }
 
-    Clock &clock() { return clock_; }
+    app::Clock &clock() { return clock_; }
     JobObserver &observer() { return *observer_; }
     void setObserver(JobObserver &observer) { observer_ = &observer; }
     const TransportTiming &timing() const { return timing_; }
@@ -118,7 +118,7 @@ class SignTransport {
     // Reads up to n bytes and reports what came to the observer.
     Bytes readPort(std::size_t n);
 
-    Clock &clock_;
+    app::Clock &clock_;
     SerialPortFactory factory_;
     JobObserver *observer_;
     TransportTiming timing_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane::link {
+namespace halvane::platform {
 
 struct SystemPort {
     std::string name;          // "ttyUSB0"
@@ -25,4 +25,4 @@ inline constexpr const char *kCandidateDriver = "ftdi_sio";
 std::vector<SystemPort> listSystemPorts(const std::filesystem::path &sysClassTty = "/sys/class/tty",
                                         const std::filesystem::path &devDir = "/dev");
 
-} // namespace halvane::link
+}  // namespace halvane::platform

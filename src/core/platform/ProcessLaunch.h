@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::platform {
 
 enum class ProgramFileState { Missing, Folder, NotExecutable, Executable };
 
@@ -39,4 +39,4 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
                                         const std::vector<std::string>& arguments,
                                         std::size_t maxOutputBytes = 512u * 1024u * 1024u);
 
-} // namespace halvane
+}  // namespace halvane::platform

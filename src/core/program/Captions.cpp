@@ -1,6 +1,6 @@
 #include "core/program/Captions.h"
 
-namespace halvane {
+namespace halvane::program {
 
 namespace {
 bool isDigit(char c) {
@@ -45,4 +45,4 @@ std::string withLabelOf(std::string_view own, std::string_view other) {
     return mine.prefix + mine.number + theirs.rest;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace halvane {
+namespace halvane::program {
 
 struct DisplayItem {
     std::uint8_t inmodeint = 0;
@@ -44,4 +44,4 @@ inline void swapAllButFamily(DisplayItem &a, DisplayItem &b) {
     copyAllButFamily(keep, b);
 }
 
-} // namespace halvane
+}  // namespace halvane::program

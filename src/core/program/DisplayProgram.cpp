@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::program {
 
 int DisplayProgram::committedAnimationCount() const {
     int count = 0;
@@ -52,4 +52,4 @@ void DisplayProgram::setItems(std::vector<ProgramListItem> items) {
     committed_ = static_cast<int>(items_.size());
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 inline constexpr int kNormalProgram = 0;
 inline constexpr int kSpecialProgram = 1;
@@ -81,4 +81,4 @@ class DisplayProgram {
     int committed_ = 0;
 };
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace halvane {
+namespace halvane::program {
 
 // The kind of a failed file operation from its error code.
 inline ErrorKind fileErrorKind(const std::error_code &ec, bool writing) {
@@ -31,9 +31,9 @@ inline ErrorKind writeFailureKind(const std::filesystem::path &target) {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec))
         return ErrorKind::NotFound;
-    if (hasReadOnlyAttribute(folder) || hasReadOnlyAttribute(target))
+    if (app::hasReadOnlyAttribute(folder) || app::hasReadOnlyAttribute(target))
         return ErrorKind::ReadOnly;
     return ErrorKind::Io;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

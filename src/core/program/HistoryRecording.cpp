@@ -2,7 +2,7 @@
 
 #include "core/i18n/TranslationKeys.h"
 
-namespace halvane {
+namespace halvane::program {
 
 namespace {
 
@@ -22,23 +22,23 @@ std::string withNote(std::string name, std::string_view note) {
 } // namespace
 
 std::string historyEntryName(HistoryEntryType type, bool specialProgram,
-                             const MessageTexts &messages, const LanguageFile &language,
+                             const i18n::MessageTexts &messages, const i18n::LanguageFile &language,
                              std::string_view projectStem) {
     const std::string specialName = messages.text("ProgramCName");
     switch (type) {
     case HistoryEntryType::Clock:
-        return language.translation(controlCaptionKey("tpform", "TimeMenu"), kTimeMenuCaption);
+        return language.translation(i18n::controlCaptionKey("tpform", "TimeMenu"), kTimeMenuCaption);
     case HistoryEntryType::Brightness: {
         const std::string caption =
-            language.translation(windowCaptionKey("frmNewBright"), kBrightnessWindowCaption);
+            language.translation(i18n::windowCaptionKey("frmNewBright"), kBrightnessWindowCaption);
         return specialProgram ? withNote(caption, specialName) : caption;
     }
     case HistoryEntryType::Schedule: {
         const std::string caption =
-            language.translation(windowCaptionKey("timeForm"), kOpeningHoursCaption);
+            language.translation(i18n::windowCaptionKey("timeForm"), kOpeningHoursCaption);
         if (!specialProgram)
             return caption;
-        return withNote(language.translation(windowCaptionKey("newTime"), caption), specialName);
+        return withNote(language.translation(i18n::windowCaptionKey("newTime"), caption), specialName);
     }
     case HistoryEntryType::NormalProgram:
         return withNote(messages.text("ProgramName"), projectStem);
@@ -48,8 +48,8 @@ std::string historyEntryName(HistoryEntryType type, bool specialProgram,
     return {};
 }
 
-HistoryEntryInput historyEntryFor(const HistorySend &send, const MessageTexts &messages,
-                                  const LanguageFile &language) {
+HistoryEntryInput historyEntryFor(const HistorySend &send, const i18n::MessageTexts &messages,
+                                  const i18n::LanguageFile &language) {
     HistoryEntryInput entry;
     entry.type = send.type;
     // Types 4 and 5 say their program themselves.
@@ -68,4 +68,4 @@ HistoryEntryInput historyEntryFor(const HistorySend &send, const MessageTexts &m
     return entry;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 // A send as it went out.
 struct HistorySend {
@@ -35,12 +35,12 @@ struct HistorySend {
 // language file with the built-in captions as defaults; when a message text is empty the
 // project's stem stands alone.
 std::string historyEntryName(HistoryEntryType type, bool specialProgram,
-                             const MessageTexts &messages, const LanguageFile &language,
+                             const i18n::MessageTexts &messages, const i18n::LanguageFile &language,
                              std::string_view projectStem);
 
 // The entry to record for a send. The brightness and the schedule text go where the entry's
 // type and program keep them; every sign's Master is the synchronisation as sent.
-HistoryEntryInput historyEntryFor(const HistorySend &send, const MessageTexts &messages,
-                                  const LanguageFile &language);
+HistoryEntryInput historyEntryFor(const HistorySend &send, const i18n::MessageTexts &messages,
+                                  const i18n::LanguageFile &language);
 
-} // namespace halvane
+}  // namespace halvane::program

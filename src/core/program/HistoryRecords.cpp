@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace halvane {
+namespace halvane::program {
 
 std::string historyTypeText(HistoryEntryType type) {
     return std::to_string(static_cast<int>(type));
@@ -24,14 +24,14 @@ bool parseHistoryType(std::string_view text, HistoryEntryType &type) {
     }
 }
 
-std::string formatHistoryTime(const LocalTime &t) {
+std::string formatHistoryTime(const app::LocalTime &t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
 }
 
-bool parseHistoryTime(std::string_view text, LocalTime &t) {
+bool parseHistoryTime(std::string_view text, app::LocalTime &t) {
     // Fixed positions: 0123-56-89 12:45:78
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
         text[13] != ':' || text[16] != ':')
@@ -46,16 +46,16 @@ bool parseHistoryTime(std::string_view text, LocalTime &t) {
         out = v;
         return true;
     };
-    LocalTime r;
+    app::LocalTime r;
     if (!number(0, 4, r.year) || !number(5, 2, r.month) || !number(8, 2, r.day) ||
         !number(11, 2, r.hour) || !number(14, 2, r.minute) || !number(17, 2, r.second))
         return false;
     if (r.month < 1 || r.month > 12 || r.day < 1 || r.day > 31 || r.hour > 23 || r.minute > 59 ||
         r.second > 59)
         return false;
-    r.dayOfWeek = dayOfWeekOf(r.year, r.month, r.day);
+    r.dayOfWeek = app::dayOfWeekOf(r.year, r.month, r.day);
     t = r;
     return true;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

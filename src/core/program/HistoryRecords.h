@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 // Entry types, stored as the text of their number in List.ID.
 enum class HistoryEntryType : int {
@@ -46,10 +46,10 @@ struct SaveHistory {
     bool SnyPeriod = false;
     bool SnyProgram = false;
     std::uint8_t Style = 0;
-    LocalTime TimeOFSave;
+    app::LocalTime TimeOFSave;
     std::string Name;
     SnStruct SnOfLed;
-    LocalTime TimeofLed;
+    app::LocalTime TimeofLed;
     std::uint8_t Bright = 0;
     std::uint8_t BrightAuto = 0;
     TimePeriod NormalPeriod;  // NormalPeriod.time1: schedule text of the opening-hours dialog
@@ -61,10 +61,10 @@ struct SaveHistory {
 struct openHistory {
     bool openFlog = false;
     std::uint8_t Style = 0;
-    LocalTime TimeOFSave;
+    app::LocalTime TimeOFSave;
     std::string Name;
     SnStruct SnOfLed;
-    LocalTime TimeofLed;
+    app::LocalTime TimeofLed;
     std::uint8_t Bright = 0;
     std::uint8_t BrightAuto = 0;
     TimePeriod NormalPeriod;
@@ -83,8 +83,8 @@ struct HistoryListEntry {
 };
 
 // "yyyy-mm-dd hh:mm:ss", the form of List.Datatime and SYNtime.Datatimes.
-std::string formatHistoryTime(const LocalTime &t);
+std::string formatHistoryTime(const app::LocalTime &t);
 // Reads that form back; false when the text has another form.
-bool parseHistoryTime(std::string_view text, LocalTime &t);
+bool parseHistoryTime(std::string_view text, app::LocalTime &t);
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <system_error>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -207,14 +207,14 @@ Result<void> deleteRegularFilesBelow(const fs::path &folder) {
     return {};
 }
 
-HistoryStore::HistoryStore(fs::path programFolder, Clock &clock,
+HistoryStore::HistoryStore(fs::path programFolder, app::Clock &clock,
                            std::unique_ptr<sqlite::Database> db)
     : programFolder_(std::move(programFolder)), clock_(clock), db_(std::move(db)) {}
 
 HistoryStore::~HistoryStore() = default;
 
 Result<std::unique_ptr<HistoryStore>>
-HistoryStore::open(const fs::path &programFolder, Clock &clock, HistoryOpenOptions options) {
+HistoryStore::open(const fs::path &programFolder, app::Clock &clock, HistoryOpenOptions options) {
     const fs::path path = programFolder / kHistoryFileName;
     return guarded(path, [&] {
         std::error_code ec;
@@ -248,7 +248,7 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
     std::vector<fs::path> written;
     std::vector<std::string> notices;
     auto result = guarded(db_->path(), [&] {
-        const LocalTime now = clock_.localNow();
+        const app::LocalTime now = clock_.localNow();
         sqlite::Transaction tx(*db_);
         Statement list(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)");
         list.bind(1, historyTypeText(input.type))
@@ -385,7 +385,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
 
         const auto readTime = [&] {
             const std::string text = readColumn(*db_, "SYNtime", bianhao, 3);
-            LocalTime time;
+            app::LocalTime time;
             if (!parseHistoryTime(text, time))
                 throw damaged("SYNtime", entry + ": the time \"" + text +
                                              "\" in SYNtime is not of the form " +
@@ -709,7 +709,7 @@ Result<void> HistoryStore::DeleteSnALL() {
     return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Sn"); });
 }
 
-Result<void> HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &datetime) {
+Result<void> HistoryStore::InserttimeField(std::int64_t ID, const app::LocalTime &datetime) {
     return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
             .bind(1, ID)
@@ -718,10 +718,10 @@ Result<void> HistoryStore::InserttimeField(std::int64_t ID, const LocalTime &dat
     });
 }
 
-Result<LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
+Result<app::LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
     return guarded(db_->path(), [&] {
         const std::string text = readColumn(*db_, "SYNtime", ID, 3);
-        LocalTime t;
+        app::LocalTime t;
         if (!parseHistoryTime(text, t))
             throw damaged("SYNtime", "history entry " + std::to_string(ID) + ": the time \"" +
                                          text + "\" has an unknown form");
@@ -760,4 +760,4 @@ Result<void> HistoryStore::DeleteProgramALL() {
     return deleteRegularFilesBelow(tempFolder());
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -38,7 +38,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 namespace sqlite {
 class Database;
@@ -135,7 +135,7 @@ class HistoryStore {
     // Opens programFolder/history.db, creating it and its tables on first use (not when
     // readOnly). A file that is not a database is reported as damaged and left as it is.
     static Result<std::unique_ptr<HistoryStore>>
-    open(const std::filesystem::path &programFolder, Clock &clock, HistoryOpenOptions options = {});
+    open(const std::filesystem::path &programFolder, app::Clock &clock, HistoryOpenOptions options = {});
     ~HistoryStore();
     HistoryStore(const HistoryStore &) = delete;
     HistoryStore &operator=(const HistoryStore &) = delete;
@@ -204,8 +204,8 @@ class HistoryStore {
     Result<void> DeleteSn(std::int64_t ID);
     Result<void> DeleteSnALL();
 
-    Result<void> InserttimeField(std::int64_t ID, const LocalTime &datetime);
-    Result<LocalTime> GettimeField(std::int64_t ID); // of the first row
+    Result<void> InserttimeField(std::int64_t ID, const app::LocalTime &datetime);
+    Result<app::LocalTime> GettimeField(std::int64_t ID); // of the first row
     Result<void> DeletetimeField(std::int64_t ID);
     Result<void> DeletetimeALL();
 
@@ -216,11 +216,11 @@ class HistoryStore {
     Result<void> DeleteProgramALL();
 
   private:
-    HistoryStore(std::filesystem::path programFolder, Clock &clock,
+    HistoryStore(std::filesystem::path programFolder, app::Clock &clock,
                  std::unique_ptr<sqlite::Database> db);
 
     std::filesystem::path programFolder_;
-    Clock &clock_;
+    app::Clock &clock_;
     std::unique_ptr<sqlite::Database> db_;
 };
 
@@ -228,4 +228,4 @@ class HistoryStore {
 // file or folder concerned. A missing folder is fine.
 Result<void> deleteRegularFilesBelow(const std::filesystem::path &folder);
 
-} // namespace halvane
+}  // namespace halvane::program

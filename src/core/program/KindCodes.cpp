@@ -1,6 +1,6 @@
 #include "core/program/KindCodes.h"
 
-namespace halvane {
+namespace halvane::program {
 
 std::uint8_t kindCodeForChooser(int position, int animationPosition) {
     switch (position) {
@@ -88,4 +88,4 @@ std::optional<TLedProgram> kindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

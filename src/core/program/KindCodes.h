@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::program {
 
 enum class TLedProgram { mbAnimination, mbtime, mbdate, mbtemp, mbtext, mbtext2 };
 
@@ -57,4 +57,4 @@ std::optional<TLedProgram> ledProgramOfCode(std::uint8_t code);
 std::string_view kindName(TLedProgram kind);
 std::optional<TLedProgram> kindFromName(std::string_view name);
 
-} // namespace halvane
+}  // namespace halvane::program

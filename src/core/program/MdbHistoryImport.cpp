@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -76,8 +76,8 @@ bool truthOf(std::string_view text) {
 // A date and time as an old installation may have stored it: our own form, or the system's
 // short form with the day first (the usual one for French, Dutch and Italian) or, when the
 // day cannot be second, the month first.
-std::optional<LocalTime> timeOf(std::string_view text) {
-    LocalTime t;
+std::optional<app::LocalTime> timeOf(std::string_view text) {
+    app::LocalTime t;
     const std::string s = trimmed(text);
     if (parseHistoryTime(s, t))
         return t;
@@ -254,7 +254,7 @@ Result<MdbTable> parseMdbExportCsv(std::string_view text) {
     return table;
 }
 
-Result<MdbImport> importHistoryTables(const fs::path &programFolder, Clock &clock,
+Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock &clock,
                                       const MdbHistoryTables &tables,
                                       const fs::path &oldTempFolder, const std::string &source) {
     MdbImport result;
@@ -301,7 +301,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, Clock &cloc
                                          "\" and was left out");
                 continue;
             }
-            LocalTime when;
+            app::LocalTime when;
             if (!parseHistoryTime(e.datatime, when)) {
                 if (auto t = timeOf(e.datatime)) {
                     e.datatime = formatHistoryTime(*t);
@@ -409,7 +409,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, Clock &cloc
                     .bind(4, std::int64_t{truthOf(v[2]) ? -1 : 0})
                     .run();
             for (const auto &v : rowsOf("SYNtime")) {
-                LocalTime when;
+                app::LocalTime when;
                 if (auto t = timeOf(v[0])) {
                     when = *t;
                 } else {
@@ -499,7 +499,7 @@ Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbEx
         "List", "Bright",  "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
         "Sn",   "SYNtime", "Program"};
     for (const char *name : kTables) {
-        const ProgramOutput run = runProgramCapturingOutput(
+        const platform::ProgramOutput run = platform::runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError)
             return Error{ErrorKind::NotFound, mdbExport,
@@ -534,7 +534,7 @@ Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbEx
     return result;
 }
 
-Result<MdbImport> importMdbHistory(const fs::path &programFolder, Clock &clock,
+Result<MdbImport> importMdbHistory(const fs::path &programFolder, app::Clock &clock,
                                    const fs::path &mdbFile, const std::string &mdbExport) {
     auto read = readMdbHistory(mdbFile, mdbExport);
     if (!read.ok())
@@ -556,4 +556,4 @@ Result<MdbImport> importMdbHistory(const fs::path &programFolder, Clock &clock,
     return result;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

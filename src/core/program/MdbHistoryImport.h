@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 // One table as mdb-export prints it: the header row and the data rows.
 struct MdbTable {
@@ -53,7 +53,7 @@ struct MdbImport {
 // folder of the old installation (where temp\<Bianhao>.db copies are looked up); `source`
 // names the file in messages and in Error::file. Damaged when the tables are not a history of
 // this program; otherwise the kind of what stopped it (a locked history.db is Busy).
-Result<MdbImport> importHistoryTables(const std::filesystem::path &programFolder, Clock &clock,
+Result<MdbImport> importHistoryTables(const std::filesystem::path &programFolder, app::Clock &clock,
                                       const MdbHistoryTables &tables,
                                       const std::filesystem::path &oldTempFolder,
                                       const std::string &source);
@@ -69,8 +69,8 @@ Result<MdbRead> readMdbHistory(const std::filesystem::path &mdbFile,
                              const std::string &mdbExport = "mdb-export");
 
 // Reads `mdbFile` and imports it (temp folder: "temp" beside the file).
-Result<MdbImport> importMdbHistory(const std::filesystem::path &programFolder, Clock &clock,
+Result<MdbImport> importMdbHistory(const std::filesystem::path &programFolder, app::Clock &clock,
                                  const std::filesystem::path &mdbFile,
                                  const std::string &mdbExport = "mdb-export");
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -14,15 +14,15 @@
 #include <filesystem>
 #include <string>
 
-namespace halvane {
+namespace halvane::program {
 
 struct ProgramWorkspace {
-    ProgramWorkspace(std::filesystem::path folder, Clock& clockRef)
+    ProgramWorkspace(std::filesystem::path folder, app::Clock& clockRef)
         : programFolder(std::move(folder)), settings(programFolder), clock(clockRef) {}
 
     std::filesystem::path programFolder;
-    Settings settings;
-    Clock& clock;
+    app::Settings settings;
+    app::Clock& clock;
 
     // Schedule text of the opening-hours or special-periods dialog shown or validated last
     // (a WeekScheduleText or a SpecialPeriodText); project files and history entries store it.
@@ -53,11 +53,11 @@ struct ProgramWorkspace {
     openHistory SysopenHistory;
 
     // Results of the last confirmed device selection (family, flags, synchronisation).
-    DeviceSelectionResults deviceSelection;
+    app::DeviceSelectionResults deviceSelection;
 
     std::filesystem::path pathInFolder(const std::filesystem::path& relative) const {
         return programFolder / relative;
     }
 };
 
-} // namespace halvane
+}  // namespace halvane::program

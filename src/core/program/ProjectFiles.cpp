@@ -13,7 +13,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace halvane {
+namespace halvane::program {
 
 namespace {
 
@@ -38,7 +38,7 @@ std::optional<Bytes> readBytes(const std::filesystem::path &path) {
 }
 
 Result<void> writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
-    return writeFileAtomically(
+    return app::writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 
@@ -313,4 +313,4 @@ Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace &context, const 
     return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 struct ProgramWorkspace;
 
@@ -79,4 +79,4 @@ std::filesystem::path projectFamilyFolder(int program, int family);
 // The brightness byte of a program from the settings (automatic flag * 16 + level).
 int brightnessByteFromSettings(const ProgramWorkspace &context, int program);
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <variant>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -73,16 +73,16 @@ const std::vector<Column> &columns() {
 // takes from it.
 std::string fitAlpha(const std::string &text, const Field &field) {
     const auto size = static_cast<std::size_t>(field.size);
-    std::string encoded = utf8ToWindows1252(text);
+    std::string encoded = app::utf8ToWindows1252(text);
     if (encoded.size() <= size)
         return text;
     if (field.name == "dirtext") {
         const std::string fileName = fs::path(text).filename().string();
-        if (utf8ToWindows1252(fileName).size() <= size)
+        if (app::utf8ToWindows1252(fileName).size() <= size)
             return fileName;
     }
     encoded.resize(size);
-    return windows1252ToUtf8(encoded);
+    return app::windows1252ToUtf8(encoded);
 }
 
 paradox::Record toRecord(const ProjectRecord &row) {
@@ -163,7 +163,7 @@ ProjectRecord fromRecord(const paradox::Record &record, const std::vector<int> &
 }
 
 std::optional<long> parseIndex(const std::string &text) {
-    const std::string trimmed = trim(text);
+    const std::string trimmed = app::trim(text);
     long value = 0;
     const auto *end = trimmed.data() + trimmed.size();
     const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
@@ -273,4 +273,4 @@ Result<std::vector<ProjectRecord>> readProjectTable(const fs::path &path) {
     return rows;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 inline constexpr std::size_t kProjectPictureCount = 10;
 
@@ -110,4 +110,4 @@ std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t> &bmp);
 // otherwise the whole BLOB.
 std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t> &blob);
 
-} // namespace halvane
+}  // namespace halvane::program

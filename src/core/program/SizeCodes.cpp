@@ -1,6 +1,6 @@
 #include "core/program/SizeCodes.h"
 
-namespace halvane {
+namespace halvane::program {
 
 ClockSizeValues clockSizeValues(ClockSize size) {
     switch (size) {
@@ -93,4 +93,4 @@ std::uint8_t textSizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t 
     }
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace halvane {
+namespace halvane::program {
 
 // Size buttons of date, time and temperature rows.
 enum class ClockSize { Small, Medium, Large };
@@ -35,4 +35,4 @@ int textSizeEntryOfCode(std::uint8_t sizeCode);
 std::uint8_t sizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t current);
 std::uint8_t textSizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t current);
 
-} // namespace halvane
+}  // namespace halvane::program

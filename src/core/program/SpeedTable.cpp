@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace halvane {
+namespace halvane::program {
 
 namespace {
 constexpr std::array<std::uint8_t, kSliderPositions> kInspeed{7, 5, 3, 2, 1};
@@ -34,4 +34,4 @@ int entryListPositionForCode(std::uint8_t code) {
     return code == 18 ? 16 : code - 1;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

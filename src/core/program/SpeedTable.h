@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace halvane {
+namespace halvane::program {
 
 inline constexpr int kSliderPositions = 5;
 
@@ -26,4 +26,4 @@ std::uint8_t entryModeCodeForPosition(int position);
 // List position of an entry mode code: 18 gives 16, any other code gives code - 1.
 int entryListPositionForCode(std::uint8_t code);
 
-} // namespace halvane
+}  // namespace halvane::program

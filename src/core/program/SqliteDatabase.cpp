@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-namespace halvane::sqlite {
+namespace halvane::program::sqlite {
 namespace {
 
 // What a window can do about a failure with this result code.
@@ -161,4 +161,4 @@ void Transaction::commit() {
     done_ = true;
 }
 
-} // namespace halvane::sqlite
+} // namespace halvane::program::sqlite

@@ -15,7 +15,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace halvane::sqlite {
+namespace halvane::program::sqlite {
 
 // Raised by this layer, which only the history store uses: it catches it at its public
 // functions and returns error() (the kind, the database file and the sentence).
@@ -88,4 +88,4 @@ class Transaction {
     bool done_ = false;
 };
 
-} // namespace halvane::sqlite
+} // namespace halvane::program::sqlite

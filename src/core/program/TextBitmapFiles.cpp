@@ -3,7 +3,7 @@
 #include "core/program/FileErrorKinds.h"
 #include "core/render/BmpCodec.h"
 
-namespace halvane {
+namespace halvane::program {
 
 std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
                                          std::string_view label, int counter) {
@@ -21,4 +21,4 @@ Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int 
                                 render::BmpDepth::FourBit16Colour);
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::program {
 
 // The ten model variant codes in upload and project-picture order.
 inline constexpr std::array<std::string_view, 10> kTextBitmapVariantCodes{
@@ -35,4 +35,4 @@ inline std::filesystem::path placeholderBitmapPath(const std::filesystem::path &
     return programFolder / "1.bmp";
 }
 
-} // namespace halvane
+}  // namespace halvane::program

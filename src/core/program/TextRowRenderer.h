@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::program {
 
 struct TextEditorStyle {
     bool bold = false;
@@ -46,4 +46,4 @@ class StyleOnlyRenderer final : public TextRowRenderer {
     }
 };
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace halvane {
+namespace halvane::program {
 
 namespace {
 
@@ -29,7 +29,7 @@ int unpackTwoDigits(std::uint8_t packed) {
 }
 
 std::string dateTimeToHex(const DateTimeBytes &bytes) {
-    return toHex(bytes);
+    return bytes::toHex(bytes);
 }
 
 std::optional<DateTimeBytes> dateTimeFromHex(std::string_view hex) {
@@ -37,8 +37,8 @@ std::optional<DateTimeBytes> dateTimeFromHex(std::string_view hex) {
         return std::nullopt;
     DateTimeBytes bytes{};
     for (int i = 0; i < kDateTimeByteCount; ++i) {
-        const int high = hexDigitValue(hex[2 * i]);
-        const int low = hexDigitValue(hex[2 * i + 1]);
+        const int high = bytes::hexDigitValue(hex[2 * i]);
+        const int low = bytes::hexDigitValue(hex[2 * i + 1]);
         if (high < 0 || low < 0)
             return std::nullopt;
         bytes[i] = static_cast<std::uint8_t>((high << 4) | low);
@@ -115,4 +115,4 @@ void TheDateAndTime::swapEntries(int a, int b) {
     std::swap(Tanswer[a], Tanswer[b]);
 }
 
-} // namespace halvane
+}  // namespace halvane::program

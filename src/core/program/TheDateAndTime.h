@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::program {
 
 inline constexpr int kProgramRowSlots = 45;
 inline constexpr int kDateTimeByteCount = 14;
@@ -67,4 +67,4 @@ struct TheDateAndTime {
     static bool validRow(int row) { return row >= 0 && row < kProgramRowSlots; }
 };
 
-} // namespace halvane
+}  // namespace halvane::program

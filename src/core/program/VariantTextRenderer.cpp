@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::program {
 
 VariantTextRenderer::VariantTextRenderer(std::filesystem::path programFolder)
     : programFolder_(std::move(programFolder)) {}
@@ -60,4 +60,4 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
     return {};
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <memory>
 
-namespace halvane {
-
-namespace render {
+namespace halvane::render {
 class TrueTypeRenderer;
 }
+
+namespace halvane::program {
 
 class VariantTextRenderer final : public TextRowRenderer {
   public:
@@ -35,4 +35,4 @@ inline bool isRestrictedFamily(int signTypeId) {
     return signTypeId != 2;
 }
 
-} // namespace halvane
+}  // namespace halvane::program

@@ -243,7 +243,7 @@ Result<Bitmap> decodeBmp(std::string_view bytes, std::string_view sourceName) {
 }
 
 Result<Bitmap> readBmpFile(const std::filesystem::path &path) {
-    const auto content = readWholeFile(path);
+    const auto content = app::readWholeFile(path);
     if (!content)
         return Error{content.error().kind, path.string(),
                      path.string() + ": cannot be opened (missing or not readable)"};
@@ -354,7 +354,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
 Result<void> writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap,
                           BmpDepth depth) {
     const std::vector<std::uint8_t> bytes = encodeBmp(bitmap, depth);
-    return writeFileAtomically(
+    return app::writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 

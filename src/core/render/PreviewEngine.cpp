@@ -27,7 +27,7 @@ int gifSpeedPercent(int speed) {
     }
 }
 
-PreviewEngine::PreviewEngine(LedCanvas &canvas, const Clock &clock)
+PreviewEngine::PreviewEngine(LedCanvas &canvas, const app::Clock &clock)
     : canvas_(canvas), clock_(clock) {
     clearCross();
 }
@@ -296,7 +296,7 @@ void PreviewEngine::startClockFramePreview(ClockFrameKind kind, int sizeCode, in
                                            int speed, int pause, bool shortDate,
                                            char dateSeparator) {
     stopAndClear();
-    const LocalTime now = clock_.localNow();
+    const app::LocalTime now = clock_.localNow();
     switch (kind) {
     case ClockFrameKind::Date: {
         const TMyArray frame = dateFrame(now, sizeCode, shortDate, dateSeparator);

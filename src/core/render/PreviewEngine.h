@@ -38,7 +38,7 @@ class PreviewEngine {
     static constexpr int kProgramPreviewIntervalMs = 1000;
     using ProViewCallback = std::function<void()>;
 
-    PreviewEngine(LedCanvas &canvas, const Clock &clock);
+    PreviewEngine(LedCanvas &canvas, const app::Clock &clock);
 
     // Row settings: the "Inverser" flag and the cross option. Both redraw at once.
     void setInverse(bool inverse);
@@ -120,7 +120,7 @@ class PreviewEngine {
     int intervalFor(int factor, int speed) const;
 
     LedCanvas &canvas_;
-    const Clock &clock_;
+    const app::Clock &clock_;
     std::array<std::array<bool, kCrossSize>, kCrossSize> leds_{};
     // Content of each bar LED as last drawn, before the inverse flag is applied.
     std::array<std::array<bool, kCrossSize>, TMyArray::kRows> bar_{};

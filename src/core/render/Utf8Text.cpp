@@ -51,7 +51,7 @@ std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char32_t cp : text)
-        appendUtf8(out, cp);
+        app::appendUtf8(out, cp);
     return out;
 }
 

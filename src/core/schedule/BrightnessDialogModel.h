@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 
 struct BrightnessOk {
     std::optional<std::string> brightness; // new Brightness, when the stored index is 0..3
@@ -33,7 +33,7 @@ class BrightnessDialogModel {
     explicit BrightnessDialogModel(BrightnessProfileEditor &editor) : editor_(editor) {}
 
     // FormShow for the active program (0 normal, 1 special).
-    void show(const Settings &settings, int activeProgram);
+    void show(const app::Settings &settings, int activeProgram);
     bool dialogPending() const { return pending_; }
     // The button drawn with its selected picture.
     int markedIndex() const { return markedIndex_; }
@@ -46,10 +46,10 @@ class BrightnessDialogModel {
     std::string pressLevelButton(int levelIndex);
 
     // "OK": stores the profile, reloads it and rebuilds Brightness from it.
-    BrightnessOk ok(Settings &settings);
+    BrightnessOk ok(app::Settings &settings);
 
     // FormClose, also after "OK": reloads the stored profile, dropping unsaved choices.
-    BrightnessClose close(const Settings &settings);
+    BrightnessClose close(const app::Settings &settings);
 
   private:
     BrightnessProfileEditor &editor_;
@@ -68,4 +68,4 @@ inline constexpr const char *kSupportAddressSection = "bright";
 inline constexpr const char *kSupportAddressKey = "SupportAddress";
 inline constexpr const char *kDefaultSupportAddress = "https://www.orvenna.example/support";
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string brightnessInformationText(int page) {
     return text;
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -5,11 +5,11 @@
 
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 
 inline constexpr int kBrightnessInformationPages = 4;
 
 // The page's text with "\n" line breaks; empty for a page outside 0..3.
 std::string brightnessInformationText(int page);
 
-} // namespace halvane
+}  // namespace halvane::schedule

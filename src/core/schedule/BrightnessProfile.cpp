@@ -2,14 +2,14 @@
 
 #include "core/schedule/ScheduleCommands.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 std::string brightnessAutomaticKey(int activeProgram) {
-    return activeProgram == kSpecialProgram ? "Sbrightauto" : "brightauto";
+    return activeProgram == program::kSpecialProgram ? "Sbrightauto" : "brightauto";
 }
 
 std::string brightnessLevelKey(int activeProgram) {
-    return activeProgram == kSpecialProgram ? "Sbright" : "bright";
+    return activeProgram == program::kSpecialProgram ? "Sbright" : "bright";
 }
 
 int brightnessLevelIndex(const BrightnessProfile &p) {
@@ -17,7 +17,7 @@ int brightnessLevelIndex(const BrightnessProfile &p) {
 }
 
 std::uint8_t brightnessCommandCharacter(int activeProgram) {
-    return activeProgram == kSpecialProgram ? kSpecialBrightnessCommand : kNormalBrightnessCommand;
+    return activeProgram == program::kSpecialProgram ? kSpecialBrightnessCommand : kNormalBrightnessCommand;
 }
 
 std::string brightnessCommand(int activeProgram, int levelIndex) {
@@ -31,9 +31,9 @@ int brightnessProjectByte(const BrightnessProfile &p) {
     return p.automatic * 16 + p.level;
 }
 
-BrightnessProfile loadBrightnessProfile(const Settings &settings, int activeProgram) {
+BrightnessProfile loadBrightnessProfile(const app::Settings &settings, int activeProgram) {
     return {settings.getInt("bright", brightnessAutomaticKey(activeProgram)),
             settings.getInt("bright", brightnessLevelKey(activeProgram))};
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 
 struct BrightnessProfile {
     int automatic = 1; // 1 automatic, 2 manual
@@ -38,6 +38,6 @@ std::string brightnessCommand(int activeProgram, int levelIndex);
 int brightnessProjectByte(const BrightnessProfile &profile);
 
 // Reads the program's pair with the windows' default (1, 1); values are kept as stored.
-BrightnessProfile loadBrightnessProfile(const Settings &settings, int activeProgram);
+BrightnessProfile loadBrightnessProfile(const app::Settings &settings, int activeProgram);
 
-} // namespace halvane
+}  // namespace halvane::schedule

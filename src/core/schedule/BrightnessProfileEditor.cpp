@@ -4,9 +4,9 @@
 #include <tuple>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
-BrightnessProfile BrightnessProfileEditor::loadProfile(const Settings &settings,
+BrightnessProfile BrightnessProfileEditor::loadProfile(const app::Settings &settings,
                                                        int activeProgram) {
     loaded_ = loadBrightnessProfile(settings, activeProgram);
     if (loaded_.automatic == 1) {
@@ -56,7 +56,7 @@ void BrightnessProfileEditor::chooseManual() {
     levelsEnabled = true;
 }
 
-Result<void> BrightnessProfileEditor::storeProfile(Settings &settings, int activeProgram) const {
+Result<void> BrightnessProfileEditor::storeProfile(app::Settings &settings, int activeProgram) const {
     const std::string flagKey = brightnessAutomaticKey(activeProgram);
     const std::string levelKey = brightnessLevelKey(activeProgram);
     std::vector<std::tuple<std::string, std::string, std::string>> writes;
@@ -74,7 +74,7 @@ Result<void> BrightnessProfileEditor::storeProfile(Settings &settings, int activ
 }
 
 QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor,
-                                                 Settings &settings, int activeProgram,
+                                                 app::Settings &settings, int activeProgram,
                                                  int buttonIndex) {
     if (buttonIndex < 0 || buttonIndex > 3)
         throw std::out_of_range("brightness button " + std::to_string(buttonIndex) +
@@ -92,4 +92,4 @@ QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor
     return result;
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 
 class BrightnessProfileEditor {
   public:
@@ -22,7 +22,7 @@ class BrightnessProfileEditor {
 
     // Load profile (FormShow): reads the active program's pair into the loaded profile and
     // sets the radio buttons from it; a flag other than 1 or 2 leaves them as they are.
-    BrightnessProfile loadProfile(const Settings &settings, int activeProgram);
+    BrightnessProfile loadProfile(const app::Settings &settings, int activeProgram);
     const BrightnessProfile &loadedProfile() const { return loaded_; }
 
     // Checking one of the pair clears the other; checking a level clears the other two.
@@ -35,7 +35,7 @@ class BrightnessProfileEditor {
 
     // Store profile ("Valider"): writes for the active program, in this order, flag 1 when
     // "Automatique" is checked, then flag 2 and the level for a checked and enabled level.
-    Result<void> storeProfile(Settings &settings, int activeProgram) const;
+    Result<void> storeProfile(app::Settings &settings, int activeProgram) const;
 
   private:
     BrightnessProfile loaded_;
@@ -48,7 +48,7 @@ struct QuickBrightnessResult {
     std::optional<Error> writeError;
 };
 QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor,
-                                                 Settings &settings, int activeProgram,
+                                                 app::Settings &settings, int activeProgram,
                                                  int buttonIndex);
 
-} // namespace halvane
+}  // namespace halvane::schedule

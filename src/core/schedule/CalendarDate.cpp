@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::optional<CalendarDate> CalendarDate::parseDayMonthYear(std::string_view tex
     return date;
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 struct CalendarDate {
     int year = 2000;
@@ -18,8 +18,8 @@ struct CalendarDate {
 
     auto operator<=>(const CalendarDate &) const = default;
 
-    static CalendarDate of(const LocalTime &t) { return {t.year, t.month, t.day}; }
-    static CalendarDate today(const Clock &clock) { return of(clock.localNow()); }
+    static CalendarDate of(const app::LocalTime &t) { return {t.year, t.month, t.day}; }
+    static CalendarDate today(const app::Clock &clock) { return of(clock.localNow()); }
 
     // True for a real calendar day of the years 1..9999.
     bool valid() const;
@@ -39,4 +39,4 @@ struct CalendarDate {
                                                          std::string_view separators);
 };
 
-} // namespace halvane
+}  // namespace halvane::schedule

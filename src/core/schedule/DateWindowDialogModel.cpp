@@ -7,7 +7,7 @@
 #include <charconv>
 #include <cstdio>
 
-namespace halvane {
+namespace halvane::schedule {
 
 std::string shortDateText(const CalendarDate &date) {
     char buffer[32];
@@ -23,11 +23,11 @@ std::string captionWithDateWindow(std::string_view caption, bool hadWindow,
                                   std::string_view prefix) {
     if (!hadWindow)
         return std::string(prefix) + std::string(caption);
-    return withDatePrefix(caption, prefix);
+    return program::withDatePrefix(caption, prefix);
 }
 
-void DateWindowDialogModel::show(const TheDateAndTime &record, int row, CalendarDate today) {
-    row_ = TheDateAndTime::validRow(row) ? row : 0;
+void DateWindowDialogModel::show(const program::TheDateAndTime &record, int row, CalendarDate today) {
+    row_ = program::TheDateAndTime::validRow(row) ? row : 0;
     start_ = today;
     end_ = today;
     fields_ = {"00", "00", "23", "59"};
@@ -38,7 +38,7 @@ void DateWindowDialogModel::show(const TheDateAndTime &record, int row, Calendar
         if (end_ < start_)
             end_ = start_;
         for (int i = 0; i < 4; ++i)
-            fields_[i] = hexByte(record.date_time[row_][6 + i]);
+            fields_[i] = bytes::hexByte(record.date_time[row_][6 + i]);
     }
     nonStop_ = record.Ctimeflag == 1;
 }
@@ -61,7 +61,7 @@ void DateWindowDialogModel::clickEndCalendar(CalendarDate day) {
         endTimeTakesStartTime();
 }
 
-void DateWindowDialogModel::setNonStop(TheDateAndTime &record, bool on) {
+void DateWindowDialogModel::setNonStop(program::TheDateAndTime &record, bool on) {
     nonStop_ = on;
     record.Ctimeflag = on ? 1 : 0;
     if (!on)
@@ -99,7 +99,7 @@ void DateWindowDialogModel::setTime(DateWindowField focused, std::string_view va
     }
 }
 
-std::string DateWindowDialogModel::validate(TheDateAndTime &record,
+std::string DateWindowDialogModel::validate(program::TheDateAndTime &record,
                                             std::string_view currentCaption) const {
     const bool hadWindow = record.flag[row_] == 1;
     record.dates[row_] = startDateText();
@@ -109,8 +109,8 @@ std::string DateWindowDialogModel::validate(TheDateAndTime &record,
                      n(DateWindowField::StartHour), n(DateWindowField::StartMinute),
                      n(DateWindowField::EndHour), n(DateWindowField::EndMinute));
     const std::string prefix =
-        dateWindowCaptionPrefix(start_.day, start_.month, end_.day, end_.month);
+        program::dateWindowCaptionPrefix(start_.day, start_.month, end_.day, end_.month);
     return captionWithDateWindow(currentCaption, hadWindow, prefix);
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

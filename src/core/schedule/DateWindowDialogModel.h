@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 // Start hour, start minute, end hour, end minute: the dialog's Edit1 .. Edit4.
 enum class DateWindowField { StartHour = 1, StartMinute, EndHour, EndMinute };
@@ -34,7 +34,7 @@ class DateWindowDialogModel {
     // FormShow for a row (0..44): a row with a window shows its dates and the hours of its
     // date_time bytes 6..9 (two hexadecimal digits each); any other row shows today and
     // 00:00 to 23:59. NON-STOP shows Ctimeflag.
-    void show(const TheDateAndTime &record, int row, CalendarDate today);
+    void show(const program::TheDateAndTime &record, int row, CalendarDate today);
 
     int row() const { return row_; }
     const CalendarDate &startDate() const { return start_; }
@@ -51,14 +51,14 @@ class DateWindowDialogModel {
     // the end time takes the start time.
     void clickEndCalendar(CalendarDate day);
     // rg1 / CheckBox1: sets Ctimeflag; clearing it also sets the end time to the start time.
-    void setNonStop(TheDateAndTime &record, bool on);
+    void setNonStop(program::TheDateAndTime &record, bool on);
     // SetTime: a value from the hour or minute list for a time field. With NON-STOP over
     // several days any value is taken; otherwise the end may not fall before the start.
     void setTime(DateWindowField focused, std::string_view value);
 
     // "OK": stores the window in the row's entry (dates, datee, flag 1, date_time bytes 0..9,
     // Tanswer) and returns the row's new caption, given its current one.
-    std::string validate(TheDateAndTime &record, std::string_view currentCaption) const;
+    std::string validate(program::TheDateAndTime &record, std::string_view currentCaption) const;
 
   private:
     std::string &fieldRef(DateWindowField f) { return fields_[static_cast<int>(f) - 1]; }
@@ -71,4 +71,4 @@ class DateWindowDialogModel {
     bool nonStop_ = true;
 };
 
-} // namespace halvane
+}  // namespace halvane::schedule

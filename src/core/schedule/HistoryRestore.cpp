@@ -4,7 +4,7 @@
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -15,7 +15,7 @@ Error notRestored(const Error &cause, const std::string &what) {
 
 } // namespace
 
-Result<void> historyScheduleProblem(const HistoryReplay &replay) {
+Result<void> historyScheduleProblem(const program::HistoryReplay &replay) {
     if (replay.read.weekSchedule)
         if (auto whole = WeekSchedule::textProblem(replay.record.NormalPeriod.time1); !whole)
             return notRestored(whole.error(), "the week schedule cannot be restored: ");
@@ -25,14 +25,14 @@ Result<void> historyScheduleProblem(const HistoryReplay &replay) {
     return {};
 }
 
-HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const HistoryReplay &replay) {
+HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context, const program::HistoryReplay &replay) {
     HistorySettingsRestore result;
-    const HistoryReadParts &read = replay.read;
-    const openHistory &record = replay.record;
+    const program::HistoryReadParts &read = replay.read;
+    const program::openHistory &record = replay.record;
     context.SysopenHistory = record;
 
     if (read.brightness) {
-        const int program = read.specialBrightness ? kSpecialProgram : kNormalProgram;
+        const int program = read.specialBrightness ? program::kSpecialProgram : program::kNormalProgram;
         // Both keys in one update: the pair is restored whole or not at all.
         if (auto written = context.settings.file().writeMany(
                 {{"bright", brightnessAutomaticKey(program), std::to_string(record.BrightAuto)},
@@ -72,4 +72,4 @@ HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const H
     return result;
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

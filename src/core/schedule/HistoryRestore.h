@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
 struct HistorySettingsRestore {
     // What was written, in order: "the brightness of the normal program", "the week
@@ -31,11 +31,11 @@ struct HistorySettingsRestore {
 // Writes what `replay` read into the settings of `context` and keeps the record as the last
 // replayed entry (SysopenHistory). Whether the replay itself stopped early is the caller's to
 // report: only what it read is restored.
-HistorySettingsRestore restoreHistorySettings(ProgramWorkspace &context, const HistoryReplay &replay);
+HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context, const program::HistoryReplay &replay);
 
 // Why the schedule text the replay read could not be restored (not a whole week schedule or
 // special period text), as Damaged; success when it could, or when none was read. Writes
 // nothing.
-Result<void> historyScheduleProblem(const HistoryReplay &replay);
+Result<void> historyScheduleProblem(const program::HistoryReplay &replay);
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -2,7 +2,7 @@
 
 #include "core/schedule/WeekScheduleSettings.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 void OpeningHoursDialogModel::show() {
     schedule_ = loadWeekSchedule(context_.settings);
@@ -52,4 +52,4 @@ Result<void> OpeningHoursDialogModel::writeini(std::string_view weekScheduleText
     return saveWeekSchedule(context_.settings, schedule_);
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 // Which panel the non-stop warning window shows.
 enum class NonStopWarning {
@@ -38,7 +38,7 @@ struct WeekDialogClose {
 
 class OpeningHoursDialogModel {
   public:
-    explicit OpeningHoursDialogModel(ProgramWorkspace &context) : context_(context) {}
+    explicit OpeningHoursDialogModel(program::ProgramWorkspace &context) : context_(context) {}
 
     // FormShow: reads section `time` with the dialog defaults, lines the all-days non-stop box
     // up with Monday (applying it to every day when that changes the box, without warning),
@@ -77,11 +77,11 @@ class OpeningHoursDialogModel {
     Result<void> writeini(std::string_view weekScheduleText);
 
   private:
-    ProgramWorkspace &context_;
+    program::ProgramWorkspace &context_;
     WeekSchedule schedule_;
     bool allDaysNonStopBox_ = false;
     bool showing_ = false;
     bool pending_ = false;
 };
 
-} // namespace halvane
+}  // namespace halvane::schedule

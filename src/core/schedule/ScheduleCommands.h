@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
 inline constexpr std::uint8_t kNormalScheduleCommand = 0xDB;
 inline constexpr std::uint8_t kSwitchOffTimeCommand = 0xA5;
@@ -39,4 +39,4 @@ std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::stri
                                               const std::string &timeStop,
                                               const std::string &timeStart);
 
-} // namespace halvane
+}  // namespace halvane::schedule

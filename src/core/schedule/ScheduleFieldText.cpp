@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -15,7 +15,7 @@ bool isDigit(char c) {
 } // namespace
 
 int scheduleFieldNumber(std::string_view text) {
-    return parseIniInteger(text).value_or(0);
+    return app::parseIniInteger(text).value_or(0);
 }
 
 std::string twoDigitField(std::string_view text) {
@@ -46,4 +46,4 @@ std::vector<std::string> minuteListValues() {
     return values;
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
 // The number a field text stands for; a text that is not a plain decimal number counts as 0,
 // so a damaged value never stops the ordering rules.
@@ -26,4 +26,4 @@ std::string twoDigitNumber(int value);
 std::vector<std::string> hourListValues();
 std::vector<std::string> minuteListValues();
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -193,4 +193,4 @@ Result<void> specialPeriodTextProblem(std::string_view text) {
     return {};
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

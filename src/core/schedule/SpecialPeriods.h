@@ -14,7 +14,7 @@
 #include <string_view>
 #include <variant>
 
-namespace halvane {
+namespace halvane::schedule {
 
 inline constexpr int kSpecialPoints = 6;
 inline constexpr int kSpecialFields = 12;
@@ -88,4 +88,4 @@ SpecialTextReading readSpecialPeriodText(std::string_view text);
 // the text holds checks it first.
 Result<void> specialPeriodTextProblem(std::string_view text);
 
-} // namespace halvane
+}  // namespace halvane::schedule

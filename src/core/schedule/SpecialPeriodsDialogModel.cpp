@@ -1,8 +1,8 @@
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
-SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(ProgramWorkspace &context)
+SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(program::ProgramWorkspace &context)
     : context_(context), periods_(SpecialPeriods::initial(CalendarDate::today(context.clock))) {}
 
 std::optional<SpecialDateProblem> SpecialPeriodsDialogModel::show() {
@@ -42,4 +42,4 @@ Result<void> SpecialPeriodsDialogModel::writeini(std::string_view text) {
     return saveSpecialPeriods(context_.settings, periods_);
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

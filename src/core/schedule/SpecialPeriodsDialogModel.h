@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 struct SpecialValidation {
     std::string timeness; // 72 digits, command 0xDD
@@ -29,7 +29,7 @@ struct SpecialDialogClose {
 
 class SpecialPeriodsDialogModel {
   public:
-    explicit SpecialPeriodsDialogModel(ProgramWorkspace &context);
+    explicit SpecialPeriodsDialogModel(program::ProgramWorkspace &context);
 
     // FormShow. A stored date before today, or a missing one, shows today. A date that cannot
     // be read is returned (the dialog shows "dd-MM-yyyy") and the fields and flags are not
@@ -53,9 +53,9 @@ class SpecialPeriodsDialogModel {
     Result<void> writeini(std::string_view specialPeriodText);
 
   private:
-    ProgramWorkspace &context_;
+    program::ProgramWorkspace &context_;
     SpecialPeriods periods_;
     bool pending_ = false;
 };
 
-} // namespace halvane
+}  // namespace halvane::schedule

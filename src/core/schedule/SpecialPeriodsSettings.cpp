@@ -1,6 +1,6 @@
 #include "core/schedule/SpecialPeriodsSettings.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -22,14 +22,14 @@ bool blank(const std::string &s) {
 
 } // namespace
 
-std::string SpecialDateProblem::describe(const Settings &settings) const {
+std::string SpecialDateProblem::describe(const app::Settings &settings) const {
     return settings.path().string() + ": [time] " + key + "=" + value +
            " is not a date of the form " + kSpecialDateForm;
 }
 
-std::optional<SpecialDateProblem> loadSpecialPeriods(const Settings &settings, CalendarDate today,
+std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings &settings, CalendarDate today,
                                                      SpecialPeriods &periods) {
-    const IniFile &file = settings.file();
+    const app::IniFile &file = settings.file();
     for (int point = 1; point <= kSpecialPoints; ++point) {
         const std::optional<std::string> stored = file.readValue(kSection, yearKey(point));
         if (!stored || blank(*stored)) {
@@ -60,8 +60,8 @@ specialPeriodSettingValues(const SpecialPeriods &periods) {
     return values;
 }
 
-Result<void> saveSpecialPeriods(Settings &settings, const SpecialPeriods &periods) {
+Result<void> saveSpecialPeriods(app::Settings &settings, const SpecialPeriods &periods) {
     return settings.file().writeMany(specialPeriodSettingValues(periods));
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -2,7 +2,7 @@
 
 #include "core/schedule/ScheduleCommands.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -13,18 +13,18 @@ std::string periodKey(const char *stem, int day, int period) {
     return std::string(stem) + std::to_string(day) + "." + std::to_string(period);
 }
 
-int readInt(const IniDocument &ini, const char *section, const std::string &key, int fallback) {
+int readInt(const app::IniDocument &ini, const char *section, const std::string &key, int fallback) {
     const auto v = ini.value(section, key);
     if (!v)
         return fallback;
-    return parseIniInteger(*v).value_or(fallback);
+    return app::parseIniInteger(*v).value_or(fallback);
 }
 
-bool readBool(const IniDocument &ini, const std::string &key, bool fallback) {
+bool readBool(const app::IniDocument &ini, const std::string &key, bool fallback) {
     return readInt(ini, kTime, key, fallback ? 1 : 0) != 0;
 }
 
-std::string readString(const IniDocument &ini, const std::string &key,
+std::string readString(const app::IniDocument &ini, const std::string &key,
                        const std::string &fallback) {
     return ini.value(kTime, key).value_or(fallback);
 }
@@ -41,7 +41,7 @@ TIniOptions::TIniOptions() {
     timeSpecialTime.fill("00");
 }
 
-void TIniOptions::LoadSettings(const IniDocument *ini) {
+void TIniOptions::LoadSettings(const app::IniDocument *ini) {
     if (!ini)
         return;
     const TIniOptions defaults;
@@ -108,7 +108,7 @@ std::vector<std::tuple<std::string, std::string, std::string>> TIniOptions::sett
     return v;
 }
 
-void TIniOptions::SaveSettings(IniDocument *ini) const {
+void TIniOptions::SaveSettings(app::IniDocument *ini) const {
     if (!ini)
         return;
     for (const auto &[section, key, value] : settingValues())
@@ -116,12 +116,12 @@ void TIniOptions::SaveSettings(IniDocument *ini) const {
 }
 
 void TIniOptions::LoadFromFile(const std::filesystem::path &fileName) {
-    const IniDocument ini = IniFile(fileName).load();
+    const app::IniDocument ini = app::IniFile(fileName).load();
     LoadSettings(&ini);
 }
 
 Result<void> TIniOptions::SaveToFile(const std::filesystem::path &fileName) const {
-    IniFile file(fileName);
+    app::IniFile file(fileName);
     return file.writeMany(settingValues());
 }
 
@@ -129,10 +129,10 @@ Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
                                       int activeProgram, const BrightnessProfile &profile) {
     // One read-modify-write under the file's lock: the values written back are those of the
     // file at that moment, not of an earlier read.
-    return IniFile(settingsFile).update([&](IniDocument &ini) {
+    return app::IniFile(settingsFile).update([&](app::IniDocument &ini) {
         TIniOptions options;
         options.LoadSettings(&ini);
-        if (activeProgram == kSpecialProgram) {
+        if (activeProgram == program::kSpecialProgram) {
             options.brightSbrightauto = profile.automatic;
             options.brightSbright = profile.level;
         } else {
@@ -143,4 +143,4 @@ Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
     });
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

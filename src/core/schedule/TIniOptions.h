@@ -18,7 +18,7 @@
 #include <tuple>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
 class TIniOptions {
   public:
@@ -52,10 +52,10 @@ class TIniOptions {
 
     // Reads every field from an open settings file; missing or unreadable values take the
     // record's defaults. Does nothing without a file.
-    void LoadSettings(const IniDocument *ini);
+    void LoadSettings(const app::IniDocument *ini);
     // Writes every field into an open settings file, integers in decimal, flags "1"/"0",
     // strings as they stand. Does nothing without a file.
-    void SaveSettings(IniDocument *ini) const;
+    void SaveSettings(app::IniDocument *ini) const;
     // Open the named file, read or write the record, close it. Saving replaces the file as a
     // whole (temporary file and rename) and fails when that fails.
     void LoadFromFile(const std::filesystem::path &fileName);
@@ -72,4 +72,4 @@ class TIniOptions {
 Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
                                       int activeProgram, const BrightnessProfile &profile);
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -235,4 +235,4 @@ Result<void> WeekSchedule::textProblem(std::string_view text) {
     return {};
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

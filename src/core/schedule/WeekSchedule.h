@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane {
+namespace halvane::schedule {
 
 inline constexpr int kWeekDays = 7;
 inline constexpr int kWeekFields = 56;
@@ -107,4 +107,4 @@ struct WeekSchedule {
     static Result<void> textProblem(std::string_view text);
 };
 
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -1,6 +1,6 @@
 #include "core/schedule/WeekScheduleSettings.h"
 
-namespace halvane {
+namespace halvane::schedule {
 
 namespace {
 
@@ -22,7 +22,7 @@ std::string weekFieldKey(int fieldNumber) {
            std::to_string(period);
 }
 
-WeekSchedule loadWeekSchedule(const Settings &settings) {
+WeekSchedule loadWeekSchedule(const app::Settings &settings) {
     WeekSchedule s;
     for (int k = 1; k <= kWeekFields; ++k)
         s.field(k) = settings.getString(kSection, weekFieldKey(k));
@@ -57,8 +57,8 @@ weekScheduleSettingValues(const WeekSchedule &schedule) {
     return values;
 }
 
-Result<void> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule) {
+Result<void> saveWeekSchedule(app::Settings &settings, const WeekSchedule &schedule) {
     return settings.file().writeMany(weekScheduleSettingValues(schedule));
 }
 
-} // namespace halvane
+}  // namespace halvane::schedule

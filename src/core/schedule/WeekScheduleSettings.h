@@ -11,14 +11,14 @@
 #include <tuple>
 #include <vector>
 
-namespace halvane {
+namespace halvane::schedule {
 
 // Key of a week field (1..56): "starth1.1" for Monday's period 1 start hour.
 std::string weekFieldKey(int fieldNumber);
 
 // Reads with the dialog's defaults (09:00-17:00 for both periods, no day non-stop, option
 // off, switch-off 18:00, switch-on 09:00).
-WeekSchedule loadWeekSchedule(const Settings &settings);
+WeekSchedule loadWeekSchedule(const app::Settings &settings);
 
 // The (section, key, value) triples validation writes, fields as their texts, flags "1"/"0".
 std::vector<std::tuple<std::string, std::string, std::string>>
@@ -26,6 +26,6 @@ weekScheduleSettingValues(const WeekSchedule &schedule);
 
 // Writes every key in one update; fails (naming the file) when it could not be written, in
 // which case the file keeps its previous contents.
-Result<void> saveWeekSchedule(Settings &settings, const WeekSchedule &schedule);
+Result<void> saveWeekSchedule(app::Settings &settings, const WeekSchedule &schedule);
 
-} // namespace halvane
+}  // namespace halvane::schedule

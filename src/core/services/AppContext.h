@@ -19,23 +19,23 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::services {
 
-struct AppContext : AnimationWorkspace {
-    explicit AppContext(std::filesystem::path folder, Clock& clockRef)
+struct AppContext : animations::AnimationWorkspace {
+    explicit AppContext(std::filesystem::path folder, app::Clock& clockRef)
         : AnimationWorkspace(std::move(folder), clockRef) {}
 
     // Message texts of the language applied last (empty until a language is applied).
-    MessageTexts messageTexts;
+    i18n::MessageTexts messageTexts;
     // The serial port for the link: ManualPort, the device found by detection, the port cache.
     link::PortSelection portSelection;
     // The send job record and its kind (targets filled by the device selection).
-    SendDatabase sendDatabase;
-    SendJobKind sendJobKind = SendJobKind::Full;
+    app::SendDatabase sendDatabase;
+    app::SendJobKind sendJobKind = app::SendJobKind::Full;
 
     // Set when an upgrade package asks for the external upgrader: the package name it is
     // started with when the program ends.
     std::optional<std::string> upgraderPackage;
 };
 
-} // namespace halvane
+}  // namespace halvane::services

@@ -7,9 +7,9 @@
 namespace halvane::services {
 namespace {
 
-std::vector<SignOutcome> outcomesFrom(const std::vector<HistoryOutcome>& rows) {
+std::vector<SignOutcome> outcomesFrom(const std::vector<program::HistoryOutcome>& rows) {
     std::vector<SignOutcome> out;
-    for (const HistoryOutcome& row : rows)
+    for (const program::HistoryOutcome& row : rows)
         out.push_back({row.sign, stateFromName(row.outcome), row.step, row.message,
                        kindOfOutcome(stateFromName(row.outcome), row.message)});
     return out;
@@ -17,25 +17,25 @@ std::vector<SignOutcome> outcomesFrom(const std::vector<HistoryOutcome>& rows) {
 
 bool historyExists(const AppContext& context) {
     std::error_code ec;
-    return std::filesystem::exists(context.programFolder / kHistoryFileName, ec);
+    return std::filesystem::exists(context.programFolder / program::kHistoryFileName, ec);
 }
 
-Result<std::unique_ptr<HistoryStore>> openReadOnly(AppContext& context) {
-    return HistoryStore::open(context.programFolder, context.clock,
-                              HistoryOpenOptions{true, 1000});
+Result<std::unique_ptr<program::HistoryStore>> openReadOnly(AppContext& context) {
+    return program::HistoryStore::open(context.programFolder, context.clock,
+                              program::HistoryOpenOptions{true, 1000});
 }
 
 // A failure of history.db: what the store said, about that file.
 Error historyFailure(const std::filesystem::path& programFolder, std::string message) {
-    return Error{ErrorKind::Io, (programFolder / kHistoryFileName).string(), std::move(message)};
+    return Error{ErrorKind::Io, (programFolder / program::kHistoryFileName).string(), std::move(message)};
 }
 
 } // namespace
 
-RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
-                        const HistoryEntryInput& entry) {
+RecordedSend recordSend(const std::filesystem::path& programFolder, app::Clock& clock,
+                        const program::HistoryEntryInput& entry) {
     RecordedSend recorded;
-    auto store = HistoryStore::open(programFolder, clock);
+    auto store = program::HistoryStore::open(programFolder, clock);
     if (!store.ok()) {
         recorded.error = store.error();
         return recorded;
@@ -50,12 +50,12 @@ RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock
     return recorded;
 }
 
-Result<void> recordOutcome(const std::filesystem::path& programFolder, Clock& clock,
+Result<void> recordOutcome(const std::filesystem::path& programFolder, app::Clock& clock,
                            std::int64_t id, const std::vector<SignOutcome>& outcomes) {
-    auto store = HistoryStore::open(programFolder, clock);
+    auto store = program::HistoryStore::open(programFolder, clock);
     if (!store.ok())
         return store.error();
-    std::vector<HistoryOutcome> rows;
+    std::vector<program::HistoryOutcome> rows;
     for (const SignOutcome& o : outcomes)
         rows.push_back({o.sign, stateName(o.state), o.failedStep, o.message});
     const Result<void> status = (*store)->InsertOutcomes(id, rows);
@@ -88,7 +88,7 @@ Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context) {
     const auto list = (*store)->ShowAllList();
     if (!list.ok())
         return list.error();
-    for (const HistoryListEntry& entry : *list) {
+    for (const program::HistoryListEntry& entry : *list) {
         HistoryEntrySummary summary{entry, {}};
         const auto outcomes = (*store)->GetOutcomes(entry.Bianhao);
         if (!outcomes.ok())
@@ -101,7 +101,7 @@ Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context) {
 
 HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     HistoryEntryDetails details;
-    const std::filesystem::path historyFile = context.programFolder / kHistoryFileName;
+    const std::filesystem::path historyFile = context.programFolder / program::kHistoryFileName;
     if (!historyExists(context)) {
         details.error = Error{ErrorKind::NotFound, historyFile.string(), "there is no history yet"};
         return details;
@@ -117,7 +117,7 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
         return details;
     }
     const auto found = std::find_if(list->begin(), list->end(),
-                                    [&](const HistoryListEntry& e) { return e.Bianhao == id; });
+                                    [&](const program::HistoryListEntry& e) { return e.Bianhao == id; });
     if (found == list->end()) {
         details.error = Error{ErrorKind::NotFound, historyFile.string(),
                               "there is no history entry " + std::to_string(id) +
@@ -140,7 +140,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut) {
     ReplayedEntry result;
     result.details = showEntry(context, id);
-    const HistoryListEntry& entry = result.details.summary.entry;
+    const program::HistoryListEntry& entry = result.details.summary.entry;
     if (entry.Bianhao == 0 && !result.details.ok()) {
         // No such entry (or no history at all): nothing was read.
         result.error = result.details.error;
@@ -151,10 +151,10 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         result.error = Error{ErrorKind::RefusedInput, "", "holds a program: give --out FILE.db"};
         return result;
     }
-    const HistoryReplay& r = result.details.replay;
+    const program::HistoryReplay& r = result.details.replay;
     // Only what the entry holds and was read is written; what was restored before a failure
     // stays.
-    result.restored = restoreHistorySettings(context, r);
+    result.restored = schedule::restoreHistorySettings(context, r);
     const std::string restoredBefore =
         result.restored.restored.empty()
             ? "; nothing was restored"
@@ -175,7 +175,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         return result;
     }
     if (result.holdsProgram) {
-        const auto program = readProjectTable(r.programTable);
+        const auto program = program::readProjectTable(r.programTable);
         if (!program.ok()) {
             result.error = Error{program.error().kind, r.programTable.string(),
                                  "the program of entry " + std::to_string(entry.Bianhao) +
@@ -189,7 +189,7 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
 }
 
 Result<void> deleteAllEntries(AppContext& context) {
-    auto store = HistoryStore::open(context.programFolder, context.clock);
+    auto store = program::HistoryStore::open(context.programFolder, context.clock);
     if (!store.ok())
         return store.error();
     return (*store)->deleteAllHistory();

@@ -28,16 +28,16 @@ struct RecordedSend {
 
 // Records the entry of a send (and its program copy) in programFolder/history.db. Safe on
 // the worker thread: it opens its own connection.
-RecordedSend recordSend(const std::filesystem::path& programFolder, Clock& clock,
-                        const HistoryEntryInput& entry);
+RecordedSend recordSend(const std::filesystem::path& programFolder, app::Clock& clock,
+                        const program::HistoryEntryInput& entry);
 // Completes entry `id` with the job's outcome per sign (one transaction).
 Result<void> recordOutcome(const std::filesystem::path& programFolder,
-                                         Clock& clock, std::int64_t id,
+                                         app::Clock& clock, std::int64_t id,
                                          const std::vector<SignOutcome>& outcomes);
 
 // One entry of the list, with its outcome.
 struct HistoryEntrySummary {
-    HistoryListEntry entry;
+    program::HistoryListEntry entry;
     std::vector<SignOutcome> outcomes; // empty: no outcome recorded
     // "succeeded", "failed", "stopped", or "unknown" when no outcome was recorded.
     std::string overall() const;
@@ -48,7 +48,7 @@ Result<std::vector<HistoryEntrySummary>> listEntries(AppContext& context);
 // One entry with what it holds (read-only). error set: no such entry, or reading failed.
 struct HistoryEntryDetails {
     HistoryEntrySummary summary;
-    HistoryReplay replay;
+    program::HistoryReplay replay;
     std::optional<Error> error;
     bool ok() const { return !error; }
 };
@@ -58,7 +58,7 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id);
 // periods) and, for a program entry, writes its program to programOut (required then).
 struct ReplayedEntry {
     HistoryEntryDetails details;
-    HistorySettingsRestore restored;
+    schedule::HistorySettingsRestore restored;
     bool holdsProgram = false;
     // What went wrong; kind RefusedInput: the request was wrong (a program entry without
     // programOut). What was restored before a failure stays restored.

@@ -68,10 +68,10 @@ struct JobOutcome {
     std::optional<Result<link::SignVersion>> version; // version job: the answer, or why none
     std::optional<std::string> detectedPort;         // detection job: the device found
     std::optional<Error> detectionProblem;           // detection job: why none was found
-    std::optional<upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
+    std::optional<link::upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
     std::optional<std::string> upgraderPackage;      // upgrade job: restart with this package
     std::vector<std::string> upgradeMessages;        // upgrade job: what the upgrade said
-    std::vector<upgrade::UpgradeRow> upgradeRows;    // upgrade job: the window's list, per sign
+    std::vector<link::upgrade::UpgradeRow> upgradeRows;    // upgrade job: the window's list, per sign
     std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.
     std::optional<std::int64_t> historyId;

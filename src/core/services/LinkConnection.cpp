@@ -24,9 +24,9 @@ void rememberDetectedPort(AppContext& context, const std::string& path) {
 LinkConnection::LinkConnection(const LinkSetup& setup, link::JobObserver& observer)
     : setup_(setup), settings_(setup.programFolder) {
     if (!setup_.portFactory)
-        setup_.portFactory = link::PosixSerialPort::factory(*setup_.clock);
+        setup_.portFactory = platform::PosixSerialPort::factory(*setup_.clock);
     if (!setup_.listPorts)
-        setup_.listPorts = [] { return link::listSystemPorts(); };
+        setup_.listPorts = [] { return platform::listSystemPorts(); };
     transport_ = std::make_unique<link::SignTransport>(*setup_.clock, setup_.portFactory,
                                                        observer, setup_.timing);
     senders_ = std::make_unique<link::CommandSenders>(*transport_, setup_.crcPolynomial);
@@ -39,7 +39,7 @@ void LinkConnection::setStopToken(std::stop_token token) {
     transport_->setStopToken(std::move(token));
 }
 
-const std::vector<link::SystemPort>& LinkConnection::systemPorts() {
+const std::vector<platform::SystemPort>& LinkConnection::systemPorts() {
     // Listed once per connection: the ports do not change within one action.
     if (!ports_)
         ports_ = setup_.listPorts();

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::services {
 struct AppContext;
 }
 
@@ -34,7 +34,7 @@ namespace halvane::services {
 
 // Everything a connection needs, copied from the program-wide records.
 struct LinkSetup {
-    Clock* clock = nullptr;
+    app::Clock* clock = nullptr;
     std::filesystem::path programFolder; // its tiaoping.ini holds portpath, commport, CRC
     link::PortSelection portSelection;   // a copy; the port cache is shared
     std::uint16_t crcPolynomial = link::kDefaultCrcPolynomial;
@@ -42,7 +42,7 @@ struct LinkSetup {
     // The serial ports (default: the real ones) and the list of the system's ports (default:
     // listSystemPorts). Tests put fake lines here.
     link::SerialPortFactory portFactory;
-    std::function<std::vector<link::SystemPort>()> listPorts;
+    std::function<std::vector<platform::SystemPort>()> listPorts;
 };
 
 // The setup of the context's port selection and settings; fixedPort (the CLI's --port) turns
@@ -64,7 +64,7 @@ public:
 
     link::SignTransport& transport() { return *transport_; }
     link::CommandSenders& senders() { return *senders_; }
-    Clock& clock() { return *setup_.clock; }
+    app::Clock& clock() { return *setup_.clock; }
 
     // Every wait of the transport ends early once a stop is requested (see SignTransport).
     void setStopToken(std::stop_token token);
@@ -87,15 +87,15 @@ public:
 
 private:
     LinkSetup setup_;
-    Settings settings_;
+    app::Settings settings_;
     std::unique_ptr<link::SignTransport> transport_;
     std::unique_ptr<link::CommandSenders> senders_;
-    std::optional<std::vector<link::SystemPort>> ports_;
+    std::optional<std::vector<platform::SystemPort>> ports_;
     std::optional<std::string> detected_;
     std::vector<std::string> notices_;
     std::stop_token stop_;
 
-    const std::vector<link::SystemPort>& systemPorts();
+    const std::vector<platform::SystemPort>& systemPorts();
 };
 
 } // namespace halvane::services

@@ -314,7 +314,7 @@ LinkJob detectionJob(LinkSetup setup, std::string sign) {
 namespace {
 
 // The upgrade's reports: messages kept for the outcome, monitor lines only when wanted.
-class UpgradeRelay final : public upgrade::UpgradeObserver {
+class UpgradeRelay final : public link::upgrade::UpgradeObserver {
 public:
     UpgradeRelay(LinkJobObserver& target, bool monitor) : target_(target), monitor_(monitor) {}
     void status(link::StatusKey key, link::StatusColour colour) override {
@@ -364,7 +364,7 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
         LinkConnection connection(setup, relay);
         connection.setStopToken(run.stop);
         bool noPortShown = false;
-        upgrade::TransportUpgradeLink upgradeLink(
+        link::upgrade::TransportUpgradeLink upgradeLink(
             connection.senders(), [&](const std::string& serial) {
                 if (!connection.selectPort(serial)) {
                     connection.transport().setPortPath({});
@@ -373,8 +373,8 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
                     noPortShown = true;
                 }
             });
-        Settings settings(setup.programFolder);
-        upgrade::SignUpgrade upgrade({setup.programFolder, settings, *setup.clock}, upgradeLink,
+        app::Settings settings(setup.programFolder);
+        link::upgrade::SignUpgrade upgrade({setup.programFolder, settings, *setup.clock}, upgradeLink,
                                      relay);
         upgrade.setStopToken(run.stop);
         upgrade.reset(request.signs);
@@ -409,15 +409,15 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
         if (request.step == UpgradeRequest::Step::Inspect)
             return finish();
         run.observer.stepStarted("*", "load");
-        const upgrade::UpgradeOutcome outcome = upgrade.load();
+        const link::upgrade::UpgradeOutcome outcome = upgrade.load();
         out.stopped = run.stop.stop_requested();
         out.upgradeOutcome = outcome;
         out.upgraderPackage = upgrade.upgraderPackage();
-        const bool ok = outcome == upgrade::UpgradeOutcome::Complete ||
-                        outcome == upgrade::UpgradeOutcome::RestartRequested;
+        const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
+                        outcome == link::upgrade::UpgradeOutcome::RestartRequested;
         out.steps.push_back({"*", "load",
                              out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
-                             upgrade::outcomeMessage(outcome)});
+                             link::upgrade::outcomeMessage(outcome)});
         run.observer.stepFinished(out.steps.back());
         return finish();
     }};

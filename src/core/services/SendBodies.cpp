@@ -7,11 +7,11 @@
 
 namespace halvane::services {
 
-std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program) {
+std::vector<link::UploadRow> uploadRowsOf(const program::DisplayProgram& program) {
     std::vector<link::UploadRow> rows;
     const auto visible = program.visibleItems();
     for (std::size_t i = 0; i < visible.size(); ++i) {
-        const DisplayItem& item = program.rows[i];
+        const program::DisplayItem& item = program.rows[i];
         link::UploadRow row;
         row.index = static_cast<int>(i);
         row.nameint = item.nameint;
@@ -31,18 +31,18 @@ std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program) {
 
 SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram) {
     SettingsBodies bodies;
-    const int program = specialProgram ? kSpecialProgram : kNormalProgram;
-    const BrightnessProfile profile = loadBrightnessProfile(context.settings, program);
+    const int program = specialProgram ? program::kSpecialProgram : program::kNormalProgram;
+    const schedule::BrightnessProfile profile = schedule::loadBrightnessProfile(context.settings, program);
     const int levelIndex = brightnessLevelIndex(profile);
-    if (isBrightnessLevelIndex(levelIndex)) {
-        const std::string command = brightnessCommand(program, levelIndex);
+    if (schedule::isBrightnessLevelIndex(levelIndex)) {
+        const std::string command = schedule::brightnessCommand(program, levelIndex);
         bodies.brightness.assign(command.begin(), command.end());
     } else {
         const char *name = specialProgram ? "special" : "normal";
         bodies.brightnessProblem =
             std::string("the ") + name + " program's brightness in " +
-            context.settings.path().string() + " ([bright] " + brightnessAutomaticKey(program) +
-            "=" + std::to_string(profile.automatic) + ", " + brightnessLevelKey(program) + "=" +
+            context.settings.path().string() + " ([bright] " + schedule::brightnessAutomaticKey(program) +
+            "=" + std::to_string(profile.automatic) + ", " + schedule::brightnessLevelKey(program) + "=" +
             std::to_string(profile.level) +
             ") selects no level, so none was sent; choose one with: halvane-cli brightness "
             "set --program " + name + " --auto (or --level 1..3)";
@@ -50,8 +50,8 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
     bodies.bright = profile.level;
     bodies.brightAuto = profile.automatic;
     if (specialProgram) {
-        const CalendarDate today = CalendarDate::today(context.clock);
-        SpecialPeriods periods;
+        const schedule::CalendarDate today = schedule::CalendarDate::today(context.clock);
+        schedule::SpecialPeriods periods;
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
             bodies.scheduleProblem = Error{
                 ErrorKind::Damaged, context.settings.path().string(),
@@ -68,8 +68,8 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         bodies.scheduleText = periods.toText();
         bodies.timeStop = bodies.timeStart = "2400";
     } else {
-        const WeekSchedule week = loadWeekSchedule(context.settings);
-        const WeekScheduleBodies b = week.bodies();
+        const schedule::WeekSchedule week = schedule::loadWeekSchedule(context.settings);
+        const schedule::WeekScheduleBodies b = week.bodies();
         bodies.timeness = b.timeness;
         bodies.timeStop = b.timeStop;
         bodies.timeStart = b.timeStart;

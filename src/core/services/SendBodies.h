@@ -14,7 +14,7 @@
 namespace halvane::services {
 
 // The rows of the visible list of a program as the upload needs them.
-std::vector<link::UploadRow> uploadRowsOf(const DisplayProgram& program);
+std::vector<link::UploadRow> uploadRowsOf(const program::DisplayProgram& program);
 
 // Brightness, schedule and switch-time bodies of the active program from the settings, as the
 // brightness and schedule dialogs would leave them after OK.

@@ -21,29 +21,29 @@ SendPlan problem(bool badRequest, std::string message, std::vector<std::string> 
     return plan;
 }
 
-HistoryEntryType historyTypeOf(SendJobKind kind, bool special) {
+program::HistoryEntryType historyTypeOf(app::SendJobKind kind, bool special) {
     switch (kind) {
-    case SendJobKind::Clock:
-        return HistoryEntryType::Clock;
-    case SendJobKind::Brightness:
-        return HistoryEntryType::Brightness;
-    case SendJobKind::Schedule:
-        return HistoryEntryType::Schedule;
-    case SendJobKind::Full:
+    case app::SendJobKind::Clock:
+        return program::HistoryEntryType::Clock;
+    case app::SendJobKind::Brightness:
+        return program::HistoryEntryType::Brightness;
+    case app::SendJobKind::Schedule:
+        return program::HistoryEntryType::Schedule;
+    case app::SendJobKind::Full:
         break;
     }
-    return special ? HistoryEntryType::SpecialProgram : HistoryEntryType::NormalProgram;
+    return special ? program::HistoryEntryType::SpecialProgram : program::HistoryEntryType::NormalProgram;
 }
 
 // The rows of the active program as the history copy stores them (the same mapping a save
 // does), through a scratch table in temp/.
-std::vector<ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
+std::vector<program::ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
     const auto folder = ctx.programFolder / "temp";
     std::filesystem::create_directories(folder);
     const auto table = folder / ".send-copy.db";
     if (auto saved = SaveNewDATA(ctx, table, signTypeId); !saved)
         throw std::runtime_error(saved.error().message);
-    auto read = readProjectTable(table);
+    auto read = program::readProjectTable(table);
     std::error_code ec;
     std::filesystem::remove(table, ec);
     std::filesystem::remove(std::filesystem::path(table).replace_extension(".mb"), ec);
@@ -55,10 +55,10 @@ std::vector<ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
 
 // An unknown or mistyped serial would otherwise go out on the line unnoticed, and the
 // selection would record it as a new sign: only signs with a profile are sent to.
-std::optional<std::string> unknownSign(const DeviceProfiles& profiles,
+std::optional<std::string> unknownSign(const app::DeviceProfiles& profiles,
                                        const std::vector<std::string>& signs) {
     for (const std::string& sign : signs) {
-        if (auto checked = checkSignAddress(sign); !checked)
+        if (auto checked = app::checkSignAddress(sign); !checked)
             return checked.error().message;
         if (!profiles.exists(sign))
             return "no device profile for " + sign + " in " + profiles.folder().string() +
@@ -73,13 +73,13 @@ std::optional<std::string> unknownSign(const DeviceProfiles& profiles,
 
 std::vector<std::string> SendPlan::signs() const {
     std::vector<std::string> out;
-    for (const SendTarget& t : input.database.targets)
+    for (const app::SendTarget& t : input.database.targets)
         out.push_back(t.Number);
     return out;
 }
 
 std::vector<std::string> signsInUse(const AppContext& context) {
-    DeviceProfiles profiles(context.programFolder);
+    app::DeviceProfiles profiles(context.programFolder);
     std::vector<std::string> signs;
     for (const std::string& serial : profiles.list())
         if (profiles.readUsing(serial))
@@ -91,13 +91,13 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     SendQuestions defaults;
     SendQuestions& questions = request.questions ? *request.questions : defaults;
     std::vector<std::string> notices;
-    const SendJobKind kind = request.kind;
+    const app::SendJobKind kind = request.kind;
     const bool special = request.specialProgram;
-    ctx.ActiveProgram = special ? kSpecialProgram : kNormalProgram;
+    ctx.ActiveProgram = special ? program::kSpecialProgram : program::kNormalProgram;
 
     // Messages of the interface language, for the random-play question and the entry's name.
-    const auto languages = languageFolder(ctx.programFolder);
-    const LanguageFile language = LanguageFile::load(languages, ctx.settings.language());
+    const auto languages = i18n::languageFolder(ctx.programFolder);
+    const i18n::LanguageFile language = i18n::LanguageFile::load(languages, ctx.settings.language());
     if (language.problem())
         notices.push_back(language.problem()->message);
     ctx.messageTexts.apply(language);
@@ -105,20 +105,20 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     // The bodies the settings give; a schedule that cannot be sent as stored stops the job
     // before anything is recorded or sent.
     const SettingsBodies bodies = bodiesFromSettings(ctx, special);
-    if (bodies.scheduleProblem && (kind == SendJobKind::Full || kind == SendJobKind::Schedule))
+    if (bodies.scheduleProblem && (kind == app::SendJobKind::Full || kind == app::SendJobKind::Schedule))
         return problem(false, "nothing was sent: " + bodies.scheduleProblem->message, notices);
 
     // Targets and the master/slave choice, as the device selection window leaves them: the
     // window shows with the first sign checked, and its check rule keeps every sign of that
     // sign's family checked and no other.
     if (request.signs) {
-        DeviceProfiles profiles(ctx.programFolder);
+        app::DeviceProfiles profiles(ctx.programFolder);
         if (request.signs->empty())
             return problem(true, "no sign to send to: give --sign SERIAL, or mark a profile as used",
                            notices);
         if (auto unknown = unknownSign(profiles, *request.signs))
             return problem(true, *unknown, notices);
-        DeviceSelection selection = DeviceSelection::fromSigns(*request.signs);
+        app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
         selection.chooseSynchronisation(request.synchronise);
         if (request.synchronise && !selection.synchronisationYes())
             notices.push_back("--sync: these signs cannot be synchronised (it takes two or more "
@@ -128,7 +128,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                                                       ctx.sendDatabase))
             notices.push_back(p);
         std::string leftOut;
-        for (const DeviceSelection::Entry& entry : selection.entries())
+        for (const app::DeviceSelection::Entry& entry : selection.entries())
             if (!entry.checked)
                 leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
         if (!leftOut.empty())
@@ -139,7 +139,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         return problem(true, "no sign to send to: choose the signs first", notices);
 
     // The program: required for a full send.
-    if (kind == SendJobKind::Full) {
+    if (kind == app::SendJobKind::Full) {
         if (!request.project.empty()) {
             if (auto opened = OpenNewDATA(ctx, request.project); !opened)
                 return problem(true, opened.error().message, notices);
@@ -152,7 +152,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             !listed)
             return problem(false, listed.error().message, notices);
     }
-    DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
+    program::DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 
     ctx.sendDatabase.Brightness = bodies.brightness;
     ctx.sendDatabase.Timeness = bodies.timeness;
@@ -168,7 +168,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
 
     SendPlan plan;
     // The questions of the full job, in the order the send workflow asks them.
-    if (kind == SendJobKind::Full) {
+    if (kind == app::SendJobKind::Full) {
         if (!questions.brightness() || !questions.schedule(special)) {
             plan.cancelled = true;
             plan.notices = notices;
@@ -176,7 +176,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         }
         if (questions.saveFirst()) {
             const int family = static_cast<int>(ctx.deviceSelection.signTypeId);
-            const auto folder = ctx.programFolder / projectFamilyFolder(ctx.ActiveProgram, family);
+            const auto folder = ctx.programFolder / program::projectFamilyFolder(ctx.ActiveProgram, family);
             const std::string name = request.project.empty()
                                          ? std::string("program.db")
                                          : request.project.filename().string();
@@ -206,8 +206,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     input.masterAddress = ctx.deviceSelection.sendJobMasterAddress();
     // Text rows leave with their exit mode equal to their entry mode.
     for (int i = 0; i < program.committedCount(); ++i) {
-        DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
-        if (row.nameint == kind_code::kText || row.nameint == kind_code::kFiveBySeven)
+        program::DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
+        if (row.nameint == program::kind_code::kText || row.nameint == program::kind_code::kFiveBySeven)
             row.outmodeint = row.inmodeint;
     }
     input.rows = uploadRowsOf(program);
@@ -220,7 +220,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList_GB")),
         link::parseRandomList(ctx.settings.getString("AnimationList", "RandomList"))};
     // The random-play question: once per run, shared with the animation selection dialog.
-    if (kind == SendJobKind::Full && !special) {
+    if (kind == app::SendJobKind::Full && !special) {
         link::RandomPlayMemory memory(ctx.RandomAnswer);
         if (!memory.answer()) {
             const auto [caption, text] = link::randomPlayQuestion(ctx.messageTexts);
@@ -233,16 +233,16 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         link::planUploads(input);
 
     // The history entry, with the program copy of a full send.
-    HistorySend sent;
+    program::HistorySend sent;
     sent.type = historyTypeOf(kind, special);
     sent.specialProgram = special;
-    for (const SendTarget& t : ctx.sendDatabase.targets)
+    for (const app::SendTarget& t : ctx.sendDatabase.targets)
         sent.signs.push_back(t.Number);
     sent.synchronised = synchronised;
     sent.bright = bodies.bright;
     sent.brightAuto = bodies.brightAuto;
     sent.scheduleText = bodies.scheduleText;
-    if (kind == SendJobKind::Full) {
+    if (kind == app::SendJobKind::Full) {
         sent.projectStem = request.project.stem().string();
         try {
             sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);

@@ -49,7 +49,7 @@ public:
 };
 
 struct SendRequest {
-    SendJobKind kind = SendJobKind::Full;
+    app::SendJobKind kind = app::SendJobKind::Full;
     bool specialProgram = false;
     // Full job: the project table to open and send. Empty: the context's program as it stands
     // (the window's editor).
@@ -81,7 +81,7 @@ struct SendPlan {
     link::SendJobInput input;
     // The entry recorded before the first byte (when recordHistory), or why none can be.
     bool recordHistory = true;
-    HistoryEntryInput history;
+    program::HistoryEntryInput history;
     std::optional<Error> historyProblem;
 
     // What the user should be told about the preparation (signs left out, a language file

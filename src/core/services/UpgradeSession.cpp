@@ -10,10 +10,10 @@ namespace halvane::services {
 // The upgrade's exchanges, passed on to the link of the running step. It tells the step's
 // observer whose turn it is and which part of a sign's load runs, and refuses every exchange
 // after a stop request except the end of a started firmware transfer.
-class UpgradeSession::Link final : public upgrade::UpgradeLink {
+class UpgradeSession::Link final : public link::upgrade::UpgradeLink {
 public:
-    void begin(upgrade::UpgradeLink& inner, LinkJobRun& run, UpgradeStep::Kind kind,
-               const std::vector<upgrade::UpgradeRow>& rows, Events& events,
+    void begin(link::upgrade::UpgradeLink& inner, LinkJobRun& run, UpgradeStep::Kind kind,
+               const std::vector<link::upgrade::UpgradeRow>& rows, Events& events,
                std::vector<link::SendStepResult>& steps) {
         inner_ = &inner;
         observer_ = &run.observer;
@@ -44,14 +44,14 @@ public:
         return version;
     }
     bool sendEscaped(const std::string& serial, std::uint8_t command,
-                     const upgrade::Bytes& data) override {
+                     const link::upgrade::Bytes& data) override {
         // A sign in the middle of a firmware transfer is told that it ended, as after a
         // block that failed, so it does not stay in its receiving state.
-        if (stopped() && command != upgrade::kEndTransfer)
+        if (stopped() && command != link::upgrade::kEndTransfer)
             return false;
-        if (command == upgrade::kBeginTransfer)
+        if (command == link::upgrade::kBeginTransfer)
             enterStep(serial, "firmware");
-        else if (command == upgrade::kAnimationBlock)
+        else if (command == link::upgrade::kAnimationBlock)
             enterStep(serial, "animations");
         return inner_->sendEscaped(serial, command, data);
     }
@@ -63,7 +63,7 @@ public:
         return inner_->writeServiceSettings(serial, settings);
     }
     std::size_t escapedFrameSize(const std::string& serial, std::uint8_t command,
-                                 const upgrade::Bytes& data) const override {
+                                 const link::upgrade::Bytes& data) const override {
         return inner_->escapedFrameSize(serial, command, data);
     }
 
@@ -76,11 +76,11 @@ private:
         observer_->stepStarted(serial, step_);
     }
 
-    upgrade::UpgradeLink* inner_ = nullptr;
+    link::upgrade::UpgradeLink* inner_ = nullptr;
     LinkJobObserver* observer_ = nullptr;
     std::stop_token stop_;
     UpgradeStep::Kind kind_ = UpgradeStep::Kind::Check;
-    const std::vector<upgrade::UpgradeRow>* rows_ = nullptr;
+    const std::vector<link::upgrade::UpgradeRow>* rows_ = nullptr;
     Events* events_ = nullptr;
     std::vector<link::SendStepResult>* steps_ = nullptr;
     std::string step_;
@@ -90,7 +90,7 @@ private:
 // progress over every sign; its messages are kept for the outcome. The data monitor's filler
 // lines ("Send===>> " and random pairs) are dropped: the bytes on the line come through
 // bytesExchanged instead.
-class UpgradeSession::Events final : public upgrade::UpgradeObserver {
+class UpgradeSession::Events final : public link::upgrade::UpgradeObserver {
 public:
     void begin(LinkJobObserver& observer, std::stop_token stop, bool loading, std::size_t signs) {
         observer_ = &observer;
@@ -170,7 +170,7 @@ void UpgradeSession::Link::selectPortFor(const std::string& serial) {
         return;
     step_.clear();
     const auto found = std::find_if(rows_->begin(), rows_->end(),
-                                    [&](const upgrade::UpgradeRow& r) { return r.serial == serial; });
+                                    [&](const link::upgrade::UpgradeRow& r) { return r.serial == serial; });
     const int index = static_cast<int>(found - rows_->begin());
     observer_->signStarted(index, static_cast<int>(rows_->size()), serial);
     events_->signBegan(index);
@@ -179,14 +179,14 @@ void UpgradeSession::Link::selectPortFor(const std::string& serial) {
     inner_->selectPortFor(serial);
 }
 
-UpgradeSession::UpgradeSession(std::filesystem::path programFolder, Clock& clock,
+UpgradeSession::UpgradeSession(std::filesystem::path programFolder, app::Clock& clock,
                                std::uint32_t monitorSeed)
-    : settings_(std::make_unique<Settings>(programFolder)), link_(std::make_unique<Link>()),
+    : settings_(std::make_unique<app::Settings>(programFolder)), link_(std::make_unique<Link>()),
       events_(std::make_unique<Events>()) {
     // The steps read and write the settings file through a Settings of their own, so the
     // window's thread and the worker never share one.
-    upgrade_ = std::make_unique<upgrade::SignUpgrade>(
-        upgrade::UpgradeEnvironment{std::move(programFolder), *settings_, clock}, *link_, *events_,
+    upgrade_ = std::make_unique<link::upgrade::SignUpgrade>(
+        link::upgrade::UpgradeEnvironment{std::move(programFolder), *settings_, clock}, *link_, *events_,
         monitorSeed);
 }
 
@@ -199,7 +199,7 @@ bool UpgradeSession::reset(const std::vector<std::string>& signs) {
     return true;
 }
 
-const std::vector<upgrade::UpgradeRow>& UpgradeSession::rows() const {
+const std::vector<link::upgrade::UpgradeRow>& UpgradeSession::rows() const {
     return upgrade_->rows();
 }
 
@@ -250,14 +250,14 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
         JobOutcome out;
         out.job = name;
         UpgradeSession& s = *session;
-        upgrade::SignUpgrade& upgrade = *s.upgrade_;
+        link::upgrade::SignUpgrade& upgrade = *s.upgrade_;
         s.running_ = true;
         TransportEvents transportEvents(run.observer);
         // The connection is not given the stop token: an exchange once begun ends normally
         // (the block on its way is answered), and the session's link refuses the next one.
         LinkConnection connection(setup, transportEvents);
         bool noPortShown = false;
-        upgrade::TransportUpgradeLink transportLink(
+        link::upgrade::TransportUpgradeLink transportLink(
             connection.senders(), [&](const std::string& serial) {
                 if (!connection.selectPort(serial)) {
                     connection.transport().setPortPath({});
@@ -298,14 +298,14 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                 stepResult("unpack", true, {});
                 break;
             case UpgradeStep::Kind::Load: {
-                const upgrade::UpgradeOutcome outcome = upgrade.load();
+                const link::upgrade::UpgradeOutcome outcome = upgrade.load();
                 out.stopped = run.stop.stop_requested();
                 out.upgradeOutcome = outcome;
                 if (!out.stopped)
                     out.upgraderPackage = upgrade.upgraderPackage();
-                const bool ok = outcome == upgrade::UpgradeOutcome::Complete ||
-                                outcome == upgrade::UpgradeOutcome::RestartRequested;
-                stepResult("load", ok, upgrade::outcomeMessage(outcome));
+                const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
+                                outcome == link::upgrade::UpgradeOutcome::RestartRequested;
+                stepResult("load", ok, link::upgrade::outcomeMessage(outcome));
                 if (!out.stopped)
                     s.events_->finishLoad();
                 break;

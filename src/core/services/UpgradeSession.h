@@ -49,7 +49,7 @@ struct UpgradeStep {
 
 class UpgradeSession {
 public:
-    UpgradeSession(std::filesystem::path programFolder, Clock& clock,
+    UpgradeSession(std::filesystem::path programFolder, app::Clock& clock,
                    std::uint32_t monitorSeed = std::random_device{}());
     ~UpgradeSession();
     UpgradeSession(const UpgradeSession&) = delete;
@@ -60,7 +60,7 @@ public:
     bool reset(const std::vector<std::string>& signs);
     // The rows as the last step left them; read them only while no step runs (a step's
     // outcome carries a copy).
-    const std::vector<upgrade::UpgradeRow>& rows() const;
+    const std::vector<link::upgrade::UpgradeRow>& rows() const;
     bool hasPackage() const;
     // A step of this session is on the worker.
     bool stepRunning() const { return running_; }
@@ -70,10 +70,10 @@ private:
     class Link;
     class Events;
 
-    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<app::Settings> settings_;
     std::unique_ptr<Link> link_;
     std::unique_ptr<Events> events_;
-    std::unique_ptr<upgrade::SignUpgrade> upgrade_;
+    std::unique_ptr<link::upgrade::SignUpgrade> upgrade_;
     std::atomic<bool> running_{false};
 };
 

@@ -34,7 +34,7 @@ std::string joined(const std::vector<std::string> &items, const char *separator)
     return out;
 }
 
-std::string messageOr(const AppContext &context, const char *key, const char *fallback) {
+std::string messageOr(const services::AppContext &context, const char *key, const char *fallback) {
     const std::string text = context.messageTexts.text(key);
     return text.empty() ? fallback : text;
 }
@@ -72,7 +72,7 @@ QString historyKindText(const std::string &type) {
     return QObject::tr("Unknown (%1)").arg(q(type));
 }
 
-TfrmHistory::TfrmHistory(AppContext &context, QWidget *parent)
+TfrmHistory::TfrmHistory(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmHistory>()) {
     ui_->setupUi(this);
     auto *grid = ui_->dbgrd1;
@@ -108,8 +108,8 @@ void TfrmHistory::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-std::unique_ptr<HistoryStore> TfrmHistory::openStore() {
-    auto opened = HistoryStore::open(context_.programFolder, context_.clock);
+std::unique_ptr<program::HistoryStore> TfrmHistory::openStore() {
+    auto opened = program::HistoryStore::open(context_.programFolder, context_.clock);
     if (!opened.ok()) {
         showStatus({opened.error().message});
         return nullptr;
@@ -132,11 +132,11 @@ void TfrmHistory::ShowAllList() {
     const auto listed = store->ShowAllList();
     if (!listed.ok())
         showStatus({listed.error().message});
-    const std::vector<HistoryListEntry> list = listed.valueOr({});
+    const std::vector<program::HistoryListEntry> list = listed.valueOr({});
     grid->setRowCount(static_cast<int>(list.size()));
     int row = 0;
-    for (const HistoryListEntry &entry : list) {
-        const SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
+    for (const program::HistoryListEntry &entry : list) {
+        const program::SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
         const QString cells[ColumnCount] = {q(entry.Datatime), historyKindText(entry.ID),
                                             q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
@@ -199,7 +199,7 @@ void TfrmHistory::showDetails() {
         ui_->mmoDetail->setPlainText(lines.join('\n'));
         return;
     }
-    const SnStruct signs = store->GetSn(*id).valueOr({});
+    const program::SnStruct signs = store->GetSn(*id).valueOr({});
     lines << QString() << tr("To the signs:");
     if (signs.Sn.empty())
         lines << tr("  (none recorded)");
@@ -230,11 +230,11 @@ void TfrmHistory::showDetails() {
             lines << tr("Special periods:") << specialPeriodLines(*special);
     if (type == "0" || type == "4" || type == "5")
         if (auto time = store->GettimeField(*id); time.ok())
-            lines << tr("Clock set to: %1").arg(q(formatHistoryTime(*time)));
+            lines << tr("Clock set to: %1").arg(q(program::formatHistoryTime(*time)));
     if (type == "4" || type == "5") {
-        const HistoryReplay replay = store->GetdateFromAccess(*id, type);
+        const program::HistoryReplay replay = store->GetdateFromAccess(*id, type);
         if (replay.read.program) {
-            const auto table = readProjectTable(replay.programTable);
+            const auto table = program::readProjectTable(replay.programTable);
             lines << (table.ok() ? tr("Program: %n row(s) (copy %1)", nullptr,
                                       static_cast<int>(table->size()))
                                        .arg(q(replay.programTable.filename().string()))
@@ -251,7 +251,7 @@ void TfrmHistory::showDetails() {
                     "an older version)");
     } else {
         lines << tr("Result:");
-        for (const HistoryOutcome &o : *outcomes) {
+        for (const program::HistoryOutcome &o : *outcomes) {
             const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
             if (!o.step.empty())
@@ -287,9 +287,9 @@ int TfrmHistory::replay(std::int64_t id, const std::string &type,
     if (!holdsProgram)
         return 0;
     // A program entry whose copy cannot be read leaves its program empty.
-    const int program = type == "5" ? kSpecialProgram : kNormalProgram;
+    const int program = type == "5" ? program::kSpecialProgram : program::kNormalProgram;
     context_.ActiveProgram = program;
-    DisplayProgram &target = context_.displayProgram(program);
+    program::DisplayProgram &target = context_.displayProgram(program);
     if (target.workingCount() > 0)
         target.clearItems();
     std::error_code ec;
@@ -317,10 +317,10 @@ void TfrmHistory::btn1Click() {
     emit sendRequested(q(type));
 }
 
-QString TfrmHistory::restoreCurrent(HistoryRestore which) {
-    const QString none = which == HistoryRestore::NormalProgram
+QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
+    const QString none = which == program::HistoryRestore::NormalProgram
                              ? tr("no normal program in the history")
-                         : which == HistoryRestore::SpecialProgram
+                         : which == program::HistoryRestore::SpecialProgram
                              ? tr("no special program in the history")
                              : tr("no program in the history");
     auto store = openStore();
@@ -333,20 +333,20 @@ QString TfrmHistory::restoreCurrent(HistoryRestore which) {
         return q(current.error().message);
     }
     std::vector<std::pair<std::int64_t, std::string>> entries;
-    if (which != HistoryRestore::SpecialProgram && current->normal)
+    if (which != program::HistoryRestore::SpecialProgram && current->normal)
         entries.emplace_back(current->normal->Bianhao, "4");
-    if (which != HistoryRestore::NormalProgram && current->special)
+    if (which != program::HistoryRestore::NormalProgram && current->special)
         entries.emplace_back(current->special->Bianhao, "5");
-    if (entries.empty() && which != HistoryRestore::BothPrograms)
+    if (entries.empty() && which != program::HistoryRestore::BothPrograms)
         return none;
     // Restoring one program leaves the other one empty.
-    if (which == HistoryRestore::NormalProgram && context_.specialProgram.workingCount() > 0) {
+    if (which == program::HistoryRestore::NormalProgram && context_.specialProgram.workingCount() > 0) {
         context_.specialProgram.clearItems();
-        emit programReplayed(kSpecialProgram);
+        emit programReplayed(program::kSpecialProgram);
     }
-    if (which == HistoryRestore::SpecialProgram && context_.normalProgram.workingCount() > 0) {
+    if (which == program::HistoryRestore::SpecialProgram && context_.normalProgram.workingCount() > 0) {
         context_.normalProgram.clearItems();
-        emit programReplayed(kNormalProgram);
+        emit programReplayed(program::kNormalProgram);
     }
     std::vector<std::string> problems;
     QStringList restored;
@@ -365,38 +365,38 @@ QString TfrmHistory::restoreCurrent(HistoryRestore which) {
 }
 
 void TfrmHistory::Button1Click() {
-    restoreCurrent(HistoryRestore::BothPrograms);
+    restoreCurrent(program::HistoryRestore::BothPrograms);
 }
 void TfrmHistory::Button2Click() {
-    restoreCurrent(HistoryRestore::NormalProgram);
+    restoreCurrent(program::HistoryRestore::NormalProgram);
 }
 void TfrmHistory::Button3Click() {
-    restoreCurrent(HistoryRestore::SpecialProgram);
+    restoreCurrent(program::HistoryRestore::SpecialProgram);
 }
 
 std::optional<QString> TfrmHistory::handleShellMessage(const QString &text) {
-    const ShellAction action = shellActionOf(text.toStdString());
-    if (action == ShellAction::Ignore)
+    const app::ShellAction action = app::shellActionOf(text.toStdString());
+    if (action == app::ShellAction::Ignore)
         return std::nullopt;
     if (isHidden())
         show();
     QString what = QStringLiteral("history window");
     switch (action) {
-    case ShellAction::HistoryBringToFront:
+    case app::ShellAction::HistoryBringToFront:
         raise();
         activateWindow();
         break;
-    case ShellAction::HistoryRunButton1:
-        what += QStringLiteral(", Button1: ") + restoreCurrent(HistoryRestore::BothPrograms);
+    case app::ShellAction::HistoryRunButton1:
+        what += QStringLiteral(", Button1: ") + restoreCurrent(program::HistoryRestore::BothPrograms);
         break;
-    case ShellAction::HistoryRunButton2:
-        what += QStringLiteral(", Button2: ") + restoreCurrent(HistoryRestore::NormalProgram);
+    case app::ShellAction::HistoryRunButton2:
+        what += QStringLiteral(", Button2: ") + restoreCurrent(program::HistoryRestore::NormalProgram);
         break;
-    case ShellAction::HistoryRunButton3:
-        what += QStringLiteral(", Button3: ") + restoreCurrent(HistoryRestore::SpecialProgram);
+    case app::ShellAction::HistoryRunButton3:
+        what += QStringLiteral(", Button3: ") + restoreCurrent(program::HistoryRestore::SpecialProgram);
         break;
-    case ShellAction::HistoryShowOnly:
-    case ShellAction::Ignore:
+    case app::ShellAction::HistoryShowOnly:
+    case app::ShellAction::Ignore:
         break;
     }
     return what;
@@ -434,8 +434,8 @@ void TfrmHistory::btnImportClick() {
 
 void TfrmHistory::importFile(const QString &mdbFile) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Result<MdbImport> result =
-        importMdbHistory(context_.programFolder, context_.clock, mdbFile.toStdString());
+    const Result<program::MdbImport> result =
+        program::importMdbHistory(context_.programFolder, context_.clock, mdbFile.toStdString());
     QApplication::restoreOverrideCursor();
     QString text;
     if (!result.ok()) {

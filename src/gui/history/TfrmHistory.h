@@ -28,7 +28,7 @@ class TfrmHistory : public QDialog {
     // Grid columns.
     enum Column { DateColumn, KindColumn, SignsColumn, NameColumn, ColumnCount };
 
-    explicit TfrmHistory(AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmHistory(services::AppContext &context, QWidget *parent = nullptr);
     ~TfrmHistory() override;
 
     // Reloads the grid from history.db, newest first.
@@ -69,17 +69,17 @@ class TfrmHistory : public QDialog {
     void showEvent(QShowEvent *event) override;
 
   private:
-    std::unique_ptr<HistoryStore> openStore();
+    std::unique_ptr<program::HistoryStore> openStore();
     void showDetails();
     // Replays one entry into the context through the history service: settings, and the
     // program for types 4 and 5. Returns the number of program rows restored.
     int replay(std::int64_t id, const std::string &type, std::vector<std::string> &problems);
     // Button1..3; says what was restored.
-    QString restoreCurrent(HistoryRestore which);
+    QString restoreCurrent(program::HistoryRestore which);
     void showStatus(const std::vector<std::string> &problems);
     void deleteAllConfirmed();
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::frmHistory> ui_;
 };
 

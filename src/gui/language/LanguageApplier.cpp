@@ -47,7 +47,7 @@ const QStringList &translatedWindowOrder() {
     return order;
 }
 
-LanguageApplier::LanguageApplier(std::filesystem::path programFolder, MessageTexts &messages,
+LanguageApplier::LanguageApplier(std::filesystem::path programFolder, i18n::MessageTexts &messages,
                                  QObject *parent)
     : QObject(parent), programFolder_(std::move(programFolder)), messages_(messages) {}
 
@@ -96,7 +96,7 @@ void LanguageApplier::centreOnMainWindow(QWidget *window) const {
     window->move(frame.topLeft());
 }
 
-void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *window) {
+void LanguageApplier::ApplyLanguage(const i18n::LanguageFile &language, QWidget *window) {
     if (!window)
         return;
     setWhiteBackground(window);
@@ -113,7 +113,7 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
         title = title.mid(label.size()).trimmed();
     }
     const QString translated = q(language.translation(
-        windowCaptionKey(window->objectName().toStdString()), title.toStdString()));
+        i18n::windowCaptionKey(window->objectName().toStdString()), title.toStdString()));
     if (isMain) {
         window->setProperty(kBaseTitleProperty, translated);
         window->setWindowTitle(translated.isEmpty() ? prefix.trimmed() : prefix + translated);
@@ -140,8 +140,8 @@ void LanguageApplier::ApplyLanguage(const LanguageFile &language, QWidget *windo
 }
 
 std::optional<std::string> LanguageApplier::applyToAllWindows(const QString &name) {
-    const LanguageFile language =
-        LanguageFile::load(languageFolder(programFolder_), name.toStdString());
+    const i18n::LanguageFile language =
+        i18n::LanguageFile::load(i18n::languageFolder(programFolder_), name.toStdString());
     for (QWidget *window : windows())
         ApplyLanguage(language, window);
     applyExtras(name);
@@ -155,7 +155,7 @@ void LanguageApplier::applyExtras(const QString &name) {
     QWidget *main = mainWindow();
     if (!main)
         return;
-    const LanguageExtras extras = languageExtras(name.toStdString());
+    const i18n::LanguageExtras extras = i18n::languageExtras(name.toStdString());
     if (auto *ok = qobject_cast<QWidget *>(findControl(main, "OK"))) {
         // The sizes are those of a desktop whose usual text is 8 points: the button keeps the
         // size it was built with for 8, one point less where the extras ask for 7.
@@ -169,7 +169,7 @@ void LanguageApplier::applyExtras(const QString &name) {
         ok->setFont(font);
     }
     QObject *rg1 = findControl(main, "rg1");
-    const YesNoCaptions yesNo = messages_.yesNo();
+    const i18n::YesNoCaptions yesNo = messages_.yesNo();
     // A language without YES_NO keeps the captions instead of blanking them.
     if (extras.setsYesNoCaptions && !yesNo.yes.empty()) {
         for (const char *group : {"rg1", "rg2"})
@@ -192,21 +192,21 @@ void LanguageApplier::applyExtras(const QString &name) {
 }
 
 std::filesystem::path LanguageApplier::templatePath() const {
-    return programFolder_ / kTranslationTemplateName;
+    return programFolder_ / i18n::kTranslationTemplateName;
 }
 
 std::optional<std::string> LanguageApplier::WriteTranslationTemplate() {
-    std::vector<WindowTexts> texts;
+    std::vector<i18n::WindowTexts> texts;
     for (QWidget *window : windows()) {
         WindowTextBinding binding(window);
-        WindowTexts windowTexts = binding.texts();
+        i18n::WindowTexts windowTexts = binding.texts();
         // The main window's own title, without the product label in front.
         const QVariant base = window->property(kBaseTitleProperty);
         if (base.isValid())
             windowTexts.title = base.toString().toStdString();
         texts.push_back(std::move(windowTexts));
     }
-    const auto written = halvane::WriteTranslationTemplate(templatePath(), texts, messages_);
+    const auto written = halvane::i18n::WriteTranslationTemplate(templatePath(), texts, messages_);
     emit templateWritten(QString::fromStdString(templatePath().string()),
                          written ? QString() : q(written.error().message));
     if (!written)

@@ -33,7 +33,7 @@ inline constexpr const char *kMainWindowName = "tpform";
 class LanguageApplier : public QObject {
     Q_OBJECT
   public:
-    LanguageApplier(std::filesystem::path programFolder, MessageTexts &messages,
+    LanguageApplier(std::filesystem::path programFolder, i18n::MessageTexts &messages,
                     QObject *parent = nullptr);
 
     // Registers a window (its objectName is its component name). The main window is the one
@@ -49,7 +49,7 @@ class LanguageApplier : public QObject {
     // ApplyLanguage(name, window): white background, translated title (the main window's
     // prefixed with the product label, every other window centred on the main window), the
     // handled controls, the message texts, the preview start buttons' caption.
-    void ApplyLanguage(const LanguageFile &language, QWidget *window);
+    void ApplyLanguage(const i18n::LanguageFile &language, QWidget *window);
 
     // Applies the language file of that name to every registered window, then the extras.
     // A name without a file changes only what the steps do unconditionally. Returns why the
@@ -65,7 +65,7 @@ class LanguageApplier : public QObject {
     std::filesystem::path templatePath() const;
 
     const std::filesystem::path &programFolder() const { return programFolder_; }
-    MessageTexts &messages() { return messages_; }
+    i18n::MessageTexts &messages() { return messages_; }
 
   signals:
     // After applyToAllWindows.
@@ -77,7 +77,7 @@ class LanguageApplier : public QObject {
     void centreOnMainWindow(QWidget *window) const;
 
     std::filesystem::path programFolder_;
-    MessageTexts &messages_;
+    i18n::MessageTexts &messages_;
     QList<QPointer<QWidget>> windows_;
     std::function<QString()> productLabelText_;
 };

@@ -25,7 +25,7 @@ TlanguageForm::~TlanguageForm() = default;
 void TlanguageForm::showEvent(QShowEvent *event) {
     // The list is read each time, so a language file added while the program runs is offered.
     ui->languagecombobox->clear();
-    for (const std::string &name : ListLanguages(languageFolder(applier_.programFolder())))
+    for (const std::string &name : i18n::ListLanguages(i18n::languageFolder(applier_.programFolder())))
         ui->languagecombobox->addItem(QString::fromStdString(name));
     ui->languagecombobox->setCurrentIndex(ui->languagecombobox->findText("FRANCAIS"));
     languagecomboboxChange();
@@ -41,7 +41,7 @@ void TlanguageForm::Button1Click() {
     if (name.isEmpty())
         return;
     applier_.applyToAllWindows(name);
-    Settings settings(applier_.programFolder());
+    app::Settings settings(applier_.programFolder());
     if (const auto written = settings.set("Language", "Language", name.toStdString()); !written)
         QMessageBox::warning(this, windowTitle(),
                              tr("The language was applied but could not be kept for the next "

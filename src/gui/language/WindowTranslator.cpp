@@ -20,24 +20,24 @@
 namespace halvane::gui {
 namespace {
 
-const std::pair<const char *, ControlKind> kKindNames[] = {
-    {"Label", ControlKind::Label},
-    {"RzLabel", ControlKind::RzLabel},
-    {"CheckBox", ControlKind::CheckBox},
-    {"RzCheckBox", ControlKind::RzCheckBox},
-    {"BitBtn", ControlKind::BitBtn},
-    {"Button", ControlKind::Button},
-    {"CxButton", ControlKind::CxButton},
-    {"Panel", ControlKind::Panel},
-    {"MenuItem", ControlKind::MenuItem},
-    {"GroupBox", ControlKind::GroupBox},
-    {"RadioButton", ControlKind::RadioButton},
-    {"LabeledEdit", ControlKind::LabeledEdit},
-    {"ToolButton", ControlKind::ToolButton},
-    {"ListBox", ControlKind::ListBox},
-    {"RadioGroup", ControlKind::RadioGroup},
-    {"ComboBox", ControlKind::ComboBox},
-    {"Other", ControlKind::Other},
+const std::pair<const char *, i18n::ControlKind> kKindNames[] = {
+    {"Label", i18n::ControlKind::Label},
+    {"RzLabel", i18n::ControlKind::RzLabel},
+    {"CheckBox", i18n::ControlKind::CheckBox},
+    {"RzCheckBox", i18n::ControlKind::RzCheckBox},
+    {"BitBtn", i18n::ControlKind::BitBtn},
+    {"Button", i18n::ControlKind::Button},
+    {"CxButton", i18n::ControlKind::CxButton},
+    {"Panel", i18n::ControlKind::Panel},
+    {"MenuItem", i18n::ControlKind::MenuItem},
+    {"GroupBox", i18n::ControlKind::GroupBox},
+    {"RadioButton", i18n::ControlKind::RadioButton},
+    {"LabeledEdit", i18n::ControlKind::LabeledEdit},
+    {"ToolButton", i18n::ControlKind::ToolButton},
+    {"ListBox", i18n::ControlKind::ListBox},
+    {"RadioGroup", i18n::ControlKind::RadioGroup},
+    {"ComboBox", i18n::ControlKind::ComboBox},
+    {"Other", i18n::ControlKind::Other},
 };
 
 QString q(const std::string &s) {
@@ -48,9 +48,9 @@ std::string s(const QString &text) {
     return text.toStdString();
 }
 
-bool isList(ControlKind kind) {
-    return kind == ControlKind::ListBox || kind == ControlKind::RadioGroup ||
-           kind == ControlKind::ComboBox;
+bool isList(i18n::ControlKind kind) {
+    return kind == i18n::ControlKind::ListBox || kind == i18n::ControlKind::RadioGroup ||
+           kind == i18n::ControlKind::ComboBox;
 }
 
 // The buttons of a radio group, in creation order.
@@ -169,8 +169,8 @@ template <class Visit> void walk(QObject *parent, Visit &visit) {
         if (auto *widget = qobject_cast<QWidget *>(child))
             if (widget->isWindow() && !qobject_cast<QMenu *>(widget))
                 continue; // another window: it is translated on its own
-        const ControlKind kind = controlKindOf(child);
-        if (kind != ControlKind::Other && isHandledName(child->objectName()))
+        const i18n::ControlKind kind = controlKindOf(child);
+        if (kind != i18n::ControlKind::Other && isHandledName(child->objectName()))
             visit(child, kind);
         // The inner widgets of lists are theirs, and the buttons of a radio group are its items.
         if (!isList(kind) && !isDevExpressRadioGroup(child))
@@ -200,25 +200,25 @@ QObject *findControl(QWidget *window, const QString &name) {
     return found;
 }
 
-ControlKind controlKindOf(const QObject *object) {
+i18n::ControlKind controlKindOf(const QObject *object) {
     const QVariant declared = object->property("halvaneKind");
     if (declared.isValid()) {
         const QString name = declared.toString();
         for (const auto &[kindName, kind] : kKindNames)
             if (name == QLatin1String(kindName))
                 return kind;
-        return ControlKind::Other;
+        return i18n::ControlKind::Other;
     }
     if (auto *action = qobject_cast<const QAction *>(object))
-        return action->isSeparator() ? ControlKind::Other : ControlKind::MenuItem;
+        return action->isSeparator() ? i18n::ControlKind::Other : i18n::ControlKind::MenuItem;
     if (qobject_cast<const QMenu *>(object))
-        return ControlKind::MenuItem;
+        return i18n::ControlKind::MenuItem;
     if (qobject_cast<const QCheckBox *>(object))
-        return ControlKind::CheckBox;
+        return i18n::ControlKind::CheckBox;
     if (qobject_cast<const QRadioButton *>(object))
-        return ControlKind::RadioButton;
+        return i18n::ControlKind::RadioButton;
     if (qobject_cast<const QPushButton *>(object))
-        return ControlKind::Button;
+        return i18n::ControlKind::Button;
     if (auto *tool = qobject_cast<const QToolButton *>(object)) {
         // A tool button that shows a text is a button with a caption (the designed buttons
         // such as "B", "A" or "Supprimer" built as tool buttons); one showing only a picture
@@ -226,25 +226,25 @@ ControlKind controlKindOf(const QObject *object) {
         const bool showsText =
             !tool->text().isEmpty() &&
             (tool->icon().isNull() || tool->toolButtonStyle() != Qt::ToolButtonIconOnly);
-        return showsText ? ControlKind::Button : ControlKind::ToolButton;
+        return showsText ? i18n::ControlKind::Button : i18n::ControlKind::ToolButton;
     }
     if (auto *label = qobject_cast<const QLabel *>(object)) {
         // A label that shows a picture and no text is an image: images keep their content.
         const bool picture = !label->pixmap().isNull() || label->movie() != nullptr;
-        return picture && label->text().isEmpty() ? ControlKind::Other : ControlKind::Label;
+        return picture && label->text().isEmpty() ? i18n::ControlKind::Other : i18n::ControlKind::Label;
     }
     if (isDevExpressRadioGroup(object))
-        return ControlKind::Other;
+        return i18n::ControlKind::Other;
     if ((namedAs(object, "rg") || object->objectName().startsWith(QLatin1String("rd"))) &&
         hasRadioButtons(object))
-        return ControlKind::RadioGroup;
+        return i18n::ControlKind::RadioGroup;
     if (qobject_cast<const QGroupBox *>(object))
-        return ControlKind::GroupBox;
+        return i18n::ControlKind::GroupBox;
     if (qobject_cast<const QListWidget *>(object))
-        return ControlKind::ListBox;
+        return i18n::ControlKind::ListBox;
     if (qobject_cast<const QComboBox *>(object))
-        return ControlKind::ComboBox;
-    return ControlKind::Other;
+        return i18n::ControlKind::ComboBox;
+    return i18n::ControlKind::Other;
 }
 
 QStringList itemTexts(const QObject *control) {
@@ -283,12 +283,12 @@ void setItemTexts(QObject *control, const QStringList &texts) {
 WindowTextBinding::WindowTextBinding(QWidget *window) : window_(window) {
     texts_.name = s(window->objectName());
     texts_.title = s(window->windowTitle());
-    auto visit = [this, window](QObject *object, ControlKind kind) {
-        ControlTexts control;
+    auto visit = [this, window](QObject *object, i18n::ControlKind kind) {
+        i18n::ControlTexts control;
         control.name = s(object->objectName());
         control.kind = kind;
         QObject *source = object;
-        if (kind == ControlKind::LabeledEdit)
+        if (kind == i18n::ControlKind::LabeledEdit)
             source = labelOf(window, object);
         if (source) {
             control.caption = s(captionOf(source));
@@ -312,8 +312,8 @@ void WindowTextBinding::writeBack() {
         QObject *object = objects_[i];
         if (!object)
             continue;
-        const ControlTexts &control = texts_.controls[std::size_t(i)];
-        const ControlTexts &before = original_.controls[std::size_t(i)];
+        const i18n::ControlTexts &control = texts_.controls[std::size_t(i)];
+        const i18n::ControlTexts &before = original_.controls[std::size_t(i)];
         // Only what the translation changed is written, so a missing key touches nothing.
         if (isList(control.kind) && control.items != before.items) {
             QStringList items;
@@ -336,7 +336,7 @@ void WindowTextBinding::writeBack() {
     }
 }
 
-void translateWindowWidgets(QWidget *window, const LanguageFile &language) {
+void translateWindowWidgets(QWidget *window, const i18n::LanguageFile &language) {
     WindowTextBinding binding(window);
     translateWindow(binding.texts(), language);
     binding.writeBack();

@@ -40,7 +40,7 @@ class QWidget;
 namespace halvane::gui {
 
 // The kind of a widget or action by the table above.
-ControlKind controlKindOf(const QObject *object);
+i18n::ControlKind controlKindOf(const QObject *object);
 
 // The item texts of a list control: a combo box's or list widget's items, or the texts of the
 // buttons directly inside any other widget (a radio group's choices).
@@ -55,8 +55,8 @@ class WindowTextBinding {
     // window's objectName.
     explicit WindowTextBinding(QWidget *window);
 
-    WindowTexts &texts() { return texts_; }
-    const WindowTexts &texts() const { return texts_; }
+    i18n::WindowTexts &texts() { return texts_; }
+    const i18n::WindowTexts &texts() const { return texts_; }
 
     // Writes the texts back into the widgets; controls whose kind turns their font black
     // once translated get a black text colour.
@@ -64,8 +64,8 @@ class WindowTextBinding {
 
   private:
     QPointer<QWidget> window_;
-    WindowTexts texts_;
-    WindowTexts original_;
+    i18n::WindowTexts texts_;
+    i18n::WindowTexts original_;
     QList<QPointer<QObject>> objects_; // one per entry of texts_.controls
 };
 
@@ -75,6 +75,6 @@ QObject *findControl(QWidget *window, const QString &name);
 
 // Applies a language file to one window's texts (steps 2 and 3 of applying a language, without
 // the placement and the main window's title, which need the other windows).
-void translateWindowWidgets(QWidget *window, const LanguageFile &language);
+void translateWindowWidgets(QWidget *window, const i18n::LanguageFile &language);
 
 } // namespace halvane::gui

@@ -34,7 +34,7 @@ class ServiceArea : public QWidget {
 
 namespace {
 
-QString setting(const Settings &settings, const char *key, const char *placeholder) {
+QString setting(const app::Settings &settings, const char *key, const char *placeholder) {
     return QString::fromStdString(settings.getString("contact", key, placeholder));
 }
 
@@ -55,7 +55,7 @@ const char *const kRemotePlaceholders[] = {
 } // namespace
 
 ContactDetails ContactDetails::load(const std::filesystem::path &programFolder) {
-    const Settings settings(programFolder);
+    const app::Settings settings(programFolder);
     ContactDetails d;
     d.company = setting(settings, "Company", "Orvenna");
     d.address = setting(settings, "Address", "1 rue de l'Exemple, 00000 Exempleville");
@@ -141,7 +141,7 @@ void Ttessmoor::loadContactDetails() {
 void Ttessmoor::showEvent(QShowEvent *event) {
     loadContactDetails();
     const QString language =
-        QString::fromStdString(Settings(programFolder_).getString("Language", "Language"));
+        QString::fromStdString(app::Settings(programFolder_).getString("Language", "Language"));
     const QStringList names = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
     const QList<QFrame *> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
     const int shown = names.indexOf(language);

@@ -7,12 +7,12 @@
 
 namespace halvane::gui {
 
-inline QDate toQDate(const CalendarDate& d) {
+inline QDate toQDate(const schedule::CalendarDate& d) {
     return QDate(d.year, d.month, d.day);
 }
 
-inline CalendarDate fromQDate(const QDate& d) {
-    return CalendarDate{d.year(), d.month(), d.day()};
+inline schedule::CalendarDate fromQDate(const QDate& d) {
+    return schedule::CalendarDate{d.year(), d.month(), d.day()};
 }
 
 } // namespace halvane::gui

@@ -82,7 +82,7 @@ void DatePickerField::typingFinished() {
     if (typed == date_.toString(format()))
         return;
     // The core reader is the one that reads the stored dates: what it takes, the field takes.
-    const auto read = CalendarDate::parseDayMonthYear(typed.toStdString());
+    const auto read = schedule::CalendarDate::parseDayMonthYear(typed.toStdString());
     if (!read) {
         setDate(date_);
         emit dateRefused(typed);

@@ -9,7 +9,7 @@
 
 namespace halvane::gui {
 
-TFDTsel::TFDTsel(AppContext &context, QWidget *parent)
+TFDTsel::TFDTsel(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FDTsel>()) {
     ui_->setupUi(this);
     fields_ = {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4};
@@ -37,7 +37,7 @@ TFDTsel::TFDTsel(AppContext &context, QWidget *parent)
 TFDTsel::~TFDTsel() = default;
 
 void TFDTsel::showEvent(QShowEvent *event) {
-    model_.show(context_.theDateAndTime, row_, CalendarDate::today(context_.clock));
+    model_.show(context_.theDateAndTime, row_, schedule::CalendarDate::today(context_.clock));
     refreshFromModel();
     QDialog::showEvent(event);
 }
@@ -53,7 +53,7 @@ void TFDTsel::refreshFromModel() {
     ui_->edt2->setText(QString::fromStdString(model_.endDateText()));
     for (int i = 0; i < 4; ++i)
         fields_[i]->setText(
-            QString::fromStdString(model_.field(static_cast<DateWindowField>(i + 1))));
+            QString::fromStdString(model_.field(static_cast<schedule::DateWindowField>(i + 1))));
     ui_->rg1Item0->setChecked(!model_.nonStop());
     ui_->rg1Item1->setChecked(model_.nonStop());
     ui_->CheckBox1->setChecked(model_.nonStop());
@@ -73,7 +73,7 @@ void TFDTsel::SetTime(QAction *action) {
     const int i = listTarget_->objectName().mid(4).toInt();
     if (i < 1 || i > 4)
         return;
-    model_.setTime(static_cast<DateWindowField>(i), action->data().toString().toStdString());
+    model_.setTime(static_cast<schedule::DateWindowField>(i), action->data().toString().toStdString());
     refreshFromModel();
 }
 
@@ -94,7 +94,7 @@ void TFDTsel::rg1Click(bool nonStop) {
 
 void TFDTsel::Button1Click() {
     const int row = model_.row();
-    DisplayProgram &program = context_.normalProgram;
+    program::DisplayProgram &program = context_.normalProgram;
     const bool listed = row < program.workingCount();
     const std::string caption = listed ? program.item(row).caption : std::string();
     const std::string newCaption = model_.validate(context_.theDateAndTime, caption);

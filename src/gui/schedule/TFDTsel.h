@@ -29,12 +29,12 @@ class TFDTsel : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFDTsel(AppContext &context, QWidget *parent = nullptr);
+    explicit TFDTsel(services::AppContext &context, QWidget *parent = nullptr);
     ~TFDTsel() override;
 
     // The row (0-based) the next show works on; the first row when none is selected.
     void setRow(int row) { row_ = row < 0 ? 0 : row; }
-    DateWindowDialogModel &model() { return model_; }
+    schedule::DateWindowDialogModel &model() { return model_; }
 
   signals:
     void dateWindowChanged(int row);
@@ -51,8 +51,8 @@ class TFDTsel : public QDialog {
     void Button1Click();
     void refreshFromModel();
 
-    AppContext &context_;
-    DateWindowDialogModel model_;
+    services::AppContext &context_;
+    schedule::DateWindowDialogModel model_;
     std::unique_ptr<Ui::FDTsel> ui_;
     std::array<QLineEdit *, 4> fields_{};
     QMenu *pm1_ = nullptr;

@@ -19,7 +19,7 @@ void setRadio(QRadioButton *button, bool checked) {
 
 } // namespace
 
-Tbrightform::Tbrightform(AppContext &context, QWidget *parent)
+Tbrightform::Tbrightform(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::brightform>()) {
     ui_->setupUi(this);
     connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] {
@@ -50,7 +50,7 @@ Tbrightform::Tbrightform(AppContext &context, QWidget *parent)
 Tbrightform::~Tbrightform() = default;
 
 int Tbrightform::activeProgram() const {
-    return context_.ActiveProgram == kSpecialProgram ? kSpecialProgram : kNormalProgram;
+    return context_.ActiveProgram == program::kSpecialProgram ? program::kSpecialProgram : program::kNormalProgram;
 }
 
 void Tbrightform::showEvent(QShowEvent *event) {
@@ -58,8 +58,8 @@ void Tbrightform::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-BrightnessProfile Tbrightform::loadProfile() {
-    const BrightnessProfile profile = editor_.loadProfile(context_.settings, activeProgram());
+schedule::BrightnessProfile Tbrightform::loadProfile() {
+    const schedule::BrightnessProfile profile = editor_.loadProfile(context_.settings, activeProgram());
     syncRadioButtons();
     return profile;
 }
@@ -70,8 +70,8 @@ std::optional<std::string> Tbrightform::storeProfile() {
     return std::nullopt;
 }
 
-QuickBrightnessResult Tbrightform::applyQuickButton(int buttonIndex) {
-    const QuickBrightnessResult result =
+schedule::QuickBrightnessResult Tbrightform::applyQuickButton(int buttonIndex) {
+    const schedule::QuickBrightnessResult result =
         applyQuickBrightnessButton(editor_, context_.settings, activeProgram(), buttonIndex);
     syncRadioButtons();
     return result;

@@ -21,21 +21,21 @@ class Tbrightform : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tbrightform(AppContext &context, QWidget *parent = nullptr);
+    explicit Tbrightform(services::AppContext &context, QWidget *parent = nullptr);
     ~Tbrightform() override;
 
-    BrightnessProfileEditor &editor() { return editor_; }
+    schedule::BrightnessProfileEditor &editor() { return editor_; }
     // The program whose profile is read and written: AppContext::ActiveProgram, the normal
     // program while none is chosen.
     int activeProgram() const;
 
     // Load profile: reads the active program's pair and sets the radio buttons from it.
-    BrightnessProfile loadProfile();
+    schedule::BrightnessProfile loadProfile();
     // Store profile ("Valider"); the error text when the settings file could not be written.
     std::optional<std::string> storeProfile();
     // The main window's quick buttons (0 automatic, 1 low, 2 normal, 3 high): store the
     // profile at once; the result gives the index to mark on the quick buttons.
-    QuickBrightnessResult applyQuickButton(int buttonIndex);
+    schedule::QuickBrightnessResult applyQuickButton(int buttonIndex);
 
     // Puts the editor's radio state into the radio buttons.
     void syncRadioButtons();
@@ -44,8 +44,8 @@ class Tbrightform : public QDialog {
     void showEvent(QShowEvent *event) override;
 
   private:
-    AppContext &context_;
-    BrightnessProfileEditor editor_;
+    services::AppContext &context_;
+    schedule::BrightnessProfileEditor editor_;
     std::unique_ptr<Ui::brightform> ui_;
 };
 

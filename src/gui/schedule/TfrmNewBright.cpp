@@ -18,7 +18,7 @@ std::vector<std::uint8_t> bytesOf(const std::string &text) {
 
 } // namespace
 
-TfrmNewBright::TfrmNewBright(AppContext &context, Tbrightform &brightform, QWidget *parent)
+TfrmNewBright::TfrmNewBright(services::AppContext &context, Tbrightform &brightform, QWidget *parent)
     : QDialog(parent), context_(context), brightform_(brightform), model_(brightform.editor()),
       ui_(std::make_unique<Ui::frmNewBright>()) {
     ui_->setupUi(this);
@@ -26,9 +26,9 @@ TfrmNewBright::TfrmNewBright(AppContext &context, Tbrightform &brightform, QWidg
     for (int i = 0; i < 4; ++i)
         connect(buttons_[i], &QToolButton::clicked, this, [this, i] { levelButtonClick(i); });
     QTextEdit *memos[] = {ui_->Memo1, ui_->Memo2, ui_->Memo3, ui_->Memo4};
-    for (int page = 0; page < kBrightnessInformationPages; ++page) {
+    for (int page = 0; page < schedule::kBrightnessInformationPages; ++page) {
         QTextEdit *memo = memos[page];
-        memo->setPlainText(QString::fromStdString(brightnessInformationText(page)));
+        memo->setPlainText(QString::fromStdString(schedule::brightnessInformationText(page)));
         // Centred, on the window's own background, like printed text.
         QTextCursor cursor(memo->document());
         cursor.select(QTextCursor::Document);
@@ -85,7 +85,7 @@ void TfrmNewBright::levelButtonClick(int levelIndex) {
 }
 
 void TfrmNewBright::Button1Click() {
-    const BrightnessOk result = model_.ok(context_.settings);
+    const schedule::BrightnessOk result = model_.ok(context_.settings);
     brightform_.syncRadioButtons();
     if (result.brightness)
         context_.sendDatabase.Brightness = bytesOf(*result.brightness);
@@ -95,24 +95,24 @@ void TfrmNewBright::Button1Click() {
                                 "can be written, then press OK again.")
                                  .arg(QString::fromStdString(result.writeError->message)));
     accept();
-    const bool send = context_.sendJobKind == SendJobKind::Brightness;
-    context_.sendJobKind = SendJobKind::Full;
+    const bool send = context_.sendJobKind == app::SendJobKind::Brightness;
+    context_.sendJobKind = app::SendJobKind::Full;
     if (send)
         emit brightnessJobRequested();
 }
 
 void TfrmNewBright::done(int result) {
-    const BrightnessClose closed = model_.close(context_.settings);
+    const schedule::BrightnessClose closed = model_.close(context_.settings);
     brightform_.syncRadioButtons();
     // The pictures show the stored profile again, as the next show will.
     const int stored = brightnessLevelIndex(brightform_.editor().loadedProfile());
-    if (isBrightnessLevelIndex(stored))
+    if (schedule::isBrightnessLevelIndex(stored))
         BitmapSeltct(stored);
     context_.saveHistory.Bright = static_cast<std::uint8_t>(closed.historyBright);
     context_.saveHistory.BrightAuto = static_cast<std::uint8_t>(closed.historyBrightAuto);
     QDialog::done(result);
     if (closed.sendJobCancelled) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         emit sendJobCancelled();
     }
 }

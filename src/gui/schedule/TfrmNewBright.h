@@ -32,10 +32,10 @@ class TfrmNewBright : public QDialog {
     Q_OBJECT
 
   public:
-    TfrmNewBright(AppContext &context, Tbrightform &brightform, QWidget *parent = nullptr);
+    TfrmNewBright(services::AppContext &context, Tbrightform &brightform, QWidget *parent = nullptr);
     ~TfrmNewBright() override;
 
-    BrightnessDialogModel &model() { return model_; }
+    schedule::BrightnessDialogModel &model() { return model_; }
 
     // BitmapSeltct: button n shows its selected picture, the others their normal one.
     void BitmapSeltct(int levelIndex);
@@ -55,9 +55,9 @@ class TfrmNewBright : public QDialog {
     void levelButtonClick(int levelIndex);
     void Button1Click();
 
-    AppContext &context_;
+    services::AppContext &context_;
     Tbrightform &brightform_;
-    BrightnessDialogModel model_;
+    schedule::BrightnessDialogModel model_;
     std::unique_ptr<Ui::frmNewBright> ui_;
     std::array<QToolButton *, 4> buttons_{};
 };

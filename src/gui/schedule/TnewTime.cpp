@@ -14,7 +14,7 @@
 
 namespace halvane::gui {
 
-TnewTime::TnewTime(AppContext &context, QWidget *parent)
+TnewTime::TnewTime(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::newTime>()) {
     ui_->setupUi(this);
 
@@ -24,7 +24,7 @@ TnewTime::TnewTime(AppContext &context, QWidget *parent)
     connect(pm1_, &QMenu::triggered, this, &TnewTime::PopuClick);
     connect(pm2_, &QMenu::triggered, this, &TnewTime::PopuClick);
 
-    for (int i = 1; i <= kSpecialPoints; ++i) {
+    for (int i = 1; i <= schedule::kSpecialPoints; ++i) {
         auto *picker = findChild<DatePickerField *>(QStringLiteral("DateTimePicker%1").arg(i));
         pickers_[i - 1] = picker;
         picker->lineEdit()->setAccessibleName(picker->accessibleName());
@@ -35,11 +35,11 @@ TnewTime::TnewTime(AppContext &context, QWidget *parent)
                 [this, i](const QDate &date) { pickerChanged(i, date); });
         connect(picker, &DatePickerField::dateRefused, this, &TnewTime::pickerRefused);
     }
-    for (int j = 1; j <= kSpecialFields; ++j) {
+    for (int j = 1; j <= schedule::kSpecialFields; ++j) {
         fields_[j - 1] = findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(j));
         makeTimeField(fields_[j - 1], [this](QLineEdit *f) { openList(f); });
     }
-    for (int r = 1; r <= kSpecialRows; ++r) {
+    for (int r = 1; r <= schedule::kSpecialRows; ++r) {
         rowFlags_[r - 1] = findChild<QCheckBox *>(QStringLiteral("chk%1").arg(r));
         connect(rowFlags_[r - 1], &QCheckBox::toggled, this,
                 [this, r](bool on) { chkClick(r, on); });
@@ -51,7 +51,7 @@ TnewTime::TnewTime(AppContext &context, QWidget *parent)
 TnewTime::~TnewTime() = default;
 
 void TnewTime::showEvent(QShowEvent *event) {
-    std::optional<SpecialDateProblem> problem;
+    std::optional<schedule::SpecialDateProblem> problem;
     if (!model_.dialogPending())
         problem = model_.show();
     refreshFromModel();
@@ -69,12 +69,12 @@ void TnewTime::showEvent(QShowEvent *event) {
 
 void TnewTime::refreshFromModel() {
     refreshing_ = true;
-    const SpecialPeriods &p = model_.periods();
-    for (int i = 1; i <= kSpecialPoints; ++i)
+    const schedule::SpecialPeriods &p = model_.periods();
+    for (int i = 1; i <= schedule::kSpecialPoints; ++i)
         pickers_[i - 1]->setDate(toQDate(p.dateOf(i)));
-    for (int j = 1; j <= kSpecialFields; ++j)
+    for (int j = 1; j <= schedule::kSpecialFields; ++j)
         fields_[j - 1]->setText(QString::fromStdString(p.field(j)));
-    for (int r = 1; r <= kSpecialRows; ++r) {
+    for (int r = 1; r <= schedule::kSpecialRows; ++r) {
         rowFlags_[r - 1]->setChecked(p.rowFlags[r - 1]);
         const bool enabled = p.rowControlsEnabled(r);
         pickers_[2 * r - 2]->setEnabled(enabled);
@@ -89,7 +89,7 @@ void TnewTime::openList(QLineEdit *field) {
     if (!field->isEnabled())
         return;
     const int j = field->objectName().mid(4).toInt();
-    if (j < 1 || j > kSpecialFields)
+    if (j < 1 || j > schedule::kSpecialFields)
         return;
     listTarget_ = field;
     popUpTimeList(j % 2 == 1 ? pm1_ : pm2_, field);
@@ -99,7 +99,7 @@ void TnewTime::PopuClick(QAction *action) {
     if (!listTarget_)
         return;
     const int j = listTarget_->objectName().mid(4).toInt();
-    if (j < 1 || j > kSpecialFields)
+    if (j < 1 || j > schedule::kSpecialFields)
         return;
     model_.periods().popuClick(j, action->text().toStdString());
     refreshFromModel();
@@ -118,7 +118,7 @@ void TnewTime::pickerRefused(const QString &typed) {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
                     tr("%1 is not a day of the calendar.\nType the date as %2, for example "
                        "05-03-2027, or choose it in the calendar.")
-                        .arg(typed, QString::fromLatin1(kSpecialDateForm)),
+                        .arg(typed, QString::fromLatin1(schedule::kSpecialDateForm)),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("DateRefusedBox"));
     box.exec();
@@ -140,7 +140,7 @@ void TnewTime::Button1Click() {
                                  .arg(QString::fromStdString(ordered.error().message)));
         return;
     }
-    const SpecialValidation result = model_.validate();
+    const schedule::SpecialValidation result = model_.validate();
     context_.sendDatabase.Timeness = result.timeness;
     if (result.writeError)
         QMessageBox::warning(this, windowTitle(),
@@ -149,18 +149,18 @@ void TnewTime::Button1Click() {
                                 "validate again to keep them for the next start.")
                                  .arg(QString::fromStdString(result.writeError->message)));
     accept();
-    const bool send = context_.sendJobKind == SendJobKind::Schedule;
-    context_.sendJobKind = SendJobKind::Full;
+    const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
+    context_.sendJobKind = app::SendJobKind::Full;
     if (send)
         emit scheduleJobRequested();
 }
 
 void TnewTime::done(int result) {
-    const SpecialDialogClose closed = model_.close();
+    const schedule::SpecialDialogClose closed = model_.close();
     context_.saveHistory.SpecilPeriod = closed.historySpecialPeriodText;
     QDialog::done(result);
     if (closed.sendJobCancelled) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         emit sendJobCancelled();
     }
 }

@@ -33,14 +33,14 @@ class TnewTime : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TnewTime(AppContext &context, QWidget *parent = nullptr);
+    explicit TnewTime(services::AppContext &context, QWidget *parent = nullptr);
     ~TnewTime() override;
 
     // Loads a SpecialPeriodText (from a project or a history entry) and writes the keys. A text
     // without "-" changes nothing. Returns the message shown when it could not be loaded.
     std::optional<QString> Writeini(const QString &specialPeriodText);
 
-    SpecialPeriodsDialogModel &model() { return model_; }
+    schedule::SpecialPeriodsDialogModel &model() { return model_; }
 
   signals:
     void scheduleJobRequested();
@@ -61,12 +61,12 @@ class TnewTime : public QDialog {
     void Button1Click();
     void refreshFromModel();
 
-    AppContext &context_;
-    SpecialPeriodsDialogModel model_;
+    services::AppContext &context_;
+    schedule::SpecialPeriodsDialogModel model_;
     std::unique_ptr<Ui::newTime> ui_;
-    std::array<DatePickerField *, kSpecialPoints> pickers_{};
-    std::array<QLineEdit *, kSpecialFields> fields_{};
-    std::array<QCheckBox *, kSpecialRows> rowFlags_{};
+    std::array<DatePickerField *, schedule::kSpecialPoints> pickers_{};
+    std::array<QLineEdit *, schedule::kSpecialFields> fields_{};
+    std::array<QCheckBox *, schedule::kSpecialRows> rowFlags_{};
     QMenu *pm1_ = nullptr;
     QMenu *pm2_ = nullptr;
     QLineEdit *listTarget_ = nullptr;

@@ -19,14 +19,14 @@ int numberAfter(const QString &name, const QString &prefix) {
 
 } // namespace
 
-TtimeForm::TtimeForm(AppContext &context, QWidget *parent)
+TtimeForm::TtimeForm(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::timeForm>()) {
     ui_->setupUi(this);
-    for (int k = 1; k <= kWeekFields; ++k) {
+    for (int k = 1; k <= schedule::kWeekFields; ++k) {
         dayFields_[k - 1] = findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(k));
         makeTimeField(dayFields_[k - 1], [this](QLineEdit *f) { openList(f); });
     }
-    for (int d = 1; d <= kWeekDays; ++d)
+    for (int d = 1; d <= schedule::kWeekDays; ++d)
         nonStopBoxes_[d - 1] = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(d));
     for (QLineEdit *f : {ui_->edt1, ui_->edt2, ui_->rzdt1, ui_->rzdt2})
         makeTimeField(f, [this](QLineEdit *field) { openList(field); });
@@ -41,16 +41,16 @@ TtimeForm::TtimeForm(AppContext &context, QWidget *parent)
     pm6_ = makeMinuteList(this, QStringLiteral("pm6"), QStringLiteral("pm6Minute"), false);
     connect(pm1_, &QMenu::triggered, this, &TtimeForm::dayListChosen);
     connect(pm2_, &QMenu::triggered, this, &TtimeForm::dayListChosen);
-    const auto switchChoice = [this](void (WeekSchedule::*choose)(int)) {
+    const auto switchChoice = [this](void (schedule::WeekSchedule::*choose)(int)) {
         return [this, choose](QAction *action) {
             (model_.schedule().*choose)(action->data().toString().toInt());
             refreshFromModel();
         };
     };
-    connect(pm3_, &QMenu::triggered, this, switchChoice(&WeekSchedule::chooseSwitchOffHour));
-    connect(pm4_, &QMenu::triggered, this, switchChoice(&WeekSchedule::chooseSwitchOffMinute));
-    connect(pm5_, &QMenu::triggered, this, switchChoice(&WeekSchedule::chooseSwitchOnHour));
-    connect(pm6_, &QMenu::triggered, this, switchChoice(&WeekSchedule::chooseSwitchOnMinute));
+    connect(pm3_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOffHour));
+    connect(pm4_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOffMinute));
+    connect(pm5_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOnHour));
+    connect(pm6_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOnMinute));
 
     connect(ui_->chk_Main_Non_Stop, &QCheckBox::clicked, this, &TtimeForm::chk_Main_Non_StopClick);
     connect(ui_->chk1, &QCheckBox::clicked, this, &TtimeForm::chk1Click);
@@ -73,14 +73,14 @@ void TtimeForm::showEvent(QShowEvent *event) {
 }
 
 void TtimeForm::refreshFromModel() {
-    const WeekSchedule &s = model_.schedule();
-    for (int k = 1; k <= kWeekFields; ++k)
+    const schedule::WeekSchedule &s = model_.schedule();
+    for (int k = 1; k <= schedule::kWeekFields; ++k)
         dayFields_[k - 1]->setText(QString::fromStdString(s.field(k)));
-    for (int d = 1; d <= kWeekDays; ++d) {
+    for (int d = 1; d <= schedule::kWeekDays; ++d) {
         nonStopBoxes_[d - 1]->setChecked(s.nonStop[d - 1]);
         const bool enabled = s.dayFieldsEnabled(d);
         for (int f = 0; f < 8; ++f)
-            dayFields_[weekFieldNumber(d, static_cast<DayField>(f)) - 1]->setEnabled(enabled);
+            dayFields_[weekFieldNumber(d, static_cast<schedule::DayField>(f)) - 1]->setEnabled(enabled);
     }
     {
         const QSignalBlocker block(ui_->chk_Main_Non_Stop);
@@ -124,12 +124,12 @@ void TtimeForm::dayListChosen(QAction *action) {
     if (!listTarget_)
         return;
     const int k = numberAfter(listTarget_->objectName(), QStringLiteral("Edit"));
-    if (k < 1 || k > kWeekFields)
+    if (k < 1 || k > schedule::kWeekFields)
         return;
     model_.chooseDayTime(k, action->data().toString().toStdString());
     refreshFromModel();
     // The next field of the day takes the focus, so a day can be filled in from the keyboard.
-    if (const auto next = nextWeekFieldAfter(k))
+    if (const auto next = schedule::nextWeekFieldAfter(k))
         dayFields_[*next - 1]->setFocus(Qt::OtherFocusReason);
 }
 
@@ -138,7 +138,7 @@ void TtimeForm::chk_Main_Non_StopClick(bool on) {
     refreshFromModel();
     if (!warning)
         return;
-    nonStopMsg_->setNonStopOn(*warning == NonStopWarning::NonStopOn);
+    nonStopMsg_->setNonStopOn(*warning == schedule::NonStopWarning::NonStopOn);
     model_.answerNonStopWarning(nonStopMsg_->exec() == QDialog::Accepted);
 }
 
@@ -151,7 +151,7 @@ void TtimeForm::btn1Click() {
     std::string text = context_.messageTexts.text("AskTimeClose");
     if (text.empty()) {
         // No language applied yet: read the text from the language the settings name.
-        MessageTexts texts;
+        i18n::MessageTexts texts;
         if (applyLanguageMessages(texts, context_.programFolder, context_.settings.language()))
             text = texts.text("AskTimeClose");
     }
@@ -162,7 +162,7 @@ void TtimeForm::btn1Click() {
 }
 
 void TtimeForm::Button9Click() {
-    const WeekValidation result = model_.validate();
+    const schedule::WeekValidation result = model_.validate();
     context_.sendDatabase.Timeness = result.bodies.timeness;
     context_.sendDatabase.TimeStop = result.bodies.timeStop;
     context_.sendDatabase.TimeStart = result.bodies.timeStart;
@@ -173,19 +173,19 @@ void TtimeForm::Button9Click() {
                                 "again to keep them for the next start.")
                                  .arg(QString::fromStdString(result.writeError->message)));
     accept();
-    const bool send = context_.sendJobKind == SendJobKind::Schedule;
-    context_.sendJobKind = SendJobKind::Full;
+    const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
+    context_.sendJobKind = app::SendJobKind::Full;
     if (send)
         emit scheduleJobRequested();
 }
 
 void TtimeForm::done(int result) {
     // FormClose, whatever closed the window.
-    const WeekDialogClose closed = model_.close();
+    const schedule::WeekDialogClose closed = model_.close();
     context_.saveHistory.NormalPeriod.time1 = closed.historyScheduleText;
     QDialog::done(result);
     if (closed.sendJobCancelled) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         emit sendJobCancelled();
     }
 }

@@ -35,14 +35,14 @@ class TtimeForm : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TtimeForm(AppContext &context, QWidget *parent = nullptr);
+    explicit TtimeForm(services::AppContext &context, QWidget *parent = nullptr);
     ~TtimeForm() override;
 
     // Loads a WeekScheduleText (from a project or a history entry) and writes it to the
     // settings file; sends nothing. Returns why the file could not be written, if it could not.
     std::optional<QString> Writeini(const QString &weekScheduleText);
 
-    OpeningHoursDialogModel &model() { return model_; }
+    schedule::OpeningHoursDialogModel &model() { return model_; }
     // The warning window shown when the user changes the all-days non-stop box.
     TfrmNonStopMsg &nonStopMessage() { return *nonStopMsg_; }
 
@@ -67,11 +67,11 @@ class TtimeForm : public QDialog {
     void Button9Click();
     void refreshFromModel();
 
-    AppContext &context_;
-    OpeningHoursDialogModel model_;
+    services::AppContext &context_;
+    schedule::OpeningHoursDialogModel model_;
     std::unique_ptr<Ui::timeForm> ui_;
-    std::array<QLineEdit *, kWeekFields> dayFields_{};
-    std::array<QCheckBox *, kWeekDays> nonStopBoxes_{};
+    std::array<QLineEdit *, schedule::kWeekFields> dayFields_{};
+    std::array<QCheckBox *, schedule::kWeekDays> nonStopBoxes_{};
     QMenu *pm1_ = nullptr;
     QMenu *pm2_ = nullptr;
     QMenu *pm3_ = nullptr;

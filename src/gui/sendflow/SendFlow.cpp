@@ -66,7 +66,7 @@ class SendFlow::Questions : public services::SendQuestions {
     SendFlow &flow_;
 };
 
-SendFlow::SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent)
+SendFlow::SendFlow(services::AppContext &context, services::LinkWorker &worker, QWidget *parent)
     : QObject(parent), context_(context), worker_(worker), parent_(parent),
       bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)) {
     ask = [this](const QString &caption, const QString &text, bool defaultAnswer) {
@@ -152,10 +152,10 @@ Tsetform &SendFlow::portDialog() {
 TFormSetMain &SendFlow::masterDialog() {
     if (!master_) {
         master_ = new TFormSetMain(context_, parent_);
-        master_->sendAssignments = [this](const std::vector<MasterAssignment> &assignments,
+        master_->sendAssignments = [this](const std::vector<app::MasterAssignment> &assignments,
                                           std::function<void(const services::JobOutcome &)> done) {
             std::vector<services::SignCommand> commands;
-            for (const MasterAssignment &a : assignments)
+            for (const app::MasterAssignment &a : assignments)
                 commands.push_back({a.sign, [a](link::CommandSenders &senders) {
                                         return senders.setMaster(a.sign, a.masterAddress);
                                     }});
@@ -187,14 +187,14 @@ QString SendFlow::message(const char *key, const char *fallback) const {
 
 bool SendFlow::busy() const { return running_ || packing_ || worker_.busy(); }
 
-bool SendFlow::masterMenuVisible(const Settings &settings) {
+bool SendFlow::masterMenuVisible(const app::Settings &settings) {
     return settings.getInt("system", "ShowMasterMenu", 0) == 1;
 }
 
 bool SendFlow::chooseTargets() {
     const std::optional<std::vector<std::string>> history =
         historySigns ? historySigns() : std::nullopt;
-    const std::vector<std::string> profiles = DeviceProfiles(context_.programFolder).list();
+    const std::vector<std::string> profiles = app::DeviceProfiles(context_.programFolder).list();
     if (history || profiles.size() > 1) {
         if (!deviceSelectionWindow().choose(history))
             return false; // closed without "OK": the send is cancelled
@@ -211,10 +211,10 @@ bool SendFlow::chooseTargets() {
     return true;
 }
 
-std::optional<services::SendPlan> SendFlow::prepare(SendJobKind kind, bool specialProgram) {
+std::optional<services::SendPlan> SendFlow::prepare(app::SendJobKind kind, bool specialProgram) {
     context_.sendJobKind = kind;
     if (!chooseTargets()) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         return std::nullopt;
     }
     services::SendRequest request;
@@ -257,16 +257,16 @@ bool SendFlow::startProgramSend(bool specialProgram) {
                      "A transmission is already running. Wait until it has finished."));
         return false;
     }
-    std::optional<services::SendPlan> plan = prepare(SendJobKind::Full, specialProgram);
+    std::optional<services::SendPlan> plan = prepare(app::SendJobKind::Full, specialProgram);
     if (!plan)
         return false;
     if (plan->problem) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         warn(QString::fromStdString(plan->problem->message));
         return false;
     }
     if (plan->cancelled) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         return false;
     }
     const std::vector<std::string> notices = plan->notices;
@@ -277,26 +277,26 @@ bool SendFlow::startProgramSend(bool specialProgram) {
     return ok;
 }
 
-bool SendFlow::startKindSend(SendJobKind kind) {
-    if (kind == SendJobKind::Full)
-        return startProgramSend(context_.ActiveProgram == kSpecialProgram);
+bool SendFlow::startKindSend(app::SendJobKind kind) {
+    if (kind == app::SendJobKind::Full)
+        return startProgramSend(context_.ActiveProgram == program::kSpecialProgram);
     if (busy()) {
         warn(message("SendAlreadyRunning",
                      "A transmission is already running. Wait until it has finished."));
         return false;
     }
     std::optional<services::SendPlan> plan =
-        prepare(kind, context_.ActiveProgram == kSpecialProgram);
+        prepare(kind, context_.ActiveProgram == program::kSpecialProgram);
     if (!plan)
         return false;
     if (plan->problem || plan->cancelled) {
-        context_.sendJobKind = SendJobKind::Full;
+        context_.sendJobKind = app::SendJobKind::Full;
         if (plan->problem)
             warn(QString::fromStdString(plan->problem->message));
         return false;
     }
     return runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
-                  QStringLiteral("patientez svp..."), kind == SendJobKind::Brightness);
+                  QStringLiteral("patientez svp..."), kind == app::SendJobKind::Brightness);
 }
 
 bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled,
@@ -332,7 +332,7 @@ void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
         services::rememberDetectedPort(context_, *outcome.detectedPort);
     detectionWindow().finished();
     progressWindow().finishJob(outcome);
-    context_.sendJobKind = SendJobKind::Full;
+    context_.sendJobKind = app::SendJobKind::Full;
     auto done = std::move(done_);
     done_ = {};
     if (done)

@@ -48,7 +48,7 @@ class Tsetform;
 class SendFlow : public QObject {
   public:
     // The windows are children of parent (the main window).
-    SendFlow(AppContext &context, services::LinkWorker &worker, QWidget *parent);
+    SendFlow(services::AppContext &context, services::LinkWorker &worker, QWidget *parent);
     // Stops a running job and waits for it, so that no event outlives the windows.
     ~SendFlow() override;
 
@@ -69,7 +69,7 @@ class SendFlow : public QObject {
     // --- the send buttons and menu items ---
     // False when nothing was started (cancelled, refused, nothing to send).
     bool startProgramSend(bool specialProgram);
-    bool startKindSend(SendJobKind kind);
+    bool startKindSend(app::SendJobKind kind);
     // Runs any link job with the progress window ("patientez svp..." / Sending in green).
     // done gets the outcome on this thread when the job has ended.
     bool runJob(services::LinkJob job, const QString &text, bool okEnabled = false,
@@ -79,7 +79,7 @@ class SendFlow : public QObject {
     void showPortDialog();   // "Port Com"
     void showMasterDialog(); // the hidden master/slave menu item (modal)
     // Whether the hidden master/slave menu item is shown: [system] ShowMasterMenu = 1.
-    static bool masterMenuVisible(const Settings &settings);
+    static bool masterMenuVisible(const app::Settings &settings);
 
     // The main window is being closed: true when it may close. While a job runs it asks
     // whether to stop it; Yes stops it through the worker's cancellation.
@@ -102,7 +102,7 @@ class SendFlow : public QObject {
 
     // Prepares a send as the buttons do, without starting it (the plan's problem or
     // cancellation tells why there is nothing to run).
-    std::optional<services::SendPlan> prepare(SendJobKind kind, bool specialProgram);
+    std::optional<services::SendPlan> prepare(app::SendJobKind kind, bool specialProgram);
 
     // A job was handed to the worker (the progress window is showing).
     std::function<void()> onJobStarted;
@@ -119,7 +119,7 @@ class SendFlow : public QObject {
     void packUploads(services::SendPlan &plan);
     QString message(const char *key, const char *fallback) const;
 
-    AppContext &context_;
+    services::AppContext &context_;
     services::LinkWorker &worker_;
     QWidget *parent_;
     std::unique_ptr<JobEventBridge> bridge_;

@@ -10,7 +10,7 @@
 
 namespace halvane::gui {
 
-TFRegeditShow::TFRegeditShow(AppContext &context, QWidget *parent)
+TFRegeditShow::TFRegeditShow(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FRegeditShow>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -35,9 +35,9 @@ TFRegeditShow::~TFRegeditShow() = default;
 void TFRegeditShow::prepare(const std::optional<std::vector<std::string>> &historySigns) {
     problems_.clear();
     if (historySigns)
-        selection_ = DeviceSelection::fromSigns(*historySigns);
+        selection_ = app::DeviceSelection::fromSigns(*historySigns);
     else
-        selection_ = DeviceSelection::fromProfiles(DeviceProfiles(context_.programFolder));
+        selection_ = app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.programFolder));
     refresh();
 }
 
@@ -93,7 +93,7 @@ void TFRegeditShow::CheckListBox1ItemChanged(QListWidgetItem *item) {
 void TFRegeditShow::btnOKClick() {
     if (!selection_)
         return;
-    DeviceProfiles profiles(context_.programFolder);
+    app::DeviceProfiles profiles(context_.programFolder);
     problems_ = selection_->confirm(profiles, context_.deviceSelection, context_.sendDatabase);
     if (auto listed = GetAnimationList(context_.animationCatalogue, context_.settings,
                                        context_.programFolder, context_.deviceSelection.signTypeId,

@@ -27,7 +27,7 @@ class TFRegeditShow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFRegeditShow(AppContext &context, QWidget *parent = nullptr);
+    explicit TFRegeditShow(services::AppContext &context, QWidget *parent = nullptr);
     ~TFRegeditShow() override;
 
     // Fills the list: the device profiles, or the signs of a history record when given.
@@ -35,7 +35,7 @@ class TFRegeditShow : public QDialog {
     // prepare() and the modal window; true when the user pressed "OK".
     bool choose(const std::optional<std::vector<std::string>> &historySigns = std::nullopt);
 
-    const DeviceSelection &selection() const { return *selection_; }
+    const app::DeviceSelection &selection() const { return *selection_; }
     // Profile files whose `using` flag could not be written by the last "OK".
     const std::vector<std::string> &problems() const { return problems_; }
 
@@ -44,9 +44,9 @@ class TFRegeditShow : public QDialog {
     void CheckListBox1ItemChanged(QListWidgetItem *item);
     void btnOKClick();
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::FRegeditShow> ui_;
-    std::optional<DeviceSelection> selection_;
+    std::optional<app::DeviceSelection> selection_;
     std::vector<std::string> problems_;
     bool filling_ = false;
 };

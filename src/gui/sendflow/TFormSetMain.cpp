@@ -11,7 +11,7 @@
 
 namespace halvane::gui {
 
-TFormSetMain::TFormSetMain(AppContext &context, QWidget *parent)
+TFormSetMain::TFormSetMain(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FormSetMain>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -45,8 +45,8 @@ void TFormSetMain::clearRows() {
 
 void TFormSetMain::FormShow() {
     clearRows();
-    signs_ = DeviceProfiles(context_.programFolder).list();
-    const MasterSlaveState state = masterSlaveStateOnShow(context_.settings, signs_);
+    signs_ = app::DeviceProfiles(context_.programFolder).list();
+    const app::MasterSlaveState state = masterSlaveStateOnShow(context_.settings, signs_);
     auto *grid = ui_->layoutSigns;
     for (std::size_t i = 0; i < signs_.size(); ++i) {
         auto *button = new QRadioButton(QString::fromStdString(signs_[i]), ui_->grpSigns);
@@ -135,7 +135,7 @@ void TFormSetMain::btnReSetClick() {
         l->clear();
 }
 
-void TFormSetMain::send(const std::vector<MasterAssignment> &assignments) {
+void TFormSetMain::send(const std::vector<app::MasterAssignment> &assignments) {
     if (assignments.empty())
         return;
     for (QLabel *l : results_)

@@ -28,11 +28,11 @@ class TFormSetMain : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFormSetMain(AppContext &context, QWidget *parent = nullptr);
+    explicit TFormSetMain(services::AppContext &context, QWidget *parent = nullptr);
     ~TFormSetMain() override;
 
     // Sends command 0xA0 with each assignment; calls done with the job's outcome.
-    std::function<void(const std::vector<MasterAssignment> &assignments,
+    std::function<void(const std::vector<app::MasterAssignment> &assignments,
                        std::function<void(const services::JobOutcome &)> done)>
         sendAssignments;
 
@@ -54,10 +54,10 @@ class TFormSetMain : public QDialog {
   private:
     void FormShow();
     void clearRows();
-    void send(const std::vector<MasterAssignment> &assignments);
+    void send(const std::vector<app::MasterAssignment> &assignments);
     void showOutcome(const services::JobOutcome &outcome);
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::FormSetMain> ui_;
     std::vector<std::string> signs_;
     std::vector<QRadioButton *> buttons_;

@@ -54,7 +54,7 @@ QString stepCaption(const QString &step) {
     return s;
 }
 
-Tformerror::Tformerror(AppContext &context, QWidget *parent)
+Tformerror::Tformerror(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::formerror>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);

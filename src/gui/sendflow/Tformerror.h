@@ -28,7 +28,7 @@ class Tformerror : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tformerror(AppContext &context, QWidget *parent = nullptr);
+    explicit Tformerror(services::AppContext &context, QWidget *parent = nullptr);
     ~Tformerror() override;
 
     // Shows the window for a new job: the text in green, the bar at 0, the steps cleared,
@@ -78,7 +78,7 @@ class Tformerror : public QDialog {
     void addStepLine(const QString &text, bool ok);
     void growToContents();
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::formerror> ui_;
     services::ProgressState state_;
     bool wholeJobProgress_ = false;

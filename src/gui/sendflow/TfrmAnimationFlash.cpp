@@ -20,7 +20,7 @@ const QColor kBlue(0x15, 0x4f, 0xc1);
 const QColor kGrey(0x9e, 0x9e, 0x9e);
 } // namespace
 
-TfrmAnimationFlash::TfrmAnimationFlash(AppContext &context, QWidget *parent)
+TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmAnimationFlash>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -62,7 +62,7 @@ TfrmAnimationFlash::TfrmAnimationFlash(AppContext &context, QWidget *parent)
 
 TfrmAnimationFlash::~TfrmAnimationFlash() = default;
 
-void TfrmAnimationFlash::prepare(int program, ProgramEditor &editor) {
+void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor &editor) {
     // SetVCLProperties: the settings stay grey until an entry is shown.
     IsInitComplete = false;
     editor_ = &editor;
@@ -83,7 +83,7 @@ void TfrmAnimationFlash::prepare(int program, ProgramEditor &editor) {
     IsInitComplete = true;
 }
 
-std::optional<int> TfrmAnimationFlash::choose(int program, ProgramEditor &editor) {
+std::optional<int> TfrmAnimationFlash::choose(int program, animations::ProgramEditor &editor) {
     prepare(program, editor);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
@@ -97,7 +97,7 @@ void TfrmAnimationFlash::fillLists() {
     ui_->lstSpecific->clear();
     const auto &entries = selection_->entries();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const AnimationEntry &e = entries[static_cast<std::size_t>(i)];
+        const animations::AnimationEntry &e = entries[static_cast<std::size_t>(i)];
         QListWidget *list = e.classic ? ui_->lstClassic : ui_->lstSpecific;
         // A catalogue entry without a name still needs a caption the user can pick.
         const QString caption = e.name.empty() ? flowText(context_.messageTexts, "AnimationNumber", "Animation %1").arg(i + 1)
@@ -149,7 +149,7 @@ void TfrmAnimationFlash::SelectList(int index) {
     ui_->grpStop->setEnabled(true);
     ui_->tbSpeed->setValue(selection_->speedPosition());
     ui_->tbStop->setValue(selection_->stopPosition());
-    const AnimationEntry &e = selection_->entries()[static_cast<std::size_t>(index)];
+    const animations::AnimationEntry &e = selection_->entries()[static_cast<std::size_t>(index)];
     const bool isStatic = e.data.Check_BB == 1;
     ui_->rbStaticYes->setChecked(isStatic);
     ui_->rbStaticNo->setChecked(!isStatic);
@@ -164,7 +164,7 @@ void TfrmAnimationFlash::SelectList(int index) {
             movie_->stop();
             movie_->setFileName(file);
         }
-        movie_->setSpeed(AnimationSelection::GetGifSpeed(e.data.inspeed));
+        movie_->setSpeed(animations::AnimationSelection::GetGifSpeed(e.data.inspeed));
         if (movie_->state() != QMovie::Running)
             movie_->start();
         previewFile_ = file;
@@ -180,7 +180,7 @@ void TfrmAnimationFlash::itemClicked(QListWidgetItem *item) {
 }
 
 QString TfrmAnimationFlash::randomCaption(QString *text) const {
-    MessageTexts texts = context_.messageTexts;
+    i18n::MessageTexts texts = context_.messageTexts;
     if (texts.text("RandomEnable_Tip").empty())
         (void)applyLanguageMessages(texts, context_.programFolder, context_.settings.language());
     auto [caption, body] = link::randomPlayQuestion(texts);
@@ -199,8 +199,8 @@ void TfrmAnimationFlash::itemChecked(QListWidgetItem *item) {
     const int index = item->data(kEntryRole).toInt();
     const bool checked = item->checkState() == Qt::Checked;
     IsInitComplete = false;
-    const CheckOutcome outcome = selection_->setChecked(index, checked);
-    if (outcome == CheckOutcome::RefusedAtLimit) {
+    const animations::CheckOutcome outcome = selection_->setChecked(index, checked);
+    if (outcome == animations::CheckOutcome::RefusedAtLimit) {
         item->setCheckState(Qt::Unchecked);
         IsInitComplete = true;
         paintLists();
@@ -211,7 +211,7 @@ void TfrmAnimationFlash::itemChecked(QListWidgetItem *item) {
     if (item->listWidget())
         item->listWidget()->setCurrentItem(item);
     IsInitComplete = true;
-    if (outcome == CheckOutcome::AskRandomPlay) {
+    if (outcome == animations::CheckOutcome::AskRandomPlay) {
         QString text;
         const QString caption = randomCaption(&text);
         selection_->answerRandomQuestion(askRandomPlay && askRandomPlay(caption, text));

@@ -22,7 +22,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMovie;
 
-namespace halvane {
+namespace halvane::animations {
 class ProgramEditor;
 }
 
@@ -32,7 +32,7 @@ class TfrmAnimationFlash : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmAnimationFlash(AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmAnimationFlash(services::AppContext &context, QWidget *parent = nullptr);
     ~TfrmAnimationFlash() override;
 
     // The random-play question (Yes / No, No by default); true for Yes.
@@ -44,12 +44,12 @@ class TfrmAnimationFlash : public QDialog {
     QString limitLabelText = QStringLiteral("You can choose at most 15 animations.");
 
     // FormShow for a program (0 normal, 1 special); OK then edits it through editor.
-    void prepare(int program, ProgramEditor &editor);
+    void prepare(int program, animations::ProgramEditor &editor);
     // prepare() and the modal dialog; the number of rows appended, or nothing when the
     // dialog was left without OK.
-    std::optional<int> choose(int program, ProgramEditor &editor);
+    std::optional<int> choose(int program, animations::ProgramEditor &editor);
 
-    const AnimationSelection &selection() const { return *selection_; }
+    const animations::AnimationSelection &selection() const { return *selection_; }
     // The visible item of an entry (in "Classic" or "Specific").
     QListWidgetItem *itemOf(int entry) const;
     QString previewFile() const { return previewFile_; }
@@ -68,10 +68,10 @@ class TfrmAnimationFlash : public QDialog {
     void btnOkClick();
     QString randomCaption(QString *text) const;
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::frmAnimationFlash> ui_;
-    std::optional<AnimationSelection> selection_;
-    ProgramEditor *editor_ = nullptr;
+    std::optional<animations::AnimationSelection> selection_;
+    animations::ProgramEditor *editor_ = nullptr;
     int program_ = 0;
     bool IsInitComplete = false;
     QMovie *movie_ = nullptr;

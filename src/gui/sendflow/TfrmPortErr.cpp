@@ -37,7 +37,7 @@ QString pageHtml(const char *text) {
 
 } // namespace
 
-QString portErrorDetails(const Error &error, const MessageTexts &texts) {
+QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts) {
     const QString message = QString::fromStdString(error.message);
     if (error.kind != ErrorKind::Denied) {
         QString text = message;
@@ -76,7 +76,7 @@ QString portErrorDetails(const Error &error, const MessageTexts &texts) {
     return lines.join(QLatin1Char('\n'));
 }
 
-TfrmPortErr::TfrmPortErr(AppContext &context, QWidget *parent)
+TfrmPortErr::TfrmPortErr(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmPortErr>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);

@@ -20,13 +20,13 @@ namespace halvane::gui {
 // The technician's part of a port error: the system's message and, for a permission error
 // (kind Denied), the device (the error's file, or the one the message names), the group and
 // the command (the group read from the message when it names one, "dialout" otherwise).
-QString portErrorDetails(const Error &error, const MessageTexts &texts);
+QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts);
 
 class TfrmPortErr : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmPortErr(AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmPortErr(services::AppContext &context, QWidget *parent = nullptr);
     ~TfrmPortErr() override;
 
     // Fills the window for this error and shows it (non-modal).
@@ -43,7 +43,7 @@ class TfrmPortErr : public QDialog {
     void showEvent(QShowEvent *event) override;
 
   private:
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::frmPortErr> ui_;
 };
 

@@ -20,7 +20,7 @@ namespace halvane::gui {
 namespace {
 
 // The plain picture viewer used when no other is given: the picture, OK and Cancel.
-bool showPictureDialog(QWidget *parent, const QString &picture, const MessageTexts &texts) {
+bool showPictureDialog(QWidget *parent, const QString &picture, const i18n::MessageTexts &texts) {
     QDialog viewer(parent);
     viewer.setWindowTitle(flowText(texts, "RotationTitle", "Rotation"));
     auto *layout = new QVBoxLayout(&viewer);
@@ -41,7 +41,7 @@ bool showPictureDialog(QWidget *parent, const QString &picture, const MessageTex
 
 } // namespace
 
-Tsetform::Tsetform(AppContext &context, QWidget *parent)
+Tsetform::Tsetform(services::AppContext &context, QWidget *parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::setform>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -49,7 +49,7 @@ Tsetform::Tsetform(AppContext &context, QWidget *parent)
     ui_->edtCode->setEchoMode(QLineEdit::Password);
     ui_->edtCode->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
 
-    listPorts = [] { return link::listSystemPorts(); };
+    listPorts = [] { return platform::listSystemPorts(); };
     portNames = [] { return link::serialPortNamesById(); };
     confirm = [this](const QString &question) {
         return QMessageBox::warning(this, windowTitle(), question,
@@ -105,11 +105,11 @@ void Tsetform::showEvent(QShowEvent *event) {
 }
 
 void Tsetform::fillPorts() {
-    ports_ = listPorts ? listPorts() : std::vector<link::SystemPort>{};
+    ports_ = listPorts ? listPorts() : std::vector<platform::SystemPort>{};
     const auto names = portNames ? portNames() : std::map<std::string, std::string>{};
     QComboBox *combo = ui_->cbbPort;
     combo->clear();
-    for (const link::SystemPort &port : ports_)
+    for (const platform::SystemPort &port : ports_)
         combo->addItem(QString::fromStdString(link::portDisplayName(port, names)),
                        QString::fromStdString(port.path));
     combo->setEnabled(!ports_.empty());
@@ -141,7 +141,7 @@ void Tsetform::FormShow() {
     ui_->chkDST->setChecked(stored.dst);
 
     ui_->cbb1->clear();
-    for (const std::string &serial : DeviceProfiles(context_.programFolder).list())
+    for (const std::string &serial : app::DeviceProfiles(context_.programFolder).list())
         ui_->cbb1->addItem(QString::fromStdString(serial));
     if (ui_->cbb1->count() > 0) {
         const int stored_ = ui_->cbb1->findText(QString::fromStdString(stored.sign));

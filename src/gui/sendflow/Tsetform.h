@@ -36,13 +36,13 @@ class Tsetform : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tsetform(AppContext &context, QWidget *parent = nullptr);
+    explicit Tsetform(services::AppContext &context, QWidget *parent = nullptr);
     ~Tsetform() override;
 
     // Runs a button's exchange (detect: port detection first, unless the port is manual).
     std::function<void(const link::PortDialogCommand &command, bool detect)> sendCommand;
     // The system's serial ports (default: listSystemPorts) and their by-id names.
-    std::function<std::vector<link::SystemPort>()> listPorts;
+    std::function<std::vector<platform::SystemPort>()> listPorts;
     std::function<std::map<std::string, std::string>()> portNames;
     // "Are you sure you want to rotate?" (OK / Cancel); true for OK.
     std::function<bool(const QString &question)> confirm;
@@ -70,9 +70,9 @@ class Tsetform : public QDialog {
     void setRotationVisible(bool shown);
     int rotationIndex() const;
 
-    AppContext &context_;
+    services::AppContext &context_;
     std::unique_ptr<Ui::setform> ui_;
-    std::vector<link::SystemPort> ports_;
+    std::vector<platform::SystemPort> ports_;
     bool showing_ = false;
 };
 

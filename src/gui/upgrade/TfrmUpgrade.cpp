@@ -42,7 +42,7 @@ bool stepSucceeded(const services::JobOutcome &outcome) {
 
 } // namespace
 
-TfrmUpgrade::TfrmUpgrade(AppContext &context, services::LinkWorker &worker, QWidget *parent)
+TfrmUpgrade::TfrmUpgrade(services::AppContext &context, services::LinkWorker &worker, QWidget *parent)
     : QDialog(parent), context_(context), worker_(worker),
       ui_(std::make_unique<Ui::frmUpgrade>()),
       session_(std::make_shared<services::UpgradeSession>(context.programFolder, context.clock)) {
@@ -57,7 +57,7 @@ TfrmUpgrade::TfrmUpgrade(AppContext &context, services::LinkWorker &worker, QWid
     ui_->lblStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // Room for a two-line message (a refused package names its member).
     ui_->lblStatus->setMinimumHeight(ui_->lblStatus->fontMetrics().lineSpacing() * 2 + 6);
-    linkSetup_ = [](AppContext &c) { return services::linkSetupFrom(c); };
+    linkSetup_ = [](services::AppContext &c) { return services::linkSetupFrom(c); };
     connect(ui_->btn1, &QPushButton::clicked, this, &TfrmUpgrade::btn1Click);
     connect(ui_->btn2, &QPushButton::clicked, this, &TfrmUpgrade::btn2Click);
     connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
@@ -123,7 +123,7 @@ bool TfrmUpgrade::busy() const {
 void TfrmUpgrade::showEvent(QShowEvent *event) {
     if (!busy_) {
         // On showing: one empty row per device profile, no package, no progress.
-        session_->reset(DeviceProfiles(context_.programFolder).list());
+        session_->reset(app::DeviceProfiles(context_.programFolder).list());
         versionsKnown_ = false;
         ui_->Edit1->clear();
         ui_->pb1->setValue(0);
@@ -203,7 +203,7 @@ void TfrmUpgrade::btn1Click() {
     ui_->lblStatus->setText(tr("Asking the signs for their versions..."));
     runStep({services::UpgradeStep::Kind::Check, {}}, [this](const services::JobOutcome &outcome) {
         versionsKnown_ = std::any_of(outcome.upgradeRows.begin(), outcome.upgradeRows.end(),
-                                     [](const upgrade::UpgradeRow &r) { return !r.version.empty(); });
+                                     [](const link::upgrade::UpgradeRow &r) { return !r.version.empty(); });
         if (outcome.stopped)
             ui_->lblStatus->setText(tr("The check was stopped."));
         else
@@ -305,7 +305,7 @@ void TfrmUpgrade::finishMessages(bool stopped) {
     box->open();
 }
 
-void TfrmUpgrade::showRows(const std::vector<upgrade::UpgradeRow> &rows) {
+void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow> &rows) {
     auto *list = ui_->lv1;
     while (list->topLevelItemCount() > static_cast<int>(rows.size()))
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);

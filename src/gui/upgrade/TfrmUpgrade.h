@@ -31,13 +31,13 @@ class TfrmUpgrade : public QDialog {
     Q_OBJECT
 
   public:
-    TfrmUpgrade(AppContext &context, services::LinkWorker &worker, QWidget *parent = nullptr);
+    TfrmUpgrade(services::AppContext &context, services::LinkWorker &worker, QWidget *parent = nullptr);
     // Stops a step of this window that still runs and waits for it.
     ~TfrmUpgrade() override;
 
     // The line the steps use, taken on the window's thread when a step starts (default: the
     // context's port selection and settings). Tests point it at a fake line.
-    using LinkSetupSource = std::function<services::LinkSetup(AppContext &context)>;
+    using LinkSetupSource = std::function<services::LinkSetup(services::AppContext &context)>;
     void setLinkSetupSource(LinkSetupSource source) { linkSetup_ = std::move(source); }
     TfrmDataMonitorWnd &dataMonitor();
     // A step of this window is on the worker.
@@ -70,12 +70,12 @@ class TfrmUpgrade : public QDialog {
     // worker refused it (the message then says why).
     bool runStep(services::UpgradeStep step, StepDone done);
     void stepEnded(const services::JobOutcome &outcome);
-    void showRows(const std::vector<upgrade::UpgradeRow> &rows);
+    void showRows(const std::vector<link::upgrade::UpgradeRow> &rows);
     void updateButtons();
     void setSignProgress(int percent);
     void finishMessages(bool stopped);
 
-    AppContext &context_;
+    services::AppContext &context_;
     services::LinkWorker &worker_;
     std::unique_ptr<Ui::frmUpgrade> ui_;
     TfrmDataMonitorWnd *monitor_ = nullptr;

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace halvane {
+namespace halvane::animations {
 namespace {
 
 class CatalogueFolder {
@@ -22,7 +22,7 @@ class CatalogueFolder {
         folder.write("language/" + language + ".ini", names);
     }
     AnimationCatalogue build(int family, bool fpInUse) {
-        Settings settings(folder.path());
+        app::Settings settings(folder.path());
         AnimationCatalogue catalogue;
         EXPECT_TRUE(GetAnimationList(catalogue, settings, folder.path(), family, fpInUse));
         return catalogue;
@@ -74,7 +74,7 @@ TEST(AnimationCatalogue, EmptyExtraListGivesTheMainList) {
 
 TEST(AnimationCatalogue, BadPieceNamesTheKeyAndKeepsThePreviousCatalogue) {
     CatalogueFolder f("ENGLISH", "LDList=3,x7\r\n");
-    Settings settings(f.folder.path());
+    app::Settings settings(f.folder.path());
     AnimationCatalogue catalogue;
     catalogue.numbers = {9};
     const auto listed = GetAnimationList(catalogue, settings, f.folder.path(), 2, false);
@@ -128,7 +128,7 @@ TEST(AnimationCatalogue, PreviewPathsByLanguage) {
 }
 
 TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
-    const IniEntries section = {{"total", "50"},      {"Animation1", "1"}, {"Animation2", "0"},
+    const app::IniEntries section = {{"total", "50"},      {"Animation1", "1"}, {"Animation2", "0"},
                                 {"Animation12", "1"}, {"Animation7", "1"}, {"Other", "1"}};
     const AnimationCatalogue catalogue = initialCatalogue(section);
     EXPECT_EQ(catalogue.numbers, (std::vector<int>{1, 12, 7}));
@@ -139,7 +139,7 @@ TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
 TEST(AnimationCatalogue, CodeTableReader) {
     struct Case {
         const char *what;
-        IniEntries section;
+        app::IniEntries section;
         std::vector<int> table;
     };
     const Case cases[] = {
@@ -179,7 +179,7 @@ TEST(AnimationCatalogue, CodeTableReader) {
 // the code table leaves out or offers one twice.
 TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
     const std::filesystem::path data = HALVANE_SOURCE_DATA_DIR;
-    const Settings settings(data);
+    const app::Settings settings(data);
     const std::vector<int> table = animationCodeTable(settings.section("Animination"));
     ASSERT_FALSE(table.empty());
     struct Case {
@@ -211,7 +211,7 @@ TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
 // the list, the FP list included.
 TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
     const std::filesystem::path data = HALVANE_SOURCE_DATA_DIR;
-    const Settings settings(data);
+    const app::Settings settings(data);
     struct Case {
         int family;
         bool fpInUse;
@@ -259,4 +259,4 @@ TEST(AnimationCatalogue, NumberListParsing) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::animations

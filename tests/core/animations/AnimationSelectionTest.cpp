@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::animations {
 namespace {
 
 using test::ProgramFixture;
@@ -12,10 +12,10 @@ using test::ProgramFixture;
 TEST(RowFactory, AnimationAtCataloguePositionFourGetsNameintFive) {
     ProgramFixture f;
     RowFactory factory(*f.context, 2);
-    const auto row = factory.AddListview1({chooser_position::kAnimation, 4, {}}).value();
+    const auto row = factory.AddListview1({program::chooser_position::kAnimation, 4, {}}).value();
     ASSERT_TRUE(row);
     EXPECT_EQ(f.context->normalProgram.rows[*row].nameint, 5);
-    EXPECT_FALSE(factory.AddListview1({chooser_position::kAnimation, 99, {}}).value())
+    EXPECT_FALSE(factory.AddListview1({program::chooser_position::kAnimation, 99, {}}).value())
         << "outside the catalogue";
 }
 
@@ -23,13 +23,13 @@ TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
     ProgramFixture f;
     RowFactory factory(*f.context, 2);
     EXPECT_FALSE(
-        factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
+        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
     f.folder.write("language/ENGLISH.ini",
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.6=Picture\r\n");
     const auto row =
-        factory.addlistview3({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value();
+        factory.addlistview3({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value();
     ASSERT_TRUE(row);
-    const DisplayItem &item = f.context->specialProgram.rows[*row];
+    const program::DisplayItem &item = f.context->specialProgram.rows[*row];
     EXPECT_EQ(item.nameint, 42);
     EXPECT_EQ(item.inspeed, 5);
     EXPECT_EQ(item.dirstr, (f.folder / "logo.bmp").string());
@@ -47,8 +47,8 @@ void twoAnimations(ProgramFixture &f, int program) {
 
 TEST(AnimationSelection, OpeningChecksTheProgramsAnimations) {
     ProgramFixture f;
-    twoAnimations(f, kNormalProgram);
-    AnimationSelection selection(*f.context, kNormalProgram);
+    twoAnimations(f, program::kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_EQ(selection.GetCheckedCount(), 2);
     EXPECT_EQ(selection.total(), 2);
     EXPECT_TRUE(selection.entries()[4].checked);
@@ -63,8 +63,8 @@ TEST(AnimationSelection, OpeningChecksTheProgramsAnimations) {
 
 TEST(AnimationSelection, SpecialProgramLimitAndItsText) {
     ProgramFixture f;
-    twoAnimations(f, kSpecialProgram);
-    AnimationSelection selection(*f.context, kSpecialProgram);
+    twoAnimations(f, program::kSpecialProgram);
+    AnimationSelection selection(*f.context, program::kSpecialProgram);
     EXPECT_FALSE(selection.IsLockList());
     EXPECT_TRUE(selection.IsNeedUpdate());
     EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::RefusedAtLimit);
@@ -75,8 +75,8 @@ TEST(AnimationSelection, SpecialProgramLimitAndItsText) {
 
 TEST(AnimationSelection, SlidersStoreTheTableValues) {
     ProgramFixture f;
-    f.editor->selectProgram(kNormalProgram);
-    AnimationSelection selection(*f.context, kNormalProgram);
+    f.editor->selectProgram(program::kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     ASSERT_TRUE(selection.SelectList(2));
     ASSERT_TRUE(selection.setSpeedPosition(4));
     ASSERT_TRUE(selection.setStopPosition(2));
@@ -89,8 +89,8 @@ TEST(AnimationSelection, SlidersStoreTheTableValues) {
 TEST(AnimationSelection, RandomQuestionIsAskedOnceAndNeverForTheSpecialProgram) {
     // Catalogue numbers 3, 7, 9 ...; the random group holds 07 and 09.
     ProgramFixture f("RandomList=007,009\r\n");
-    f.editor->selectProgram(kNormalProgram);
-    AnimationSelection selection(*f.context, kNormalProgram);
+    f.editor->selectProgram(program::kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::Done) << "3 is not in the group";
     EXPECT_EQ(selection.setChecked(1, true), CheckOutcome::AskRandomPlay);
     selection.answerRandomQuestion(false);
@@ -101,25 +101,25 @@ TEST(AnimationSelection, RandomQuestionIsAskedOnceAndNeverForTheSpecialProgram) 
     selection.setChecked(2, false);
     EXPECT_EQ(f.context->RandomAnswer, 0);
 
-    f.editor->selectProgram(kSpecialProgram);
-    AnimationSelection special(*f.context, kSpecialProgram);
+    f.editor->selectProgram(program::kSpecialProgram);
+    AnimationSelection special(*f.context, program::kSpecialProgram);
     EXPECT_EQ(special.setChecked(1, true), CheckOutcome::Done);
 }
 
 TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     ProgramFixture f("AniTotal=15\r\n");
-    f.editor->selectProgram(kNormalProgram);
+    f.editor->selectProgram(program::kNormalProgram);
     for (int i = 0; i < 38; ++i)
-        ASSERT_TRUE(f.addRow(TLedProgram::mbtime)) << i;
+        ASSERT_TRUE(f.addRow(program::TLedProgram::mbtime)) << i;
     ASSERT_TRUE(f.editor->createAnimationRow(0) && f.editor->commit());
     ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
     ASSERT_EQ(f.context->normalProgram.committedCount(), 40);
 
-    AnimationSelection selection(*f.context, kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     for (int i = 2; i < 10; ++i)
         ASSERT_NE(selection.setChecked(i, true), CheckOutcome::RefusedAtLimit);
     const int appended = selection.applyOk(*f.editor);
-    const DisplayProgram &p = f.context->normalProgram;
+    const program::DisplayProgram &p = f.context->normalProgram;
     EXPECT_EQ(appended, 6);
     ASSERT_EQ(p.committedCount(), 44);
     EXPECT_EQ(p.rows[38].nameint, 1 + 0) << "entry 0 stays checked";
@@ -149,23 +149,23 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     f.folder.write("language/ENGLISH.ini",
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.4=Time\r\n"
                    "filetypeForm.ComboBox1Items.6=Picture\r\n");
-    f.editor->selectProgram(kNormalProgram);
+    f.editor->selectProgram(program::kNormalProgram);
     ASSERT_TRUE(f.editor->createAnimationRow(119) && f.editor->commit()); // position 120
     ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());   // position 5
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     RowFactory factory(*f.context, 2);
     ASSERT_TRUE(
-        factory.AddListview1({chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
-    DisplayProgram &p = f.context->normalProgram;
+        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
+    program::DisplayProgram &p = f.context->normalProgram;
     ASSERT_TRUE(p.commitPending());
-    ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
-    ASSERT_EQ(p.rows[2].nameint, kind_code::kPicture);
-    const DisplayItem farAnimation = p.rows[0];
-    const DisplayItem animation = p.rows[1];
-    const DisplayItem picture = p.rows[2];
-    const DisplayItem time = p.rows[3];
+    ASSERT_TRUE(f.addRow(program::TLedProgram::mbtime));
+    ASSERT_EQ(p.rows[2].nameint, program::kind_code::kPicture);
+    const program::DisplayItem farAnimation = p.rows[0];
+    const program::DisplayItem animation = p.rows[1];
+    const program::DisplayItem picture = p.rows[2];
+    const program::DisplayItem time = p.rows[3];
 
-    AnimationSelection selection(*f.context, kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_EQ(selection.GetCheckedCount(), 1) << "only position 5 is an entry of the dialog";
     EXPECT_TRUE(selection.entries()[4].checked);
     EXPECT_FALSE(selection.entries()[41].checked) << "the picture row is not animation 42";
@@ -189,9 +189,9 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
 TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
     ProgramFixture f;
     longCatalogue(f);
-    f.editor->selectProgram(kNormalProgram);
+    f.editor->selectProgram(program::kNormalProgram);
     ASSERT_TRUE(f.editor->createAnimationRow(41) && f.editor->commit());
-    AnimationSelection selection(*f.context, kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_TRUE(selection.entries()[41].checked);
     EXPECT_EQ(selection.keptRows(), 0);
     selection.setChecked(41, false);
@@ -203,12 +203,12 @@ TEST(AnimationSelection, RandomAnswerIsForgottenEvenWhenTheLimitRefuses) {
     // Entries 4 and 8 are checked and the limit of 2 is reached; nothing is in the random group.
     ProgramFixture f;
     ASSERT_TRUE(f.context->settings.setInt("system", "AniTotal", 2));
-    twoAnimations(f, kNormalProgram);
-    AnimationSelection selection(*f.context, kNormalProgram);
+    twoAnimations(f, program::kNormalProgram);
+    AnimationSelection selection(*f.context, program::kNormalProgram);
     f.context->RandomAnswer = 1;
     EXPECT_EQ(selection.setChecked(0, true), CheckOutcome::RefusedAtLimit);
     EXPECT_EQ(f.context->RandomAnswer, 0);
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::animations

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::animations {
 namespace {
 
 const std::filesystem::path kShipped = HALVANE_SOURCE_DATA_DIR;
@@ -30,17 +30,17 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 TEST(ShippedSettings, EveryInventoryKeyHasAnInstallationValue) {
-    const Settings settings(kShipped);
-    for (const SettingKey &key : settingsInventory()) {
-        const IniEntries entries = settings.section(key.section);
+    const app::Settings settings(kShipped);
+    for (const app::SettingKey &key : app::settingsInventory()) {
+        const app::IniEntries entries = settings.section(key.section);
         const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto &e) {
             return sameIgnoringCase(e.first, key.key);
         });
         ASSERT_NE(found, entries.end())
             << "tiaoping.ini has no [" << key.section << "] " << key.key;
         // Keys whose reader default is a number must hold a number.
-        if (parseIniInteger(key.defaultValue)) {
-            EXPECT_TRUE(parseIniInteger(found->second))
+        if (app::parseIniInteger(key.defaultValue)) {
+            EXPECT_TRUE(app::parseIniInteger(found->second))
                 << "[" << key.section << "] " << key.key << "=" << found->second;
         }
     }
@@ -63,7 +63,7 @@ constexpr Family kFamilies[] = {
 constexpr const char *kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 
 TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
-    const Settings settings(kShipped);
+    const app::Settings settings(kShipped);
     const std::vector<int> codeTable = animationCodeTable(settings.section("Animination"));
     ASSERT_FALSE(codeTable.empty());
 
@@ -139,7 +139,7 @@ std::string fileStart(const std::filesystem::path &file, std::size_t n) {
 }
 
 TEST(InstalledData, EveryPreviewOfEveryFamilyAndLanguageExists) {
-    const Settings settings(kInstalled);
+    const app::Settings settings(kInstalled);
     ASSERT_TRUE(std::filesystem::exists(settings.path())) << kInstalled;
     std::uintmax_t previewBytes = 0;
     for (const auto &entry : std::filesystem::recursive_directory_iterator(kInstalled / "video"))
@@ -181,4 +181,4 @@ TEST(InstalledData, DocumentsHelpPicturesAndFlagsExist) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::animations

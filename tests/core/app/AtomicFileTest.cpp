@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -151,4 +151,4 @@ TEST(IniFile, EveryReadSeesChangesMadeByOtherPrograms) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -72,4 +72,4 @@ TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -199,4 +199,4 @@ TEST(MasterSlave, SetGivesTheMasterToSignsOfTheSameModelOnly) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

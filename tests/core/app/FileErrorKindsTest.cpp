@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -121,4 +121,4 @@ TEST(FileErrorKinds, ReadsTellAMissingFileFromADamagedOne) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

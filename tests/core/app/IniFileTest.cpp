@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -126,4 +126,4 @@ TEST(Settings, DefaultsComeFromTheInventory) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

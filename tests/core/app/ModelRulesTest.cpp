@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 TEST(ModelRules, SerialsGiveModelStringCodeAndFamily) {
@@ -42,4 +42,4 @@ TEST(ModelRules, SerialsGiveModelStringCodeAndFamily) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

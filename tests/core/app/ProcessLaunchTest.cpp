@@ -2,26 +2,26 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 TEST(RunProgramCapturingOutput, PassesArgumentsAsTheyAreAndKeepsBothStreamsAndTheExitCode) {
     // No shell: a ';' and a '$' reach the program as text.
-    const auto echo = runProgramCapturingOutput("echo", {"a b", "; $HOME"});
+    const auto echo = platform::runProgramCapturingOutput("echo", {"a b", "; $HOME"});
     ASSERT_FALSE(echo.startError);
     EXPECT_EQ(echo.out, "a b ; $HOME\n");
     EXPECT_EQ(echo.exitCode, 0);
 
-    const auto failing = runProgramCapturingOutput("ls", {"/halvane-no-such-folder"});
+    const auto failing = platform::runProgramCapturingOutput("ls", {"/halvane-no-such-folder"});
     EXPECT_NE(failing.exitCode, 0);
     EXPECT_FALSE(failing.err.empty());
 
-    const auto big = runProgramCapturingOutput("head", {"-c", "300000", "/dev/zero"}, 1000);
+    const auto big = platform::runProgramCapturingOutput("head", {"-c", "300000", "/dev/zero"}, 1000);
     EXPECT_EQ(big.out.size(), 1000u);
     EXPECT_TRUE(big.truncated);
 
-    EXPECT_TRUE(runProgramCapturingOutput("halvane-no-such-program", {}).startError);
+    EXPECT_TRUE(platform::runProgramCapturingOutput("halvane-no-such-program", {}).startError);
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

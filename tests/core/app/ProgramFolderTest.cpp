@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -121,4 +121,4 @@ TEST(ProgramFolder, AHomeThatIsAFileIsAClearError) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

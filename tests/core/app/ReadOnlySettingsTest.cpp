@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 using test::TempDir;
@@ -94,4 +94,4 @@ TEST(Settings, InstalledFileHoldsOnlyKnownKeysOfKnownSections) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::app {
 namespace {
 
 TEST(ShellMessages, TextsHandedToTheRunningInstance) {
@@ -42,4 +42,4 @@ TEST(ShellMessages, FaqDocumentOfEachLanguage) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::app

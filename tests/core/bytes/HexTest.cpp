@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::bytes {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -68,4 +68,4 @@ TEST(Sha256, DigestBytesAndBothCasesOfItsText) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::bytes

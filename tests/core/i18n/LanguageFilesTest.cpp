@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::i18n {
 namespace {
 
 using test::TempDir;
@@ -215,7 +215,7 @@ TEST(WriteTranslationTemplate, OverwritesItsKeysAndKeepsOthers) {
     MessageTexts texts;
     texts.setText("Sending", "Envoi");
     ASSERT_TRUE(WriteTranslationTemplate(path, {sampleWindow()}, texts));
-    const IniFile ini(path);
+    const app::IniFile ini(path);
     EXPECT_EQ(ini.readString("Translations", "FDTsel.Caption", ""), "Dates");
     EXPECT_EQ(ini.readString("Translations", "mine", ""), "kept");
     EXPECT_EQ(ini.readString("Translations", "FDTsel.rg1Items.1", ""), "deux");
@@ -228,4 +228,4 @@ TEST(WriteTranslationTemplate, OverwritesItsKeysAndKeepsOthers) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::i18n

@@ -21,7 +21,7 @@ class SendersTest : public ::testing::Test {
     std::string writtenHex() const { return toHex(line.written()); }
     std::optional<StatusKey> outcome() const { return observer.lastStatus(); }
 
-    VirtualClock clock{LocalTime{2024, 3, 10, 9, 5, 7, 7}};
+    app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
     test::FakeLine &line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, std::string(kSign)};

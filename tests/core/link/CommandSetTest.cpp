@@ -9,9 +9,9 @@ namespace halvane::link {
 namespace {
 
 TEST(CommandSet, ClockBodyFromLocalTime) {
-    const LocalTime sunday{2024, 3, 10, 9, 5, 7, 7};
+    const app::LocalTime sunday{2024, 3, 10, 9, 5, 7, 7};
     EXPECT_EQ(toHex(clockBody(sunday)), "07 30 32 34 30 33 31 30 37 30 39 30 35");
-    const LocalTime evening{2031, 12, 1, 23, 59, 45, 1};
+    const app::LocalTime evening{2031, 12, 1, 23, 59, 45, 1};
     EXPECT_EQ(toHex(clockBody(evening)), "45 30 33 31 31 32 30 31 31 32 33 35 39");
 }
 
@@ -38,7 +38,7 @@ TEST(CommandSet, TwoValueBodiesAndTheirAcknowledgement) {
         EXPECT_EQ(s1ExpectedAck(c.command, c.body), c.ack) << c.name;
     }
     // The rule looks at bytes, not at the command: a clock body never ends "A3 v v".
-    EXPECT_EQ(s1ExpectedAck(kSetClock, clockBody(LocalTime{})), kAckOk);
+    EXPECT_EQ(s1ExpectedAck(kSetClock, clockBody(app::LocalTime{})), kAckOk);
 }
 
 TEST(CommandSet, MasterBodyCarriesTheSumOfTheAddress) {

@@ -128,8 +128,8 @@ TEST(ItemFrames, AnimationRowsCarryTheChosenCatalogueNumber) {
             ini += "Animation" + std::to_string(n) + "=1\r\n";
         ini += "[AnimationList]\r\nLDList=3,7,20\r\nSpecilList=17\r\nGBList=5,29\r\n";
         folder.write("tiaoping.ini", ini);
-        const Settings settings(folder.path());
-        AnimationCatalogue catalogue;
+        const app::Settings settings(folder.path());
+        animations::AnimationCatalogue catalogue;
         ASSERT_TRUE(GetAnimationList(catalogue, settings, folder.path(), c.family, c.fpInUse));
 
         UploadPlanInput in = input();

@@ -22,7 +22,7 @@ class DetectionTest : public ::testing::Test {
   protected:
     test::FakeLine &addPort(const std::string &path) { return ports.add(path); }
 
-    std::vector<SystemPort> systemPorts() const {
+    std::vector<platform::SystemPort> systemPorts() const {
         return {{"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "0403:6001", true},
                 {"ttyUSB1", "/dev/ttyUSB1", "ftdi_sio", "0403:6001", true},
                 {"ttyS0", "/dev/ttyS0", "serial8250", "", false}};
@@ -31,7 +31,7 @@ class DetectionTest : public ::testing::Test {
     test::ParallelVirtualClock clock;
     test::FakePorts ports{clock};
     test::TempDir tmp;
-    Settings settings{tmp.path()};
+    app::Settings settings{tmp.path()};
     PortSelection selection;
     std::unique_ptr<PortDetector> detector =
         std::make_unique<PortDetector>(clock, ports.factory(), selection.cache);
@@ -117,7 +117,7 @@ TEST_F(DetectionTest, NoAnswerOrAWrongLastByteLeavesThePortAsItWas) {
 
 TEST_F(DetectionTest, ReadOnlySettingsStillSelectThePortForThisRun) {
     addPort("/dev/ttyUSB0");
-    const std::vector<SystemPort> list = {systemPorts()[0]};
+    const std::vector<platform::SystemPort> list = {systemPorts()[0]};
     int writes = 0;
     const SettingWriter readOnly = [&](std::string_view, const std::string &) -> Result<void> {
         ++writes;
@@ -165,7 +165,7 @@ TEST(DetectionCandidates, FtdiPortsThenListedDevicesAndPatterns) {
     tmp.write("pts/3", "");
     tmp.write("pts/10", "");
     tmp.write("other/x", "");
-    const std::vector<SystemPort> ports = {
+    const std::vector<platform::SystemPort> ports = {
         {"ttyUSB0", "/dev/ttyUSB0", "ch341", "1a86:7523", false},
         {"ttyUSB1", "/dev/ttyUSB1", "ftdi_sio", "0403:6001", true}};
     const std::string listed = (tmp / "pts" / "*").string() + " , /dev/ttyUSB1, " +
@@ -180,8 +180,8 @@ TEST(DetectionCandidates, FtdiPortsThenListedDevicesAndPatterns) {
 
 TEST(PortSelectionRules, PortpathThenCommportThenNothing) {
     test::TempDir tmp;
-    Settings settings(tmp.path());
-    const std::vector<SystemPort> ports = {{"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "", true},
+    app::Settings settings(tmp.path());
+    const std::vector<platform::SystemPort> ports = {{"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "", true},
                                            {"ttyACM0", "/dev/ttyACM0", "cdc_acm", "", false}};
     struct Case {
         std::string portpath;

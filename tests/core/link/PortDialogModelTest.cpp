@@ -87,14 +87,14 @@ TEST(PortDialogModel, EachButtonStoresItsKeysAndNoOther) {
         const int id = static_cast<int>(c.button);
         TempDir dir;
         dir.write("tiaoping.ini", kStored);
-        Settings settings(dir.path());
+        app::Settings settings(dir.path());
         PortDialogModel model(settings);
 
         const PortDialogPress press = model.press(c.button, changedFields());
 
         EXPECT_EQ(press.keysWritten, c.keys) << "button " << id;
         EXPECT_FALSE(press.settingsProblem) << "button " << id;
-        const Settings reread(dir.path());
+        const app::Settings reread(dir.path());
         for (const char *key : kKeys) {
             const auto &expected = contains(c.keys, key) ? kFieldValues : kStoredValues;
             EXPECT_EQ(reread.getString("system", key), expected.at(key))
@@ -118,7 +118,7 @@ TEST(PortDialogModel, AnEmptySignListSavesAndStopsKeepingTheChosenSerial) {
         const int id = static_cast<int>(c.button);
         TempDir dir;
         dir.write("tiaoping.ini", kStored);
-        Settings settings(dir.path());
+        app::Settings settings(dir.path());
         PortDialogFields fields = changedFields();
         fields.sign.clear();
 
@@ -126,7 +126,7 @@ TEST(PortDialogModel, AnEmptySignListSavesAndStopsKeepingTheChosenSerial) {
 
         EXPECT_TRUE(press.stoppedWithoutSign) << "button " << id;
         EXPECT_FALSE(press.send) << "button " << id;
-        const Settings reread(dir.path());
+        const app::Settings reread(dir.path());
         EXPECT_EQ(reread.getString("system", "HardSN"), "AAAAA-0001") << "button " << id;
         for (const std::string &key : c.keys) {
             if (key != "HardSN") {
@@ -146,7 +146,7 @@ TEST(PortDialogModel, ASettingsFileThatStaysReadOnlyIsLeftAloneAndTheCommandStil
                                      std::filesystem::perms::group_write |
                                      std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
-    Settings settings(dir / "locked");
+    app::Settings settings(dir / "locked");
 
     const PortDialogPress press = PortDialogModel(settings).pressTemperature(changedFields());
 
@@ -162,12 +162,12 @@ TEST(PortDialogModel, ASettingsFileThatStaysReadOnlyIsLeftAloneAndTheCommandStil
 TEST(PortDialogModel, StoredFieldsAreTheSettingsWithTheirDefaults) {
     TempDir dir;
     dir.write("tiaoping.ini", kStored);
-    const PortDialogFields stored = storedPortDialogFields(Settings(dir.path()));
+    const PortDialogFields stored = storedPortDialogFields(app::Settings(dir.path()));
     EXPECT_EQ(stored.port, 2);
     EXPECT_EQ(stored.correction, 5);
     EXPECT_EQ(stored.sign, "AAAAA-0001");
 
-    const PortDialogFields fresh = storedPortDialogFields(Settings(dir / "none"));
+    const PortDialogFields fresh = storedPortDialogFields(app::Settings(dir / "none"));
     EXPECT_EQ(fresh.port, 1);
     EXPECT_EQ(fresh.outline, 0);
     EXPECT_EQ(fresh.correction, 0);
@@ -182,7 +182,7 @@ struct SignOnLine {
     SignOnLine() { transport.setPortPath("/dev/fake0"); }
     std::string writtenHex() const { return toHex(line.written()); }
 
-    VirtualClock clock{LocalTime{2024, 3, 10, 9, 5, 7, 7}};
+    app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
     test::FakeLine &line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, "12345-6789"};
@@ -220,14 +220,14 @@ TEST(PortDialogModel, TheCommandOfEachButtonGoesOnTheLine) {
 TEST(PortDialogModel, TemperatureMinusThreeIsStoredAndSent) {
     TempDir dir;
     dir.write("tiaoping.ini", kStored);
-    Settings settings(dir.path());
+    app::Settings settings(dir.path());
     PortDialogFields fields = storedPortDialogFields(settings);
     fields.sign = "12345-6789";
     fields.correction = -3;
 
     const PortDialogPress press = PortDialogModel(settings).pressTemperature(fields);
 
-    EXPECT_EQ(Settings(dir.path()).getInt("system", "regulateTem"), -3);
+    EXPECT_EQ(app::Settings(dir.path()).getInt("system", "regulateTem"), -3);
     EXPECT_FALSE(press.closesDialog);
     ASSERT_TRUE(press.send);
     SignOnLine sign;

@@ -49,7 +49,7 @@ TEST_F(PortListingTest, SortedByFamilyThenNumberWithDriverAndIds) {
     addUsbPort("ttyUSB2", "ch341", "1a86", "7523");
     fs::create_directories(tmp / "class" / "tty0"); // a console, not a serial port
 
-    const auto ports = listSystemPorts(tmp / "class", "/dev");
+    const auto ports = platform::listSystemPorts(tmp / "class", "/dev");
     ASSERT_EQ(ports.size(), 4u);
     EXPECT_EQ(ports[0].path, "/dev/ttyUSB2");
     EXPECT_EQ(ports[0].driver, "ch341");
@@ -64,7 +64,7 @@ TEST_F(PortListingTest, SortedByFamilyThenNumberWithDriverAndIds) {
 }
 
 TEST_F(PortListingTest, MissingFolderGivesNoPorts) {
-    EXPECT_TRUE(listSystemPorts(tmp / "nothing-here").empty());
+    EXPECT_TRUE(platform::listSystemPorts(tmp / "nothing-here").empty());
 }
 
 } // namespace

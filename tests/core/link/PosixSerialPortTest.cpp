@@ -16,7 +16,7 @@
 
 namespace {
 
-using halvane::link::PosixSerialPort;
+using halvane::platform::PosixSerialPort;
 
 class PseudoTerminalFixture : public ::testing::Test {
   protected:
@@ -34,7 +34,7 @@ class PseudoTerminalFixture : public ::testing::Test {
 };
 
 TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgain) {
-    halvane::SystemClock clock;
+    halvane::app::SystemClock clock;
     PosixSerialPort port(clock);
     for (int opening = 0; opening < 3; ++opening) {
         auto opened = port.open(device_);
@@ -68,7 +68,7 @@ TEST_F(PseudoTerminalFixture, ClosingGivesUpExclusiveUseSoTheLineCanBeOpenedAgai
 // A pseudo-terminal takes bytes at once; the port still lets a pause begin only after the time
 // the bytes take at 9600 baud 8N1 (1.0417 ms each), counted from when the line was idle.
 TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
-    halvane::VirtualClock clock;
+    halvane::app::VirtualClock clock;
     PosixSerialPort port(clock);
     ASSERT_TRUE(port.open(device_).ok());
     struct Step {
@@ -119,7 +119,7 @@ TEST_F(PseudoTerminalFixture, OpeningSetsTheSignsLineWhateverItWasBefore) {
     ASSERT_EQ(::cfgetospeed(&hostile), static_cast<speed_t>(B19200));
     ASSERT_TRUE(hostile.c_iflag & IXOFF);
 
-    halvane::SystemClock clock;
+    halvane::app::SystemClock clock;
     PosixSerialPort port(clock);
     auto opened = port.open(device_);
     ASSERT_TRUE(opened.ok()) << opened.error().message;
@@ -145,7 +145,7 @@ TEST_F(PseudoTerminalFixture, OpeningSetsTheSignsLineWhateverItWasBefore) {
 // A port that cannot be opened says which device and what kind of failure, so the port error
 // window can give the right advice (join the group, close the other program, plug it in).
 TEST_F(PseudoTerminalFixture, AFailedOpeningNamesTheDeviceAndItsKind) {
-    halvane::SystemClock clock;
+    halvane::app::SystemClock clock;
     halvane::test::TempDir dir;
     dir.write("plain.txt", "not a serial port");
     PosixSerialPort holder(clock);

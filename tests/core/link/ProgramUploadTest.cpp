@@ -35,7 +35,7 @@ protected:
         return planProgramUpload(in, rows).frames;
     }
 
-    VirtualClock clock{};
+    app::VirtualClock clock{};
     test::FakePorts ports{clock};
     test::FakeLine& line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, std::string(kSign)};

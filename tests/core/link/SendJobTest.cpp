@@ -49,7 +49,7 @@ struct Rig {
         return bodies;
     }
 
-    VirtualClock clock{};
+    app::VirtualClock clock{};
     test::FakePorts ports{clock};
     test::FakeLine& line = ports.add("/dev/fake0");
     std::vector<std::unique_ptr<test::ScriptedSign>> signs;
@@ -59,7 +59,7 @@ struct Rig {
     CommandSenders senders{transport};
 };
 
-SendJobInput input(SendJobKind kind, bool special = false) {
+SendJobInput input(app::SendJobKind kind, bool special = false) {
     SendJobInput in;
     in.kind = kind;
     in.specialProgram = special;
@@ -86,7 +86,7 @@ SendJobInput input(SendJobKind kind, bool special = false) {
 TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    const SendJobReport report = job.SendRecord(input(SendJobKind::Full));
+    const SendJobReport report = job.SendRecord(input(app::SendJobKind::Full));
     EXPECT_TRUE(report.allOk());
     EXPECT_EQ(rig.commandsReceivedBy(0),
               (std::vector<std::uint8_t>{kSetMaster, kSetClock, kNormalBrightness,
@@ -100,17 +100,17 @@ TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
 TEST(SendJob, RandomSwitchSendsTheAnswerGivenBeforeTheJob) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    SendJobInput refused = input(SendJobKind::Full);
+    SendJobInput refused = input(app::SendJobKind::Full);
     refused.randomPlay = false;
     EXPECT_TRUE(job.SendRecord(refused).allOk());
-    EXPECT_TRUE(job.SendRecord(input(SendJobKind::Full)).allOk());
+    EXPECT_TRUE(job.SendRecord(input(app::SendJobKind::Full)).allOk());
     EXPECT_EQ(rig.randomSwitches(), (std::vector<link::Bytes>{{0, 0}, {1, 1}}));
 }
 
 TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
     Rig rig({kFirst});
     SendJob job = rig.job();
-    const SendJobReport report = job.SendRecord(input(SendJobKind::Full, true));
+    const SendJobReport report = job.SendRecord(input(app::SendJobKind::Full, true));
     EXPECT_TRUE(report.allOk());
     EXPECT_EQ(rig.commandsReceivedBy(0),
               (std::vector<std::uint8_t>{kSetMaster, kSetClock, kSpecialBrightness,
@@ -127,13 +127,13 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
                                        },
                                        nullptr});
     struct Case {
-        SendJobKind kind;
+        app::SendJobKind kind;
         std::vector<std::uint8_t> commands;
     };
     const Case cases[] = {
-        {SendJobKind::Clock, {kSetClock}},
-        {SendJobKind::Brightness, {kNormalBrightness}},
-        {SendJobKind::Schedule, {kNormalSchedule, kSwitchOffTime, kSwitchOnTime}},
+        {app::SendJobKind::Clock, {kSetClock}},
+        {app::SendJobKind::Brightness, {kNormalBrightness}},
+        {app::SendJobKind::Schedule, {kNormalSchedule, kSwitchOffTime, kSwitchOnTime}},
     };
     std::size_t before = 0;
     for (const Case& c : cases) {
@@ -155,7 +155,7 @@ TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
     Rig rig({kFirst, kSecond});
     rig.signs[0]->silent = true;
     SendJob job = rig.job();
-    SendJobInput in = input(SendJobKind::Full);
+    SendJobInput in = input(app::SendJobKind::Full);
     in.database.addTarget(kSecond);
     planUploads(in);
     const SendJobReport report = job.SendRecord(in);
@@ -188,7 +188,7 @@ TEST(SendJob, APortFailureIsThePortErrorAtEveryStep) {
         Rig rig({kFirst});
         c.fail(rig.line);
         SendJob job = rig.job();
-        const SendJobReport report = job.SendRecord(input(SendJobKind::Full));
+        const SendJobReport report = job.SendRecord(input(app::SendJobKind::Full));
         std::vector<std::string> steps;
         for (const SendStepResult& step : report.steps) {
             steps.push_back(step.step);
@@ -214,7 +214,7 @@ TEST(SendJob, ProgramUploadPurgesBeforeEachRowOfTheNormalProgramOnly) {
     for (const Case c : {Case{false, 1 + 2}, Case{true, 1}}) {
         Rig rig({kFirst});
         SendJob job = rig.job();
-        const SendJobInput in = input(SendJobKind::Full, c.special);
+        const SendJobInput in = input(app::SendJobKind::Full, c.special);
         ASSERT_EQ(in.rows.size(), 2u);
         ASSERT_TRUE(job.SendRecord(in).allOk()) << "special " << c.special;
         // The program upload is the last exchange before "Startdisplay"; its preamble opens it.
@@ -248,7 +248,7 @@ TEST(SendJobText, RandomListAndQuestion) {
     EXPECT_TRUE(parseRandomList("").empty());
     EXPECT_EQ(parseRandomList("001,021,010"), (std::vector<std::uint8_t>{1, 21, 10}))
         << "zero-padded numbers are decimal";
-    MessageTexts texts;
+    i18n::MessageTexts texts;
     texts.setText("RandomEnable_Tip", "T");
     texts.setText("RandomEnable_C1", "a");
     texts.setText("RandomEnable_C2", "b");

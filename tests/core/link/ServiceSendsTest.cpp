@@ -25,7 +25,7 @@ class ServiceSendsOnLine : public ::testing::Test {
   protected:
     ServiceSendsOnLine() { transport.setPortPath("/dev/fake0"); }
 
-    VirtualClock clock{LocalTime{2024, 3, 10, 9, 5, 7, 7}};
+    app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
     test::FakeLine &line = ports.add("/dev/fake0");
     test::RecordingObserver observer;

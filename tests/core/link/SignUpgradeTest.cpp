@@ -9,7 +9,7 @@
 
 #include <map>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
@@ -106,8 +106,8 @@ std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.e
 class SignUpgradeTest : public ::testing::Test {
 protected:
     TempDir home;
-    VirtualClock clock;
-    AppContext context{home.path(), clock};
+    app::VirtualClock clock;
+    services::AppContext context{home.path(), clock};
     FakeLink link;
     RecordingObserver observer;
     SignUpgrade upgrade{{context.programFolder, context.settings, context.clock}, link, observer, 42};
@@ -157,10 +157,10 @@ TEST_F(SignUpgradeTest, FullUpgradeSendsFirmwareSettingsAndAnimationsInOrder) {
     EXPECT_EQ(observer.progressValues, (std::vector<int>{0, 16, 33, 50, 100, 100}));
     EXPECT_EQ(observer.monitorLines, 4u);
 
-    EXPECT_EQ(IniFile(home / "language/FRANCAIS.ini")
+    EXPECT_EQ(app::IniFile(home / "language/FRANCAIS.ini")
                   .readString("Translations", "filetypeForm.ComboBox2Items.11", ""),
               "Coeur");
-    EXPECT_EQ(IniFile(home / "language/NEDERLANDS.ini")
+    EXPECT_EQ(app::IniFile(home / "language/NEDERLANDS.ini")
                   .readString("Translations", "filetypeForm.ComboBox2Items.11", ""),
               "Hart");
     EXPECT_EQ(context.settings.getString("system", "Caption"), "ORVENNA 6.3.00 190826");
@@ -439,4 +439,4 @@ TEST(DataMonitor, LinesAreSizedByFrameAndClearedPastTheirLimit) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -19,7 +19,7 @@ class TransportTest : public ::testing::Test {
     void open() { ASSERT_TRUE(transport.OpenSignPort()); }
     std::int64_t elapsedSince(std::int64_t start) const { return clock.steadyMs() - start; }
 
-    VirtualClock clock;
+    app::VirtualClock clock;
     test::FakePorts ports{clock};
     FakeLine &line = ports.add("/dev/fake0");
     test::RecordingObserver observer;

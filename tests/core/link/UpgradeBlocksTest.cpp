@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 Bytes counting(std::size_t size) {
@@ -91,4 +91,4 @@ TEST(UpgradeBlocks, AnEmptyImageIsRefusedWithItsName) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
@@ -15,7 +15,7 @@ using test::TempDir;
 
 TEST(ExternalUpgrader, HasItsOwnNameBesideTheExecutablesOrWhereTheSettingSays) {
     TempDir home;
-    Settings settings(home.path());
+    app::Settings settings(home.path());
     const fs::path executables = "/opt/halvane/bin";
     EXPECT_EQ(externalUpgraderPath(settings, executables), executables / "halvane-upgrader");
     // The package folder UpGrade/ of the program folder is never taken for the program.
@@ -77,4 +77,4 @@ TEST(ExternalUpgrader, StartsInTheProgramFolderWithThePackageNameAsOneArgument) 
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

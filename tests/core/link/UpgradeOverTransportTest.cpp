@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 constexpr const char* kSign = "LD012-3456";
@@ -33,8 +33,8 @@ Bytes patterned(std::size_t size, std::uint8_t seed) {
 
 struct Fixture {
     test::TempDir home;
-    VirtualClock clock;
-    AppContext context{home.path(), clock};
+    app::VirtualClock clock;
+    services::AppContext context{home.path(), clock};
     test::FakePorts ports{clock};
     test::FakeLine& line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, kSign};
@@ -119,4 +119,4 @@ TEST(UpgradeOverTransport, ASilentSignFailsTheUpgrade) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 namespace fs = std::filesystem;
@@ -248,4 +248,4 @@ TEST(UpgradePackageFolder, ModelCodeUsesTheLetterPairRuleOnly) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

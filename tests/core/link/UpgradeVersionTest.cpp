@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 TEST(UpgradeVersion, ImageVersionReadsBytesFourToSevenAsHexThenDecimal) {
@@ -123,4 +123,4 @@ TEST(UpgradeVersion, SkipRuleNeedsServiceSettingsAndARecentSign) {
 }
 
 } // namespace
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

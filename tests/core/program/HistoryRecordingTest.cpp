@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 using test::TempDir;
 
-MessageTexts programNames(const std::string &normal, const std::string &special) {
-    MessageTexts texts;
+i18n::MessageTexts programNames(const std::string &normal, const std::string &special) {
+    i18n::MessageTexts texts;
     texts.setText("ProgramName", normal);
     texts.setText("ProgramCName", special);
     return texts;
@@ -17,19 +17,19 @@ MessageTexts programNames(const std::string &normal, const std::string &special)
 
 TEST(HistoryRecording, EntriesAreNamedWithTheDesignedTexts) {
     TempDir dir;
-    const LanguageFile builtIn; // no language file: the built-in captions
-    const LanguageFile translated = LanguageFile::loadPath(
+    const i18n::LanguageFile builtIn; // no language file: the built-in captions
+    const i18n::LanguageFile translated = i18n::LanguageFile::loadPath(
         dir.write("ENGLISH.ini", "[Translations]\ntpform.TimeMenu.Caption=SET THE CLOCK\n"
                                  "frmNewBright.Caption=Brightness\ntimeForm.Caption=Opening hours\n"
                                  "newTime.Caption=On-duty periods\n"));
-    const MessageTexts french = programNames("Programme normal", "Programme de garde");
-    const MessageTexts none;
+    const i18n::MessageTexts french = programNames("Programme normal", "Programme de garde");
+    const i18n::MessageTexts none;
 
     struct Case {
         HistoryEntryType type;
         bool special;
-        const LanguageFile &language;
-        const MessageTexts &messages;
+        const i18n::LanguageFile &language;
+        const i18n::MessageTexts &messages;
         std::string name;
     };
     const Case cases[] = {
@@ -54,8 +54,8 @@ TEST(HistoryRecording, EntriesAreNamedWithTheDesignedTexts) {
 }
 
 TEST(HistoryRecording, TheEntryHoldsWhatWasSentWhereItsTypeKeepsIt) {
-    const MessageTexts texts = programNames("Programme normal", "Programme de garde");
-    const LanguageFile language;
+    const i18n::MessageTexts texts = programNames("Programme normal", "Programme de garde");
+    const i18n::LanguageFile language;
     HistorySend send;
     send.signs = {"LD010-0001", "LD010-0002"};
     send.synchronised = true;
@@ -94,4 +94,4 @@ TEST(HistoryRecording, TheEntryHoldsWhatWasSentWhereItsTypeKeepsIt) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

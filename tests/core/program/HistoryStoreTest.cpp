@@ -10,14 +10,14 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
     return result.value().id;
 }
 } // namespace halvane::test
 using halvane::test::errorText;
 using halvane::test::valueOf;
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -86,7 +86,7 @@ class RawDb {
 
 struct Fixture {
     TempDir dir;
-    VirtualClock clock{LocalTime{2024, 3, 5, 14, 30, 7, 2}};
+    app::VirtualClock clock{app::LocalTime{2024, 3, 5, 14, 30, 7, 2}};
     std::unique_ptr<HistoryStore> store;
 
     explicit Fixture(HistoryOpenOptions options = {}) {
@@ -211,7 +211,7 @@ TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
 
 TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
     Fixture f;
-    const auto at = [&](int minute) { f.clock.setLocal(LocalTime{2024, 3, 5, 9, minute, 0, 2}); };
+    const auto at = [&](int minute) { f.clock.setLocal(app::LocalTime{2024, 3, 5, 9, minute, 0, 2}); };
     at(10);
     const auto oldNormal = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
     at(30);
@@ -349,7 +349,7 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
     }
     {
         TempDir dir;
-        VirtualClock clock;
+        app::VirtualClock clock;
         const std::string garbage(5000, 'Z');
         dir.write("history.db", garbage);
         const auto opened = HistoryStore::open(dir.path(), clock);
@@ -431,4 +431,4 @@ TEST(HistoryStore, AFailedProgramCopyRecordsNothing) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

@@ -10,14 +10,14 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
     return result.value().id;
 }
 } // namespace halvane::test
 using halvane::test::errorText;
 using halvane::test::valueOf;
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,13 +53,13 @@ MdbHistoryTables tablesOf(const std::map<std::string, std::string> &csv) {
 }
 
 bool mdbExportMissing() {
-    return runProgramCapturingOutput("mdb-export", {"--version"}).startError.has_value();
+    return platform::runProgramCapturingOutput("mdb-export", {"--version"}).startError.has_value();
 }
 
 struct Fixture {
     TempDir home;
     TempDir old; // the Windows installation: its temp\ with the program copies
-    VirtualClock clock{LocalTime{2026, 12, 17, 8, 0, 0, 4}};
+    app::VirtualClock clock{app::LocalTime{2026, 12, 17, 8, 0, 0, 4}};
 
     Fixture() {
         old.write("temp/7.db", "normal program table");
@@ -230,4 +230,4 @@ TEST(MdbHistoryImport, ANonAccessFileIsRefusedByMdbExportWithItsName) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

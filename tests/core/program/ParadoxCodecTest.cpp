@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 namespace {
 
 std::string fromHex(std::string_view text) {
@@ -281,4 +281,4 @@ TEST(ParadoxCodec, EmptyTableHasNoBlocks) {
 }
 
 } // namespace
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 TEST(KindCodes, ChooserPositionsGiveTheDesignedCodes) {
@@ -103,22 +103,21 @@ TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {
 }
 
 } // namespace
-} // namespace halvane
-
+}  // namespace halvane::program
 #include "core/bytes/Sha256.h"
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 TEST(Sha256, KnownVectors) {
-    EXPECT_EQ(sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(bytes::sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const std::string abc = "abc";
-    EXPECT_EQ(sha256Hex({abc.begin(), abc.end()}),
+    EXPECT_EQ(bytes::sha256Hex({abc.begin(), abc.end()}),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const std::string two = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
-    EXPECT_EQ(sha256Hex({two.begin(), two.end()}),
+    EXPECT_EQ(bytes::sha256Hex({two.begin(), two.end()}),
               "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-namespace halvane {
+namespace halvane::program {
 inline void PrintTo(const DisplayItem &r, std::ostream *os) {
     *os << "{in " << int(r.inmodeint) << " out " << int(r.outmodeint) << " speed " << int(r.inspeed)
         << " stop " << int(r.stoptime) << " outspeed " << int(r.outspeed) << " name "
@@ -20,23 +20,22 @@ inline void PrintTo(const DisplayItem &r, std::ostream *os) {
         << "' italic " << r.fontItalic << " bold " << r.fontbold << " underline " << r.fontunderline
         << " size " << r.fontsize << " 5x7 " << r.Font5x7 << " family " << r.GBHDarray << "}";
 }
-} // namespace halvane
-
+}  // namespace halvane::program
 namespace halvane::test {
 
 // Records every rendering; a text longer than maxLength bytes must be shortened to its
 // longest prefix of whole characters within maxLength bytes.
-class RecordingRenderer final : public TextRowRenderer {
+class RecordingRenderer final : public program::TextRowRenderer {
   public:
     std::size_t maxLength = 1000;
     int passes = 0;
-    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+    program::TextRenderOutcome renderTextRow(program::DisplayItem &row, const program::TextEditorStyle &style) override {
         ++passes;
         if (row.datastring.size() > maxLength) {
             std::size_t end = maxLength;
             while (end > 0 && (static_cast<unsigned char>(row.datastring[end]) & 0xC0) == 0x80)
                 --end;
-            return {TextRenderStatus::MustShorten, row.datastring.substr(0, end)};
+            return {program::TextRenderStatus::MustShorten, row.datastring.substr(0, end)};
         }
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
@@ -59,22 +58,22 @@ class ProgramFixture {
                      "filetypeForm.ComboBox1Items.5=Temperature\r\n"
                      "filetypeForm.ComboBox2Items.0=Heart\r\n"
                      "filetypeForm.ComboBox2Items.1=Cross\r\n");
-        clock.setLocal(LocalTime{2026, 12, 16, 22, 0, 0, 3});
-        context = std::make_unique<AppContext>(folder.path(), clock);
+        clock.setLocal(app::LocalTime{2026, 12, 16, 22, 0, 0, 3});
+        context = std::make_unique<services::AppContext>(folder.path(), clock);
         EXPECT_TRUE(GetAnimationList(context->animationCatalogue, context->settings, folder.path(),
                                      2, false));
-        editor = std::make_unique<ProgramEditor>(*context, renderer);
+        editor = std::make_unique<animations::ProgramEditor>(*context, renderer);
         editor->setSignTypeId(2);
     }
 
     // Creates and commits one row of a kind in the active program.
-    bool addRow(TLedProgram kind) { return editor->createRow(kind) && editor->commit(); }
+    bool addRow(program::TLedProgram kind) { return editor->createRow(kind) && editor->commit(); }
 
     TempDir folder;
-    VirtualClock clock;
+    app::VirtualClock clock;
     RecordingRenderer renderer;
-    std::unique_ptr<AppContext> context;
-    std::unique_ptr<ProgramEditor> editor;
+    std::unique_ptr<services::AppContext> context;
+    std::unique_ptr<animations::ProgramEditor> editor;
 };
 
 } // namespace halvane::test

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 using test::ProgramFixture;
@@ -31,7 +31,7 @@ void writeVariantFiles(const DisplayItem &row) {
 // A normal program with one row of every kind, with edited properties, a date window, an
 // unchecked row and program values.
 void composeEveryKind(ProgramFixture &f) {
-    ProgramEditor &e = *f.editor;
+    animations::ProgramEditor &e = *f.editor;
     e.selectProgram(kNormalProgram);
     ASSERT_TRUE(e.createRow(TLedProgram::mbtext));
     ASSERT_TRUE(e.setText("Pharmacie de garde"));
@@ -288,4 +288,4 @@ TEST(ProjectFiles, FamilyFoldersAndHistoryCopies) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 namespace fs = std::filesystem;
@@ -393,4 +393,4 @@ TEST(ProjectTable, NonTableFieldsAreRefused) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::program {
 namespace {
 
 TEST(TheDateAndTime, StartsWithoutWindowsAndNonStop) {
@@ -88,4 +88,4 @@ TEST(TheDateAndTime, RowsOutsideTheRecordAreRefused) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::program

@@ -17,7 +17,7 @@ std::pair<int, int> litRows(const TMyArray &m) {
 }
 
 TEST(ClockFrames, TimeAtFivePastNineSmall) {
-    const LocalTime t{2024, 3, 5, 9, 5, 0, 2};
+    const app::LocalTime t{2024, 3, 5, 9, 5, 0, 2};
     EXPECT_EQ(formatTime(t), "09:05");
     const TMyArray m = timeFrame(t, 32);
     ASSERT_EQ(m.width(), 40);
@@ -32,7 +32,7 @@ TEST(ClockFrames, TimeAtFivePastNineSmall) {
 }
 
 TEST(ClockFrames, SizesAndWidths) {
-    const LocalTime t{2024, 11, 22, 23, 59, 0, 5};
+    const app::LocalTime t{2024, 11, 22, 23, 59, 0, 5};
     struct Case {
         const char *name;
         TMyArray frame;
@@ -58,7 +58,7 @@ TEST(ClockFrames, SizesAndWidths) {
 }
 
 TEST(ClockFrames, DateSeparators) {
-    const LocalTime t{2024, 3, 5, 0, 0, 0, 2};
+    const app::LocalTime t{2024, 3, 5, 0, 0, 0, 2};
     EXPECT_EQ(formatDate(t, false, '/'), "05/03/2024");
     EXPECT_EQ(formatDate(t, false, '-'), "05/03/2024");
     EXPECT_EQ(formatDate(t, true, '.'), "05.03");

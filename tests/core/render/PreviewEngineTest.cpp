@@ -5,11 +5,11 @@
 namespace halvane::render {
 namespace {
 
-const LocalTime kFivePastNine{2024, 3, 5, 9, 5, 0, 2};
+const app::LocalTime kFivePastNine{2024, 3, 5, 9, 5, 0, 2};
 
 class PreviewEngineTest : public ::testing::Test {
   protected:
-    VirtualClock clock{kFivePastNine};
+    app::VirtualClock clock{kFivePastNine};
     CrossPicture picture;
     PreviewEngine engine{picture, clock};
     int proViews = 0;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 using test::ScheduleFixtureContext;
@@ -21,9 +21,9 @@ TEST(BrightnessLevelIndex, AutomaticIgnoresTheLevel) {
         EXPECT_EQ(brightnessLevelIndex(c.profile), c.index)
             << c.profile.automatic << "," << c.profile.level;
     }
-    EXPECT_EQ(brightnessCommand(kNormalProgram, 2), "\xDC"
+    EXPECT_EQ(brightnessCommand(program::kNormalProgram, 2), "\xDC"
                                                     "2");
-    EXPECT_EQ(brightnessCommand(kSpecialProgram, 0), "\xDE"
+    EXPECT_EQ(brightnessCommand(program::kSpecialProgram, 0), "\xDE"
                                                      "0");
     EXPECT_EQ(brightnessProjectByte({2, 3}), 0x23);
 }
@@ -32,14 +32,14 @@ TEST(BrightnessDialog, WithoutSectionShowsAutomaticAndOkWritesOnlyTheFlag) {
     ScheduleFixtureContext f("[Language]\r\nLanguage=ENGLISH\r\n");
     BrightnessProfileEditor editor;
     BrightnessDialogModel dialog(editor);
-    dialog.show(f.context.settings, kNormalProgram);
+    dialog.show(f.context.settings, program::kNormalProgram);
     EXPECT_EQ(dialog.markedIndex(), 0);
     EXPECT_EQ(dialog.page(), 1);
     EXPECT_TRUE(dialog.dialogPending());
 
     const BrightnessOk ok = dialog.ok(f.context.settings);
-    EXPECT_EQ(ok.brightness, brightnessCommand(kNormalProgram, 0));
-    const IniEntries bright = f.context.settings.section("bright");
+    EXPECT_EQ(ok.brightness, brightnessCommand(program::kNormalProgram, 0));
+    const app::IniEntries bright = f.context.settings.section("bright");
     ASSERT_EQ(bright.size(), 1u);
     EXPECT_EQ(bright[0], (std::pair<std::string, std::string>{"brightauto", "1"}));
     EXPECT_FALSE(dialog.close(f.context.settings).sendJobCancelled);
@@ -49,14 +49,14 @@ TEST(BrightnessDialog, HighOnTheSpecialProgramWritesItsOwnKeys) {
     ScheduleFixtureContext f("[bright]\r\nbrightauto=1\r\nbright=1\r\n");
     BrightnessProfileEditor editor;
     BrightnessDialogModel dialog(editor);
-    dialog.show(f.context.settings, kSpecialProgram);
+    dialog.show(f.context.settings, program::kSpecialProgram);
     EXPECT_EQ(dialog.pressLevelButton(3), "\xDE"
                                           "3");
     EXPECT_EQ(dialog.markedIndex(), 3);
     const BrightnessOk ok = dialog.ok(f.context.settings);
     EXPECT_EQ(ok.brightness, "\xDE"
                              "3");
-    const Settings &s = f.context.settings;
+    const app::Settings &s = f.context.settings;
     EXPECT_EQ(s.getString("bright", "Sbrightauto"), "2");
     EXPECT_EQ(s.getString("bright", "Sbright"), "3");
     EXPECT_EQ(s.getString("bright", "brightauto"), "1");
@@ -70,7 +70,7 @@ TEST(BrightnessDialog, ClosingWithoutOkDropsTheChoiceAndCancels) {
     ScheduleFixtureContext f(stored);
     BrightnessProfileEditor editor;
     BrightnessDialogModel dialog(editor);
-    dialog.show(f.context.settings, kNormalProgram);
+    dialog.show(f.context.settings, program::kNormalProgram);
     EXPECT_EQ(dialog.markedIndex(), 2);
     dialog.pressLevelButton(0);
     EXPECT_TRUE(editor.automaticChecked);
@@ -88,7 +88,7 @@ TEST(BrightnessDialog, ValuesOutOfRangeAreKeptAndLeaveTheCommandAlone) {
     ScheduleFixtureContext f("[bright]\r\nbrightauto=2\r\nbright=5\r\n");
     BrightnessProfileEditor editor;
     BrightnessDialogModel dialog(editor);
-    dialog.show(f.context.settings, kNormalProgram);
+    dialog.show(f.context.settings, program::kNormalProgram);
     const BrightnessOk ok = dialog.ok(f.context.settings);
     EXPECT_FALSE(ok.brightness);
     EXPECT_EQ(f.context.settings.getString("bright", "bright"), "5");
@@ -96,7 +96,7 @@ TEST(BrightnessDialog, ValuesOutOfRangeAreKeptAndLeaveTheCommandAlone) {
     f.folder.write("tiaoping.ini", "[bright]\r\nbrightauto=7\r\n");
     editor.checkManual();
     editor.checkLevel(3);
-    editor.loadProfile(f.context.settings, kNormalProgram);
+    editor.loadProfile(f.context.settings, program::kNormalProgram);
     EXPECT_TRUE(editor.manualChecked) << "an unknown flag leaves the buttons as they are";
     EXPECT_TRUE(editor.levelChecked[2]);
 }
@@ -104,22 +104,22 @@ TEST(BrightnessDialog, ValuesOutOfRangeAreKeptAndLeaveTheCommandAlone) {
 TEST(BrightnessQuickButtons, StoreAtOnceAndKeepTheLevelWhenAutomatic) {
     ScheduleFixtureContext f("[bright]\r\nbrightauto=2\r\nbright=3\r\n");
     BrightnessProfileEditor editor;
-    Settings &s = f.context.settings;
-    editor.loadProfile(s, kNormalProgram);
+    app::Settings &s = f.context.settings;
+    editor.loadProfile(s, program::kNormalProgram);
 
-    EXPECT_EQ(applyQuickBrightnessButton(editor, s, kNormalProgram, 0).markedIndex, 0);
+    EXPECT_EQ(applyQuickBrightnessButton(editor, s, program::kNormalProgram, 0).markedIndex, 0);
     EXPECT_EQ(s.getString("bright", "brightauto"), "1");
     EXPECT_EQ(s.getString("bright", "bright"), "3");
 
-    EXPECT_EQ(applyQuickBrightnessButton(editor, s, kNormalProgram, 3).markedIndex, 3);
-    EXPECT_EQ(brightnessLevelIndex(loadBrightnessProfile(s, kNormalProgram)), 3);
+    EXPECT_EQ(applyQuickBrightnessButton(editor, s, program::kNormalProgram, 3).markedIndex, 3);
+    EXPECT_EQ(brightnessLevelIndex(loadBrightnessProfile(s, program::kNormalProgram)), 3);
 
-    applyQuickBrightnessButton(editor, s, kNormalProgram, 1);
-    EXPECT_EQ(loadBrightnessProfile(s, kNormalProgram), (BrightnessProfile{2, 1}));
-    applyQuickBrightnessButton(editor, s, kSpecialProgram, 2);
-    EXPECT_EQ(loadBrightnessProfile(s, kSpecialProgram), (BrightnessProfile{2, 2}));
-    EXPECT_EQ(loadBrightnessProfile(s, kNormalProgram), (BrightnessProfile{2, 1}));
+    applyQuickBrightnessButton(editor, s, program::kNormalProgram, 1);
+    EXPECT_EQ(loadBrightnessProfile(s, program::kNormalProgram), (BrightnessProfile{2, 1}));
+    applyQuickBrightnessButton(editor, s, program::kSpecialProgram, 2);
+    EXPECT_EQ(loadBrightnessProfile(s, program::kSpecialProgram), (BrightnessProfile{2, 2}));
+    EXPECT_EQ(loadBrightnessProfile(s, program::kNormalProgram), (BrightnessProfile{2, 1}));
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 constexpr CalendarDate kToday{2025, 3, 10};
@@ -13,7 +13,7 @@ std::string times(const DateWindowDialogModel &d) {
 }
 
 TEST(DateWindowDialog, ValidationPacksTheWindowAndPrefixesTheCaption) {
-    TheDateAndTime record;
+    program::TheDateAndTime record;
     record.date_time[11][12] = 0x55; // bytes 10..13 are kept
     DateWindowDialogModel dialog;
     dialog.show(record, 11, kToday);
@@ -27,7 +27,7 @@ TEST(DateWindowDialog, ValidationPacksTheWindowAndPrefixesTheCaption) {
 
     const std::string caption = dialog.validate(record, "12:Texte.3");
     EXPECT_EQ(caption, "14/3 To 2/4  12:Texte.3");
-    const DateTimeBytes expected{0x25, 0x03, 0x14, 0x25, 0x04, 0x02, 0x08,
+    const program::DateTimeBytes expected{0x25, 0x03, 0x14, 0x25, 0x04, 0x02, 0x08,
                                  0x30, 0x18, 0x00, 0x00, 0x00, 0x55, 0x00};
     EXPECT_EQ(record.date_time[11], expected);
     EXPECT_EQ(record.flag[11], 1);
@@ -46,7 +46,7 @@ TEST(DateWindowDialog, ValidationPacksTheWindowAndPrefixesTheCaption) {
 }
 
 TEST(DateWindowDialog, CalendarsKeepTheEndOnOrAfterTheStart) {
-    TheDateAndTime record;
+    program::TheDateAndTime record;
     DateWindowDialogModel dialog;
     dialog.show(record, 0, kToday);
     dialog.setNonStop(record, true);
@@ -96,15 +96,15 @@ TEST(DateWindowDialog, SetTimeKeepsTheEndAfterTheStartUnlessNonStopOverDays) {
          DateWindowField::StartHour, "20", "20:30-18:00"},
     };
     for (const TimeCase &c : cases) {
-        TheDateAndTime record;
+        program::TheDateAndTime record;
         const std::string b = c.before;
         record.flag[2] = 1;
         record.dates[2] = "01/06/2025";
         record.datee[2] = c.severalDays ? "03/06/2025" : "01/06/2025";
-        record.date_time[2][6] = packTwoDigits(std::stoi(b.substr(0, 2)));
-        record.date_time[2][7] = packTwoDigits(std::stoi(b.substr(3, 2)));
-        record.date_time[2][8] = packTwoDigits(std::stoi(b.substr(6, 2)));
-        record.date_time[2][9] = packTwoDigits(std::stoi(b.substr(9, 2)));
+        record.date_time[2][6] = program::packTwoDigits(std::stoi(b.substr(0, 2)));
+        record.date_time[2][7] = program::packTwoDigits(std::stoi(b.substr(3, 2)));
+        record.date_time[2][8] = program::packTwoDigits(std::stoi(b.substr(6, 2)));
+        record.date_time[2][9] = program::packTwoDigits(std::stoi(b.substr(9, 2)));
         record.Ctimeflag = c.nonStop ? 1 : 0;
         DateWindowDialogModel dialog;
         dialog.show(record, 2, kToday);
@@ -115,7 +115,7 @@ TEST(DateWindowDialog, SetTimeKeepsTheEndAfterTheStartUnlessNonStopOverDays) {
 }
 
 TEST(DateWindowDialog, NonStopSetsTheProgramWideFlag) {
-    TheDateAndTime record;
+    program::TheDateAndTime record;
     DateWindowDialogModel dialog;
     dialog.show(record, 0, kToday);
     EXPECT_TRUE(dialog.nonStop()) << "Ctimeflag is 1 from start-up";
@@ -129,7 +129,7 @@ TEST(DateWindowDialog, NonStopSetsTheProgramWideFlag) {
 }
 
 TEST(DateWindowDialog, UnreadableStoredDatesShowToday) {
-    TheDateAndTime record;
+    program::TheDateAndTime record;
     record.flag[4] = 1;
     record.dates[4] = "NO";
     record.datee[4] = "2025-13-01";
@@ -142,4 +142,4 @@ TEST(DateWindowDialog, UnreadableStoredDatesShowToday) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

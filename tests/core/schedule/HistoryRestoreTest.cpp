@@ -14,14 +14,14 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
     return result.value().id;
 }
 } // namespace halvane::test
 using halvane::test::errorText;
 using halvane::test::valueOf;
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 namespace fs = std::filesystem;
@@ -64,7 +64,7 @@ Values specialValues(const std::string &text) {
 }
 
 Values brightnessValues(bool special) {
-    const int program = special ? kSpecialProgram : kNormalProgram;
+    const int program = special ? program::kSpecialProgram : program::kNormalProgram;
     return {{{"bright", brightnessAutomaticKey(program)}, "1"},
             {{"bright", brightnessLevelKey(program)}, "3"}};
 }
@@ -76,7 +76,7 @@ Values merged(std::initializer_list<Values> parts) {
     return all;
 }
 
-Values settingsNow(const AppContext &context) {
+Values settingsNow(const services::AppContext &context) {
     Values v;
     for (const char *section : {"time", "bright", "system"})
         for (const auto &[key, value] : context.settings.section(section))
@@ -91,7 +91,7 @@ struct EntryFolder {
     std::string pristineSettings;
     Values before;
 
-    explicit EntryFolder(const HistoryEntryInput &input)
+    explicit EntryFolder(const program::HistoryEntryInput &input)
         : f("[system]\r\nCaption=keep\r\n[bright]\r\nbrightauto=2\r\nbright=2\r\n"
             "Sbrightauto=2\r\nSbright=2\r\n") {
         EXPECT_TRUE(saveWeekSchedule(f.context.settings, WeekSchedule::fromText(kBeforeWeek)));
@@ -99,7 +99,7 @@ struct EntryFolder {
             f.context.settings, std::get<SpecialPeriods>(readSpecialPeriodText(kBeforeSpecial))));
         pristineSettings = f.settingsBytes();
         before = settingsNow(f.context);
-        auto store = HistoryStore::open(f.folder.path(), f.clock);
+        auto store = program::HistoryStore::open(f.folder.path(), f.clock);
         EXPECT_TRUE(store.ok()) << errorText(store);
         const auto recorded = (*store)->recordEntry(input);
         EXPECT_TRUE(recorded.ok()) << errorText(recorded);
@@ -114,7 +114,7 @@ struct EntryFolder {
                       fs::copy_options::overwrite_existing);
         if (sql.empty())
             return;
-        sqlite::Database db(f.folder / "history.db", false, false, 0);
+        program::sqlite::Database db(f.folder / "history.db", false, false, 0);
         std::string statement = sql;
         for (std::size_t at; (at = statement.find("$ID")) != std::string::npos;)
             statement.replace(at, 3, std::to_string(id));
@@ -122,11 +122,11 @@ struct EntryFolder {
     }
 
     struct Outcome {
-        HistoryReplay replay;
+        program::HistoryReplay replay;
         HistorySettingsRestore restore;
     };
-    Outcome replay(HistoryEntryType type) {
-        auto store = HistoryStore::open(f.folder.path(), f.clock);
+    Outcome replay(program::HistoryEntryType type) {
+        auto store = program::HistoryStore::open(f.folder.path(), f.clock);
         EXPECT_TRUE(store.ok()) << errorText(store);
         Outcome o{(*store)->GetdateFromAccess(id, historyTypeText(type)), {}};
         o.restore = restoreHistorySettings(f.context, o.replay);
@@ -169,46 +169,46 @@ const std::map<std::string, std::vector<std::string>> kDamages = {
 TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
     struct Case {
         const char *name;
-        HistoryEntryType type;
+        program::HistoryEntryType type;
         bool specialProgram;
         std::vector<std::string> tables; // the entry's rows besides List
         Values entry;                    // what a whole replay restores
     };
     const Case cases[] = {
-        {"clock", HistoryEntryType::Clock, false, {"SYNtime", "Sn"}, {}},
+        {"clock", program::HistoryEntryType::Clock, false, {"SYNtime", "Sn"}, {}},
         {"brightness",
-         HistoryEntryType::Brightness,
+         program::HistoryEntryType::Brightness,
          false,
          {"Bright", "Sn"},
          brightnessValues(false)},
         {"special brightness",
-         HistoryEntryType::Brightness,
+         program::HistoryEntryType::Brightness,
          true,
          {"Bright2", "Sn"},
          brightnessValues(true)},
         {"opening hours",
-         HistoryEntryType::Schedule,
+         program::HistoryEntryType::Schedule,
          false,
          {"NormalTimePeriod", "Sn"},
          weekValues(kEntryWeek)},
         {"special periods",
-         HistoryEntryType::Schedule,
+         program::HistoryEntryType::Schedule,
          true,
          {"SpecialTimePeriod", "Sn"},
          specialValues(kEntrySpecial)},
         {"normal program",
-         HistoryEntryType::NormalProgram,
+         program::HistoryEntryType::NormalProgram,
          false,
          {"NormalTimePeriod", "Bright", "Sn", "SYNtime", "Program"},
          merged({brightnessValues(false), weekValues(kEntryWeek)})},
         {"special program",
-         HistoryEntryType::SpecialProgram,
+         program::HistoryEntryType::SpecialProgram,
          false,
          {"SpecialTimePeriod", "Bright2", "Sn", "SYNtime", "Program"},
          merged({brightnessValues(true), specialValues(kEntrySpecial)})},
     };
     for (const Case &c : cases) {
-        HistoryEntryInput input;
+        program::HistoryEntryInput input;
         input.type = c.type;
         input.specialProgram = c.specialProgram;
         input.name = c.name;
@@ -217,7 +217,7 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
         input.brightAuto = 1;
         input.normalSchedule = kEntryWeek;
         input.specialSchedule = kEntrySpecial;
-        if (c.type == HistoryEntryType::NormalProgram || c.type == HistoryEntryType::SpecialProgram)
+        if (c.type == program::HistoryEntryType::NormalProgram || c.type == program::HistoryEntryType::SpecialProgram)
             input.program.resize(1);
         EntryFolder folder(input);
 
@@ -260,8 +260,8 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
 }
 
 TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
-    HistoryEntryInput input;
-    input.type = HistoryEntryType::NormalProgram;
+    program::HistoryEntryInput input;
+    input.type = program::HistoryEntryType::NormalProgram;
     input.signs = {"LD010-0001"};
     input.bright = 3;
     input.brightAuto = 1;
@@ -299,4 +299,4 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 using test::ScheduleFixtureContext;
@@ -74,7 +74,7 @@ TEST(OpeningHoursDialog, ValidationWritesFieldTextsAndBuildsBodies) {
     EXPECT_EQ(v.bodies.timeStart, "0900");
     EXPECT_FALSE(dialog.dialogPending());
 
-    const Settings &settings = f.context.settings;
+    const app::Settings &settings = f.context.settings;
     EXPECT_EQ(settings.getString("time", "starth2.1"), "7") << "field text as it stands";
     EXPECT_EQ(settings.getString("time", "endh7.2"), "19");
     EXPECT_EQ(settings.getString("time", "endh1.2"), "17");
@@ -120,4 +120,4 @@ TEST(OpeningHoursDialog, WriteiniStoresTheTextButNotTheShownState) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -10,7 +10,7 @@ namespace halvane::test {
 
 struct ScheduleFixtureContext {
     explicit ScheduleFixtureContext(const std::string &settingsText = "",
-                                    LocalTime now = LocalTime{2024, 3, 5, 14, 30, 0, 2})
+                                    app::LocalTime now = app::LocalTime{2024, 3, 5, 14, 30, 0, 2})
         : clock(now), context(folder.path(), clock) {
         if (!settingsText.empty())
             folder.write("tiaoping.ini", settingsText);
@@ -18,8 +18,8 @@ struct ScheduleFixtureContext {
     std::string settingsBytes() const { return folder.read("tiaoping.ini"); }
 
     TempDir folder;
-    VirtualClock clock;
-    AppContext context;
+    app::VirtualClock clock;
+    services::AppContext context;
 };
 
 } // namespace halvane::test

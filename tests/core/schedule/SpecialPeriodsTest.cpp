@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 using test::ScheduleFixtureContext;
@@ -225,4 +225,4 @@ TEST(SpecialPeriodsDialog, WriteiniWritesKeysOnlyForAReadableText) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

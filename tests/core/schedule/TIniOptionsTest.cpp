@@ -8,7 +8,7 @@
 
 #include <thread>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 using test::ScheduleFixtureContext;
@@ -20,7 +20,7 @@ TEST(TIniOptions, OwnDefaultsAreWrittenAsIntegers) {
     options.LoadFromFile(f.context.settings.path());
     ASSERT_TRUE(options.SaveToFile(f.context.settings.path()));
 
-    const Settings &s = f.context.settings;
+    const app::Settings &s = f.context.settings;
     EXPECT_EQ(s.getString("time", "starth1.1"), "9");
     EXPECT_EQ(s.getString("time", "endh4.1"), "12");
     EXPECT_EQ(s.getString("time", "starth7.2"), "14");
@@ -62,8 +62,8 @@ TEST(HistoryBrightnessRestore, RewritesBothSectionsInTheRecordForm) {
     EXPECT_FALSE(before.schedule().nonStop[1]);
     before.close();
 
-    ASSERT_TRUE(restoreHistoryBrightness(f.context.settings.path(), kSpecialProgram, {2, 3}));
-    const Settings &s = f.context.settings;
+    ASSERT_TRUE(restoreHistoryBrightness(f.context.settings.path(), program::kSpecialProgram, {2, 3}));
+    const app::Settings &s = f.context.settings;
     EXPECT_EQ(s.getString("bright", "Sbrightauto"), "2");
     EXPECT_EQ(s.getString("bright", "Sbright"), "3");
     EXPECT_EQ(s.getString("bright", "brightauto"), "1");
@@ -90,10 +90,10 @@ TEST(HistoryBrightnessRestore, KeepsTimesStoredMeanwhileByOtherWriters) {
     constexpr int kLastHour = 23;
     std::thread restorer([&path] {
         for (int i = 0; i < 40; ++i)
-            EXPECT_TRUE(restoreHistoryBrightness(path, kSpecialProgram, {2, 3}));
+            EXPECT_TRUE(restoreHistoryBrightness(path, program::kSpecialProgram, {2, 3}));
     });
     std::thread editor([&path] {
-        Settings settings(path.parent_path());
+        app::Settings settings(path.parent_path());
         for (int hour = 0; hour <= kLastHour; ++hour)
             EXPECT_TRUE(settings.setInt("time", "starth1.1", hour));
     });
@@ -103,4 +103,4 @@ TEST(HistoryBrightnessRestore, KeepsTimesStoredMeanwhileByOtherWriters) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace halvane {
+namespace halvane::schedule {
 namespace {
 
 using DayTexts = std::array<const char *, 8>; // SH SM EH EM SH2 SM2 EH2 EM2
@@ -285,9 +285,8 @@ TEST(WeekScheduleText, ShortTextLeavesLaterFieldsEmptyAndBodiesKeepTheirLength) 
 }
 
 } // namespace
-} // namespace halvane
-
-namespace halvane {
+}  // namespace halvane::schedule
+namespace halvane::schedule {
 namespace {
 
 TEST(WeekFieldFocus, MovesThroughTheDayThenToItsNonStopBox) {
@@ -298,4 +297,4 @@ TEST(WeekFieldFocus, MovesThroughTheDayThenToItsNonStopBox) {
 }
 
 } // namespace
-} // namespace halvane
+}  // namespace halvane::schedule

@@ -24,7 +24,7 @@ constexpr const char* kSecond = "LD010-0002";
 
 SendRequest fullSend(std::vector<std::string> signs) {
     SendRequest request;
-    request.kind = SendJobKind::Full;
+    request.kind = app::SendJobKind::Full;
     request.signs = std::move(signs);
     return request;
 }
@@ -71,7 +71,7 @@ TEST(LinkWorker, APlanSendsWhatWasPlannedAfterTheContextAndBitmapsChanged) {
     std::filesystem::remove(rig.folder / "row1_LD0.bmp");
     rig.context->normalProgram.clearItems();
     rig.context->normalProgram.rows = {};
-    rig.context->theDateAndTime = TheDateAndTime{};
+    rig.context->theDateAndTime = program::TheDateAndTime{};
     (void)rig.context->settings.set("bright", "bright", "1");
     (void)rig.context->settings.set("AnimationList", "RandomList", "9");
 
@@ -257,7 +257,7 @@ TEST(LinkWorker, TheHistoryKeepsEachSignsOutcome) {
         return std::optional<link::Bytes>{};
     };
     SendRequest request = fullSend({kFirst, kSecond});
-    request.kind = SendJobKind::Clock;
+    request.kind = app::SendJobKind::Clock;
     const SendPlan plan = prepareSend(*rig.context, request);
     EventLog log;
     const JobOutcome outcome = runOnWorker(sendJob(plan, rig.setup()), log);

@@ -121,7 +121,7 @@ TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
     };
     for (const Case& c : cases) {
         SendRequest request;
-        request.kind = SendJobKind::Clock;
+        request.kind = app::SendJobKind::Clock;
         request.signs = c.signs;
         const SendPlan plan = prepareSend(*rig.context, request);
         ASSERT_TRUE(plan.problem) << c.name;

@@ -22,16 +22,16 @@
 namespace halvane::test {
 
 // A virtual clock that calls onSleep (on the sleeping thread) after every sleep.
-class TriggerClock final : public Clock {
+class TriggerClock final : public app::Clock {
 public:
-    LocalTime localNow() const override { return inner.localNow(); }
+    app::LocalTime localNow() const override { return inner.localNow(); }
     std::int64_t steadyMs() const override { return inner.steadyMs(); }
     void sleepMs(std::int64_t ms) override {
         inner.sleepMs(ms);
         if (onSleep)
             onSleep(inner.steadyMs());
     }
-    VirtualClock inner;
+    app::VirtualClock inner;
     std::function<void(std::int64_t nowMs)> onSleep;
 };
 
@@ -84,7 +84,7 @@ struct ServicesRig {
                                      "[AnimationList]\r\nLDList=3,7,9,11,12,13,14,15,16,17,18,"
                                      "19,20,21,22,23,24\r\nSpecilList=\r\nRandomList=1,2\r\n");
         folder.write("language/ENGLISH.ini", "[Messages]\r\nSendingOk=Sent\r\n");
-        DeviceProfiles profiles(folder.path());
+        app::DeviceProfiles profiles(folder.path());
         for (const auto& a : addresses) {
             EXPECT_TRUE(profiles.add(a));
             signs.push_back(std::make_unique<ScriptedSign>(line, a));
@@ -95,13 +95,13 @@ struct ServicesRig {
                 listen(b);
         };
         this->addresses = addresses;
-        context = std::make_unique<AppContext>(folder.path(), clock);
+        context = std::make_unique<services::AppContext>(folder.path(), clock);
     }
 
     services::LinkSetup setup() {
         services::LinkSetup s = services::linkSetupFrom(*context, std::string("/dev/fake0"));
         s.portFactory = ports.factory();
-        s.listPorts = [] { return std::vector<link::SystemPort>{}; };
+        s.listPorts = [] { return std::vector<platform::SystemPort>{}; };
         return s;
     }
 
@@ -112,16 +112,16 @@ struct ServicesRig {
             picture.setPixel(x, x % 16, render::kPureRed);
         EXPECT_TRUE(
             render::writeBmpFile(folder / "row1_LD0.bmp", picture, render::BmpDepth::FourBit16Colour));
-        DisplayProgram& program = context->normalProgram;
-        DisplayItem text;
-        text.nameint = kind_code::kText;
+        program::DisplayProgram& program = context->normalProgram;
+        program::DisplayItem text;
+        text.nameint = program::kind_code::kText;
         text.inmodeint = 3;
         text.outmodeint = 5;
         text.inspeed = 2;
         text.stoptime = 1;
         text.dirstr = (folder / "row1.bmp").string();
-        DisplayItem date;
-        date.nameint = kind_code::kDate;
+        program::DisplayItem date;
+        date.nameint = program::kind_code::kDate;
         date.inmodeint = 1;
         program.rows[0] = text;
         program.rows[1] = date;
@@ -138,7 +138,7 @@ struct ServicesRig {
     std::vector<std::string> addresses;
     std::vector<std::unique_ptr<ScriptedSign>> signs;
     std::vector<std::function<void(std::uint8_t)>> listeners;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<services::AppContext> context;
 };
 
 } // namespace halvane::test

@@ -119,7 +119,7 @@ TEST(UpgradeSession, LoadReportsEachPartAndTheSignsProgressBlockByBlockThenHands
     StepLog log;
     const JobOutcome loaded = u.run({UpgradeStep::Kind::Load, {}}, log);
     EXPECT_FALSE(loaded.stopped);
-    EXPECT_EQ(loaded.upgradeOutcome, upgrade::UpgradeOutcome::RestartRequested);
+    EXPECT_EQ(loaded.upgradeOutcome, link::upgrade::UpgradeOutcome::RestartRequested);
     // The external upgrader gets the package's name at exit.
     EXPECT_EQ(loaded.upgraderPackage, std::optional<std::string>("Spring"));
     EXPECT_EQ(log.events, (std::vector<std::string>{"sign 0/1 LD010-0001",
@@ -187,7 +187,7 @@ TEST(UpgradeSession, AStopEndsTheLoadBetweenTwoBlocksAndClosesTheTransfer) {
     u.rig.line.onByteWritten = signListens;
     StepLog again;
     const JobOutcome reloaded = u.run({UpgradeStep::Kind::Load, {}}, again);
-    EXPECT_EQ(reloaded.upgradeOutcome, upgrade::UpgradeOutcome::Complete)
+    EXPECT_EQ(reloaded.upgradeOutcome, link::upgrade::UpgradeOutcome::Complete)
         << ::testing::PrintToString(reloaded.upgradeMessages);
 }
 

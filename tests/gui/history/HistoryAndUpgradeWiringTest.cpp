@@ -23,10 +23,10 @@ namespace {
 
 // One special program of three rows sent to two signs.
 std::int64_t recordSpecialProgram(const std::filesystem::path &folder) {
-    VirtualClock clock(LocalTime{2026, 12, 16, 18, 3, 0, 3});
-    auto store = std::move(HistoryStore::open(folder, clock)).value();
-    HistoryEntryInput in;
-    in.type = HistoryEntryType::SpecialProgram;
+    halvane::app::VirtualClock clock(halvane::app::LocalTime{2026, 12, 16, 18, 3, 0, 3});
+    auto store = std::move(halvane::program::HistoryStore::open(folder, clock)).value();
+    halvane::program::HistoryEntryInput in;
+    in.type = halvane::program::HistoryEntryType::SpecialProgram;
     in.name = "Programme de garde";
     in.signs = {"LD010-0001", "LD010-0002"};
     in.bright = 2;
@@ -34,7 +34,7 @@ std::int64_t recordSpecialProgram(const std::filesystem::path &folder) {
                          "080020000800200008002000"
                          "010";
     for (int i = 0; i < 3; ++i) {
-        ProjectRecord r;
+        halvane::program::ProjectRecord r;
         r.index = std::to_string(i);
         r.caption = "Garde " + std::to_string(i + 1);
         r.name = "7";

@@ -23,7 +23,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -40,8 +40,8 @@ const std::string kEntrySpecial = "10-03-203011-03-203012-03-203013-03-203014-03
                                   "080020000800200008002000"
                                   "010";
 
-std::vector<ProjectRecord> programRows(int n, const std::string &caption) {
-    std::vector<ProjectRecord> rows(static_cast<std::size_t>(n));
+std::vector<halvane::program::ProjectRecord> programRows(int n, const std::string &caption) {
+    std::vector<halvane::program::ProjectRecord> rows(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         auto &r = rows[static_cast<std::size_t>(i)];
         r.index = std::to_string(i);
@@ -62,14 +62,14 @@ struct HistoryFixture {
     std::int64_t clockId = 0, normalId = 0, specialId = 0;
 
     HistoryFixture() {
-        auto store = HistoryStore::open(w.context.programFolder, w.clock).value();
-        const auto record = [&](HistoryEntryType type, const std::string &name, int minute) {
-            w.clock.setLocal(LocalTime{2026, 12, 16, 18, minute, 0, 3});
-            HistoryEntryInput in;
+        auto store = halvane::program::HistoryStore::open(w.context.programFolder, w.clock).value();
+        const auto record = [&](halvane::program::HistoryEntryType type, const std::string &name, int minute) {
+            w.clock.setLocal(halvane::app::LocalTime{2026, 12, 16, 18, minute, 0, 3});
+            halvane::program::HistoryEntryInput in;
             in.type = type;
             in.name = name;
             in.signs = {"LD010-0001", "LD010-0002"};
-            in.isyesorno = type == HistoryEntryType::SpecialProgram;
+            in.isyesorno = type == halvane::program::HistoryEntryType::SpecialProgram;
             in.bright = 3;
             in.brightAuto = 0;
             for (int day = 0; day < 7; ++day)
@@ -79,32 +79,32 @@ struct HistoryFixture {
                                  "2000"
                                  "0700";
             in.specialSchedule = kEntrySpecial;
-            if (type == HistoryEntryType::NormalProgram)
+            if (type == halvane::program::HistoryEntryType::NormalProgram)
                 in.program = programRows(2, "Ouvert");
-            if (type == HistoryEntryType::SpecialProgram)
+            if (type == halvane::program::HistoryEntryType::SpecialProgram)
                 in.program = programRows(3, "Garde");
             auto id = store->recordEntry(in);
             if (!id.ok())
                 qFatal("recording a history entry failed: %s", errorText(id).c_str());
             return valueOf(id);
         };
-        clockId = record(HistoryEntryType::Clock, "SET TIME", 1);
-        normalId = record(HistoryEntryType::NormalProgram, "Programme normal", 2);
-        specialId = record(HistoryEntryType::SpecialProgram, "Programme de garde", 3);
+        clockId = record(halvane::program::HistoryEntryType::Clock, "SET TIME", 1);
+        normalId = record(halvane::program::HistoryEntryType::NormalProgram, "Programme normal", 2);
+        specialId = record(halvane::program::HistoryEntryType::SpecialProgram, "Programme de garde", 3);
         store->InsertOutcomes(specialId, {{"LD010-0001", "succeeded", "", ""},
                                           {"LD010-0002", "failed", "upload", "AnswerError"}});
     }
     std::map<std::string, std::string> specialSettings() const {
         std::map<std::string, std::string> v;
         for (const auto &[section, key, value] : specialPeriodSettingValues(
-                 std::get<SpecialPeriods>(readSpecialPeriodText(kEntrySpecial))))
+                 std::get<halvane::schedule::SpecialPeriods>(halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
             v[key] = w.context.settings.getString(section, key, "<missing>");
         return v;
     }
     std::map<std::string, std::string> expectedSpecialSettings() const {
         std::map<std::string, std::string> v;
         for (const auto &[section, key, value] : specialPeriodSettingValues(
-                 std::get<SpecialPeriods>(readSpecialPeriodText(kEntrySpecial))))
+                 std::get<halvane::schedule::SpecialPeriods>(halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
             v[key] = value;
         return v;
     }
@@ -168,8 +168,8 @@ class TfrmHistoryTest : public QObject {
         QCOMPARE(send.size(), 1);
         QCOMPARE(send.at(0).at(0).toString(), "5");
         QCOMPARE(replayed.size(), 1);
-        QCOMPARE(replayed.at(0).at(0).toInt(), int(kSpecialProgram));
-        QCOMPARE(f.w.context.ActiveProgram, int(kSpecialProgram));
+        QCOMPARE(replayed.at(0).at(0).toInt(), int(halvane::program::kSpecialProgram));
+        QCOMPARE(f.w.context.ActiveProgram, int(halvane::program::kSpecialProgram));
         QVERIFY2(window.findChild<QLabel *>("lblStatus")->text().isEmpty(),
                  qPrintable(window.findChild<QLabel *>("lblStatus")->text()));
         QCOMPARE(f.w.context.specialProgram.workingCount(), 3);
@@ -218,8 +218,8 @@ class TfrmHistoryTest : public QObject {
         QCOMPARE(f.w.context.normalProgram.workingCount(), 2);
         QCOMPARE(f.w.context.specialProgram.workingCount(), 3);
         QCOMPARE(replayed.size(), 2);
-        QCOMPARE(replayed.at(0).at(0).toInt(), int(kNormalProgram));
-        QCOMPARE(replayed.at(1).at(0).toInt(), int(kSpecialProgram));
+        QCOMPARE(replayed.at(0).at(0).toInt(), int(halvane::program::kNormalProgram));
+        QCOMPARE(replayed.at(1).at(0).toInt(), int(halvane::program::kSpecialProgram));
         // Restoring never starts a send.
         QCOMPARE(send.size(), 0);
     }

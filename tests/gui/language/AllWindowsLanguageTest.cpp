@@ -85,7 +85,7 @@ QRegularExpression shownAs(const QString &text) {
 }
 
 // Whether a status or hint line shows one of the main window's status texts of that language.
-bool showsStatusTextOf(const QString &shown, const LanguageFile &language) {
+bool showsStatusTextOf(const QString &shown, const halvane::i18n::LanguageFile &language) {
     for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
         const auto value = language.document().value("NewMessage", text.key);
         if (value && shownAs(q(*value)).match(shown).hasMatch())
@@ -95,15 +95,15 @@ bool showsStatusTextOf(const QString &shown, const LanguageFile &language) {
 }
 
 // The keys of the translation template written for the windows as they are now.
-IniEntries templateKeys(LanguageApplier &applier) {
+halvane::app::IniEntries templateKeys(LanguageApplier &applier) {
     std::filesystem::remove(applier.templatePath());
     if (applier.WriteTranslationTemplate())
         return {};
-    return IniFile(applier.templatePath()).load().section("Translations");
+    return app::IniFile(applier.templatePath()).load().section("Translations");
 }
 
 // The keys of the template that a language file lacks or leaves empty.
-QStringList missingKeys(const IniEntries &keys, const LanguageFile &language) {
+QStringList missingKeys(const halvane::app::IniEntries &keys, const halvane::i18n::LanguageFile &language) {
     QStringList missing;
     for (const auto &[key, text] : keys) {
         if (text.empty() || kNotTranslated.contains(q(key)))
@@ -136,9 +136,9 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
-        SystemClock clock;
-        AppContext context(dir.path(), clock);
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
@@ -184,14 +184,14 @@ class AllWindowsLanguageTest : public QObject {
 
         // The windows as created, and as the running program has them once the main window is
         // shown (its first showing fills texts in): each state's keys are in every language.
-        const IniEntries created = templateKeys(applier);
+        const halvane::app::IniEntries created = templateKeys(applier);
         QVERIFY(!created.empty());
         main->show();
-        const IniEntries shown = templateKeys(applier);
+        const halvane::app::IniEntries shown = templateKeys(applier);
         QVERIFY(!shown.empty());
-        const std::filesystem::path folder = languageFolder(dir.path());
+        const std::filesystem::path folder = halvane::i18n::languageFolder(dir.path());
         for (const char *name : kLanguages) {
-            const LanguageFile language = LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
             const QStringList missing =
                 missingKeys(created, language) + missingKeys(shown, language);
             QVERIFY2(missing.isEmpty(),
@@ -206,7 +206,7 @@ class AllWindowsLanguageTest : public QObject {
         for (const char *name : kLanguages) {
             applier.applyToAllWindows(name);
             hints << start->toolTip();
-            const LanguageFile language = LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
 
             // Every text the template reads from the windows (titles, controls, menus and
             // their entries) is now the language's text, wherever the language has one.
@@ -248,7 +248,7 @@ class AllWindowsLanguageTest : public QObject {
         const std::filesystem::path folder =
             std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
         for (const char *name : kLanguages) {
-            const LanguageFile language = LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
             QVERIFY2(!language.problem(), name);
             QStringList wrong;
             for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
@@ -275,9 +275,9 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
-        SystemClock clock;
-        AppContext context(dir.path(), clock);
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
@@ -292,14 +292,14 @@ class AllWindowsLanguageTest : public QObject {
         save->setEnabled(true);
         save->click();
 
-        const std::filesystem::path folder = languageFolder(dir.path());
+        const std::filesystem::path folder = halvane::i18n::languageFolder(dir.path());
         auto caption = [main](const char *name) {
             return main->findChild<QAbstractButton *>(QLatin1String(name))->text();
         };
         QString previousStatus, previousHint;
         for (const char *name : {"ENGLISH", "FRANCAIS", "ITALIANO", "NEDERLANDS", "ENGLISH"}) {
             gui.languageApplier().applyToAllWindows(name);
-            const LanguageFile language = LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
             QCOMPARE(status->text(), q(*language.document().value("NewMessage", "NothingToSave")));
             QString expectedHint = q(*language.document().value("NewMessage", "HintStart"));
             expectedHint.replace("%1", caption("btn11"))

@@ -168,14 +168,14 @@ class LanguageApplierTest : public QObject {
 
   private:
     std::unique_ptr<test::TempDir> dir;
-    std::unique_ptr<MessageTexts> messages;
+    std::unique_ptr<halvane::i18n::MessageTexts> messages;
     std::unique_ptr<LanguageApplier> applier;
     std::unique_ptr<TestWindows> windows;
 
   private slots:
     void init() {
         dir = std::make_unique<test::TempDir>();
-        messages = std::make_unique<MessageTexts>();
+        messages = std::make_unique<halvane::i18n::MessageTexts>();
         applier = std::make_unique<LanguageApplier>(dir->path(), *messages);
         windows = std::make_unique<TestWindows>();
         for (QWidget *window : windows->all())
@@ -282,7 +282,7 @@ class LanguageApplierTest : public QObject {
             auto fresh = std::make_unique<QMainWindow>();
             fresh->setObjectName("tpform");
             fresh->setWindowTitle(title);
-            MessageTexts texts;
+            halvane::i18n::MessageTexts texts;
             LanguageApplier other(dir->path(), texts);
             other.addWindow(fresh.get());
             other.setProductLabelText([] { return QString("ORVENNA LED CROSS "); });
@@ -344,7 +344,7 @@ class LanguageApplierTest : public QObject {
         TemplateShortcut shortcut(*applier);
         QTest::keyClick(windows->other.get(), Qt::Key_0, Qt::ControlModifier);
 
-        const IniDocument written = IniFile(dir->path() / "example.ini").load();
+        const halvane::app::IniDocument written = app::IniFile(dir->path() / "example.ini").load();
         const struct {
             const char *key;
             const char *value;

@@ -35,7 +35,7 @@ namespace {
 const std::filesystem::path kInstalledLanguages =
     std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
 
-std::vector<std::unique_ptr<QWidget>> linkWindows(AppContext &context) {
+std::vector<std::unique_ptr<QWidget>> linkWindows(services::AppContext &context) {
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.push_back(std::make_unique<TFRegeditShow>(context));
     windows.push_back(std::make_unique<TFormSetMain>(context));
@@ -61,15 +61,15 @@ class LinkWindowsLanguageTest : public QObject {
   private slots:
     void everyLanguageHasATextForEveryKey() {
         test::TempDir dir;
-        VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
-        AppContext context(dir.path(), clock);
-        MessageTexts messages;
+        halvane::app::VirtualClock clock{halvane::app::LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+        halvane::services::AppContext context(dir.path(), clock);
+        halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = linkWindows(context);
         for (const auto &window : windows)
             applier.addWindow(window.get());
         QVERIFY(!applier.WriteTranslationTemplate());
-        const IniEntries keys = IniFile(applier.templatePath()).load().section("Translations");
+        const halvane::app::IniEntries keys = app::IniFile(applier.templatePath()).load().section("Translations");
         // Each window contributes at least its title.
         for (const auto &window : windows) {
             const std::string prefix = window->objectName().toStdString() + ".";
@@ -80,7 +80,7 @@ class LinkWindowsLanguageTest : public QObject {
         }
 
         for (const char *name : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
-            const LanguageFile language = LanguageFile::load(kInstalledLanguages, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
             QVERIFY2(!language.problem(), name);
             QStringList missing;
             for (const auto &[key, text] : keys) {

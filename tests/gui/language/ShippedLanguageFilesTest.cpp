@@ -36,7 +36,7 @@ const std::filesystem::path kInstalledLanguages =
 // The translated windows of the program, created as the program creates them (the main
 // window's own table is checked by AllWindowsLanguageTest once it is in the build).
 std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier &applier,
-                                                     AppContext &context) {
+                                                     halvane::services::AppContext &context) {
     std::vector<std::unique_ptr<QWidget>> windows;
     auto bright = std::make_unique<Tbrightform>(context);
     auto newBright = std::make_unique<TfrmNewBright>(context, *bright);
@@ -75,24 +75,24 @@ class ShippedLanguageFilesTest : public QObject {
   private slots:
     void everyLanguageHasEveryKeyWithAText() {
         test::TempDir dir;
-        VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
-        AppContext context(dir.path(), clock);
-        MessageTexts messages;
+        halvane::app::VirtualClock clock{halvane::app::LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+        halvane::services::AppContext context(dir.path(), clock);
+        halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = programWindows(applier, context);
         for (const auto &window : windows)
             applier.addWindow(window.get());
         QVERIFY(!applier.WriteTranslationTemplate());
-        const IniDocument templateFile = IniFile(applier.templatePath()).load();
-        const IniEntries templateKeys = templateFile.section("Translations");
+        const halvane::app::IniDocument templateFile = app::IniFile(applier.templatePath()).load();
+        const halvane::app::IniEntries templateKeys = templateFile.section("Translations");
         QVERIFY(templateKeys.size() > 10);
 
-        const std::vector<std::string> names = ListLanguages(kInstalledLanguages);
+        const std::vector<std::string> names = halvane::i18n::ListLanguages(kInstalledLanguages);
         QCOMPARE(names.size(), std::size_t(4));
         for (const std::string &name : names) {
-            const LanguageFile language = LanguageFile::load(kInstalledLanguages, name);
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
             QVERIFY2(!language.problem(), name.c_str());
-            const IniDocument &document = language.document();
+            const halvane::app::IniDocument &document = language.document();
             QStringList missing;
             for (const auto &[key, text] : templateKeys) {
                 // A control without a text of its own (a picture, a text the window sets
@@ -108,7 +108,7 @@ class ShippedLanguageFilesTest : public QObject {
                 if (!value || value->empty())
                     missing << QString::fromStdString(key);
             }
-            for (const MessageKey &key : knownMessageKeys()) {
+            for (const halvane::i18n::MessageKey &key : halvane::i18n::knownMessageKeys()) {
                 const auto value = document.value(key.section, key.key);
                 if (!value || value->empty())
                     missing << QString("%1/%2").arg(key.section, key.key);
@@ -116,7 +116,7 @@ class ShippedLanguageFilesTest : public QObject {
             QVERIFY2(missing.isEmpty(), (name + ": " + missing.join(", ").toStdString()).c_str());
 
             // YES_NO: a three-character "yes", a separator, the "no".
-            const YesNoCaptions yesNo = parseYesNo(*document.value("Message", "YES_NO"));
+            const halvane::i18n::YesNoCaptions yesNo = halvane::i18n::parseYesNo(*document.value("Message", "YES_NO"));
             QVERIFY2(!yesNo.yes.empty() && !yesNo.no.empty(), name.c_str());
         }
     }
@@ -124,9 +124,9 @@ class ShippedLanguageFilesTest : public QObject {
     void everyWindowTextChangesBetweenFrenchAndEnglish() {
         test::TempDir dir;
         std::filesystem::copy(kInstalledLanguages, dir / "language");
-        VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
-        AppContext context(dir.path(), clock);
-        MessageTexts messages;
+        halvane::app::VirtualClock clock{halvane::app::LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+        halvane::services::AppContext context(dir.path(), clock);
+        halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = programWindows(applier, context);
         for (const auto &window : windows)
@@ -134,13 +134,13 @@ class ShippedLanguageFilesTest : public QObject {
 
         applier.applyToAllWindows("FRANCAIS");
         QVERIFY(!applier.WriteTranslationTemplate());
-        const IniEntries french = IniFile(applier.templatePath()).load().section("Translations");
+        const halvane::app::IniEntries french = app::IniFile(applier.templatePath()).load().section("Translations");
         std::filesystem::remove(applier.templatePath());
         applier.applyToAllWindows("ENGLISH");
         QVERIFY(!applier.WriteTranslationTemplate());
-        const IniDocument english = IniFile(applier.templatePath()).load();
+        const halvane::app::IniDocument english = app::IniFile(applier.templatePath()).load();
         // The template now holds the English texts: each is the English file's value.
-        const LanguageFile englishFile = LanguageFile::load(kInstalledLanguages, "ENGLISH");
+        const halvane::i18n::LanguageFile englishFile = halvane::i18n::LanguageFile::load(kInstalledLanguages, "ENGLISH");
         for (const auto &[key, text] : french) {
             if (text.empty())
                 continue;

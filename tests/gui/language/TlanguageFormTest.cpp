@@ -34,7 +34,7 @@ class TlanguageFormTest : public QObject {
         dir.write("language/Tarvelin.ini", "[Translations]\n");
         dir.write("language/tarvelin.ini", "[Translations]\n");
 
-        MessageTexts messages;
+        halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         TlanguageForm form(applier);
         QWidget other;
@@ -67,7 +67,7 @@ class TlanguageFormTest : public QObject {
         QCOMPARE(chosen.count(), 1);
         QCOMPARE(chosen.at(0).at(0).toString(), QString("ENGLISH"));
         QVERIFY(!form.isVisible());
-        QCOMPARE(Settings(dir.path()).language(), std::string("ENGLISH"));
+        QCOMPARE(app::Settings(dir.path()).language(), std::string("ENGLISH"));
         QCOMPARE(label->text(), QString("Hello"));
         QCOMPARE(form.windowTitle(), QString("Language"));
         QCOMPARE(messages.text("Sending"), std::string("Sending..."));
@@ -79,7 +79,7 @@ class TlanguageFormTest : public QObject {
     void aFolderWithoutFrancaisCannotConfirmAnEmptyChoice() {
         test::TempDir dir;
         dir.write("language/ENGLISH.ini", "[Translations]\n");
-        MessageTexts messages;
+        halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         TlanguageForm form(applier);
         form.show();

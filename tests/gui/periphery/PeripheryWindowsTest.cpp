@@ -43,7 +43,7 @@ void copyInstalledLanguages(const test::TempDir &dir) {
 }
 
 void applyInstalledLanguage(const test::TempDir &dir, QWidget &window, const QString &name) {
-    MessageTexts messages;
+    halvane::i18n::MessageTexts messages;
     LanguageApplier applier(dir.path(), messages);
     applier.addWindow(&window);
     applier.applyToAllWindows(name);

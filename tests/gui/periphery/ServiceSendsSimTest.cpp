@@ -23,9 +23,9 @@ class ServiceSendsSimTest : public QObject {
     void twelveSequencesReachTheSign() {
         test::TempDir dir;
         test::SimProcess sim(dir, {"--sign", "LD010-0001"});
-        SystemClock clock;
+        halvane::app::SystemClock clock;
         link::SilentObserver observer;
-        link::SignTransport transport(clock, link::PosixSerialPort::factory(clock), observer);
+        link::SignTransport transport(clock, halvane::platform::PosixSerialPort::factory(clock), observer);
         transport.setPortPath(sim.linkPath());
         link::CommandSenders senders(transport);
 

@@ -42,7 +42,7 @@ class BrightnessWindowsTest : public QObject {
 
 void BrightnessWindowsTest::withoutBrightSectionShowsAutomaticAndOkWritesOnlyTheFlag() {
     WindowContext fixture("[Language]\nLanguage=ENGLISH\n");
-    fixture.context.ActiveProgram = kNormalProgram;
+    fixture.context.ActiveProgram = halvane::program::kNormalProgram;
     Tbrightform brightform(fixture.context);
     TfrmNewBright window(fixture.context, brightform);
     window.show();
@@ -59,7 +59,7 @@ void BrightnessWindowsTest::withoutBrightSectionShowsAutomaticAndOkWritesOnlyThe
 
 void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
     WindowContext fixture("[bright]\nbrightauto=2\nbright=3\n");
-    fixture.context.ActiveProgram = kNormalProgram;
+    fixture.context.ActiveProgram = halvane::program::kNormalProgram;
     Tbrightform brightform(fixture.context);
     TfrmNewBright window(fixture.context, brightform);
     QSignalSpy cancelSpy(&window, &TfrmNewBright::sendJobCancelled);
@@ -90,7 +90,7 @@ void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
 
 void BrightnessWindowsTest::quickButtonsStoreAtOnceThroughTheHiddenWindow() {
     WindowContext fixture("[bright]\nbrightauto=2\nbright=3\n");
-    fixture.context.ActiveProgram = kNormalProgram;
+    fixture.context.ActiveProgram = halvane::program::kNormalProgram;
     Tbrightform brightform(fixture.context);
     brightform.loadProfile();
     // Automatic keeps the stored level; "high" afterwards gives index 3 again.
@@ -128,8 +128,8 @@ void BrightnessWindowsTest::picturesFollowThePalette() {
 
 void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     WindowContext fixture("[Language]\nLanguage=FRANCAIS\n");
-    fixture.context.ActiveProgram = kSpecialProgram;
-    fixture.context.sendJobKind = SendJobKind::Brightness;
+    fixture.context.ActiveProgram = halvane::program::kSpecialProgram;
+    fixture.context.sendJobKind = halvane::app::SendJobKind::Brightness;
     Tbrightform brightform(fixture.context);
     TfrmNewBright window(fixture.context, brightform);
     QSignalSpy sendSpy(&window, &TfrmNewBright::brightnessJobRequested);
@@ -154,7 +154,7 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
 
     QVERIFY(!window.isVisible());
     QCOMPARE(sendSpy.count(), 1);
-    QVERIFY(fixture.context.sendJobKind == SendJobKind::Full);
+    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbrightauto")), QString("2"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbright")), QString("3"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("<missing>"));

@@ -24,7 +24,7 @@ namespace halvane::test {
 
 struct WindowContext {
     explicit WindowContext(const std::string &settingsText = "",
-                           LocalTime now = LocalTime{2026, 12, 17, 9, 0, 0, 4})
+                           app::LocalTime now = app::LocalTime{2026, 12, 17, 9, 0, 0, 4})
         : clock(now), context(folder.path(), clock) {
         if (!settingsText.empty())
             folder.write("tiaoping.ini", settingsText);
@@ -35,8 +35,8 @@ struct WindowContext {
     }
 
     TempDir folder;
-    VirtualClock clock;
-    AppContext context;
+    app::VirtualClock clock;
+    services::AppContext context;
 };
 
 // Presses the left mouse button on the field named `fieldName` in `window`, then clicks the

@@ -36,7 +36,7 @@ class TFDTselTest : public QObject {
 
 void TFDTselTest::windowOfARowFromTheCalendarsAndLists() {
     WindowContext fixture;
-    DisplayProgram &program = fixture.context.normalProgram;
+    halvane::program::DisplayProgram &program = fixture.context.normalProgram;
     program.appendPending({"1:Texte.11", true});
     program.commitPending();
     TFDTsel window(fixture.context);

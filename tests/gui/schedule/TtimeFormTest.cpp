@@ -187,7 +187,7 @@ void TtimeFormTest::nonStopWarningShowsUntilOk() {
 
 void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
     WindowContext fixture("[time]\nnon-stop1=1\n");
-    fixture.context.sendJobKind = SendJobKind::Schedule;
+    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
     TtimeForm window(fixture.context);
     QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
     QSignalSpy cancelSpy(&window, &TtimeForm::sendJobCancelled);
@@ -200,7 +200,7 @@ void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
     QVERIFY(!window.isVisible());
     QCOMPARE(sendSpy.count(), 1);
     QCOMPARE(cancelSpy.count(), 0);
-    QVERIFY(fixture.context.sendJobKind == SendJobKind::Full);
+    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
     std::string week;
     for (int d = 0; d < 7; ++d)
         week += "0000235923590000";
@@ -216,7 +216,7 @@ void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
 
 void TtimeFormTest::closingWithoutValidatingWritesNothingAndCancels() {
     WindowContext fixture(kMondayHalfPastNine);
-    fixture.context.sendJobKind = SendJobKind::Schedule;
+    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
     fixture.context.sendDatabase.Timeness = "before";
     TtimeForm window(fixture.context);
     QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
@@ -229,7 +229,7 @@ void TtimeFormTest::closingWithoutValidatingWritesNothingAndCancels() {
 
     QCOMPARE(sendSpy.count(), 0);
     QCOMPARE(cancelSpy.count(), 1);
-    QVERIFY(fixture.context.sendJobKind == SendJobKind::Full);
+    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
     QCOMPARE(fixture.settingsText(), before);
     QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.Timeness), QString("before"));
     // The next show reloads the stored hours.
@@ -270,7 +270,7 @@ void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
 
 void TtimeFormTest::validatedWeekReachesTheSign() {
     WindowContext fixture;
-    fixture.context.sendJobKind = SendJobKind::Schedule;
+    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
     TtimeForm window(fixture.context);
     QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
     window.show();

@@ -54,9 +54,9 @@ class MainWindowSendFlowTest : public QObject {
   private slots:
     void theTableHoldsTheFlowsWindowsAndTheLanguageReachesThem() {
         test::TempDir dir;
-        QVERIFY(seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
-        SystemClock clock;
-        AppContext context(dir.path(), clock);
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
@@ -130,7 +130,7 @@ class MainWindowSendFlowTest : public QObject {
         QTRY_VERIFY(!dialog.isVisible());
 
         // The text row stays; the animations follow it in catalogue order.
-        const DisplayProgram &program = f.app().normalProgram;
+        const halvane::program::DisplayProgram &program = f.app().normalProgram;
         QCOMPARE(program.committedCount(), 3);
         QCOMPARE(program.committedAnimationCount(), 2);
         QCOMPARE(int(program.rows[1].nameint), 2);

@@ -96,14 +96,14 @@ class SendFlowTest : public QObject {
 void SendFlowTest::twoSignsThroughTheWindows() {
     Shop shop;
     QVERIFY(shop.ready);
-    AppContext &context = shop.w.context;
+    halvane::services::AppContext &context = shop.w.context;
 
     // The program: a text row and two animations.
-    VariantTextRenderer renderer(context.programFolder);
-    ProgramEditor editor(context, renderer);
+    halvane::program::VariantTextRenderer renderer(context.programFolder);
+    halvane::animations::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(2);
-    editor.selectProgram(kNormalProgram);
-    QVERIFY(editor.createRow(TLedProgram::mbtext));
+    editor.selectProgram(halvane::program::kNormalProgram);
+    QVERIFY(editor.createRow(halvane::program::TLedProgram::mbtext));
     QVERIFY(editor.setText("PHARMACIE"));
     QVERIFY(editor.commit());
     QVERIFY(editor.createAnimationRow(0) && editor.commit());
@@ -231,7 +231,7 @@ void SendFlowTest::aReplayedEntryAsksForItsSigns() {
             window->reject();
         },
         &seen);
-    QVERIFY(!flow.startKindSend(SendJobKind::Clock));
+    QVERIFY(!flow.startKindSend(halvane::app::SendJobKind::Clock));
     QVERIFY(seen);
     QCOMPARE(asked, 1);
     QCOMPARE(shown, QStringList{"LD010-0001"});

@@ -97,7 +97,7 @@ void TFRegeditShowTest::checkRuleKeepsOneFamilyAndOffersSynchronisation() {
 
     QTest::mouseClick(window.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    const DeviceProfiles profiles(w.context.programFolder);
+    const halvane::app::DeviceProfiles profiles(w.context.programFolder);
     QVERIFY(profiles.readUsing("LD010-0001"));
     QVERIFY(profiles.readUsing("LD011-0001"));
     QVERIFY(!profiles.readUsing("GB010-0001"));
@@ -127,9 +127,9 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     WindowContext w("[mainled]\r\nisenable=1\r\nmaster=LD011-0001\r\n");
     addProfiles(w);
     TFormSetMain dialog(w.context);
-    std::vector<MasterAssignment> sent;
+    std::vector<halvane::app::MasterAssignment> sent;
     std::function<void(const services::JobOutcome &)> finish;
-    dialog.sendAssignments = [&](const std::vector<MasterAssignment> &a,
+    dialog.sendAssignments = [&](const std::vector<halvane::app::MasterAssignment> &a,
                                  std::function<void(const services::JobOutcome &)> done) {
         sent = a;
         finish = std::move(done);
@@ -144,7 +144,7 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     QCOMPARE(w.setting("mainled", "master"), std::string("LD010-0001"));
     QCOMPARE(w.setting("mainled", "isenable"), std::string("1"));
     QCOMPARE(sent.size(), 4u);
-    for (const MasterAssignment &a : sent)
+    for (const halvane::app::MasterAssignment &a : sent)
         QCOMPARE(a.masterAddress, std::string(a.sign.rfind("LD", 0) == 0 ? "LD010-0001"
                                                                           : "00000-0000"));
     services::JobOutcome outcome;
@@ -162,7 +162,7 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     QCOMPARE(w.setting("mainled", "master"), std::string("00000-0000"));
     QCOMPARE(w.setting("mainled", "isenable"), std::string("0"));
     QVERIFY(dialog.selectedSign().isEmpty());
-    for (const MasterAssignment &a : sent)
+    for (const halvane::app::MasterAssignment &a : sent)
         QCOMPARE(a.masterAddress, std::string("00000-0000"));
 
     QTest::mouseClick(dialog.findChild<QPushButton *>("btnReSet"), Qt::LeftButton);

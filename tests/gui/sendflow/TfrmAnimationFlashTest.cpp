@@ -28,14 +28,14 @@ class TfrmAnimationFlashTest : public QObject {
 void TfrmAnimationFlashTest::listsAndRandomQuestion() {
     // Animations 7 and 9 (catalogue positions 2 and 3) form the random group.
     ProgramFixture f("RandomList=007,009\r\n");
-    f.editor->selectProgram(kNormalProgram);
+    f.editor->selectProgram(halvane::program::kNormalProgram);
     TfrmAnimationFlash dialog(*f.context);
     int asked = 0;
     dialog.askRandomPlay = [&](const QString &, const QString &) {
         ++asked;
         return true;
     };
-    dialog.prepare(kNormalProgram, *f.editor);
+    dialog.prepare(halvane::program::kNormalProgram, *f.editor);
     dialog.show();
     auto *classic = dialog.findChild<QListWidget *>("lstClassic");
     auto *specific = dialog.findChild<QListWidget *>("lstSpecific");
@@ -72,7 +72,7 @@ void TfrmAnimationFlashTest::listsAndRandomQuestion() {
 
 void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
     ProgramFixture f("RandomList=007,009\r\n");
-    f.editor->selectProgram(kSpecialProgram);
+    f.editor->selectProgram(halvane::program::kSpecialProgram);
     TfrmAnimationFlash dialog(*f.context);
     dialog.limitLabelText = QStringLiteral("You can choose at most 15 animations.");
     QStringList told;
@@ -82,7 +82,7 @@ void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
         ++asked;
         return true;
     };
-    dialog.prepare(kSpecialProgram, *f.editor);
+    dialog.prepare(halvane::program::kSpecialProgram, *f.editor);
     dialog.show();
     dialog.itemOf(1)->setCheckState(Qt::Checked);
     QCOMPARE(asked, 0); // never asked for the special program
@@ -101,11 +101,11 @@ void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
 
 void TfrmAnimationFlashTest::okReplacesTheAnimationRows() {
     ProgramFixture f;
-    f.editor->selectProgram(kNormalProgram);
+    f.editor->selectProgram(halvane::program::kNormalProgram);
     QVERIFY(f.editor->createAnimationRow(4) && f.editor->commit());
-    QVERIFY(f.addRow(TLedProgram::mbtime));
+    QVERIFY(f.addRow(halvane::program::TLedProgram::mbtime));
     TfrmAnimationFlash dialog(*f.context);
-    dialog.prepare(kNormalProgram, *f.editor);
+    dialog.prepare(halvane::program::kNormalProgram, *f.editor);
     dialog.show();
     QVERIFY2(dialog.selection().entries()[4].checked, "the program's animation is checked");
     dialog.itemOf(4)->setCheckState(Qt::Unchecked);

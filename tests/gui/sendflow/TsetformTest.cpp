@@ -35,7 +35,7 @@ struct Fixture {
         : w("[Language]\r\nLanguage=ENGLISH\r\n[system]\r\ncommport=2\r\nCustomAngleEnable=1\r\n") {
         w.folder.write("Regedit/LD010-0001.ini", "[system]\r\nusing=1\r\n");
         dialog.listPorts = [] {
-            return std::vector<link::SystemPort>{
+            return std::vector<platform::SystemPort>{
                 {"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "0403:6001", true},
                 {"ttyUSB1", "/dev/ttyUSB1", "ftdi_sio", "0403:6001", true},
                 {"ttyS0", "/dev/ttyS0", "serial8250", "", false}};
@@ -110,7 +110,7 @@ void TsetformTest::temperatureMinusThreeIsStoredAndSent() {
     QCOMPARE(f.sent[0].value, -3);
 
     // The exchange the button asked for, against a scripted sign on a fake line.
-    VirtualClock clock{LocalTime{2026, 12, 17, 9, 0, 0, 4}};
+    halvane::app::VirtualClock clock{halvane::app::LocalTime{2026, 12, 17, 9, 0, 0, 4}};
     halvane::test::FakePorts fakePorts{clock};
     halvane::test::FakeLine &line = fakePorts.add("/dev/fake0");
     halvane::test::ScriptedSign sign{line, kSign};

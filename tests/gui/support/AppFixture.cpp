@@ -13,14 +13,14 @@ namespace halvane::test {
 
 AppFixture::AppFixture(const std::vector<std::string> &signs) {
     if (const auto seeded =
-            seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
+            app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
         !seeded)
         throw std::runtime_error(seeded.error().message);
-    DeviceProfiles profiles(dir.path());
+    app::DeviceProfiles profiles(dir.path());
     for (const std::string &sign : signs)
         if (const auto added = profiles.add(sign); !added)
             throw std::runtime_error(added.error().message);
-    app_ = std::make_unique<AppContext>(dir.path(), clock_);
+    app_ = std::make_unique<services::AppContext>(dir.path(), clock_);
     gui_ = std::make_unique<gui::GuiContext>(*app_);
     gui_->loadLanguage();
     gui::createWindows(*gui_, windows);

@@ -26,7 +26,7 @@ class AppFixture {
 
     const std::filesystem::path &folder() const { return dir.path(); }
     gui::Ttpform &main() { return *main_; }
-    AppContext &app() { return *app_; }
+    services::AppContext &app() { return *app_; }
 
     template <typename T> T *child(const char *name) {
         return main_->findChild<T *>(QString::fromLatin1(name));
@@ -43,8 +43,8 @@ class AppFixture {
     gui::Windows windows;
 
   private:
-    SystemClock clock_;
-    std::unique_ptr<AppContext> app_;
+    app::SystemClock clock_;
+    std::unique_ptr<services::AppContext> app_;
     std::unique_ptr<gui::GuiContext> gui_;
     gui::Ttpform *main_ = nullptr;
 };

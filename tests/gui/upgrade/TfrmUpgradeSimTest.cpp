@@ -63,8 +63,8 @@ class TfrmUpgradeSimTest : public QObject {
         QVERIFY(sim.waitForStarted(30000) && sim.waitForReadyRead(30000));
         QVERIFY(sim.readLine().startsWith("ready "));
 
-        SystemClock clock;
-        AppContext context(dir / "home", clock);
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir / "home", clock);
         context.portSelection.fixedPath = (dir / "sign").string();
         services::LinkWorker worker;
         TfrmUpgrade window(context, worker);

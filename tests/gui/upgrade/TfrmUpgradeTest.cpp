@@ -84,11 +84,11 @@ struct UpgradeFixture {
                 {link::kFromSign, frame.address, frame.command, {0x00}}));
         };
         window = std::make_unique<TfrmUpgrade>(w.context, worker);
-        window->setLinkSetupSource([this](AppContext &context) {
+        window->setLinkSetupSource([this](halvane::services::AppContext &context) {
             services::LinkSetup setup =
                 services::linkSetupFrom(context, std::string("/dev/fake0"));
             setup.portFactory = ports.factory();
-            setup.listPorts = [] { return std::vector<link::SystemPort>{}; };
+            setup.listPorts = [] { return std::vector<platform::SystemPort>{}; };
             return setup;
         });
         window->resize(760, 460);

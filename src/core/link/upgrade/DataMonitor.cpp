@@ -2,7 +2,7 @@
 
 #include "core/bytes/Hex.h"
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 DataMonitor::DataMonitor(UpgradeObserver& observer, std::uint32_t seed)
     : observer_(observer), random_(seed) {}
@@ -27,7 +27,7 @@ void DataMonitor::addLine(std::size_t pairs, std::size_t lineLimit) {
         line += ' ';
         const int high = digit(random_);
         const int low = digit(random_);
-        line += hexByte(static_cast<std::uint8_t>((high << 4) | low));
+        line += bytes::hexByte(static_cast<std::uint8_t>((high << 4) | low));
     }
     observer_.monitorLine(line);
     if (++lines_ > lineLimit) {
@@ -36,4 +36,4 @@ void DataMonitor::addLine(std::size_t pairs, std::size_t lineLimit) {
     }
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 class DataMonitor {
 public:
@@ -34,4 +34,4 @@ private:
     std::size_t lines_ = 0;
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

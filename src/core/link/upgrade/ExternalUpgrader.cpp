@@ -3,13 +3,13 @@
 #include "core/platform/ProcessLaunch.h"
 #include "core/app/Settings.h"
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
 
-fs::path externalUpgraderPath(const Settings& settings, const fs::path& executableFolder) {
+fs::path externalUpgraderPath(const app::Settings& settings, const fs::path& executableFolder) {
     fs::path program = settings.getString(kUpgraderSection, kUpgraderKey);
     if (program.empty())
-        program = *settingDefault(kUpgraderSection, kUpgraderKey);
+        program = *app::settingDefault(kUpgraderSection, kUpgraderKey);
 #ifdef _WIN32
     if (!program.has_extension())
         program += ".exe";
@@ -27,25 +27,25 @@ Result<void> launchExternalUpgrader(const fs::path& program, const fs::path& pro
     const std::string whereToSay = "install the external upgrader there, or name it in [" +
                                    std::string(kUpgraderSection) + "] " + kUpgraderKey +
                                    " of the settings file, then " + runByHand;
-    switch (programFileState(program)) {
-    case ProgramFileState::Missing:
+    switch (platform::programFileState(program)) {
+    case platform::ProgramFileState::Missing:
         return Error{ErrorKind::NotFound, file,
                      "the upgrade package needs the external upgrader, but " + file +
                          " does not exist; " + whereToSay};
-    case ProgramFileState::Folder:
+    case platform::ProgramFileState::Folder:
         return Error{ErrorKind::NotFound, file,
                      "the upgrade package needs the external upgrader, but " + file +
                          " is a folder, not a program; " + whereToSay};
-    case ProgramFileState::NotExecutable:
+    case platform::ProgramFileState::NotExecutable:
         return Error{ErrorKind::Denied, file,
                      "the external upgrader " + file +
                          " is not executable; make it executable (chmod +x), then " + runByHand};
-    case ProgramFileState::Executable:
+    case platform::ProgramFileState::Executable:
         break;
     }
-    if (auto started = startDetachedProgram(program, {packageName}, programFolder); !started)
+    if (auto started = platform::startDetachedProgram(program, {packageName}, programFolder); !started)
         return Error{started.error().kind, file, started.error().message + "; " + runByHand};
     return {};
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -14,17 +14,17 @@
 #include <optional>
 #include <string>
 
-namespace halvane {
+namespace halvane::app {
 class Settings;
 }
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 inline constexpr const char* kUpgraderSection = "system";
 inline constexpr const char* kUpgraderKey = "Upgrader";
 
 // Where the upgrader is expected, from the setting and the folder of the running executable.
-std::filesystem::path externalUpgraderPath(const Settings& settings,
+std::filesystem::path externalUpgraderPath(const app::Settings& settings,
                                            const std::filesystem::path& executableFolder);
 
 // Starts `program` in the program folder and does not wait for it. The error (file: the
@@ -34,4 +34,4 @@ Result<void> launchExternalUpgrader(const std::filesystem::path& program,
                                     const std::filesystem::path& programFolder,
                                     const std::string& packageName);
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 const char* outcomeMessage(UpgradeOutcome outcome) {
     switch (outcome) {
@@ -298,4 +298,4 @@ UpgradeOutcome SignUpgrade::load() {
     return outcome;
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

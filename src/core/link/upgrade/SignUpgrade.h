@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 // One line of the window's list (columns "CROSS", "VERSION", "UPGRADE", "Compatibility ").
 struct UpgradeRow {
@@ -56,8 +56,8 @@ inline constexpr int kAttemptsPerBlock = 3;
 // files in, the settings it adds animations to, the clock of its pauses.
 struct UpgradeEnvironment {
     std::filesystem::path programFolder;
-    Settings& settings;
-    Clock& clock;
+    app::Settings& settings;
+    app::Clock& clock;
 };
 
 class SignUpgrade {
@@ -124,4 +124,4 @@ private:
     std::optional<UpgradePackageFolder> package_;
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

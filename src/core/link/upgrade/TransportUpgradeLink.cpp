@@ -2,7 +2,7 @@
 
 #include "core/link/EscapedFrame.h"
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 void TransportUpgradeLink::selectPortFor(const std::string& serial) {
     if (selectPort_)
@@ -31,4 +31,4 @@ std::size_t TransportUpgradeLink::escapedFrameSize(const std::string& serial, st
     return link::buildEscapedFrame(serial, command, data, senders_.crcPolynomial()).size();
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 class TransportUpgradeLink final : public UpgradeLink {
 public:
@@ -32,4 +32,4 @@ private:
     PortSelector selectPort_;
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <limits>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 void appendBigEndian(Bytes& out, std::uint32_t value, int byteCount) {
@@ -100,4 +100,4 @@ Bytes animationBlockData(const AnimationHeader& header, const ImageBlock& block)
     return data;
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

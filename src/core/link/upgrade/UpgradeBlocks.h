@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 using link::Bytes;
 
@@ -63,4 +63,4 @@ inline constexpr std::size_t kAnimationHeaderSize = 18;
 // offset (all big-endian), then the block.
 Bytes animationBlockData(const AnimationHeader& header, const ImageBlock& block);
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -4,7 +4,7 @@
 #include "core/app/IniFile.h"
 #include "core/app/Settings.h"
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
 
 namespace {
@@ -23,13 +23,13 @@ void copyMovie(const fs::path& from, const fs::path& to, std::vector<std::string
     std::error_code ec;
     if (!fs::is_regular_file(from, ec))
         return;
-    const auto bytes = readWholeFile(from);
+    const auto bytes = app::readWholeFile(from);
     if (!bytes) {
         problems.push_back("cannot read " + from.string());
         return;
     }
     fs::create_directories(to.parent_path(), ec);
-    if (auto written = writeFileAtomically(to, *bytes); !written)
+    if (auto written = app::writeFileAtomically(to, *bytes); !written)
         problems.push_back(written.error().message);
 }
 
@@ -45,7 +45,7 @@ std::string animationNameKey(int number) {
     return "filetypeForm.ComboBox2Items." + std::to_string(number - 1);
 }
 
-std::vector<std::string> installAnimationExtras(const fs::path& programFolder, Settings& settings,
+std::vector<std::string> installAnimationExtras(const fs::path& programFolder, app::Settings& settings,
                                                 const PackageAnimation& animation,
                                                 const TAnmiConfigIniOptions& options,
                                                 const std::string& upgradeText) {
@@ -56,7 +56,7 @@ std::vector<std::string> installAnimationExtras(const fs::path& programFolder, S
     for (const auto& language : animationNameLanguages()) {
         const fs::path file = findIgnoringCase(languageFolder, language + ".ini")
                                   .value_or(languageFolder / (language + ".ini"));
-        IniFile ini(file);
+        app::IniFile ini(file);
         if (auto written = ini.writeString("Translations", animationNameKey(animation.number),
                                            nameFor(options, language));
             !written)
@@ -70,4 +70,4 @@ std::vector<std::string> installAnimationExtras(const fs::path& programFolder, S
     return problems;
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

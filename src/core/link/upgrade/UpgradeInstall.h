@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace halvane {
+namespace halvane::app {
 class Settings;
 }
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 // The language files that receive animation names, in the program folder's language/.
 const std::vector<std::string>& animationNameLanguages();
@@ -25,9 +25,9 @@ std::string animationNameKey(int number);
 // (video/<n>.swf, video/Ani_Static/<n>.swf). Returns what could not be written; a movie the
 // package does not bring is not a problem.
 std::vector<std::string> installAnimationExtras(const std::filesystem::path& programFolder,
-                                                Settings& settings,
+                                                app::Settings& settings,
                                                 const PackageAnimation& animation,
                                                 const TAnmiConfigIniOptions& options,
                                                 const std::string& upgradeText);
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 using link::kAnimationBlock;
 using link::kBeginTransfer;
@@ -39,4 +39,4 @@ public:
                                          const Bytes& data) const = 0;
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

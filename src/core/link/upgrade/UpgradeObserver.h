@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 struct UpgradeRow;
 
@@ -20,4 +20,4 @@ public:
     virtual void rowChanged(std::size_t /*index*/, const UpgradeRow& /*row*/) {}
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -5,17 +5,17 @@
 
 #include <initializer_list>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
-int readInt(const IniDocument& ini, const char* section, const char* key, int fallback) {
+int readInt(const app::IniDocument& ini, const char* section, const char* key, int fallback) {
     const auto text = ini.value(section, key);
     if (!text)
         return fallback;
-    return parseIniInteger(*text).value_or(fallback);
+    return app::parseIniInteger(*text).value_or(fallback);
 }
 
-std::string readText(const IniDocument& ini, const char* section, const char* key,
+std::string readText(const app::IniDocument& ini, const char* section, const char* key,
                      const std::string& fallback) {
     return ini.value(section, key).value_or(fallback);
 }
@@ -23,29 +23,29 @@ std::string readText(const IniDocument& ini, const char* section, const char* ke
 // A file of the package that cannot be read or written, as the files layer told it.
 template <typename Options>
 Result<void> loadFrom(Options& options, const std::filesystem::path& fileName) {
-    const IniFile file(fileName);
+    const app::IniFile file(fileName);
     if (auto readable = file.readProblem(); !readable)
         return readable.error();
-    const IniDocument ini = file.load();
+    const app::IniDocument ini = file.load();
     options.LoadSettings(&ini);
     return {};
 }
 
 // Values of `section` that the sign receives in a fixed number of bytes: each one present must
 // be a whole number from 0 to `maximum`.
-std::optional<Error> checkWholeNumbers(const IniDocument& ini, const std::string& shownName,
+std::optional<Error> checkWholeNumbers(const app::IniDocument& ini, const std::string& shownName,
                                        const char* section,
                                        std::initializer_list<const char*> keys, int maximum) {
     for (const char* key : keys) {
         const auto text = ini.value(section, key);
-        if (!text || trim(*text).empty())
+        if (!text || app::trim(*text).empty())
             continue;
-        const auto value = parseIniInteger(*text);
+        const auto value = app::parseIniInteger(*text);
         if (value && *value >= 0 && *value <= maximum)
             continue;
         const std::string range = "0.." + std::to_string(maximum);
         return Error{ErrorKind::Damaged, shownName,
-                     shownName + ": [" + section + "] " + key + "=" + trim(*text) +
+                     shownName + ": [" + section + "] " + key + "=" + app::trim(*text) +
                          (value ? " is outside " + range
                                 : " is not a whole number (" + range + ")") +
                          "; the upgrade package is damaged, ask for a corrected one"};
@@ -57,10 +57,10 @@ template <typename Options>
 Result<void> loadChecked(Options& options, const std::filesystem::path& fileName,
                          const std::string& shownName, const char* section,
                          std::initializer_list<const char*> keys, int maximum) {
-    const IniFile file(fileName);
+    const app::IniFile file(fileName);
     if (auto readable = file.readProblem(); !readable)
         return readable.error();
-    const IniDocument ini = file.load();
+    const app::IniDocument ini = file.load();
     if (auto problem = checkWholeNumbers(ini, shownName.empty() ? fileName.string() : shownName,
                                          section, keys, maximum))
         return *problem;
@@ -70,16 +70,16 @@ Result<void> loadChecked(Options& options, const std::filesystem::path& fileName
 
 template <typename Options>
 Result<void> saveTo(const Options& options, const std::filesystem::path& fileName) {
-    IniDocument ini = IniFile(fileName).load();
+    app::IniDocument ini = app::IniFile(fileName).load();
     options.SaveSettings(&ini);
-    if (auto written = writeFileAtomically(fileName, ini.serialize()); !written)
+    if (auto written = app::writeFileAtomically(fileName, ini.serialize()); !written)
         return written.error();
     return {};
 }
 
 } // namespace
 
-void TIniOptions::LoadSettings(const IniDocument* ini) {
+void TIniOptions::LoadSettings(const app::IniDocument* ini) {
     if (!ini)
         return;
     FSystemSummerTime = readInt(*ini, "System", "SummerTime", 0);
@@ -88,7 +88,7 @@ void TIniOptions::LoadSettings(const IniDocument* ini) {
     FSystemMonth = readInt(*ini, "System", "Month", 6);
 }
 
-void TIniOptions::SaveSettings(IniDocument* ini) const {
+void TIniOptions::SaveSettings(app::IniDocument* ini) const {
     if (!ini)
         return;
     ini->setValue("System", "SummerTime", std::to_string(FSystemSummerTime));
@@ -122,7 +122,7 @@ Result<void> loadServiceSettings(TIniOptions& options, const std::filesystem::pa
                        {"SummerTime", "MaxBright", "Mode", "Month"}, 255);
 }
 
-void TAnmiConfigIniOptions::LoadSettings(const IniDocument* ini) {
+void TAnmiConfigIniOptions::LoadSettings(const app::IniDocument* ini) {
     if (!ini)
         return;
     const TAnmiConfigIniOptions defaults;
@@ -134,7 +134,7 @@ void TAnmiConfigIniOptions::LoadSettings(const IniDocument* ini) {
     CountryNEDERLANDS = readText(*ini, "Country", "NEDERLANDS", defaults.CountryNEDERLANDS);
 }
 
-void TAnmiConfigIniOptions::SaveSettings(IniDocument* ini) const {
+void TAnmiConfigIniOptions::SaveSettings(app::IniDocument* ini) const {
     if (!ini)
         return;
     ini->setValue("setting", "StaticFrame", std::to_string(settingStaticFrame));
@@ -158,4 +158,4 @@ Result<void> loadAnimationOptions(TAnmiConfigIniOptions& options,
     return loadChecked(options, fileName, {}, "setting", {"StaticFrame", "MirrorID"}, 65535);
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

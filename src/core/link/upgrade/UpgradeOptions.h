@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 // Service settings of an upgrade package (section System of its Config.ini).
 class TIniOptions {
@@ -28,8 +28,8 @@ public:
     void setSystemMonth(int v) { FSystemMonth = v; }
 
     // Nothing happens without a file.
-    void LoadSettings(const IniDocument* ini);
-    void SaveSettings(IniDocument* ini) const;
+    void LoadSettings(const app::IniDocument* ini);
+    void SaveSettings(app::IniDocument* ini) const;
     // An Io error naming the file when it cannot be read or written.
     Result<void> LoadFromFile(const std::filesystem::path& fileName);
     Result<void> SaveToFile(const std::filesystem::path& fileName) const;
@@ -62,8 +62,8 @@ public:
     std::string CountryITALIANO = "Animation 126";
     std::string CountryNEDERLANDS = "Animation 126";
 
-    void LoadSettings(const IniDocument* ini);
-    void SaveSettings(IniDocument* ini) const;
+    void LoadSettings(const app::IniDocument* ini);
+    void SaveSettings(app::IniDocument* ini) const;
     Result<void> LoadFromFile(const std::filesystem::path& fileName);
     Result<void> SaveToFile(const std::filesystem::path& fileName) const;
 };
@@ -74,4 +74,4 @@ public:
 Result<void> loadAnimationOptions(TAnmiConfigIniOptions& options,
                                   const std::filesystem::path& fileName);
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
 
 namespace {
@@ -237,7 +237,7 @@ void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
     std::error_code ec;
     fs::path previous;
     if (fs::exists(fs::symlink_status(target, ec))) {
-        previous = siblingTempPath(target);
+        previous = app::siblingTempPath(target);
         fs::rename(target, previous, ec);
         if (ec)
             throw Refusal{Error{ErrorKind::Io, target.string(),
@@ -269,7 +269,7 @@ Result<fs::path> unpackArchive(zip_t* archive, const std::string& displayName,
 
     std::error_code ec;
     fs::create_directories(targetFolder.parent_path(), ec);
-    const fs::path temporary = siblingTempPath(targetFolder);
+    const fs::path temporary = app::siblingTempPath(targetFolder);
     fs::create_directory(temporary, ec);
     if (ec)
         return Error{ErrorKind::Io, temporary.string(),
@@ -350,4 +350,4 @@ Result<fs::path> unpackUpgradePackageBytes(const std::string& displayName,
     return unpackArchive(archive.get(), displayName, targetFolder, limits);
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

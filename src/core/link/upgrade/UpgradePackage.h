@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 struct PackageLimits {
     std::uint64_t maxUnpackedBytes = 256ull * 1024 * 1024;
@@ -46,4 +46,4 @@ Result<std::filesystem::path> unpackUpgradePackageBytes(const std::string& displ
                                                 const std::filesystem::path& targetFolder,
                                                 const PackageLimits& limits = {});
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

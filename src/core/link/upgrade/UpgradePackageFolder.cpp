@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,7 +50,7 @@ std::optional<int> animationNumber(const std::string& name) {
 } // namespace
 
 std::string firmwareModelCode(std::string_view serial) {
-    return applyLetterPairRule(serial.substr(0, 3));
+    return app::applyLetterPairRule(serial.substr(0, 3));
 }
 
 std::optional<fs::path> findIgnoringCase(const fs::path& base, const fs::path& relative) {
@@ -112,7 +112,7 @@ std::optional<fs::path> UpgradePackageFolder::serviceSettingsFile() const {
 
 bool UpgradePackageFolder::willUpdate() const {
     const auto file = findIgnoringCase(folder_, "Change.ini");
-    return file && IniFile(*file).readBool("System", "WillUpdate", false);
+    return file && app::IniFile(*file).readBool("System", "WillUpdate", false);
 }
 
 std::vector<PackageAnimation> UpgradePackageFolder::animationsFor(std::string_view serial) const {
@@ -150,4 +150,4 @@ std::vector<PackageAnimation> UpgradePackageFolder::animationsFor(std::string_vi
     return animations;
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 // The model code that selects a firmware image: the first three characters of the serial
 // number with the letter-pair rule applied (AF1 -> FP1, SL0 -> GB0, ...).
@@ -54,4 +54,4 @@ private:
     std::filesystem::path folder_;
 };
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 namespace {
 
 std::optional<double> parseDecimal(std::string_view text) {
@@ -87,4 +87,4 @@ bool skipsFirmware(std::string_view currentText, bool packageHasServiceSettings)
     return packageHasServiceSettings && current && std::floor(*current) > kFirstSettingsOnlyRelease;
 }
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

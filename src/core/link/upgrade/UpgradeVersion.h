@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane::upgrade {
+namespace halvane::link::upgrade {
 
 // Four version bytes as the sign and the firmware images carry them: the first three as two
 // hexadecimal digits each, a decimal point, the last in decimal, read as a number. Nothing when
@@ -55,4 +55,4 @@ bool mayUpgrade(std::string_view currentText, std::string_view packageText,
 // when the package brings service settings: the firmware transfer and its pauses are skipped.
 bool skipsFirmware(std::string_view currentText, bool packageHasServiceSettings);
 
-} // namespace halvane::upgrade
+} // namespace halvane::link::upgrade

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace halvane::link {
+namespace halvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ std::vector<SystemPort> listSystemPorts(const fs::path &sysClassTty, const fs::p
     return ports;
 }
 
-} // namespace halvane::link
+}  // namespace halvane::platform

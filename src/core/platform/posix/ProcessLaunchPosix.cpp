@@ -14,7 +14,7 @@
 extern char** environ;
 #endif
 
-namespace halvane {
+namespace halvane::platform {
 namespace fs = std::filesystem;
 
 ProgramFileState programFileState(const fs::path& program) {
@@ -162,4 +162,4 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
 #endif
 }
 
-} // namespace halvane
+}  // namespace halvane::platform

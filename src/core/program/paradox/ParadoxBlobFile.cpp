@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 namespace {
 
 using namespace bytes;
@@ -145,4 +145,4 @@ Blob readBlobFromFile(std::string_view mb, std::uint32_t reference, std::uint32_
     return Blob(begin, begin + length);
 }
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 
 inline constexpr std::size_t kBlobChunkSize = 4096;
 
@@ -61,4 +61,4 @@ void checkBlobFileHeader(std::string_view mb);
 // naming what does not fit.
 Blob readBlobFromFile(std::string_view mb, std::uint32_t reference, std::uint32_t length);
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

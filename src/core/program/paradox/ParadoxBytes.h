@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane::paradox::bytes {
+namespace halvane::program::paradox::bytes {
 
 inline std::uint16_t u16le(std::string_view b, std::size_t at) {
     return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
@@ -43,4 +43,4 @@ inline void put32be(std::string &b, std::size_t at, std::uint32_t v) {
         put8(b, at + i, v >> (8 * (3 - i)));
 }
 
-} // namespace halvane::paradox::bytes
+} // namespace halvane::program::paradox::bytes

@@ -9,7 +9,7 @@
 #include <limits>
 #include <sstream>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 namespace {
 
 using namespace bytes;
@@ -96,7 +96,7 @@ std::string fieldContext(std::size_t record, const Field &field) {
 
 void checkWritableField(const Field &f, std::size_t position) {
     const std::string where = "field " + std::to_string(position + 1) + " (" + f.name + ")";
-    const std::string name = utf8ToWindows1252(f.name);
+    const std::string name = app::utf8ToWindows1252(f.name);
     if (name.empty() || name.size() > kMaxFieldNameLength || name.find('\0') != std::string::npos)
         failTable(where + ": a field name must have 1 to 25 characters");
     bool ok = false;
@@ -136,7 +136,7 @@ void encodeValue(std::string &out, std::size_t at, const Field &f, const Value &
         const auto *text = std::get_if<std::string>(&v);
         if (!text)
             typeError("text");
-        const std::string encoded = utf8ToWindows1252(*text);
+        const std::string encoded = app::utf8ToWindows1252(*text);
         if (encoded.size() > static_cast<std::size_t>(f.size))
             failTable(fieldContext(recordNo, f) + "the text has " + std::to_string(encoded.size()) +
                       " characters, the field holds " + std::to_string(f.size));
@@ -269,7 +269,7 @@ Header decodeHeader(std::string_view db) {
         const std::size_t end = header.find('\0', pos);
         if (end == std::string_view::npos)
             failTable("wrong header: the field names run past the header");
-        f.name = windows1252ToUtf8(header.substr(pos, end - pos));
+        f.name = app::windows1252ToUtf8(header.substr(pos, end - pos));
         pos = end + 1;
     }
     return h;
@@ -280,7 +280,7 @@ Value decodeValue(std::string_view raw, const Field &f, std::size_t recordNo,
     const bool allZero = std::all_of(raw.begin(), raw.end(), [](char c) { return c == 0; });
     switch (f.type) {
     case FieldType::Alpha:
-        return windows1252ToUtf8(raw.substr(0, raw.find('\0')));
+        return app::windows1252ToUtf8(raw.substr(0, raw.find('\0')));
     case FieldType::LongInteger:
     case FieldType::AutoIncrement:
         if (allZero)
@@ -336,7 +336,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
     for (std::size_t i = 0; i < n; ++i) {
         checkWritableField(table.fields[i], i);
         recordSize += static_cast<std::size_t>(table.fields[i].size);
-        nameBytes += utf8ToWindows1252(table.fields[i].name).size() + 1;
+        nameBytes += app::utf8ToWindows1252(table.fields[i].name).size() + 1;
     }
     const std::size_t blockSize = static_cast<std::size_t>(blockKiB) * 1024;
     if (recordSize + kBlockHeader > blockSize)
@@ -400,15 +400,15 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
     for (const auto &f : table.fields) {
         put32le(db, pos, static_cast<std::uint32_t>(nameAt));
         pos += 4;
-        nameAt += utf8ToWindows1252(f.name).size() + 1;
+        nameAt += app::utf8ToWindows1252(f.name).size() + 1;
     }
-    std::string storedTableName = utf8ToWindows1252(tableName);
+    std::string storedTableName = app::utf8ToWindows1252(tableName);
     storedTableName =
         storedTableName.substr(0, std::min(storedTableName.find('\0'), kTableNameSizeV7 - 1));
     std::copy(storedTableName.begin(), storedTableName.end(), db.begin() + static_cast<long>(pos));
     pos += kTableNameSizeV7;
     for (const auto &f : table.fields) {
-        const std::string name = utf8ToWindows1252(f.name);
+        const std::string name = app::utf8ToWindows1252(f.name);
         std::copy(name.begin(), name.end(), db.begin() + static_cast<long>(pos));
         pos += name.size() + 1;
     }
@@ -587,9 +587,9 @@ Result<Table> decodeTable(std::string_view db, std::optional<std::string_view> m
 
 int Table::fieldIndex(std::string_view name) const {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (equalsIgnoreCase(fields[i].name, name))
+        if (app::equalsIgnoreCase(fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 
 struct EncodedTable {
     std::string db;
@@ -47,4 +47,4 @@ Result<std::size_t> announcedTableSize(std::string_view prefix);
 // its record, else at least the header chunk. Fails as decodeTable does for the .DB file.
 Result<std::uint64_t> blobFileExtent(std::string_view db);
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

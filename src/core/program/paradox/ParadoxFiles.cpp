@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ std::optional<fs::path> findBlobFile(const fs::path &tablePath) {
     const fs::path folder = folderOf(tablePath);
     const std::string wanted = expected.filename().string();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (equalsIgnoreCase(it->path().filename().string(), wanted) && it->is_regular_file(ec))
+        if (app::equalsIgnoreCase(it->path().filename().string(), wanted) && it->is_regular_file(ec))
             return it->path();
     }
     return std::nullopt;
@@ -71,7 +71,7 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
     std::error_code ec;
     const std::uint64_t dbSize = fs::file_size(dbFile, ec);
     const auto prefix =
-        ec ? Result<std::string>(Error{}) : readFilePrefix(dbFile, kTableSizePrefix);
+        ec ? Result<std::string>(Error{}) : app::readFilePrefix(dbFile, kTableSizePrefix);
     if (!prefix)
         return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
                      tableName + ": the table file cannot be read"};
@@ -84,7 +84,7 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
     if (farLargerThanAnnounced(dbSize, *announced))
         return Error{ErrorKind::Damaged, tableName,
                      tableName + ": " + sizeRefusal(dbSize, *announced, "its header announces")};
-    const auto db = readFilePrefix(dbFile, *announced);
+    const auto db = app::readFilePrefix(dbFile, *announced);
     if (!db)
         return Error{ErrorKind::Io, tableName, tableName + ": the table file cannot be read"};
     const auto extent = blobFileExtent(*db);
@@ -102,7 +102,7 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
                          blobName + ": " +
                              sizeRefusal(mbSize, *extent, "the table's records point into")};
         if (!ec)
-            if (auto read = readFilePrefix(*blobPath, static_cast<std::size_t>(*extent)))
+            if (auto read = app::readFilePrefix(*blobPath, static_cast<std::size_t>(*extent)))
                 mb = std::move(read).value();
         if (!mb)
             return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, blobName,
@@ -130,10 +130,10 @@ void finishInterruptedSave(const fs::path &tablePath, const fs::path &dbTarget,
     std::error_code ec;
     for (auto it = fs::directory_iterator(folderOf(dbTarget), ec);
          !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const auto tag = tempTagOf(it->path(), dbTarget);
+        const auto tag = app::tempTagOf(it->path(), dbTarget);
         std::error_code fileError;
         if (!tag || !it->is_regular_file(fileError) ||
-            fs::exists(siblingTempPath(mbTarget, *tag), fileError))
+            fs::exists(app::siblingTempPath(mbTarget, *tag), fileError))
             continue;
         candidates.push_back({it->path(), fs::last_write_time(it->path(), fileError)});
     }
@@ -168,22 +168,22 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
                      "cannot save " + tablePath.string() + ": " + encodedTable.error().message};
     const EncodedTable &encoded = *encodedTable;
     // Links are written through, as for every file of user data.
-    const fs::path dbTarget = resolveLinks(tablePath);
-    const fs::path mbTarget = resolveLinks(blobFilePath(tablePath));
-    const FileUpdateLock lock(dbTarget);
+    const fs::path dbTarget = app::resolveLinks(tablePath);
+    const fs::path mbTarget = app::resolveLinks(blobFilePath(tablePath));
+    const app::FileUpdateLock lock(dbTarget);
     if (!lock.held())
         return Error{writeFailureKind(dbTarget), tablePath.string(), lock.error() ? lock.error()->message : std::string()};
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
-    removeStrayTempFiles(dbTarget);
-    removeStrayTempFiles(mbTarget);
+    app::removeStrayTempFiles(dbTarget);
+    app::removeStrayTempFiles(mbTarget);
 
     // Both new files are complete and on the storage device before the first rename, so that
     // from then on the table can always be finished from its temporary file.
-    const std::string tag = newTempTag();
-    const fs::path dbTemp = siblingTempPath(dbTarget, tag);
-    const fs::path mbTemp = siblingTempPath(mbTarget, tag);
+    const std::string tag = app::newTempTag();
+    const fs::path dbTemp = app::siblingTempPath(dbTarget, tag);
+    const fs::path mbTemp = app::siblingTempPath(mbTarget, tag);
     Result<void> written = platform::writeNewFileFlushed(mbTemp, encoded.mb);
     if (written)
         written = platform::writeNewFileFlushed(dbTemp, encoded.db);
@@ -227,10 +227,10 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
 Result<Table> readTableFiles(const fs::path &tablePath) {
     // The update lock keeps a save of another process from changing the pair while it is read.
     // Without it (a folder that cannot be written) the pair is read as it stands.
-    const fs::path dbTarget = resolveLinks(tablePath);
-    const FileUpdateLock lock(dbTarget);
+    const fs::path dbTarget = app::resolveLinks(tablePath);
+    const app::FileUpdateLock lock(dbTarget);
     if (lock.held())
-        finishInterruptedSave(tablePath, dbTarget, resolveLinks(blobFilePath(tablePath)));
+        finishInterruptedSave(tablePath, dbTarget, app::resolveLinks(blobFilePath(tablePath)));
     std::error_code ec;
     if (!fs::exists(tablePath, ec))
         return Error{ErrorKind::NotFound, tablePath.string(),
@@ -238,4 +238,4 @@ Result<Table> readTableFiles(const fs::path &tablePath) {
     return readPair(tablePath, tablePath);
 }
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 
 // The BLOB file that belongs to a table: same name, extension ".MB" (".mb" when the table's
 // own extension is the lower-case ".db").
@@ -39,4 +39,4 @@ Result<Table> readTableFiles(const std::filesystem::path &tablePath);
 // there as a crash would.
 void setBetweenRenamesHookForTests(std::function<void()> hook);
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

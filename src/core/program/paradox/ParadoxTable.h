@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace halvane::paradox {
+namespace halvane::program::paradox {
 
 enum class FieldType : std::uint8_t {
     Alpha = 0x01,
@@ -74,4 +74,4 @@ struct Table {
     int fieldIndex(std::string_view name) const;
 };
 
-} // namespace halvane::paradox
+} // namespace halvane::program::paradox

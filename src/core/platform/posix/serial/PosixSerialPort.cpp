@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace halvane::link {
+namespace halvane::platform {
 
 std::string owningGroupOf(const std::string &path) {
     struct stat st {};
@@ -138,8 +138,8 @@ std::size_t PosixSerialPort::bytesWaiting() {
     return static_cast<std::size_t>(count);
 }
 
-Bytes PosixSerialPort::read(std::size_t n) {
-    Bytes out;
+link::Bytes PosixSerialPort::read(std::size_t n) {
+    link::Bytes out;
     if (fd_ < 0 || n == 0)
         return out;
     out.resize(n);
@@ -217,8 +217,8 @@ void PosixSerialPort::close() {
     }
 }
 
-SerialPortFactory PosixSerialPort::factory(Clock &clock) {
+link::SerialPortFactory PosixSerialPort::factory(app::Clock &clock) {
     return [&clock] { return std::make_unique<PosixSerialPort>(clock); };
 }
 
-} // namespace halvane::link
+}  // namespace halvane::platform
