@@ -99,9 +99,9 @@ class Lines {
 void BM_DetectEightPseudoTerminals(benchmark::State &state) {
     Lines lines(8, 5);
     const auto candidates = lines.candidates();
-    SystemClock clock;
+    app::SystemClock clock;
     for (auto _ : state) {
-        PortDetector detector(clock, PosixSerialPort::factory(clock),
+        PortDetector detector(clock, halvane::platform::PosixSerialPort::factory(clock),
                               std::make_shared<PortCache>());
         const DetectionResult r = detector.DetectSignPort(candidates, kSign);
         if (r.outcome != DetectionResult::Outcome::Answered || r.chosen->path != candidates[5].path)

@@ -29,13 +29,13 @@ class EditorFolder {
         fs::create_directories(path_);
         std::ofstream(path_ / "tiaoping.ini", std::ios::binary)
             << "[system]\r\nAniTotal=15\r\nSpeAniTotal=2\r\n";
-        context_ = std::make_unique<AppContext>(path_, clock_);
-        renderer_ = std::make_unique<VariantTextRenderer>(path_);
+        context_ = std::make_unique<services::AppContext>(path_, clock_);
+        renderer_ = std::make_unique<program::VariantTextRenderer>(path_);
         renderer_->setRestrictedFamilyInUse(true);
-        editor_ = std::make_unique<ProgramEditor>(*context_, *renderer_);
+        editor_ = std::make_unique<animations::ProgramEditor>(*context_, *renderer_);
         editor_->setSignTypeId(1);
-        editor_->selectProgram(kNormalProgram);
-        editor_->createRow(TLedProgram::mbtext);
+        editor_->selectProgram(program::kNormalProgram);
+        editor_->createRow(halvane::program::TLedProgram::mbtext);
         editor_->setTextSizeEntry(textSizeEntry);
     }
     ~EditorFolder() {
@@ -45,14 +45,14 @@ class EditorFolder {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
-    ProgramEditor &editor() { return *editor_; }
+    halvane::animations::ProgramEditor &editor() { return *editor_; }
 
   private:
     fs::path path_;
-    VirtualClock clock_;
-    std::unique_ptr<AppContext> context_;
-    std::unique_ptr<VariantTextRenderer> renderer_;
-    std::unique_ptr<ProgramEditor> editor_;
+    halvane::app::VirtualClock clock_;
+    std::unique_ptr<services::AppContext> context_;
+    std::unique_ptr<program::VariantTextRenderer> renderer_;
+    std::unique_ptr<animations::ProgramEditor> editor_;
 };
 
 std::string textOfLength(std::size_t length) {

@@ -13,8 +13,8 @@ namespace {
 using namespace halvane;
 namespace fs = std::filesystem;
 
-std::vector<ProjectRecord> fullProgram() {
-    std::vector<ProjectRecord> rows(44);
+std::vector<program::ProjectRecord> fullProgram() {
+    std::vector<program::ProjectRecord> rows(44);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto &r = rows[i];
         r.index = std::to_string(i);
@@ -27,7 +27,7 @@ std::vector<ProjectRecord> fullProgram() {
         r.date_time = std::string(28, '0');
         r.dates = r.datee = "NO";
         // Variant bitmaps of a 6-screen text row: 16-pixel rows (~1.2 KB), HD 24-pixel (~2.7 KB).
-        for (std::size_t p = 0; p < kProjectPictureCount; ++p)
+        for (std::size_t p = 0; p < program::kProjectPictureCount; ++p)
             r.pictures[p].assign(p >= 4 && p <= 7 ? 2700 : 1200, 'B');
     }
     return rows;
@@ -43,15 +43,15 @@ void BM_WriteProjectTable44Rows(benchmark::State &state) {
     const auto rows = fullProgram();
     const fs::path path = benchFolder() / "full.db";
     for (auto _ : state)
-        benchmark::DoNotOptimize(writeProjectTable(path, rows));
+        benchmark::DoNotOptimize(program::writeProjectTable(path, rows));
 }
 BENCHMARK(BM_WriteProjectTable44Rows)->Unit(benchmark::kMillisecond);
 
 void BM_ReadProjectTable44Rows(benchmark::State &state) {
     const fs::path path = benchFolder() / "full-read.db";
-    (void)writeProjectTable(path, fullProgram());
+    (void)program::writeProjectTable(path, fullProgram());
     for (auto _ : state)
-        benchmark::DoNotOptimize(readProjectTable(path));
+        benchmark::DoNotOptimize(program::readProjectTable(path));
 }
 BENCHMARK(BM_ReadProjectTable44Rows)->Unit(benchmark::kMillisecond);
 
@@ -59,10 +59,10 @@ void BM_RecordNormalProgramEntry(benchmark::State &state) {
     const fs::path folder = benchFolder() / "history";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    VirtualClock clock;
-    auto store = HistoryStore::open(folder, clock);
-    HistoryEntryInput in;
-    in.type = HistoryEntryType::NormalProgram;
+    app::VirtualClock clock;
+    auto store = halvane::program::HistoryStore::open(folder, clock);
+    program::HistoryEntryInput in;
+    in.type = halvane::program::HistoryEntryType::NormalProgram;
     in.name = "Programme";
     in.signs = {"LD010-0001", "HD020-0002"};
     in.program = fullProgram();

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 fs::path largeSettingsFolder(std::int64_t megabytes) {
     const fs::path folder =
         fs::temp_directory_path() / ("halvane-bench-settings-" + std::to_string(megabytes));
-    const fs::path file = folder / Settings::kFileName;
+    const fs::path file = folder / halvane::app::Settings::kFileName;
     std::error_code ec;
     const auto wanted = static_cast<std::uintmax_t>(megabytes) << 20;
     if (!fs::exists(file, ec) || fs::file_size(file, ec) < wanted) {
@@ -40,7 +40,7 @@ fs::path largeSettingsFolder(std::int64_t megabytes) {
     return folder;
 }
 
-void readManyValues(const Settings &settings) {
+void readManyValues(const halvane::app::Settings &settings) {
     for (int i = 0; i < 25; ++i) {
         benchmark::DoNotOptimize(settings.commPort());
         benchmark::DoNotOptimize(settings.caption());
@@ -51,7 +51,7 @@ void readManyValues(const Settings &settings) {
 
 // 100 values read through one Settings that has read the file before.
 void BM_ReadManyValuesFromLargeSettings(benchmark::State &state) {
-    const Settings settings(largeSettingsFolder(state.range(0)));
+    const halvane::app::Settings settings(largeSettingsFolder(state.range(0)));
     readManyValues(settings);
     for (auto _ : state)
         readManyValues(settings);
@@ -67,7 +67,7 @@ BENCHMARK(BM_ReadManyValuesFromLargeSettings)
 void BM_FreshSettingsReadManyValues(benchmark::State &state) {
     const fs::path folder = largeSettingsFolder(state.range(0));
     for (auto _ : state) {
-        const Settings settings(folder);
+        const halvane::app::Settings settings(folder);
         readManyValues(settings);
     }
     state.SetLabel(std::to_string(state.range(0)) + " MB");

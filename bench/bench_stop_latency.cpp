@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 5 ? std::stoi(argv[5]) : 50;
     const int jobMs = argc > 6 ? std::stoi(argv[6]) : 8000;
-    SystemClock clock;
-    AppContext context(argv[1], clock);
+    app::SystemClock clock;
+    services::AppContext context(argv[1], clock);
     services::SendRequest request;
     request.project = argv[3];
     request.signs = std::vector<std::string>{argv[4]};

@@ -61,13 +61,13 @@ int main(int argc, char **argv) {
     QTemporaryDir work;
     const std::filesystem::path home = std::filesystem::path(work.path().toStdString()) / "home";
     if (const auto seeded =
-            seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
+            app::seedProgramFolder(home, std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
         !seeded) {
         std::cerr << seeded.error().message << "\n";
         return 1;
     }
     const std::string sign = "LD010-0001";
-    (void)DeviceProfiles(home).add(sign);
+    (void)app::DeviceProfiles(home).add(sign);
     const QString link = work.filePath(QStringLiteral("sign"));
     QProcess sim;
     QStringList simArguments{QStringLiteral("--link"), link, QStringLiteral("--sign"),
@@ -78,8 +78,8 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 100 && !QFile::exists(link); ++i)
         QThread::msleep(50);
 
-    SystemClock clock;
-    AppContext context(home, clock);
+    app::SystemClock clock;
+    services::AppContext context(home, clock);
     (void)context.settings.set("system", "portpath", link.toStdString());
     gui::GuiContext gui(context);
     gui.loadLanguage();

@@ -18,14 +18,14 @@
 namespace halvane::cli {
 
 // The program's own main() opens the folder named by --home the same way.
-AppContext &CliGlobals::context() {
+services::AppContext &CliGlobals::context() {
     if (!context_) {
-        const auto opened = openProgramFolder(home, currentExecutableFolder(argv0.c_str()));
+        const auto opened = app::openProgramFolder(home, app::currentExecutableFolder(argv0.c_str()));
         if (!opened)
             throw CommandFailed(opened.error().message);
-        const ProgramFolder &folder = *opened;
-        clock_ = std::make_unique<SystemClock>();
-        context_ = std::make_unique<AppContext>(folder.path, *clock_);
+        const app::ProgramFolder &folder = *opened;
+        clock_ = std::make_unique<app::SystemClock>();
+        context_ = std::make_unique<services::AppContext>(folder.path, *clock_);
     }
     return *context_;
 }

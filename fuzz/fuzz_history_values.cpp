@@ -35,7 +35,7 @@ const Folders &folders() {
         Folders made;
         const fs::path root =
             fs::temp_directory_path() / ("halvane-fuzz-history-" + std::to_string(::getpid()));
-        made.home = openProgramFolder(root / "home", {}).value().path;
+        made.home = halvane::app::openProgramFolder(root / "home", {}).value().path;
         made.settings = root / "tiaoping.ini";
         fs::copy_file(made.home / "tiaoping.ini", made.settings,
                       fs::copy_options::overwrite_existing);
@@ -153,7 +153,7 @@ void writeRows(const fs::path &file, FuzzedDataProvider &input) {
 
 // What the history window does with a replayed entry: the brightness into section bright, the
 // schedules through their dialogs.
-void apply(AppContext &context, const HistoryListEntry &entry, const HistoryReplay &replay) {
+void apply(services::AppContext &context, const halvane::program::HistoryListEntry &entry, const halvane::program::HistoryReplay &replay) {
     const bool special = entry.ID == "5";
     if (entry.ID == "1" || entry.ID == "4" || special) {
         (void)context.settings.setInt("bright", special ? "Sbright" : "bright",
@@ -162,16 +162,16 @@ void apply(AppContext &context, const HistoryListEntry &entry, const HistoryRepl
                                       replay.record.BrightAuto);
     }
     if (entry.ID == "2" || entry.ID == "4")
-        (void)OpeningHoursDialogModel(context).writeini(replay.record.NormalPeriod.time1);
+        (void)schedule::OpeningHoursDialogModel(context).writeini(replay.record.NormalPeriod.time1);
     if (special)
-        (void)SpecialPeriodsDialogModel(context).writeini(replay.record.SpecilPeriod);
+        (void)schedule::SpecialPeriodsDialogModel(context).writeini(replay.record.SpecilPeriod);
     context.SysopenHistory = replay.record;
     if (!replay.programTable.empty())
-        (void)readProjectTable(replay.programTable);
+        (void)halvane::program::readProjectTable(replay.programTable);
     // What "history show" prints of the clock must read back as the same time.
-    LocalTime again;
+    app::LocalTime again;
     if (replay.ok() && (entry.ID == "0" || entry.ID == "4" || entry.ID == "5") &&
-        !parseHistoryTime(formatHistoryTime(replay.record.TimeofLed), again))
+        !program::parseHistoryTime(halvane::program::formatHistoryTime(replay.record.TimeofLed), again))
         __builtin_trap();
 }
 
@@ -180,26 +180,26 @@ void apply(AppContext &context, const HistoryListEntry &entry, const HistoryRepl
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const Folders &f = folders();
     std::error_code ec;
-    fs::remove(f.home / kHistoryFileName, ec);
+    fs::remove(f.home / halvane::program::kHistoryFileName, ec);
     fs::copy_file(f.settings, f.home / "tiaoping.ini", fs::copy_options::overwrite_existing, ec);
 
-    VirtualClock clock;
+    halvane::app::VirtualClock clock;
     {
         // The application creates the database and its tables.
-        auto created = HistoryStore::open(f.home, clock);
+        auto created = halvane::program::HistoryStore::open(f.home, clock);
         if (!created.ok())
             __builtin_trap();
     }
     FuzzedDataProvider input(data, size);
-    writeRows(f.home / kHistoryFileName, input);
+    writeRows(f.home / halvane::program::kHistoryFileName, input);
 
-    auto opened = HistoryStore::open(f.home, clock, HistoryOpenOptions{true, 0});
+    auto opened = halvane::program::HistoryStore::open(f.home, clock, program::HistoryOpenOptions{true, 0});
     if (!opened.ok())
         return 0;
-    HistoryStore &store = **opened;
-    AppContext context(f.home, clock);
+    halvane::program::HistoryStore &store = **opened;
+    halvane::services::AppContext context(f.home, clock);
     const auto list = store.ShowAllList();
-    for (const HistoryListEntry &entry : list.valueOr({})) {
+    for (const halvane::program::HistoryListEntry &entry : list.valueOr({})) {
         apply(context, entry, store.GetdateFromAccess(entry.Bianhao, entry.ID));
         (void)store.GetBright(entry.Bianhao);
         (void)store.GetBright2(entry.Bianhao);
@@ -209,7 +209,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)store.GettimeField(entry.Bianhao);
         (void)store.GetProgram(entry.Bianhao);
     }
-    const auto restored = store.restoreCurrentPrograms(HistoryRestore::BothPrograms);
+    const auto restored = store.restoreCurrentPrograms(halvane::program::HistoryRestore::BothPrograms);
     (void)restored;
     return 0;
 }

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    (void)halvane::app::parseAnimationNumberList(text);
+    (void)halvane::animations::parseAnimationNumberList(text);
     if (auto bytes = halvane::program::dateTimeFromHex(text)) {
         if (halvane::program::dateTimeToHex(*bytes).size() != 28)
             __builtin_trap();

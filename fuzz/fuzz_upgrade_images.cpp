@@ -41,7 +41,7 @@ const Folders &folders() {
         Folders made;
         made.root =
             fs::temp_directory_path() / ("halvane-fuzz-upgrade-" + std::to_string(::getpid()));
-        made.pristine = openProgramFolder(made.root / "pristine", {}).value().path;
+        made.pristine = halvane::app::openProgramFolder(made.root / "pristine", {}).value().path;
         made.home = made.root / "home";
         return made;
     }();
@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const fs::path packageFile = f.root / "Fuzz.cross";
     package.writeTo(packageFile);
 
-    VirtualClock clock;
-    AppContext context(f.home, clock);
+    halvane::app::VirtualClock clock;
+    halvane::services::AppContext context(f.home, clock);
     SignStandIn sign(signVersion);
     UpgradeObserver observer;
     SignUpgrade upgrade({context.programFolder, context.settings, clock}, sign, observer, 1);
