@@ -587,7 +587,7 @@ std::string shown(const std::string& out, const std::string& key) {
 // Each entry says what was really sent: the program copy holds the schedule and the
 // synchronisation of the send, Master is the synchronisation as sent, sends of the special
 // program's brightness or periods are told apart and replay into the special program, and
-// every entry has its designed name.
+// every entry is named by its kind.
 TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
     constexpr const char* kLd2 = "LD010-0002";
     TempDir dir;

@@ -92,11 +92,9 @@ class SignTransport {
     // line is talking about something else: purge, close the port and fail at once. Otherwise
     // the first batch of bytes is read and only its first byte counts.
     //
-    // The original program also ran a 50 ms acknowledgement timer beside this wait, so a
-    // single-threaded window stayed responsive and could consume an 0xAA on its own; the flag
-    // it set then made the wait succeed after its full 5000 ms. On the worker thread nothing
-    // needs keeping alive, and the timer could never change the outcome the first byte gives
-    // here, only delay it, so its effect is folded into this wait.
+    // No separate acknowledgement timer runs beside this wait: on the worker thread nothing
+    // needs keeping alive, and such a timer could never change the outcome the first byte
+    // gives here, only delay it until the full 5000 ms.
     bool WaitAck(std::uint8_t expected);
 
     // Waits for an escaped answer of exactly length bytes (19, or 20 for the version query)

@@ -55,7 +55,7 @@ struct RecordedEntry {
 inline constexpr const char *kHistoryFileName = "history.db";
 inline constexpr const char *kHistoryTempFolder = "temp";
 
-// What the send flow records (Algorithm of recording an entry). Which parts are stored depends
+// What the send flow records for each entry. Which parts are stored depends
 // on the type: 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4 NormalTimePeriod,
 // Bright, Sn, SYNtime, Program + the program copy; 5 SpecialTimePeriod, Bright2, Sn, SYNtime,
 // Program + the program copy.

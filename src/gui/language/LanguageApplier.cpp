@@ -57,16 +57,16 @@ void LanguageApplier::addWindow(QWidget *window) {
 }
 
 QList<QWidget *> LanguageApplier::windows() const {
-    QList<QWidget *> designed, others;
+    QList<QWidget *> ordered, others;
     for (const QPointer<QWidget> &window : windows_)
         if (window)
-            (translatedWindowOrder().contains(window->objectName()) ? designed : others)
+            (translatedWindowOrder().contains(window->objectName()) ? ordered : others)
                 << window.data();
-    std::stable_sort(designed.begin(), designed.end(), [](QWidget *a, QWidget *b) {
+    std::stable_sort(ordered.begin(), ordered.end(), [](QWidget *a, QWidget *b) {
         return translatedWindowOrder().indexOf(a->objectName()) <
                translatedWindowOrder().indexOf(b->objectName());
     });
-    return designed + others;
+    return ordered + others;
 }
 
 QWidget *LanguageApplier::mainWindow() const {

@@ -220,7 +220,7 @@ i18n::ControlKind controlKindOf(const QObject *object) {
     if (qobject_cast<const QPushButton *>(object))
         return i18n::ControlKind::Button;
     if (auto *tool = qobject_cast<const QToolButton *>(object)) {
-        // A tool button that shows a text is a button with a caption (the designed buttons
+        // A tool button that shows a text is a button with a caption (the caption buttons
         // such as "B", "A" or "Supprimer" built as tool buttons); one showing only a picture
         // has only its hint.
         const bool showsText =

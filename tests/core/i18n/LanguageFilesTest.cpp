@@ -17,13 +17,13 @@ TEST(ListLanguages, ListsIniFilesSortedWithoutTarvelin) {
                              "FRANCAIS.INI", "readme.txt", "TARVELIN.ini"})
         dir.write(name, "[Message]\n");
     std::filesystem::create_directories(dir / "sub.ini");
-    // Only the two designed spellings are excluded; any other spelling is a language.
+    // Only the two spellings of the hidden language are excluded; any other is a language.
     EXPECT_EQ(ListLanguages(dir.path()),
               (std::vector<std::string>{"ENGLISH", "FRANCAIS", "NEDERLANDS", "TARVELIN"}));
     EXPECT_TRUE(ListLanguages(dir / "missing").empty());
 }
 
-TEST(ListLanguages, InstalledLanguagesAreTheFourDesignedOnes) {
+TEST(ListLanguages, InstalledLanguagesAreFrenchEnglishDutchAndItalian) {
     EXPECT_EQ(ListLanguages(std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language"),
               (std::vector<std::string>{"ENGLISH", "FRANCAIS", "ITALIANO", "NEDERLANDS"}));
 }
@@ -171,7 +171,7 @@ TEST(MessageTexts, InstalledFilesHoldEveryKnownKey) {
     }
 }
 
-TEST(TranslationKeys, HaveTheDesignedForms) {
+TEST(TranslationKeys, AreWindowControlAndPropertyJoinedByDots) {
     EXPECT_EQ(windowCaptionKey("timeForm"), "timeForm.Caption");
     EXPECT_EQ(controlCaptionKey("tpform", "Button9"), "tpform.Button9.Caption");
     EXPECT_EQ(controlHintKey("tpform", "Button9"), "tpform.Button9.Hint");
@@ -189,7 +189,7 @@ WindowTexts sampleWindow() {
     return w;
 }
 
-TEST(WindowTexts, TranslatesOnlyKeysThatExistInTheirDesignedForm) {
+TEST(WindowTexts, TranslatesOnlyKeysWrittenInTheirExactForm) {
     TempDir dir;
     dir.write("EN.ini", "[Translations]\nFDTsel.Caption=Dates EN\n"
                         "FDTsel.rg1Items.0=one\nFDTsel.rg1.Items.1=wrong form\n"

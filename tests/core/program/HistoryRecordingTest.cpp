@@ -15,7 +15,7 @@ i18n::MessageTexts programNames(const std::string &normal, const std::string &sp
     return texts;
 }
 
-TEST(HistoryRecording, EntriesAreNamedWithTheDesignedTexts) {
+TEST(HistoryRecording, EntriesAreNamedByTheirKindInTheUserLanguage) {
     TempDir dir;
     const i18n::LanguageFile builtIn; // no language file: the built-in captions
     const i18n::LanguageFile translated = i18n::LanguageFile::loadPath(

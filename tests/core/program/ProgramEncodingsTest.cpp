@@ -9,7 +9,7 @@
 namespace halvane::program {
 namespace {
 
-TEST(KindCodes, ChooserPositionsGiveTheDesignedCodes) {
+TEST(KindCodes, ChooserPositionsGiveTheStoredKindCodes) {
     struct Case {
         int position;
         int animation;

@@ -64,7 +64,7 @@ std::vector<ProjectRecord> sampleRows(int n) {
     return rows;
 }
 
-TEST(ProjectTable, HasTheDesignedFieldsInOrder) {
+TEST(ProjectTable, HasItsThirtySixFieldsInFileOrder) {
     const auto &f = projectTableFields();
     ASSERT_EQ(f.size(), 36u);
     const std::vector<std::string> names = {

@@ -338,7 +338,7 @@ class LanguageApplierTest : public QObject {
         QCOMPARE(w.ok->font().pointSizeF(), usual);
     }
 
-    void ctrlZeroInAnyWindowWritesTheTemplateWithTheDesignedKeyForms() {
+    void ctrlZeroInAnyWindowWritesTheTemplateWithWindowControlPropertyKeys() {
         dir->write("example.ini", "[Translations]\ntpform.Label1.Caption=old\nkeep.me=1\n");
         messages->setText("Sending", "Envoi en cours");
         TemplateShortcut shortcut(*applier);
