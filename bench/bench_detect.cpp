@@ -23,7 +23,7 @@ namespace {
 using namespace halvane;
 using namespace halvane::link;
 
-constexpr const char *kSign = "12345-6789";
+constexpr const char* kSign = "12345-6789";
 
 struct Pty {
     int master = -1;
@@ -51,12 +51,12 @@ class Lines {
     ~Lines() {
         stop_ = true;
         thread_.join();
-        for (const Pty &p : ptys_)
+        for (const Pty& p : ptys_)
             ::close(p.master);
     }
     std::vector<DetectionCandidate> candidates() const {
         std::vector<DetectionCandidate> out;
-        for (const Pty &p : ptys_)
+        for (const Pty& p : ptys_)
             out.push_back({p.device, p.device});
         return out;
     }
@@ -65,7 +65,7 @@ class Lines {
     void serve() {
         EscapedFrameSplitter splitter;
         std::vector<pollfd> fds;
-        for (const Pty &p : ptys_)
+        for (const Pty& p : ptys_)
             fds.push_back({p.master, POLLIN, 0});
         std::uint8_t buffer[512];
         while (!stop_) {
@@ -96,7 +96,7 @@ class Lines {
     std::thread thread_;
 };
 
-void BM_DetectEightPseudoTerminals(benchmark::State &state) {
+void BM_DetectEightPseudoTerminals(benchmark::State& state) {
     Lines lines(8, 5);
     const auto candidates = lines.candidates();
     app::SystemClock clock;

@@ -3,10 +3,10 @@
 // signs in use are of a restricted family (720 px limit).
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/services/AppContext.h"
-#include "core/app/Clock.h"
 #include "core/animations/ProgramEditor.h"
+#include "core/app/Clock.h"
 #include "core/program/VariantTextRenderer.h"
+#include "core/services/AppContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ class EditorFolder {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
-    halvane::animations::ProgramEditor &editor() { return *editor_; }
+    halvane::animations::ProgramEditor& editor() { return *editor_; }
 
   private:
     fs::path path_;
@@ -63,7 +63,7 @@ std::string textOfLength(std::size_t length) {
     return text;
 }
 
-void enterText(benchmark::State &state, int textSizeEntry, const std::string &text) {
+void enterText(benchmark::State& state, int textSizeEntry, const std::string& text) {
     EditorFolder folder(textSizeEntry);
     for (auto _ : state) {
         folder.editor().setText(text);
@@ -72,7 +72,7 @@ void enterText(benchmark::State &state, int textSizeEntry, const std::string &te
 }
 
 // Words in the medium size; the argument is the length of the text in characters.
-void BM_EditorLongText(benchmark::State &state) {
+void BM_EditorLongText(benchmark::State& state) {
     enterText(state, 1, textOfLength(static_cast<std::size_t>(state.range(0))));
 }
 BENCHMARK(BM_EditorLongText)
@@ -83,7 +83,7 @@ BENCHMARK(BM_EditorLongText)
     ->Unit(benchmark::kMillisecond);
 
 // A full text field of wide letters in the large size: about three quarters of it must go.
-void BM_EditorWideText(benchmark::State &state) {
+void BM_EditorWideText(benchmark::State& state) {
     enterText(state, 2, std::string(200, 'W'));
 }
 BENCHMARK(BM_EditorWideText)->Unit(benchmark::kMillisecond);

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 std::vector<program::ProjectRecord> fullProgram() {
     std::vector<program::ProjectRecord> rows(44);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto &r = rows[i];
+        auto& r = rows[i];
         r.index = std::to_string(i);
         r.caption = "Texte " + std::to_string(i);
         r.text = "Pharmacie de garde ouverte 24h/24";
@@ -39,7 +39,7 @@ fs::path benchFolder() {
     return folder;
 }
 
-void BM_WriteProjectTable44Rows(benchmark::State &state) {
+void BM_WriteProjectTable44Rows(benchmark::State& state) {
     const auto rows = fullProgram();
     const fs::path path = benchFolder() / "full.db";
     for (auto _ : state)
@@ -47,7 +47,7 @@ void BM_WriteProjectTable44Rows(benchmark::State &state) {
 }
 BENCHMARK(BM_WriteProjectTable44Rows)->Unit(benchmark::kMillisecond);
 
-void BM_ReadProjectTable44Rows(benchmark::State &state) {
+void BM_ReadProjectTable44Rows(benchmark::State& state) {
     const fs::path path = benchFolder() / "full-read.db";
     (void)program::writeProjectTable(path, fullProgram());
     for (auto _ : state)
@@ -55,7 +55,7 @@ void BM_ReadProjectTable44Rows(benchmark::State &state) {
 }
 BENCHMARK(BM_ReadProjectTable44Rows)->Unit(benchmark::kMillisecond);
 
-void BM_RecordNormalProgramEntry(benchmark::State &state) {
+void BM_RecordNormalProgramEntry(benchmark::State& state) {
     const fs::path folder = benchFolder() / "history";
     fs::remove_all(folder);
     fs::create_directories(folder);

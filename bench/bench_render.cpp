@@ -16,7 +16,7 @@ namespace {
 
 using namespace halvane::render;
 
-TrueTypeRenderer &renderer() {
+TrueTypeRenderer& renderer() {
     static const std::unique_ptr<TrueTypeRenderer> instance =
         TrueTypeRenderer::open(locateLiberationSans().value()).value();
     return *instance;
@@ -34,7 +34,7 @@ std::string textFillingLimit(TextSizeClass size) {
     }
 }
 
-void tenVariantPass(benchmark::State &state, TextSizeClass size) {
+void tenVariantPass(benchmark::State& state, TextSizeClass size) {
     TrueTypeRowInput input{textFillingLimit(size), size, {}, false};
     for (auto _ : state) {
         TrueTypeRowRendering row = renderTrueTypeRow(renderer(), input);
@@ -42,24 +42,24 @@ void tenVariantPass(benchmark::State &state, TextSizeClass size) {
     }
 }
 
-void BM_TenVariantsAtLimit(benchmark::State &state) {
+void BM_TenVariantsAtLimit(benchmark::State& state) {
     tenVariantPass(state, static_cast<TextSizeClass>(state.range(0)));
 }
 BENCHMARK(BM_TenVariantsAtLimit)->Arg(9)->Arg(12)->Arg(16)->Arg(17)->Unit(benchmark::kMillisecond);
 
 // The same pass including the 4-bit BMP encoding of the ten files (the write itself is I/O).
-void BM_TenVariantsAtLimitEncoded(benchmark::State &state) {
+void BM_TenVariantsAtLimitEncoded(benchmark::State& state) {
     TrueTypeRowInput input{
         textFillingLimit(TextSizeClass::Outline), TextSizeClass::Outline, {}, false};
     for (auto _ : state) {
         const TrueTypeRowRendering row = renderTrueTypeRow(renderer(), input);
-        for (const VariantBitmap &v : row.variants)
+        for (const VariantBitmap& v : row.variants)
             benchmark::DoNotOptimize(encodeBmp(v.bitmap, BmpDepth::FourBit16Colour));
     }
 }
 BENCHMARK(BM_TenVariantsAtLimitEncoded)->Unit(benchmark::kMillisecond);
 
-void BM_FiveBySevenPass(benchmark::State &state) {
+void BM_FiveBySevenPass(benchmark::State& state) {
     for (auto _ : state) {
         FiveBySevenRowRendering row = renderFiveBySevenRow("Garde\r\n24h/24");
         benchmark::DoNotOptimize(row);
@@ -67,7 +67,7 @@ void BM_FiveBySevenPass(benchmark::State &state) {
 }
 BENCHMARK(BM_FiveBySevenPass)->Unit(benchmark::kMicrosecond);
 
-void BM_EngineTick(benchmark::State &state) {
+void BM_EngineTick(benchmark::State& state) {
     halvane::app::VirtualClock clock;
     CrossPicture picture;
     PreviewEngine engine(picture, clock);

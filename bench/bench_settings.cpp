@@ -40,7 +40,7 @@ fs::path largeSettingsFolder(std::int64_t megabytes) {
     return folder;
 }
 
-void readManyValues(const halvane::app::Settings &settings) {
+void readManyValues(const halvane::app::Settings& settings) {
     for (int i = 0; i < 25; ++i) {
         benchmark::DoNotOptimize(settings.commPort());
         benchmark::DoNotOptimize(settings.caption());
@@ -50,7 +50,7 @@ void readManyValues(const halvane::app::Settings &settings) {
 }
 
 // 100 values read through one Settings that has read the file before.
-void BM_ReadManyValuesFromLargeSettings(benchmark::State &state) {
+void BM_ReadManyValuesFromLargeSettings(benchmark::State& state) {
     const halvane::app::Settings settings(largeSettingsFolder(state.range(0)));
     readManyValues(settings);
     for (auto _ : state)
@@ -64,7 +64,7 @@ BENCHMARK(BM_ReadManyValuesFromLargeSettings)
     ->Unit(benchmark::kMillisecond);
 
 // A command's worth: a fresh Settings, then 100 values.
-void BM_FreshSettingsReadManyValues(benchmark::State &state) {
+void BM_FreshSettingsReadManyValues(benchmark::State& state) {
     const fs::path folder = largeSettingsFolder(state.range(0));
     for (auto _ : state) {
         const halvane::app::Settings settings(folder);

@@ -25,7 +25,7 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 class EndTime final : public services::LinkJobObserver {
-public:
+  public:
     void jobFinished(const services::JobOutcome& outcome) override {
         stopped = outcome.stopped;
         ended = Steady::now();

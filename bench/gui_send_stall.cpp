@@ -9,9 +9,9 @@
 //
 //   build/bench/gui_send_stall [--instant]     (--instant: the simulator answers at once)
 
-#include "core/services/AppContext.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ProgramFolder.h"
+#include "core/services/AppContext.h"
 #include "gui/GuiContext.h"
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
@@ -39,8 +39,8 @@ using namespace halvane;
 
 namespace {
 
-void click(QWidget &window, const char *name) {
-    auto *button = window.findChild<QAbstractButton *>(QString::fromLatin1(name));
+void click(QWidget& window, const char* name) {
+    auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
     if (!button || !button->isEnabled()) {
         std::cerr << "gui_send_stall: " << name << " is not available\n";
         std::exit(1);
@@ -50,7 +50,7 @@ void click(QWidget &window, const char *name) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -85,20 +85,19 @@ int main(int argc, char **argv) {
     gui.loadLanguage();
     gui::Windows windows;
     gui::createWindows(gui, windows);
-    auto *main = windows.get<gui::Ttpform>(QStringLiteral("Ttpform"));
+    auto* main = windows.get<gui::Ttpform>(QStringLiteral("Ttpform"));
     const QString saveFirst = QString::fromStdString(context.messageTexts.text("Savehint"));
-    main->setQuestionHandler([&](const QString &text, bool) {
-        return saveFirst.isEmpty() || text != saveFirst;
-    });
+    main->setQuestionHandler(
+        [&](const QString& text, bool) { return saveFirst.isEmpty() || text != saveFirst; });
     // The dialogs of a full send, validated as soon as they show.
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
-        QWidget *modal = QApplication::activeModalWidget();
-        const char *ok = qobject_cast<gui::TfrmNewBright *>(modal) ? "Button1"
-                         : qobject_cast<gui::TtimeForm *>(modal)   ? "Button9"
-                                                                   : nullptr;
+        QWidget* modal = QApplication::activeModalWidget();
+        const char* ok = qobject_cast<gui::TfrmNewBright*>(modal) ? "Button1"
+                         : qobject_cast<gui::TtimeForm*>(modal)   ? "Button9"
+                                                                  : nullptr;
         if (ok)
-            if (auto *button = modal->findChild<QPushButton *>(QString::fromLatin1(ok)))
+            if (auto* button = modal->findChild<QPushButton*>(QString::fromLatin1(ok)))
                 button->click();
     });
     dialogs.start(50);
@@ -107,7 +106,7 @@ int main(int argc, char **argv) {
 
     // The program: 15 animations, 26 text rows, a date, a time and a temperature.
     click(*main, "btn11");
-    auto *memo = main->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    auto* memo = main->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
     const QStringList words = {QStringLiteral("Pharmacie"), QStringLiteral("de"),
                                QStringLiteral("garde"),     QStringLiteral("ouverte"),
                                QStringLiteral("jour"),      QStringLiteral("et"),
@@ -118,7 +117,7 @@ int main(int argc, char **argv) {
         memo->setPlainText(words.mid(0, 2 + i % 6).join(QLatin1Char(' ')));
         click(*main, "OK");
     }
-    for (const char *kind : {"btn3", "btn2", "btn4"}) {
+    for (const char* kind : {"btn3", "btn2", "btn4"}) {
         click(*main, kind);
         click(*main, "OK");
     }
@@ -148,7 +147,7 @@ int main(int argc, char **argv) {
     bool success = false;
     QString summary;
     QEventLoop done;
-    QObject::connect(main, &gui::Ttpform::sendFinished, [&](bool ok, const QString &text) {
+    QObject::connect(main, &gui::Ttpform::sendFinished, [&](bool ok, const QString& text) {
         success = ok;
         summary = text;
         done.quit();
@@ -176,7 +175,7 @@ int main(int argc, char **argv) {
     std::sort(stalls.rbegin(), stalls.rend());
     stalls.resize(std::min<std::size_t>(stalls.size(), 5));
     std::printf("longest stalls (ms, at ms after the button):");
-    for (const auto &[delay, when] : stalls)
+    for (const auto& [delay, when] : stalls)
         std::printf(" %lld@%lld", static_cast<long long>(delay), static_cast<long long>(when));
     std::printf("\n");
     if (!success)

@@ -18,12 +18,13 @@
 namespace halvane::cli {
 
 // The program's own main() opens the folder named by --home the same way.
-services::AppContext &CliGlobals::context() {
+services::AppContext& CliGlobals::context() {
     if (!context_) {
-        const auto opened = app::openProgramFolder(home, app::currentExecutableFolder(argv0.c_str()));
+        const auto opened =
+            app::openProgramFolder(home, app::currentExecutableFolder(argv0.c_str()));
         if (!opened)
             throw CommandFailed(opened.error().message);
-        const app::ProgramFolder &folder = *opened;
+        const app::ProgramFolder& folder = *opened;
         clock_ = std::make_unique<app::SystemClock>();
         context_ = std::make_unique<services::AppContext>(folder.path, *clock_);
     }
@@ -36,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path &workFolder() {
+const fs::path& workFolder() {
     static const fs::path folder = [] {
         const fs::path path =
             fs::temp_directory_path() / ("halvane-fuzz-compose-" + std::to_string(::getpid()));
@@ -62,10 +63,10 @@ bool run(std::vector<std::string> arguments) {
     try {
         app.parse(reversed);
         return true;
-    } catch (const CLI::ParseError &) {
-    } catch (const UsageError &) {
-    } catch (const CommandFailed &) {
-    } catch (const std::exception &) {
+    } catch (const CLI::ParseError&) {
+    } catch (const UsageError&) {
+    } catch (const CommandFailed&) {
+    } catch (const std::exception&) {
         // main() reports any other failure as a message and exit status 1.
     }
     return false;
@@ -73,14 +74,14 @@ bool run(std::vector<std::string> arguments) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1)
         return 0;
     const fs::path script = workFolder() / "script.json";
     const fs::path table = workFolder() / "out.db";
     {
         std::ofstream out(script, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(data + 1), static_cast<std::streamsize>(size - 1));
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     }
     std::error_code ec;
     fs::remove(table, ec);

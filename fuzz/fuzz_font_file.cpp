@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace halvane::render;
 
-const fs::path &programFolder() {
+const fs::path& programFolder() {
     static const fs::path folder = [] {
         const fs::path path =
             fs::temp_directory_path() / ("halvane-fuzz-font-" + std::to_string(::getpid()));
@@ -31,10 +31,10 @@ const fs::path &programFolder() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     {
         std::ofstream out(programFolder() / "aa.ttf", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     const auto faces = locateArialFaces(programFolder());
     if (!faces)

@@ -5,11 +5,11 @@
 //
 // Input: the fields of a few entries, taken in order by FuzzedDataProvider. Each entry gets a
 // List row and some rows in the other tables; each value picks its own SQLite storage class.
-#include "core/services/AppContext.h"
 #include "core/program/HistoryStore.h"
 #include "core/program/ProjectTable.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
+#include "core/services/AppContext.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sqlite3.h>
@@ -30,7 +30,7 @@ struct Folders {
     fs::path settings; // a pristine copy of tiaoping.ini, put back before every input
 };
 
-const Folders &folders() {
+const Folders& folders() {
     static const Folders f = [] {
         Folders made;
         const fs::path root =
@@ -45,7 +45,7 @@ const Folders &folders() {
 }
 
 // Binds one value of a storage class the input chooses.
-void bindValue(sqlite3_stmt *statement, int index, FuzzedDataProvider &input) {
+void bindValue(sqlite3_stmt* statement, int index, FuzzedDataProvider& input) {
     switch (input.ConsumeIntegralInRange<int>(0, 5)) {
     case 0:
         sqlite3_bind_null(statement, index);
@@ -72,17 +72,17 @@ void bindValue(sqlite3_stmt *statement, int index, FuzzedDataProvider &input) {
 }
 
 // The values usually belong to the entry just written, sometimes to another one.
-void bindEntryId(sqlite3_stmt *statement, int index, std::int64_t entry,
-                 FuzzedDataProvider &input) {
+void bindEntryId(sqlite3_stmt* statement, int index, std::int64_t entry,
+                 FuzzedDataProvider& input) {
     if (input.ConsumeIntegralInRange<int>(0, 7) == 0)
         bindValue(statement, index, input);
     else
         sqlite3_bind_int64(statement, index, entry);
 }
 
-void insert(sqlite3 *db, const char *sql, int valueCount, std::int64_t entry,
-            FuzzedDataProvider &input) {
-    sqlite3_stmt *statement = nullptr;
+void insert(sqlite3* db, const char* sql, int valueCount, std::int64_t entry,
+            FuzzedDataProvider& input) {
+    sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         __builtin_trap(); // the harness's own statements always compile
     bindEntryId(statement, 1, entry, input);
@@ -92,19 +92,19 @@ void insert(sqlite3 *db, const char *sql, int valueCount, std::int64_t entry,
     sqlite3_finalize(statement);
 }
 
-void writeRows(const fs::path &file, FuzzedDataProvider &input) {
-    sqlite3 *db = nullptr;
+void writeRows(const fs::path& file, FuzzedDataProvider& input) {
+    sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         __builtin_trap();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     const int entries = input.ConsumeIntegralInRange<int>(1, 4);
     for (int e = 0; e < entries && input.remaining_bytes() > 0; ++e) {
-        sqlite3_stmt *list = nullptr;
+        sqlite3_stmt* list = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)", -1,
                            &list, nullptr);
         // Mostly the types the application writes, so the replay goes past the type check.
         if (input.ConsumeBool()) {
-            static const char *types[] = {"0", "1", "2", "4", "5"};
+            static const char* types[] = {"0", "1", "2", "4", "5"};
             sqlite3_bind_text(list, 1, types[input.ConsumeIntegralInRange<int>(0, 4)], -1,
                               SQLITE_STATIC);
         } else {
@@ -153,7 +153,8 @@ void writeRows(const fs::path &file, FuzzedDataProvider &input) {
 
 // What the history window does with a replayed entry: the brightness into section bright, the
 // schedules through their dialogs.
-void apply(services::AppContext &context, const halvane::program::HistoryListEntry &entry, const halvane::program::HistoryReplay &replay) {
+void apply(services::AppContext& context, const halvane::program::HistoryListEntry& entry,
+           const halvane::program::HistoryReplay& replay) {
     const bool special = entry.ID == "5";
     if (entry.ID == "1" || entry.ID == "4" || special) {
         (void)context.settings.setInt("bright", special ? "Sbright" : "bright",
@@ -171,14 +172,15 @@ void apply(services::AppContext &context, const halvane::program::HistoryListEnt
     // What "history show" prints of the clock must read back as the same time.
     app::LocalTime again;
     if (replay.ok() && (entry.ID == "0" || entry.ID == "4" || entry.ID == "5") &&
-        !program::parseHistoryTime(halvane::program::formatHistoryTime(replay.record.TimeofLed), again))
+        !program::parseHistoryTime(halvane::program::formatHistoryTime(replay.record.TimeofLed),
+                                   again))
         __builtin_trap();
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const Folders &f = folders();
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Folders& f = folders();
     std::error_code ec;
     fs::remove(f.home / halvane::program::kHistoryFileName, ec);
     fs::copy_file(f.settings, f.home / "tiaoping.ini", fs::copy_options::overwrite_existing, ec);
@@ -193,13 +195,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FuzzedDataProvider input(data, size);
     writeRows(f.home / halvane::program::kHistoryFileName, input);
 
-    auto opened = halvane::program::HistoryStore::open(f.home, clock, program::HistoryOpenOptions{true, 0});
+    auto opened =
+        halvane::program::HistoryStore::open(f.home, clock, program::HistoryOpenOptions{true, 0});
     if (!opened.ok())
         return 0;
-    halvane::program::HistoryStore &store = **opened;
+    halvane::program::HistoryStore& store = **opened;
     halvane::services::AppContext context(f.home, clock);
     const auto list = store.ShowAllList();
-    for (const halvane::program::HistoryListEntry &entry : list.valueOr({})) {
+    for (const halvane::program::HistoryListEntry& entry : list.valueOr({})) {
         apply(context, entry, store.GetdateFromAccess(entry.Bianhao, entry.ID));
         (void)store.GetBright(entry.Bianhao);
         (void)store.GetBright2(entry.Bianhao);
@@ -209,7 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         (void)store.GettimeField(entry.Bianhao);
         (void)store.GetProgram(entry.Bianhao);
     }
-    const auto restored = store.restoreCurrentPrograms(halvane::program::HistoryRestore::BothPrograms);
+    const auto restored =
+        store.restoreCurrentPrograms(halvane::program::HistoryRestore::BothPrograms);
     (void)restored;
     return 0;
 }

@@ -24,10 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path &workFolder() {
+const fs::path& workFolder() {
     // Never destroyed, so the clean-up at exit can still use it.
-    static const fs::path *const folder = [] {
-        auto *path = new fs::path(fs::temp_directory_path() /
+    static const fs::path* const folder = [] {
+        auto* path = new fs::path(fs::temp_directory_path() /
                                   ("halvane-fuzz-package-" + std::to_string(::getpid())));
         fs::create_directories(*path);
         // Left in place when a run aborts, as the evidence of what was written.
@@ -41,7 +41,7 @@ const fs::path &workFolder() {
 }
 
 // Every path below folder (not following links), or only its direct entries.
-std::set<fs::path> listing(const fs::path &folder, bool recursive) {
+std::set<fs::path> listing(const fs::path& folder, bool recursive) {
     std::set<fs::path> out;
     std::error_code ec;
     if (recursive) {
@@ -55,12 +55,12 @@ std::set<fs::path> listing(const fs::path &folder, bool recursive) {
     return out;
 }
 
-bool isWithin(const fs::path &path, const fs::path &folder) {
+bool isWithin(const fs::path& path, const fs::path& folder) {
     const auto relative = path.lexically_normal().lexically_relative(folder.lexically_normal());
     return !relative.empty() && *relative.begin() != "..";
 }
 
-[[noreturn]] void escaped(const fs::path &path) {
+[[noreturn]] void escaped(const fs::path& path) {
     std::fprintf(stderr, "fuzz_package: the package wrote outside its target folder: %s\n",
                  path.c_str());
     std::abort();
@@ -79,15 +79,15 @@ std::vector<fs::path> watchedFolders() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace halvane::link::upgrade;
     const fs::path target = workFolder() / "UpGrade" / "Fuzz";
-    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
 
     static const std::vector<fs::path> watched = watchedFolders();
     const std::set<fs::path> workBefore = listing(workFolder(), true);
     std::vector<std::set<fs::path>> watchedBefore;
-    for (const fs::path &folder : watched)
+    for (const fs::path& folder : watched)
         watchedBefore.push_back(listing(folder, false));
 
     const auto unpacked =
@@ -103,18 +103,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             TIniOptions options;
             (void)options.LoadFromFile(*settings);
         }
-        for (const auto &animation : package.animationsFor("LD012-3456")) {
+        for (const auto& animation : package.animationsFor("LD012-3456")) {
             TAnmiConfigIniOptions options;
             (void)options.LoadFromFile(animation.options);
         }
     }
 
     // Inside the work folder only the target folder and the folders leading to it may appear.
-    for (const fs::path &path : listing(workFolder(), true))
+    for (const fs::path& path : listing(workFolder(), true))
         if (!workBefore.count(path) && !isWithin(path, target) && !isWithin(target, path))
             escaped(path);
     for (std::size_t i = 0; i < watched.size(); ++i)
-        for (const fs::path &path : listing(watched[i], false)) {
+        for (const fs::path& path : listing(watched[i], false)) {
             const std::string name = path.filename().string();
             if (!watchedBefore[i].count(path) && !name.empty() &&
                 bytes.find(name) != std::string::npos)

@@ -12,7 +12,7 @@
 namespace {
 
 // A project table whose pictures use shared blocks and blocks of their own.
-const std::string &tableFile() {
+const std::string& tableFile() {
     static const std::string db = [] {
         std::vector<halvane::program::ProjectRecord> rows(3);
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -27,8 +27,8 @@ const std::string &tableFile() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view mb(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view mb(reinterpret_cast<const char*>(data), size);
     if (const auto read = halvane::program::decodeProjectTable(tableFile(), mb);
         !read.ok() && read.error().message.empty())
         __builtin_trap();
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                      (static_cast<std::uint32_t>(data[7]) << 24);
         try {
             halvane::program::paradox::readBlobFromFile(mb, reference, length);
-        } catch (const halvane::program::paradox::FormatError &) {
+        } catch (const halvane::program::paradox::FormatError&) {
         }
     }
     return 0;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     // The input may carry its BLOB file after a 0xFF 0x4D 0x42 marker.
     const std::size_t split = bytes.find("\xFF"
                                          "MB");
@@ -17,14 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (split != std::string_view::npos)
         mb = bytes.substr(split + 3);
     // Every failure is an Error with a message, never an exception.
-    const auto explained = [](const auto &result) {
+    const auto explained = [](const auto& result) {
         if (!result.ok() && result.error().message.empty())
             __builtin_trap();
     };
     explained(halvane::program::paradox::decodeTable(db, mb));
     // What the file reader takes from each file before decoding.
-    explained(
-        halvane::program::paradox::announcedTableSize(db.substr(0, halvane::program::paradox::kTableSizePrefix)));
+    explained(halvane::program::paradox::announcedTableSize(
+        db.substr(0, halvane::program::paradox::kTableSizePrefix)));
     explained(halvane::program::paradox::blobFileExtent(db));
     explained(halvane::program::decodeProjectTable(db, mb));
     return 0;

@@ -2,8 +2,8 @@
 // of the settings, date windows of project tables, captions, five-by-seven lines.
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/program/Captions.h"
 #include "core/animations/ProgramEditor.h"
+#include "core/program/Captions.h"
 #include "core/program/TheDateAndTime.h"
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <string_view>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char *>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
     (void)halvane::animations::parseAnimationNumberList(text);
     if (auto bytes = halvane::program::dateTimeFromHex(text)) {
         if (halvane::program::dateTimeToHex(*bytes).size() != 28)

@@ -7,10 +7,10 @@
 // brings service settings (and their text), the firmware image, the animation number, its
 // Config.ini and its image. A link stand-in plays the sign: it parses every frame the upgrade
 // would write and puts the images back together.
-#include "core/services/AppContext.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/UpgradeVersion.h"
+#include "core/services/AppContext.h"
 #include "support/ZipBuilder.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using namespace halvane;
 using namespace halvane::link::upgrade;
 
-constexpr const char *kSign = "LD012-3456";
+constexpr const char* kSign = "LD012-3456";
 
 struct Folders {
     fs::path root;
@@ -36,7 +36,7 @@ struct Folders {
     fs::path pristine; // a copy of the seeded program folder, put back before every input
 };
 
-const Folders &folders() {
+const Folders& folders() {
     static const Folders f = [] {
         Folders made;
         made.root =
@@ -48,7 +48,7 @@ const Folders &folders() {
     return f;
 }
 
-std::uint32_t bigEndian(const Bytes &data, std::size_t at, int count) {
+std::uint32_t bigEndian(const Bytes& data, std::size_t at, int count) {
     std::uint32_t value = 0;
     for (int i = 0; i < count; ++i)
         value = value << 8 | data[at + static_cast<std::size_t>(i)];
@@ -56,7 +56,7 @@ std::uint32_t bigEndian(const Bytes &data, std::size_t at, int count) {
 }
 
 // Appends a block at its offset; the blocks of one image must follow each other without gap.
-void place(Bytes &image, std::uint32_t offset, const Bytes &data, std::size_t from) {
+void place(Bytes& image, std::uint32_t offset, const Bytes& data, std::size_t from) {
     if (offset != image.size())
         __builtin_trap(); // a block out of order, repeated or missing
     image.insert(image.end(), data.begin() + static_cast<std::ptrdiff_t>(from), data.end());
@@ -66,10 +66,10 @@ class SignStandIn final : public UpgradeLink {
   public:
     explicit SignStandIn(std::optional<double> version) : version_(version) {}
 
-    void selectPortFor(const std::string &) override {}
-    std::optional<double> queryVersion(const std::string &) override { return version_; }
+    void selectPortFor(const std::string&) override {}
+    std::optional<double> queryVersion(const std::string&) override { return version_; }
 
-    bool sendEscaped(const std::string &serial, std::uint8_t command, const Bytes &data) override {
+    bool sendEscaped(const std::string& serial, std::uint8_t command, const Bytes& data) override {
         const Bytes wire = link::buildEscapedFrame(serial, command, data);
         const auto parsed = link::parseEscapedFrame(wire);
         if (!parsed.ok() || parsed->command != command || parsed->data != data ||
@@ -83,7 +83,7 @@ class SignStandIn final : public UpgradeLink {
             if (data.size() < kAnimationHeaderSize)
                 __builtin_trap();
             const std::uint16_t number = static_cast<std::uint16_t>(bigEndian(data, 0, 2));
-            Received &animation = animations[number];
+            Received& animation = animations[number];
             animation.declaredSize = bigEndian(data, 10, 4);
             place(animation.image, bigEndian(data, 14, 4), data, kAnimationHeaderSize);
         } else if (command == kBeginTransfer) {
@@ -92,12 +92,12 @@ class SignStandIn final : public UpgradeLink {
         return true;
     }
 
-    bool writeServiceSettings(const std::string &, const std::array<std::uint8_t, 4> &) override {
+    bool writeServiceSettings(const std::string&, const std::array<std::uint8_t, 4>&) override {
         return true;
     }
 
-    std::size_t escapedFrameSize(const std::string &serial, std::uint8_t command,
-                                 const Bytes &data) const override {
+    std::size_t escapedFrameSize(const std::string& serial, std::uint8_t command,
+                                 const Bytes& data) const override {
         return link::buildEscapedFrame(serial, command, data).size();
     }
 
@@ -112,14 +112,14 @@ class SignStandIn final : public UpgradeLink {
     std::optional<double> version_;
 };
 
-Bytes bytesOfText(const std::string &text) {
+Bytes bytesOfText(const std::string& text) {
     return Bytes(text.begin(), text.end());
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    const Folders &f = folders();
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Folders& f = folders();
     std::error_code ec;
     fs::remove_all(f.home, ec);
     fs::copy(f.pristine, f.home, fs::copy_options::recursive, ec);

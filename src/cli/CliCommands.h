@@ -24,7 +24,7 @@ struct CliGlobals {
     // Opens the program folder and the program-wide records (on first use).
     services::AppContext& context();
 
-private:
+  private:
     std::unique_ptr<app::SystemClock> clock_;
     std::unique_ptr<services::AppContext> context_;
 };

@@ -78,8 +78,8 @@ void TerminalObserver::jobProgress(int percent) {
     last_ = percent;
     const int filled = percent * 30 / 100;
     std::cerr << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-              << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << percent
-              << "%" << std::flush;
+              << std::string(static_cast<std::size_t>(30 - filled), '.') << "] " << percent << "%"
+              << std::flush;
 }
 
 void TerminalObserver::portError(const Error& error) {

@@ -22,7 +22,7 @@ services::LinkSetup linkSetup(CliGlobals& globals);
 // While one lives, Ctrl+C (SIGINT) no longer ends the program: it is remembered, and the link
 // job run meanwhile (or the next one) is asked to stop. Nested guards share one handler.
 class InterruptGuard {
-public:
+  public:
     InterruptGuard();
     ~InterruptGuard();
     InterruptGuard(const InterruptGuard&) = delete;
@@ -40,14 +40,14 @@ services::JobOutcome runLinkJob(CliGlobals& globals, services::LinkJob job,
 // Port errors on stderr (each message once), a progress bar over the whole job on a
 // terminal.
 class TerminalObserver final : public services::LinkJobObserver {
-public:
+  public:
     explicit TerminalObserver(bool showBar) : showBar_(showBar) {}
     void jobProgress(int percent) override;
     void portError(const Error& error) override;
     // Ends the bar's line.
     void finish();
 
-private:
+  private:
     bool showBar_;
     int last_ = -1;
     std::mutex mutex_;

@@ -11,19 +11,19 @@
 namespace halvane::cli {
 namespace {
 
-std::string joinedWith(const std::vector<std::string> &items, const std::string &separator) {
+std::string joinedWith(const std::vector<std::string>& items, const std::string& separator) {
     std::string out;
-    for (const auto &s : items)
+    for (const auto& s : items)
         out += (out.empty() ? "" : separator) + s;
     return out;
 }
 
-std::string joined(const std::vector<std::string> &items) {
+std::string joined(const std::vector<std::string>& items) {
     return joinedWith(items, " ");
 }
 
 // The entry's type in words, for messages.
-std::string typeWords(const std::string &type) {
+std::string typeWords(const std::string& type) {
     if (type == "0")
         return "a clock setting";
     if (type == "1")
@@ -39,9 +39,9 @@ std::string typeWords(const std::string &type) {
 
 // Prints what the replay read, and only that: a part it could not read is left out, and the
 // caller reports the error after it.
-void printReplay(const services::HistoryEntrySummary &summary, const program::HistoryReplay &r) {
-    const program::HistoryListEntry &entry = summary.entry;
-    const program::HistoryReadParts &read = r.read;
+void printReplay(const services::HistoryEntrySummary& summary, const program::HistoryReplay& r) {
+    const program::HistoryListEntry& entry = summary.entry;
+    const program::HistoryReadParts& read = r.read;
     std::cout << "id=" << entry.Bianhao << "\ntype=" << entry.ID << "\ntime=" << entry.Datatime
               << "\nname=" << entry.Name << "\n";
     if (read.brightness || read.weekSchedule || read.specialPeriods) {
@@ -65,29 +65,30 @@ void printReplay(const services::HistoryEntrySummary &summary, const program::Hi
         std::cout << "project=" << r.programTable.string() << "\n";
     // How the send ended, per sign ("unknown": the job never completed its entry).
     std::cout << "outcome=" << summary.overall() << "\n";
-    for (const services::SignOutcome &o : summary.outcomes)
+    for (const services::SignOutcome& o : summary.outcomes)
         std::cout << "outcome." << o.sign << "=" << services::describe(o).substr(o.sign.size() + 1)
                   << "\n";
 }
 
 } // namespace
 
-void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
-    auto *history = app.add_subcommand("history", "the send history (history.db)");
+void addHistoryCommands(CLI::App& app, CliGlobals& globals) {
+    auto* history = app.add_subcommand("history", "the send history (history.db)");
     history->require_subcommand(1);
 
-    history->add_subcommand("list", "print the entries, newest first: id, type, time, name, "
-                                    "outcome")
+    history
+        ->add_subcommand("list", "print the entries, newest first: id, type, time, name, "
+                                 "outcome")
         ->callback([&globals] {
             const auto list = services::listEntries(globals.context());
             if (!list.ok())
                 throw CommandFailed(list.error().message);
-            for (const auto &s : *list)
+            for (const auto& s : *list)
                 std::cout << s.entry.Bianhao << "\t" << s.entry.ID << "\t" << s.entry.Datatime
                           << "\t" << s.entry.Name << "\t" << s.overall() << "\n";
         });
 
-    auto *show = history->add_subcommand("show", "print what an entry holds and how it ended");
+    auto* show = history->add_subcommand("show", "print what an entry holds and how it ended");
     auto showId = std::make_shared<std::int64_t>(0);
     show->add_option("ID", *showId, "entry id (first column of history list)")->required();
     show->callback([&globals, showId] {
@@ -103,7 +104,7 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
                                 whole.error().message);
     });
 
-    auto *replay = history->add_subcommand(
+    auto* replay = history->add_subcommand(
         "replay", "restore an entry's settings and write its program to a project table");
     auto replayId = std::make_shared<std::int64_t>(0);
     auto out = std::make_shared<std::string>();
@@ -113,14 +114,14 @@ void addHistoryCommands(CLI::App &app, CliGlobals &globals) {
         const services::ReplayedEntry r = services::replayEntry(
             globals.context(), *replayId,
             out->empty() ? std::nullopt : std::optional<std::filesystem::path>(*out));
-        const program::HistoryListEntry &entry = r.details.summary.entry;
+        const program::HistoryListEntry& entry = r.details.summary.entry;
         if (entry.Bianhao == 0) {
             const auto& error = r.error ? r.error : r.details.error;
             throw CommandFailed(error ? error->message : std::string());
         }
         if (r.error && r.error->kind == ErrorKind::RefusedInput)
-            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" +
-                             typeWords(entry.ID) + ") " + r.error->message);
+            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry.ID) +
+                             ") " + r.error->message);
         printReplay(r.details.summary, r.details.replay);
         if (r.error)
             throw CommandFailed(r.error->message);

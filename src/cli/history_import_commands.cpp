@@ -8,14 +8,14 @@
 
 namespace halvane::cli {
 
-void addHistoryImportCommands(CLI::App &app, CliGlobals &globals) {
-    CLI::App *history = nullptr;
+void addHistoryImportCommands(CLI::App& app, CliGlobals& globals) {
+    CLI::App* history = nullptr;
     try {
         history = app.get_subcommand("history");
-    } catch (const CLI::OptionNotFound &) {
+    } catch (const CLI::OptionNotFound&) {
         history = app.add_subcommand("history", "the send history (history.db)");
     }
-    auto *import = history->add_subcommand(
+    auto* import = history->add_subcommand(
         "import-mdb", "add the entries of an old installation's history.mdb to history.db "
                       "(entries already there are not added again)");
     auto file = std::make_shared<std::string>();
@@ -31,7 +31,7 @@ void addHistoryImportCommands(CLI::App &app, CliGlobals &globals) {
         program::importMdbHistory(context.programFolder, context.clock, *file);
     if (!result.ok())
         throw CommandFailed(result.error().message);
-    for (const auto &notice : result->notices)
+    for (const auto& notice : result->notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     std::cout << "imported " << result->added.size() << " entries from " << *file;
     if (result->alreadyPresent > 0)

@@ -11,8 +11,8 @@
 #include "core/link/CommandSet.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/PortDialogModel.h"
-#include "core/platform/PortListing.h"
 #include "core/link/PortSelection.h"
+#include "core/platform/PortListing.h"
 
 #include <filesystem>
 #include <iostream>
@@ -24,31 +24,31 @@ namespace {
 
 using link::Bytes;
 
-void requireAddress(const std::string &address) {
+void requireAddress(const std::string& address) {
     if (address.size() != 10)
         throw UsageError("\"" + address +
                          "\" is not a sign address: it has 10 characters, such as 12345-6789");
 }
 
-int parseInteger(const std::string &text, const std::string &what) {
+int parseInteger(const std::string& text, const std::string& what) {
     try {
         std::size_t used = 0;
         const int v = std::stoi(text, &used);
         if (used == text.size())
             return v;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
     }
     throw UsageError("\"" + text + "\" is not a whole number (" + what + ")");
 }
 
-int checkRange(int value, int low, int high, const std::string &what) {
+int checkRange(int value, int low, int high, const std::string& what) {
     if (value < low || value > high)
         throw UsageError(what + " must be " + std::to_string(low) + ".." + std::to_string(high) +
                          ", not " + std::to_string(value));
     return value;
 }
 
-std::vector<int> parseNumberList(const std::string &text, const std::string &what) {
+std::vector<int> parseNumberList(const std::string& text, const std::string& what) {
     std::vector<int> out;
     std::stringstream in(text);
     std::string item;
@@ -57,14 +57,14 @@ std::vector<int> parseNumberList(const std::string &text, const std::string &wha
     return out;
 }
 
-Bytes byteList(const std::string &text, const std::string &what) {
+Bytes byteList(const std::string& text, const std::string& what) {
     Bytes out;
     for (int v : parseNumberList(text, what))
         out.push_back(static_cast<std::uint8_t>(checkRange(v, 0, 255, what)));
     return out;
 }
 
-void requireDigits(const std::string &body, std::size_t length, const std::string &what) {
+void requireDigits(const std::string& body, std::size_t length, const std::string& what) {
     const bool digits = !body.empty() && body.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || (length && body.size() != length))
         throw UsageError(what + " must be " +
@@ -72,7 +72,7 @@ void requireDigits(const std::string &body, std::size_t length, const std::strin
                          ", not \"" + body + "\"");
 }
 
-app::LocalTime parseLocalTime(const std::string &text) {
+app::LocalTime parseLocalTime(const std::string& text) {
     int y, mo, d, h, mi, s;
     char t;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &t, &h, &mi, &s) != 7 ||
@@ -82,7 +82,7 @@ app::LocalTime parseLocalTime(const std::string &text) {
     return app::LocalTime{y, mo, d, h, mi, s, app::dayOfWeekOf(y, mo, d)};
 }
 
-bool isSpecialProgram(const std::string &program) {
+bool isSpecialProgram(const std::string& program) {
     if (program == "normal")
         return false;
     if (program == "special")
@@ -98,15 +98,15 @@ struct FrameOptions {
     int level = -1, value = 0, index = 0;
 };
 
-void addFrameCommand(CLI::App &app) {
+void addFrameCommand(CLI::App& app) {
     auto opts = std::make_shared<FrameOptions>();
-    auto *frame = app.add_subcommand(
+    auto* frame = app.add_subcommand(
         "frame", "print the bytes one exchange writes on the line, as hexadecimal pairs");
     frame->require_subcommand(1);
     frame->add_option("--address", opts->address, "the sign's address (10 characters)")->required();
 
-    auto kind = [&](const char *name, const char *help, auto build) {
-        auto *sub = frame->add_subcommand(name, help);
+    auto kind = [&](const char* name, const char* help, auto build) {
+        auto* sub = frame->add_subcommand(name, help);
         sub->fallthrough(); // --address may follow KIND
         sub->callback([opts, build] {
             requireAddress(opts->address);
@@ -117,7 +117,7 @@ void addFrameCommand(CLI::App &app) {
     using link::buildCommandExchange;
 
     kind("master", "set master (0xA0)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              requireAddress(o.master);
              return buildCommandExchange(o.address, link::kSetMaster,
                                          link::setMasterBody(o.master));
@@ -125,13 +125,13 @@ void addFrameCommand(CLI::App &app) {
         ->add_option("--master", opts->master, "master address")
         ->required();
     kind("clock", "set clock (0xDA)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(o.address, link::kSetClock,
                                          link::clockBody(parseLocalTime(o.at)));
          })
         ->add_option("--at", opts->at, "local time YYYY-MM-DDTHH:MM:SS")
         ->required();
-    auto *brightness = kind("brightness", "brightness (0xDC / 0xDE)", [](const FrameOptions &o) {
+    auto* brightness = kind("brightness", "brightness (0xDC / 0xDE)", [](const FrameOptions& o) {
         const bool special = isSpecialProgram(o.program);
         return buildCommandExchange(o.address,
                                     special ? link::kSpecialBrightness : link::kNormalBrightness,
@@ -140,14 +140,14 @@ void addFrameCommand(CLI::App &app) {
     brightness->add_option("--program", opts->program, "normal or special");
     brightness->add_option("--level", opts->level, "0 automatic, 1..3 manual")->required();
     kind("outline", "outline (0xE0)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(o.address, link::kOutline,
                                          link::outlineBody(checkRange(o.value, 0, 1, "--value")));
          })
         ->add_option("--value", opts->value, "0 or 1")
         ->required();
     kind("temperature", "temperature correction (0xE1)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(
                  o.address, link::kTemperatureCorrection,
                  link::temperatureBody(checkRange(o.value, -10, 10, "--value")));
@@ -156,38 +156,38 @@ void addFrameCommand(CLI::App &app) {
         ->required()
         ->allow_extra_args(false);
     kind("style", "hardware style (0xA3)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(o.address, link::kSetStyle,
                                          link::styleBody(checkRange(o.index, 0, 1, "--index")));
          })
         ->add_option("--index", opts->index, "0 DM13, 1 595")
         ->required();
     kind("rotate", "rotate display (0xAB)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(o.address, link::kRotate,
                                          link::rotateBody(checkRange(o.index, 0, 2, "--index")));
          })
         ->add_option("--index", opts->index, "0..2")
         ->required();
     kind("random-switch", "random play switch (0xAC)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              return buildCommandExchange(
                  o.address, link::kRandomSwitch,
                  link::randomSwitchBody(checkRange(o.value, 0, 1, "--value")));
          })
         ->add_option("--value", opts->value, "0 or 1")
         ->required();
-    kind("random-list", "random play list (0xF8)", [](const FrameOptions &o) {
+    kind("random-list", "random play list (0xF8)", [](const FrameOptions& o) {
         const Bytes list = o.list.empty() ? Bytes{} : byteList(o.list, "--list");
         if (list.size() > 255)
             throw UsageError("--list holds at most 255 numbers");
         return buildCommandExchange(o.address, link::kRandomList, link::randomListBody(list));
     })->add_option("--list", opts->list, "comma-separated numbers 0..255");
-    kind("delete-all", "delete all (0xA4, to every sign)", [](const FrameOptions &) {
+    kind("delete-all", "delete all (0xA4, to every sign)", [](const FrameOptions&) {
         return buildCommandExchange(link::kBroadcastAddress, link::kDeleteAll, {});
     });
     kind("service-write", "write service settings (0xA8)",
-         [](const FrameOptions &o) {
+         [](const FrameOptions& o) {
              const Bytes v = byteList(o.values, "--values");
              if (v.size() != 4)
                  throw UsageError(
@@ -198,25 +198,25 @@ void addFrameCommand(CLI::App &app) {
          })
         ->add_option("--values", opts->values, "a,b,c,d")
         ->required();
-    kind("service-read", "read service settings (0xA9)", [](const FrameOptions &o) {
+    kind("service-read", "read service settings (0xA9)", [](const FrameOptions& o) {
         return buildCommandExchange(o.address, link::kReadServiceSettings, {});
     });
-    kind("counter", "read counter (0xA2)", [](const FrameOptions &o) {
+    kind("counter", "read counter (0xA2)", [](const FrameOptions& o) {
         return buildCommandExchange(o.address, link::kReadCounter, {});
     });
-    kind("version", "version query (escaped frame 0xE4)", [](const FrameOptions &o) {
+    kind("version", "version query (escaped frame 0xE4)", [](const FrameOptions& o) {
         return link::buildEscapedFrame(o.address, link::kVersionQuery);
     });
     // Uploaded bodies: preamble, frame, and the closing trailer the upload writes after the
     // acknowledgement.
-    auto uploaded = [](const FrameOptions &o, std::uint8_t command) {
+    auto uploaded = [](const FrameOptions& o, std::uint8_t command) {
         Bytes out = buildCommandExchange(o.address, command, link::digitsWithSumBody(o.body));
         out.push_back(link::kTrailerMark);
         out.push_back(link::kTrailerEnd);
         return out;
     };
-    auto *schedule =
-        kind("schedule", "opening hours (0xDB / 0xDD)", [uploaded](const FrameOptions &o) {
+    auto* schedule =
+        kind("schedule", "opening hours (0xDB / 0xDD)", [uploaded](const FrameOptions& o) {
             const bool special = isSpecialProgram(o.program);
             requireDigits(o.body, 0, "--body");
             return uploaded(o, special ? link::kSpecialSchedule : link::kNormalSchedule);
@@ -224,14 +224,14 @@ void addFrameCommand(CLI::App &app) {
     schedule->add_option("--program", opts->program, "normal or special");
     schedule->add_option("--body", opts->body, "the schedule digits")->required();
     kind("switch-off", "switch-off time (0xA5)",
-         [uploaded](const FrameOptions &o) {
+         [uploaded](const FrameOptions& o) {
              requireDigits(o.body, 4, "--body");
              return uploaded(o, link::kSwitchOffTime);
          })
         ->add_option("--body", opts->body, "HHMM")
         ->required();
     kind("switch-on", "switch-on time (0xA6)",
-         [uploaded](const FrameOptions &o) {
+         [uploaded](const FrameOptions& o) {
              requireDigits(o.body, 4, "--body");
              return uploaded(o, link::kSwitchOnTime);
          })
@@ -244,13 +244,13 @@ void addFrameCommand(CLI::App &app) {
 // Port errors on stderr as the link reports them; the outcome is printed at the end.
 class CliObserver final : public services::LinkJobObserver {
   public:
-    void portError(const Error &error) override {
+    void portError(const Error& error) override {
         std::cerr << "halvane-cli: " << error.message << "\n";
     }
 };
 
 // The message text of a key in the language stored in the settings, or empty.
-std::string messageText(services::AppContext &ctx, std::string_view key) {
+std::string messageText(services::AppContext& ctx, std::string_view key) {
     if (ctx.messageTexts.text(key).empty()) {
         const auto folder = i18n::languageFolder(ctx.programFolder);
         const std::string language = ctx.settings.language();
@@ -260,7 +260,7 @@ std::string messageText(services::AppContext &ctx, std::string_view key) {
     return ctx.messageTexts.text(key);
 }
 
-void printOutcome(CliGlobals &globals, bool ok, const std::string &prefix = {}) {
+void printOutcome(CliGlobals& globals, bool ok, const std::string& prefix = {}) {
     const link::StatusKey key = ok ? link::StatusKey::SendingOk : link::StatusKey::AnswerError;
     const std::string name(link::statusKeyName(key));
     std::cout << prefix << name << "\n";
@@ -274,8 +274,8 @@ void printOutcome(CliGlobals &globals, bool ok, const std::string &prefix = {}) 
 // What one sign's step came to: printed as its outcome key when the sign was reached; a port
 // that is not known or failed, or a stop, only sets the exit status (the message is out).
 // True when the exchange succeeded.
-bool reportStep(CliGlobals &globals, const link::SendStepResult &step,
-                const std::string &prefix = {}) {
+bool reportStep(CliGlobals& globals, const link::SendStepResult& step,
+                const std::string& prefix = {}) {
     if (step.outcome == "NoPort") {
         std::cerr << "halvane-cli: " << step.detail << "\n";
         globals.exitCode = 1;
@@ -294,14 +294,14 @@ bool reportStep(CliGlobals &globals, const link::SendStepResult &step,
 }
 
 // Runs one exchange with the sign on the link worker and prints its outcome key.
-void runOnSign(CliGlobals &globals, const std::string &address, const std::string &step,
-               std::function<bool(link::CommandSenders &)> exchange, bool detect = true) {
+void runOnSign(CliGlobals& globals, const std::string& address, const std::string& step,
+               std::function<bool(link::CommandSenders&)> exchange, bool detect = true) {
     CliObserver observer;
     const services::JobOutcome outcome = runLinkJob(
         globals,
         services::commandJob(linkSetup(globals), address, step, std::move(exchange), detect),
         observer);
-    for (const std::string &notice : outcome.notices)
+    for (const std::string& notice : outcome.notices)
         std::cerr << "halvane-cli: " << notice << "\n";
     if (outcome.refused)
         throw CommandFailed(outcome.refused->message);
@@ -316,11 +316,11 @@ void runOnSign(CliGlobals &globals, const std::string &address, const std::strin
 // and the one control the command changes; stores what the button stores, then sends. The
 // settings are written even when the sign cannot be reached, as the dialog writes them before
 // sending.
-void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
-                         const std::string &sign,
-                         const std::function<void(link::PortDialogFields &)> &change) {
+void runPortDialogButton(CliGlobals& globals, link::PortDialogButton button,
+                         const std::string& sign,
+                         const std::function<void(link::PortDialogFields&)>& change) {
     requireAddress(sign);
-    services::AppContext &ctx = globals.context();
+    services::AppContext& ctx = globals.context();
     link::PortDialogFields fields = link::storedPortDialogFields(ctx.settings);
     fields.sign = sign;
     change(fields);
@@ -332,31 +332,31 @@ void runPortDialogButton(CliGlobals &globals, link::PortDialogButton button,
     const link::PortDialogCommand command = *press.send;
     runOnSign(
         globals, sign, "port-dialog",
-        [command](link::CommandSenders &s) { return link::sendPortDialogCommand(s, command); },
+        [command](link::CommandSenders& s) { return link::sendPortDialogCommand(s, command); },
         press.detectPort);
 }
 
-void addSignCommands(CLI::App &app, CliGlobals &globals) {
+void addSignCommands(CLI::App& app, CliGlobals& globals) {
     auto sign = std::make_shared<std::string>();
     auto value = std::make_shared<int>(0);
 
-    auto *ports = app.add_subcommand("ports", "list the serial ports (path driver vendor:product "
+    auto* ports = app.add_subcommand("ports", "list the serial ports (path driver vendor:product "
                                               "candidate)");
     ports->callback([] {
-        for (const platform::SystemPort &p : platform::listSystemPorts())
+        for (const platform::SystemPort& p : platform::listSystemPorts())
             std::cout << p.path << " " << (p.driver.empty() ? "-" : p.driver) << " "
                       << (p.vendorProduct.empty() ? "-" : p.vendorProduct) << " "
                       << (p.candidate ? "yes" : "no") << "\n";
     });
 
-    auto *detect = app.add_subcommand("detect", "find the port of a sign and store it");
+    auto* detect = app.add_subcommand("detect", "find the port of a sign and store it");
     detect->add_option("--sign", *sign, "the sign's address")->required();
     detect->callback([&globals, sign] {
         requireAddress(*sign);
         CliObserver observer;
         const services::JobOutcome outcome =
             runLinkJob(globals, services::detectionJob(linkSetup(globals), *sign), observer);
-        for (const std::string &notice : outcome.notices)
+        for (const std::string& notice : outcome.notices)
             std::cerr << "halvane-cli: " << notice << "\n";
         if (outcome.stopped) {
             globals.exitCode = kExitStopped;
@@ -372,16 +372,16 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         std::cout << *outcome.detectedPort << "\n";
     });
 
-    auto *version = app.add_subcommand("version", "ask a sign for its version");
+    auto* version = app.add_subcommand("version", "ask a sign for its version");
     version->add_option("--sign", *sign, "the sign's address")->required();
     version->callback([&globals, sign] {
         requireAddress(*sign);
         CliObserver observer;
         const services::JobOutcome outcome =
             runLinkJob(globals, services::versionJob(linkSetup(globals), *sign), observer);
-        for (const std::string &notice : outcome.notices)
+        for (const std::string& notice : outcome.notices)
             std::cerr << "halvane-cli: " << notice << "\n";
-        const link::SendStepResult *step = outcome.steps.empty() ? nullptr : &outcome.steps[0];
+        const link::SendStepResult* step = outcome.steps.empty() ? nullptr : &outcome.steps[0];
         if (outcome.stopped || (step && step->stopped())) {
             globals.exitCode = kExitStopped;
             return;
@@ -399,16 +399,16 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             globals.exitCode = 1;
             return;
         }
-        const link::SignVersion &v = outcome.version->value();
+        const link::SignVersion& v = outcome.version->value();
         std::ostringstream value;
         value << v.value;
         std::cout << value.str() << "\n"
                   << link::releaseNameOf(static_cast<long long>(v.value), *sign) << "\n";
     });
 
-    auto simple = [&](const char *name, const char *help, bool withValue, const char *valueName,
+    auto simple = [&](const char* name, const char* help, bool withValue, const char* valueName,
                       auto exchange) {
-        auto *sub = app.add_subcommand(name, help);
+        auto* sub = app.add_subcommand(name, help);
         sub->add_option("--sign", *sign, "the sign's address")->required();
         if (withValue)
             sub->add_option(valueName, *value, "value")->required();
@@ -416,28 +416,28 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             requireAddress(*sign);
             const std::string address = *sign;
             const int v = *value;
-            runOnSign(globals, address, name, [exchange, address, v](link::CommandSenders &s) {
+            runOnSign(globals, address, name, [exchange, address, v](link::CommandSenders& s) {
                 return exchange(s, address, v);
             });
         });
         return sub;
     };
     simple("set-clock", "set the sign's clock to this computer's local time", false, "",
-           [](link::CommandSenders &s, const std::string &a, int) { return s.setClock(a); });
+           [](link::CommandSenders& s, const std::string& a, int) { return s.setClock(a); });
     // The port dialog's buttons: each stores the dialog's keys, then sends.
-    auto dialogButton = [&](const char *name, const char *help, const char *valueName,
+    auto dialogButton = [&](const char* name, const char* help, const char* valueName,
                             link::PortDialogButton button, auto change) {
-        auto *sub = app.add_subcommand(name, help);
+        auto* sub = app.add_subcommand(name, help);
         sub->add_option("--sign", *sign, "the sign's address")->required();
         sub->add_option(valueName, *value, "value")->required();
         sub->callback([&globals, sign, value, button, change] {
             runPortDialogButton(globals, button, *sign,
-                                [&](link::PortDialogFields &f) { change(f, *value); });
+                                [&](link::PortDialogFields& f) { change(f, *value); });
         });
         return sub;
     };
     dialogButton("outline", "outline 0 or 1; stores Outline, regulateTem, HardSN, DST, commport",
-                 "--value", link::PortDialogButton::Outline, [](link::PortDialogFields &f, int v) {
+                 "--value", link::PortDialogButton::Outline, [](link::PortDialogFields& f, int v) {
                      f.outline = checkRange(v, 0, 1, "--value");
                  });
     dialogButton(
@@ -445,47 +445,47 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         "temperature correction -10..10; stores regulateTem, Outline, HardStyle, "
         "HardSN, commport",
         "--value", link::PortDialogButton::Temperature,
-        [](link::PortDialogFields &f, int v) { f.correction = checkRange(v, -10, 10, "--value"); });
+        [](link::PortDialogFields& f, int v) { f.correction = checkRange(v, -10, 10, "--value"); });
     dialogButton("style", "hardware style 0 (DM13) or 1 (595); stores HardStyle, HardSN", "--index",
-                 link::PortDialogButton::Style, [](link::PortDialogFields &f, int v) {
+                 link::PortDialogButton::Style, [](link::PortDialogFields& f, int v) {
                      f.style = checkRange(v, 0, 1, "--index");
                  });
     dialogButton("rotate", "rotation 0..2, without port detection; stores CustomAngle", "--index",
-                 link::PortDialogButton::Rotation, [](link::PortDialogFields &f, int v) {
+                 link::PortDialogButton::Rotation, [](link::PortDialogFields& f, int v) {
                      f.rotation = checkRange(v, 0, 2, "--index");
                  });
 
     auto on = std::make_shared<bool>(false);
     auto off = std::make_shared<bool>(false);
-    auto *summer = app.add_subcommand("summer-time", "switch summer time on or off; stores DST, "
+    auto* summer = app.add_subcommand("summer-time", "switch summer time on or off; stores DST, "
                                                      "HardSN");
     summer->add_option("--sign", *sign, "the sign's address")->required();
-    auto *onFlag = summer->add_flag("--on", *on, "summer time on");
-    auto *offFlag = summer->add_flag("--off", *off, "summer time off");
+    auto* onFlag = summer->add_flag("--on", *on, "summer time on");
+    auto* offFlag = summer->add_flag("--off", *off, "summer time off");
     onFlag->excludes(offFlag);
     summer->callback([&globals, sign, on, off] {
         if (!*on && !*off)
             throw UsageError("summer-time needs --on or --off");
         runPortDialogButton(globals, link::PortDialogButton::SummerTime, *sign,
-                            [&](link::PortDialogFields &f) { f.dst = *on; });
+                            [&](link::PortDialogFields& f) { f.dst = *on; });
     });
 
-    auto *deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");
+    auto* deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");
     deleteAll->callback([&globals] {
         runOnSign(globals, std::string(link::kBroadcastAddress), "delete-all",
-                  [](link::CommandSenders &s) { return s.deleteAll(); });
+                  [](link::CommandSenders& s) { return s.deleteAll(); });
     });
 
     auto master = std::make_shared<std::string>();
-    auto *masterCmd = app.add_subcommand("master", "set or clear the master of every known sign");
+    auto* masterCmd = app.add_subcommand("master", "set or clear the master of every known sign");
     masterCmd->require_subcommand(1);
     // "Set" / "UnSet" of the master/slave dialog: store the choice in [mainled] first, then
     // give every known sign its master address.
-    auto runMaster = [&globals](const std::optional<std::string> &masterAddress) {
-        services::AppContext &ctx = globals.context();
+    auto runMaster = [&globals](const std::optional<std::string>& masterAddress) {
+        services::AppContext& ctx = globals.context();
         const app::DeviceProfiles profiles(ctx.programFolder);
         const std::vector<std::string> signs = profiles.list();
-        const auto &folder = profiles.folder();
+        const auto& folder = profiles.folder();
         if (signs.empty())
             throw CommandFailed("no device profile in " + folder.string() +
                                 ": add the signs first");
@@ -500,17 +500,17 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
             all = false;
         }
         std::vector<services::SignCommand> commands;
-        for (const app::MasterAssignment &assignment : assignments)
-            commands.push_back({assignment.sign, [assignment](link::CommandSenders &s) {
+        for (const app::MasterAssignment& assignment : assignments)
+            commands.push_back({assignment.sign, [assignment](link::CommandSenders& s) {
                                     return s.setMaster(assignment.sign, assignment.masterAddress);
                                 }});
         CliObserver observer;
         const services::JobOutcome outcome = runLinkJob(
             globals, services::commandsJob(linkSetup(globals), "master", std::move(commands)),
             observer);
-        for (const std::string &notice : outcome.notices)
+        for (const std::string& notice : outcome.notices)
             std::cerr << "halvane-cli: " << notice << "\n";
-        for (const link::SendStepResult &step : outcome.steps)
+        for (const link::SendStepResult& step : outcome.steps)
             all = reportStep(globals, step, step.sign + " ") && all;
         if (outcome.stopped) {
             globals.exitCode = kExitStopped;
@@ -519,19 +519,19 @@ void addSignCommands(CLI::App &app, CliGlobals &globals) {
         if (!all)
             globals.exitCode = 1;
     };
-    auto *set = masterCmd->add_subcommand("set", "make M the master of the signs of its family");
+    auto* set = masterCmd->add_subcommand("set", "make M the master of the signs of its family");
     set->add_option("--master", *master, "the master's address")->required();
     set->callback([master, runMaster] {
         requireAddress(*master);
         runMaster(*master);
     });
-    auto *unset = masterCmd->add_subcommand("unset", "clear the master of every sign");
+    auto* unset = masterCmd->add_subcommand("unset", "clear the master of every sign");
     unset->callback([runMaster] { runMaster(std::nullopt); });
 }
 
 } // namespace
 
-void addLinkCommands(CLI::App &app, CliGlobals &globals) {
+void addLinkCommands(CLI::App& app, CliGlobals& globals) {
     addFrameCommand(app);
     addSignCommands(app, globals);
 }

@@ -8,7 +8,8 @@ namespace halvane::cli {
 
 services::AppContext& CliGlobals::context() {
     if (!context_) {
-        const auto opened = app::openProgramFolder(home, app::currentExecutableFolder(argv0.c_str()));
+        const auto opened =
+            app::openProgramFolder(home, app::currentExecutableFolder(argv0.c_str()));
         if (!opened)
             throw CommandFailed(opened.error().message);
         const app::ProgramFolder& folder = *opened;

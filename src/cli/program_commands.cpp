@@ -4,11 +4,11 @@
 #include "CliCommands.h"
 
 #include "core/animations/AnimationCatalogue.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ModelRules.h"
-#include "core/animations/ProgramEditor.h"
-#include "core/program/ProjectFiles.h"
 #include "core/bytes/Sha256.h"
+#include "core/program/ProjectFiles.h"
 #include "core/program/TextBitmapFiles.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/render/BmpCodec.h"
@@ -39,7 +39,7 @@ struct ComposeOptions {
 };
 
 // The keys a row of each kind may carry: the controls the window offers for it.
-const std::set<std::string> &allowedKeys(program::TLedProgram kind) {
+const std::set<std::string>& allowedKeys(program::TLedProgram kind) {
     static const std::set<std::string> text = {"kind",   "text",      "size",   "bold",
                                                "italic", "underline", "effect", "speed",
                                                "pause",  "inverse",   "cross",  "outside_hours"};
@@ -69,10 +69,11 @@ const std::set<std::string> &allowedKeys(program::TLedProgram kind) {
 
 class RowComposer {
   public:
-    RowComposer(services::AppContext &context, animations::ProgramEditor &editor, std::string scriptName)
+    RowComposer(services::AppContext& context, animations::ProgramEditor& editor,
+                std::string scriptName)
         : context_(context), editor_(editor), scriptName_(std::move(scriptName)) {}
 
-    void compose(const json &row, int position) {
+    void compose(const json& row, int position) {
         position_ = position;
         if (!row.is_object())
             fail("a row is a JSON object such as {\"kind\":\"text\",...}");
@@ -82,7 +83,7 @@ class RowComposer {
             fail("unknown kind \"" + kindText +
                  "\" (text, five_by_seven, animation, date, time, temperature)");
         kind_ = *kind;
-        for (const auto &[key, unused] : row.items())
+        for (const auto& [key, unused] : row.items())
             if (!allowedKeys(kind_).count(key))
                 fail("the key \"" + key + "\" is not offered for " + kindText + " rows");
 
@@ -110,7 +111,7 @@ class RowComposer {
                 fail("rows of the special program always run during its periods "
                      "(outside_hours is not offered)");
         }
-        const program::DisplayProgram &program = editor_.program();
+        const program::DisplayProgram& program = editor_.program();
         if (!editor_.commit())
             fail("the " + programName() + " program holds at most " +
                  std::to_string(program.maxRows()) + " rows");
@@ -121,11 +122,11 @@ class RowComposer {
     }
 
   private:
-    [[noreturn]] void fail(const std::string &what) const {
+    [[noreturn]] void fail(const std::string& what) const {
         throw UsageError(scriptName_ + ": row " + std::to_string(position_) + ": " + what);
     }
 
-    template <typename T> T value(const json &row, const char *key, const char *expected) const {
+    template <typename T> T value(const json& row, const char* key, const char* expected) const {
         const auto it = row.find(key);
         if (it == row.end())
             fail(std::string("the key \"") + key + "\" is missing");
@@ -147,25 +148,25 @@ class RowComposer {
         }
         try {
             return it->get<T>();
-        } catch (const json::exception &) {
+        } catch (const json::exception&) {
             fail(std::string("\"") + key + "\" must be " + expected);
         }
     }
 
-    void note(const std::string &what) const {
+    void note(const std::string& what) const {
         std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_ << ": " << what
                   << "\n";
     }
 
     std::string programName() const { return editor_.program().isSpecial() ? "special" : "normal"; }
 
-    void require(bool accepted, const std::string &what) const {
+    void require(bool accepted, const std::string& what) const {
         if (!accepted)
             fail(what);
     }
 
-    void create(const json &row) {
-        program::DisplayProgram &program = editor_.program();
+    void create(const json& row) {
+        program::DisplayProgram& program = editor_.program();
         const bool full = !program.isSpecial() && program.committedCount() >= program.maxRows();
         if (full)
             fail("the normal program holds at most 44 rows");
@@ -195,7 +196,7 @@ class RowComposer {
                                              : context_.settings.getInt("system", "AniTotal");
     }
 
-    void sliders(const json &row) {
+    void sliders(const json& row) {
         if (row.contains("speed")) {
             const int speed = value<int>(row, "speed", "a slider position 1..5");
             require(speed >= 1 && speed <= 5, "\"speed\" must be a slider position 1..5");
@@ -212,7 +213,7 @@ class RowComposer {
         }
     }
 
-    void effect(const json &row) {
+    void effect(const json& row) {
         if (!row.contains("effect"))
             return;
         const int position = value<int>(row, "effect", "a position in the entry-effect list");
@@ -224,14 +225,14 @@ class RowComposer {
         editor_.setEntryEffect(position);
     }
 
-    void options(const json &row) {
+    void options(const json& row) {
         if (row.contains("inverse"))
             editor_.setInverse(value<bool>(row, "inverse", "true or false"));
         if (row.contains("cross"))
             editor_.setCross(value<bool>(row, "cross", "true or false"));
     }
 
-    void clockSize(const json &row) {
+    void clockSize(const json& row) {
         if (!row.contains("size"))
             return;
         const std::string size =
@@ -246,7 +247,7 @@ class RowComposer {
             fail("\"size\" must be \"small\", \"medium\" or \"large\"");
     }
 
-    void textRow(const json &row) {
+    void textRow(const json& row) {
         if (row.contains("size")) {
             const int size = value<int>(row, "size", "9, 12, 16 or 17");
             const int entry = size == 9 ? 0 : size == 12 ? 1 : size == 16 ? 2 : size == 17 ? 3 : -2;
@@ -273,14 +274,14 @@ class RowComposer {
                 note(entry.message);
                 entered = animations::kTextFieldLength;
             }
-            const std::string &kept = editor_.currentItem().datastring;
+            const std::string& kept = editor_.currentItem().datastring;
             if (render::decodeUtf8(kept).size() < entered)
                 note("the text is too wide for the signs and was shortened to \"" + kept + "\"");
         }
         sliders(row);
     }
 
-    void fiveBySevenRow(const json &row) {
+    void fiveBySevenRow(const json& row) {
         effect(row);
         options(row);
         if (row.contains("lines")) {
@@ -288,7 +289,7 @@ class RowComposer {
             require(lines.size() <= 2, "\"lines\" holds at most two lines");
             const std::string first = lines.empty() ? "" : lines[0];
             const std::string second = lines.size() < 2 ? "" : lines[1];
-            for (const std::string &line : {first, second})
+            for (const std::string& line : {first, second})
                 if (animations::filterFiveBySevenLine(line) != line)
                     std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
                               << ": the five-by-seven line \"" << line
@@ -299,13 +300,13 @@ class RowComposer {
         sliders(row);
     }
 
-    void animationRow(const json &row) {
+    void animationRow(const json& row) {
         if (row.contains("static"))
             editor_.setStatic(value<bool>(row, "static", "true or false"));
         sliders(row);
     }
 
-    void dateRow(const json &row) {
+    void dateRow(const json& row) {
         clockSize(row);
         if (row.contains("static"))
             editor_.setStatic(value<bool>(row, "static", "true or false"));
@@ -313,15 +314,15 @@ class RowComposer {
         sliders(row);
     }
 
-    void clockRow(const json &row) {
+    void clockRow(const json& row) {
         clockSize(row);
         effect(row);
         options(row);
         sliders(row);
     }
 
-    services::AppContext &context_;
-    animations::ProgramEditor &editor_;
+    services::AppContext& context_;
+    animations::ProgramEditor& editor_;
     std::string scriptName_;
     int position_ = 0;
     program::TLedProgram kind_ = program::TLedProgram::mbtext;
@@ -334,11 +335,11 @@ constexpr int kMaxScriptDepth = 32;
 
 struct ScriptTooDeep {};
 
-json readScript(const std::string &path) {
+json readScript(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw UsageError(path + ": cannot open the script");
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json &) {
+    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
         if ((event == json::parse_event_t::object_start ||
              event == json::parse_event_t::array_start) &&
             depth >= kMaxScriptDepth)
@@ -353,9 +354,9 @@ json readScript(const std::string &path) {
             throw UsageError(path + ": the script is a JSON array of rows (or an object with "
                                     "\"rows\")");
         return script;
-    } catch (const json::parse_error &e) {
+    } catch (const json::parse_error& e) {
         throw UsageError(path + ": not valid JSON: " + e.what());
-    } catch (const ScriptTooDeep &) {
+    } catch (const ScriptTooDeep&) {
         throw UsageError(path + ": arrays and objects are nested more than " +
                          std::to_string(kMaxScriptDepth) +
                          " deep; a script is a list of rows, each an object of texts, "
@@ -365,7 +366,7 @@ json readScript(const std::string &path) {
 
 // The family of the signs in use: --sign-type, else the only device profile's family, else
 // class 2 (the family that offers every kind of row).
-int signTypeFor(services::AppContext &context, std::optional<int> chosen) {
+int signTypeFor(services::AppContext& context, std::optional<int> chosen) {
     if (chosen)
         return *chosen;
     const std::vector<std::string> serials = app::DeviceProfiles(context.programFolder).list();
@@ -374,12 +375,13 @@ int signTypeFor(services::AppContext &context, std::optional<int> chosen) {
     return signTypeIdOf(app::ModelFamily::OtherListed);
 }
 
-void runCompose(CliGlobals &globals, const ComposeOptions &options) {
-    const int programIndex = options.program == "special" ? program::kSpecialProgram : program::kNormalProgram;
+void runCompose(CliGlobals& globals, const ComposeOptions& options) {
+    const int programIndex =
+        options.program == "special" ? program::kSpecialProgram : program::kNormalProgram;
     if (options.signType && (*options.signType < 0 || *options.signType > 3))
         throw UsageError("--sign-type must be 0, 1, 2 or 3");
     const json script = readScript(options.script);
-    services::AppContext &context = globals.context();
+    services::AppContext& context = globals.context();
     const int signType = signTypeFor(context, options.signType);
 
     if (auto listed = GetAnimationList(context.animationCatalogue, context.settings,
@@ -395,10 +397,10 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
 
     RowComposer composer(context, editor, options.script);
     int position = 0;
-    for (const json &row : script)
+    for (const json& row : script)
         composer.compose(row, ++position);
 
-    program::DisplayProgram &program = editor.program();
+    program::DisplayProgram& program = editor.program();
     if (programIndex == program::kNormalProgram) {
         // Saving refreshes the opening-hours dialog first; its fields give the schedule string.
         schedule::OpeningHoursDialogModel hours(context);
@@ -416,7 +418,7 @@ void runCompose(CliGlobals &globals, const ComposeOptions &options) {
               << options.program << " program\n";
 }
 
-json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &bytes) {
+json pictureJson(std::string_view variant, const std::vector<std::uint8_t>& bytes) {
     json picture = {{"variant", variant}, {"sha256", bytes::sha256Hex(bytes)}};
     if (const auto bitmap = render::decodeBmp(bytes, variant)) {
         picture["width"] = bitmap->width();
@@ -428,22 +430,23 @@ json pictureJson(std::string_view variant, const std::vector<std::uint8_t> &byte
     return picture;
 }
 
-void runDump(CliGlobals &globals, const std::string &file) {
-    services::AppContext &context = globals.context();
+void runDump(CliGlobals& globals, const std::string& file) {
+    services::AppContext& context = globals.context();
     const program::ProjectReading reading = [&] {
         auto read = readProject(context, program::DisplayProgram(program::kNormalProgram), file);
         if (!read)
             throw CommandFailed(read.error().message);
         return std::move(*read);
     }();
-    const program::DisplayProgram &program = reading.program;
+    const program::DisplayProgram& program = reading.program;
     json rows = json::array();
     for (int r = 0; r < program.committedCount(); ++r) {
-        const program::DisplayItem &row = program.rows[static_cast<std::size_t>(r)];
+        const program::DisplayItem& row = program.rows[static_cast<std::size_t>(r)];
         const std::size_t i = static_cast<std::size_t>(r);
         json pictures = json::array();
         for (std::size_t v = 0; v < program::kTextBitmapVariantCodes.size(); ++v)
-            pictures.push_back(pictureJson(program::kTextBitmapVariantCodes[v], reading.pictures[i][v]));
+            pictures.push_back(
+                pictureJson(program::kTextBitmapVariantCodes[v], reading.pictures[i][v]));
         rows.push_back({{"index", r},
                         {"caption", program.item(r).caption},
                         {"checked", program.item(r).checked},
@@ -481,9 +484,9 @@ void runDump(CliGlobals &globals, const std::string &file) {
 
 } // namespace
 
-void addProgramCommands(CLI::App &app, CliGlobals &globals) {
+void addProgramCommands(CLI::App& app, CliGlobals& globals) {
     auto compose = std::make_shared<ComposeOptions>();
-    auto *composeCommand = app.add_subcommand(
+    auto* composeCommand = app.add_subcommand(
         "compose", "build a display program from a JSON script, as the main window would, and "
                    "save it as a project table");
     composeCommand->add_option("SCRIPT", compose->script, "JSON script listing the rows")
@@ -498,10 +501,10 @@ void addProgramCommands(CLI::App &app, CliGlobals &globals) {
                                "of the only device profile, else 2)");
     composeCommand->callback([&globals, compose] { runCompose(globals, *compose); });
 
-    auto *project = app.add_subcommand("project", "project tables");
+    auto* project = app.add_subcommand("project", "project tables");
     project->require_subcommand(1);
     auto dumpFile = std::make_shared<std::string>();
-    auto *dump = project->add_subcommand("dump", "print a project table as JSON");
+    auto* dump = project->add_subcommand("dump", "print a project table as JSON");
     dump->add_option("FILE", *dumpFile, "project table (FILE.db)")->required();
     dump->callback([&globals, dumpFile] { runDump(globals, *dumpFile); });
 }

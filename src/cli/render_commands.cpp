@@ -20,13 +20,13 @@ namespace {
 
 using namespace halvane::render;
 
-void printVariants(const std::vector<VariantBitmap> &variants) {
-    for (const VariantBitmap &v : variants)
+void printVariants(const std::vector<VariantBitmap>& variants) {
+    for (const VariantBitmap& v : variants)
         std::cout << variantCode(v.variant) << ' ' << v.bitmap.width() << 'x' << v.bitmap.height()
                   << '\n';
 }
 
-void writeOrFail(const std::filesystem::path &base, const std::vector<VariantBitmap> &variants,
+void writeOrFail(const std::filesystem::path& base, const std::vector<VariantBitmap>& variants,
                  BmpDepth depth) {
     const VariantWriteReport report = writeVariantBitmaps(base, variants, depth);
     if (!report.ok())
@@ -34,7 +34,7 @@ void writeOrFail(const std::filesystem::path &base, const std::vector<VariantBit
                             " of 10 variant files written)");
 }
 
-std::filesystem::path rowBase(const std::string &out, const std::string &base) {
+std::filesystem::path rowBase(const std::string& out, const std::string& base) {
     std::error_code ec;
     if (!std::filesystem::is_directory(out, ec))
         throw UsageError("--out " + out + ": not an existing folder");
@@ -54,7 +54,7 @@ struct RenderOptions {
     std::string base;
 };
 
-void runRender(const RenderOptions &o, CliGlobals &globals) {
+void runRender(const RenderOptions& o, CliGlobals& globals) {
     const auto sizeClass = textSizeClassFromFontSize(o.size);
     if (!sizeClass)
         throw UsageError("--size must be 9, 12, 16 or 17");
@@ -82,9 +82,9 @@ void runRender(const RenderOptions &o, CliGlobals &globals) {
     printVariants(result.variants);
 }
 
-void addRender(CLI::App &app, CliGlobals &globals) {
+void addRender(CLI::App& app, CliGlobals& globals) {
     auto options = std::make_shared<RenderOptions>();
-    CLI::App *cmd =
+    CLI::App* cmd =
         app.add_subcommand("render", "render a TrueType text row into its ten variant bitmaps");
     cmd->add_option("--text", options->text, "the text")->required();
     cmd->add_option("--size", options->size, "9 small, 12 medium, 16 large, 17 outline");
@@ -98,12 +98,12 @@ void addRender(CLI::App &app, CliGlobals &globals) {
     cmd->callback([options, &globals] { runRender(*options, globals); });
 }
 
-void addRender5x7(CLI::App &app) {
+void addRender5x7(CLI::App& app) {
     struct Options {
         std::string line1, line2, out, base;
     };
     auto o = std::make_shared<Options>();
-    CLI::App *cmd = app.add_subcommand(
+    CLI::App* cmd = app.add_subcommand(
         "render5x7", "render a two-line five-by-seven row into its ten variant bitmaps");
     cmd->add_option("--line1", o->line1, "first line")->required();
     cmd->add_option("--line2", o->line2, "second line");
@@ -118,13 +118,13 @@ void addRender5x7(CLI::App &app) {
     });
 }
 
-void addPack(CLI::App &app) {
+void addPack(CLI::App& app) {
     struct Options {
         std::string file;
         bool hd = false;
     };
     auto o = std::make_shared<Options>();
-    CLI::App *cmd =
+    CLI::App* cmd =
         app.add_subcommand("pack", "pack a bitmap for upload: frame count and byte stream");
     cmd->add_option("file", o->file, "the BMP file")->required();
     cmd->add_flag("--hd", o->hd, "frames of an HD sign (216 bytes instead of 96)");
@@ -132,7 +132,7 @@ void addPack(CLI::App &app) {
         const auto read = packBitmapFile(o->file);
         if (!read)
             throw CommandFailed(read.error().message);
-        const PackedBitmap &packed = *read;
+        const PackedBitmap& packed = *read;
         std::cout << "frames=" << packed.frameCount << '\n';
         // One line per frame, so the output shows what each upload frame carries.
         const std::size_t frameBytes = frameBytesFor(o->hd);
@@ -158,7 +158,7 @@ struct PreviewOptions {
     int ticks = 0;
 };
 
-app::LocalTime parseAt(const std::string &text) {
+app::LocalTime parseAt(const std::string& text) {
     app::LocalTime t;
     char extra = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
@@ -170,7 +170,7 @@ app::LocalTime parseAt(const std::string &text) {
     return t;
 }
 
-void runPreview(const PreviewOptions &o) {
+void runPreview(const PreviewOptions& o) {
     if (o.ticks < 0)
         throw UsageError("--ticks must not be negative");
     if (o.effect < 0 || o.effect > 18)
@@ -211,9 +211,9 @@ void runPreview(const PreviewOptions &o) {
     std::cout << picture.toText();
 }
 
-void addPreview(CLI::App &app) {
+void addPreview(CLI::App& app) {
     auto o = std::make_shared<PreviewOptions>();
-    CLI::App *cmd = app.add_subcommand(
+    CLI::App* cmd = app.add_subcommand(
         "preview", "play a row on the preview cross for N ticks and print the cross");
     cmd->add_option("--kind", o->kind, "text, time, date or temperature");
     cmd->add_option("--bmp", o->bmp, "the text row's LD0 bitmap (kind text)");
@@ -231,7 +231,7 @@ void addPreview(CLI::App &app) {
 
 } // namespace
 
-void addRenderCommands(CLI::App &app, CliGlobals &globals) {
+void addRenderCommands(CLI::App& app, CliGlobals& globals) {
     addRender(app, globals);
     addRender5x7(app);
     addPack(app);

@@ -15,25 +15,25 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 
 namespace halvane::cli {
 namespace {
 
-void requireSaved(const std::optional<Error> &writeError) {
+void requireSaved(const std::optional<Error>& writeError) {
     if (writeError)
         throw CommandFailed("could not save the schedule: " + writeError->message);
 }
 
-int parseHour(const std::string &text, const std::string &option) {
+int parseHour(const std::string& text, const std::string& option) {
     const auto value = app::parseIniInteger(text);
     if (!value || *value < 0 || *value > 23)
         throw UsageError(option + " must be an hour from 0 to 23, not \"" + text + "\"");
     return *value;
 }
 
-int parseMinute(const std::string &text, const std::string &option) {
+int parseMinute(const std::string& text, const std::string& option) {
     const auto value = app::parseIniInteger(text);
     if (!value || *value < 0 || *value > 55 || *value % 5 != 0)
         throw UsageError(option + " must be a minute from 0 to 55 in steps of 5, not \"" + text +
@@ -42,19 +42,19 @@ int parseMinute(const std::string &text, const std::string &option) {
 }
 
 // Exactly one of a pair of flags (--on/--off, --enable/--disable).
-bool eitherFlag(bool yes, bool no, const std::string &yesName, const std::string &noName) {
+bool eitherFlag(bool yes, bool no, const std::string& yesName, const std::string& noName) {
     if (yes == no)
         throw UsageError("give either " + yesName + " or " + noName);
     return yes;
 }
 
-void openSpecialDialog(services::AppContext &ctx, schedule::SpecialPeriodsDialogModel &dialog) {
+void openSpecialDialog(services::AppContext& ctx, schedule::SpecialPeriodsDialogModel& dialog) {
     if (const auto problem = dialog.show())
         throw CommandFailed(problem->describe(ctx.settings) +
                             "; correct or remove the key and try again");
 }
 
-void printWeek(const schedule::OpeningHoursDialogModel &dialog) {
+void printWeek(const schedule::OpeningHoursDialogModel& dialog) {
     const schedule::WeekScheduleBodies bodies = dialog.schedule().bodies();
     std::cout << "week_text=" << dialog.schedule().toText() << "\n"
               << "week_body=" << bodies.timeness << "\n"
@@ -62,13 +62,13 @@ void printWeek(const schedule::OpeningHoursDialogModel &dialog) {
               << "switch_on=" << bodies.timeStart << "\n";
 }
 
-void printSpecial(const schedule::SpecialPeriodsDialogModel &dialog) {
+void printSpecial(const schedule::SpecialPeriodsDialogModel& dialog) {
     std::cout << "special_text=" << dialog.periods().toText() << "\n"
               << "special_body=" << dialog.periods().timeness() << "\n";
 }
 
 // Shows both dialogs as the program would and prints what they hold.
-void printSchedules(services::AppContext &ctx) {
+void printSchedules(services::AppContext& ctx) {
     schedule::OpeningHoursDialogModel week(ctx);
     week.show();
     schedule::SpecialPeriodsDialogModel special(ctx);
@@ -77,11 +77,12 @@ void printSchedules(services::AppContext &ctx) {
     printSpecial(special);
 }
 
-schedule::DayField dayFieldNamed(const std::string &name) {
+schedule::DayField dayFieldNamed(const std::string& name) {
     static const std::map<std::string, schedule::DayField> kNames = {
-        {"sh", schedule::DayField::StartHour}, {"sm", schedule::DayField::StartMinute}, {"eh", schedule::DayField::EndHour},
-        {"em", schedule::DayField::EndMinute}, {"sh2", schedule::DayField::StartHour2}, {"sm2", schedule::DayField::StartMinute2},
-        {"eh2", schedule::DayField::EndHour2}, {"em2", schedule::DayField::EndMinute2}};
+        {"sh", schedule::DayField::StartHour},   {"sm", schedule::DayField::StartMinute},
+        {"eh", schedule::DayField::EndHour},     {"em", schedule::DayField::EndMinute},
+        {"sh2", schedule::DayField::StartHour2}, {"sm2", schedule::DayField::StartMinute2},
+        {"eh2", schedule::DayField::EndHour2},   {"em2", schedule::DayField::EndMinute2}};
     const auto it = kNames.find(name);
     if (it == kNames.end())
         throw UsageError("--field must be one of sh, sm, eh, em, sh2, sm2, eh2, em2");
@@ -89,8 +90,8 @@ schedule::DayField dayFieldNamed(const std::string &name) {
 }
 
 // Week schedule edits: open the dialog, apply the change, validate.
-template <typename Edit> void editWeek(CliGlobals &globals, Edit edit) {
-    services::AppContext &ctx = globals.context();
+template <typename Edit> void editWeek(CliGlobals& globals, Edit edit) {
+    services::AppContext& ctx = globals.context();
     schedule::OpeningHoursDialogModel dialog(ctx);
     dialog.show();
     edit(dialog);
@@ -99,8 +100,8 @@ template <typename Edit> void editWeek(CliGlobals &globals, Edit edit) {
     printSchedules(ctx);
 }
 
-template <typename Edit> void editSpecial(CliGlobals &globals, Edit edit) {
-    services::AppContext &ctx = globals.context();
+template <typename Edit> void editSpecial(CliGlobals& globals, Edit edit) {
+    services::AppContext& ctx = globals.context();
     schedule::SpecialPeriodsDialogModel dialog(ctx);
     openSpecialDialog(ctx, dialog);
     edit(dialog);
@@ -109,14 +110,14 @@ template <typename Edit> void editSpecial(CliGlobals &globals, Edit edit) {
     printSchedules(ctx);
 }
 
-void addScheduleSet(CLI::App &schedule, CliGlobals &globals) {
+void addScheduleSet(CLI::App& schedule, CliGlobals& globals) {
     struct Args {
         int day = 0;
         std::string field;
         std::string value;
     };
     auto args = std::make_shared<Args>();
-    auto *cmd = schedule.add_subcommand("set", "choose one time field of a day, as the dialog");
+    auto* cmd = schedule.add_subcommand("set", "choose one time field of a day, as the dialog");
     cmd->add_option("--day", args->day, "day 1 (Monday) .. 7 (Sunday)")
         ->required()
         ->check(CLI::Range(1, 7));
@@ -127,38 +128,39 @@ void addScheduleSet(CLI::App &schedule, CliGlobals &globals) {
         const schedule::DayField field = dayFieldNamed(args->field);
         const int value = isHourField(field) ? parseHour(args->value, "--value")
                                              : parseMinute(args->value, "--value");
-        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel& dialog) {
             if (!dialog.schedule().dayFieldsEnabled(args->day))
                 throw UsageError("day " + std::to_string(args->day) +
                                  " is non-stop, its times cannot be chosen (see: schedule "
                                  "non-stop --off)");
-            dialog.chooseDayTime(weekFieldNumber(args->day, field), schedule::twoDigitNumber(value));
+            dialog.chooseDayTime(weekFieldNumber(args->day, field),
+                                 schedule::twoDigitNumber(value));
         });
     });
 }
 
-void addScheduleNonStop(CLI::App &schedule, CliGlobals &globals) {
+void addScheduleNonStop(CLI::App& schedule, CliGlobals& globals) {
     auto on = std::make_shared<bool>(false);
     auto off = std::make_shared<bool>(false);
-    auto *cmd = schedule.add_subcommand("non-stop", "make every day non-stop or not");
+    auto* cmd = schedule.add_subcommand("non-stop", "make every day non-stop or not");
     cmd->add_flag("--on", *on, "every day open around the clock");
     cmd->add_flag("--off", *off, "every day follows its two periods");
     cmd->callback([&globals, on, off] {
         const bool value = eitherFlag(*on, *off, "--on", "--off");
-        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel& dialog) {
             dialog.setAllDaysNonStop(value, /*byUser=*/false);
         });
     });
 }
 
-void addScheduleSwitchOff(CLI::App &schedule, CliGlobals &globals) {
+void addScheduleSwitchOff(CLI::App& schedule, CliGlobals& globals) {
     struct Args {
         bool enable = false;
         bool disable = false;
         std::string offHour, offMinute, onHour, onMinute;
     };
     auto args = std::make_shared<Args>();
-    auto *cmd = schedule.add_subcommand("switch-off", "the switch-off option and its times");
+    auto* cmd = schedule.add_subcommand("switch-off", "the switch-off option and its times");
     cmd->add_flag("--enable", args->enable, "switch the sign off and on at the given times");
     cmd->add_flag("--disable", args->disable, "no switch-off (the sign receives 2400)");
     cmd->add_option("--off-hour", args->offHour, "switch-off hour");
@@ -180,9 +182,9 @@ void addScheduleSwitchOff(CLI::App &schedule, CliGlobals &globals) {
             onHour = parseHour(args->onHour, "--on-hour");
         if (!args->onMinute.empty())
             onMinute = parseMinute(args->onMinute, "--on-minute");
-        editWeek(globals, [&](schedule::OpeningHoursDialogModel &dialog) {
+        editWeek(globals, [&](schedule::OpeningHoursDialogModel& dialog) {
             dialog.setSwitchOff(enable);
-            schedule::WeekSchedule &s = dialog.schedule();
+            schedule::WeekSchedule& s = dialog.schedule();
             if (offHour)
                 s.chooseSwitchOffHour(*offHour);
             if (offMinute)
@@ -195,20 +197,20 @@ void addScheduleSwitchOff(CLI::App &schedule, CliGlobals &globals) {
     });
 }
 
-void requireRowEditable(const schedule::SpecialPeriods &periods, int row) {
+void requireRowEditable(const schedule::SpecialPeriods& periods, int row) {
     if (!periods.rowControlsEnabled(row))
         throw UsageError("row " + std::to_string(row) +
                          " is flagged, its dates and times cannot be chosen (see: schedule "
                          "special-flag --off)");
 }
 
-void addScheduleSpecial(CLI::App &schedule, CliGlobals &globals) {
+void addScheduleSpecial(CLI::App& schedule, CliGlobals& globals) {
     struct Args {
         int point = 0;
         std::string date, hour, minute;
     };
     auto args = std::make_shared<Args>();
-    auto *cmd = schedule.add_subcommand("special", "choose the date or time of a special point");
+    auto* cmd = schedule.add_subcommand("special", "choose the date or time of a special point");
     cmd->add_option("--point", args->point, "1 row 1 start, 2 row 1 end, ... 6 row 3 end")
         ->required()
         ->check(CLI::Range(1, 6));
@@ -231,8 +233,8 @@ void addScheduleSpecial(CLI::App &schedule, CliGlobals &globals) {
         if (!date && !hour && !minute)
             throw UsageError("give --date, --hour or --minute");
         const int point = args->point;
-        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel &dialog) {
-            schedule::SpecialPeriods &p = dialog.periods();
+        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel& dialog) {
+            schedule::SpecialPeriods& p = dialog.periods();
             requireRowEditable(p, (point + 1) / 2);
             if (date)
                 p.setDate(point, *date);
@@ -244,27 +246,27 @@ void addScheduleSpecial(CLI::App &schedule, CliGlobals &globals) {
     });
 }
 
-void addScheduleSpecialFlag(CLI::App &schedule, CliGlobals &globals) {
+void addScheduleSpecialFlag(CLI::App& schedule, CliGlobals& globals) {
     struct Args {
         int row = 0;
         bool on = false, off = false;
     };
     auto args = std::make_shared<Args>();
-    auto *cmd = schedule.add_subcommand(
+    auto* cmd = schedule.add_subcommand(
         "special-flag", "set a special row's flag (the row then sends its start point twice)");
     cmd->add_option("--row", args->row, "row 1..3")->required()->check(CLI::Range(1, 3));
     cmd->add_flag("--on", args->on, "set the flag");
     cmd->add_flag("--off", args->off, "clear the flag");
     cmd->callback([&globals, args] {
         const bool on = eitherFlag(args->on, args->off, "--on", "--off");
-        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel &dialog) {
+        editSpecial(globals, [&](schedule::SpecialPeriodsDialogModel& dialog) {
             dialog.periods().setRowFlag(args->row, on);
         });
     });
 }
 
-void addScheduleCommandGroup(CLI::App &app, CliGlobals &globals) {
-    auto *schedule = app.add_subcommand("schedule", "opening hours and special periods");
+void addScheduleCommandGroup(CLI::App& app, CliGlobals& globals) {
+    auto* schedule = app.add_subcommand("schedule", "opening hours and special periods");
     schedule->require_subcommand(1);
     schedule->add_subcommand("show", "print the schedule texts and the bodies for the sign")
         ->callback([&globals] { printSchedules(globals.context()); });
@@ -275,29 +277,32 @@ void addScheduleCommandGroup(CLI::App &app, CliGlobals &globals) {
     addScheduleSpecialFlag(*schedule, globals);
 }
 
-std::string hexBytes(const std::string &bytes) {
-    return bytes::toHex(std::span(reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                    bytes.size()));
+std::string hexBytes(const std::string& bytes) {
+    return bytes::toHex(
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-void printBrightness(const app::Settings &settings) {
+void printBrightness(const app::Settings& settings) {
     for (const int program : {program::kNormalProgram, program::kSpecialProgram}) {
-        const char *name = program == program::kNormalProgram ? "normal" : "special";
-        const schedule::BrightnessProfile profile = schedule::loadBrightnessProfile(settings, program);
+        const char* name = program == program::kNormalProgram ? "normal" : "special";
+        const schedule::BrightnessProfile profile =
+            schedule::loadBrightnessProfile(settings, program);
         const int index = brightnessLevelIndex(profile);
-        std::cout << name << "_" << schedule::brightnessAutomaticKey(program) << "=" << profile.automatic
+        std::cout << name << "_" << schedule::brightnessAutomaticKey(program) << "="
+                  << profile.automatic << "\n"
+                  << name << "_" << schedule::brightnessLevelKey(program) << "=" << profile.level
                   << "\n"
-                  << name << "_" << schedule::brightnessLevelKey(program) << "=" << profile.level << "\n"
                   << name << "_index=" << index << "\n"
                   << name << "_command="
-                  << (schedule::isBrightnessLevelIndex(index) ? hexBytes(schedule::brightnessCommand(program, index))
-                                                    : std::string())
+                  << (schedule::isBrightnessLevelIndex(index)
+                          ? hexBytes(schedule::brightnessCommand(program, index))
+                          : std::string())
                   << "\n";
     }
 }
 
-void addBrightnessCommandGroup(CLI::App &app, CliGlobals &globals) {
-    auto *brightness = app.add_subcommand("brightness", "brightness profiles of both programs");
+void addBrightnessCommandGroup(CLI::App& app, CliGlobals& globals) {
+    auto* brightness = app.add_subcommand("brightness", "brightness profiles of both programs");
     brightness->require_subcommand(1);
     brightness->add_subcommand("show", "print both profiles, level indexes and commands")
         ->callback([&globals] { printBrightness(globals.context().settings); });
@@ -308,19 +313,20 @@ void addBrightnessCommandGroup(CLI::App &app, CliGlobals &globals) {
         int level = 0;
     };
     auto args = std::make_shared<Args>();
-    auto *set = brightness->add_subcommand("set", "store a program's profile");
+    auto* set = brightness->add_subcommand("set", "store a program's profile");
     set->add_option("--program", args->program, "normal or special")
         ->required()
         ->check(CLI::IsMember({"normal", "special"}));
-    auto *automatic = set->add_flag("--auto", args->automatic, "automatic brightness");
-    auto *level = set->add_option("--level", args->level, "manual level 1 low, 2 normal, 3 high")
+    auto* automatic = set->add_flag("--auto", args->automatic, "automatic brightness");
+    auto* level = set->add_option("--level", args->level, "manual level 1 low, 2 normal, 3 high")
                       ->check(CLI::Range(1, 3));
     automatic->excludes(level);
     set->callback([&globals, args] {
         if (!args->automatic && args->level == 0)
             throw UsageError("give --auto or --level 1..3");
-        services::AppContext &ctx = globals.context();
-        const int program = args->program == "special" ? program::kSpecialProgram : program::kNormalProgram;
+        services::AppContext& ctx = globals.context();
+        const int program =
+            args->program == "special" ? program::kSpecialProgram : program::kNormalProgram;
         schedule::BrightnessProfileEditor editor;
         editor.loadProfile(ctx.settings, program);
         const auto result = applyQuickBrightnessButton(editor, ctx.settings, program,
@@ -333,7 +339,7 @@ void addBrightnessCommandGroup(CLI::App &app, CliGlobals &globals) {
 
 } // namespace
 
-void addScheduleCommands(CLI::App &app, CliGlobals &globals) {
+void addScheduleCommands(CLI::App& app, CliGlobals& globals) {
     addScheduleCommandGroup(app, globals);
     addBrightnessCommandGroup(app, globals);
 }

@@ -23,7 +23,7 @@ struct SendOptions {
     std::vector<std::string> signs;
     std::string kind = "full";
     bool sync = false;
-    std::string random;        // yes | no | "" (ask on a terminal, else no)
+    std::string random; // yes | no | "" (ask on a terminal, else no)
     std::string saveFirst = "no";
 };
 
@@ -43,15 +43,15 @@ bool askOnTerminal(std::string_view caption, std::string_view text) {
     std::cerr << "\n" << caption << "\n" << text << "\n[y/N] " << std::flush;
     std::string answer;
     std::getline(std::cin, answer);
-    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'o' ||
-                               answer[0] == 'O' || answer[0] == 'j' || answer[0] == 'J' ||
-                               answer[0] == 's' || answer[0] == 'S');
+    return !answer.empty() &&
+           (answer[0] == 'y' || answer[0] == 'Y' || answer[0] == 'o' || answer[0] == 'O' ||
+            answer[0] == 'j' || answer[0] == 'J' || answer[0] == 's' || answer[0] == 'S');
 }
 
 // The CLI's answers to the job's questions: the settings stand for the brightness and schedule
 // dialogs, the options for the questions.
 class OptionQuestions final : public services::SendQuestions {
-public:
+  public:
     explicit OptionQuestions(const SendOptions& options) : options_(options) {}
     bool saveFirst() override { return options_.saveFirst == "yes"; }
     // The random-play question.
@@ -63,7 +63,7 @@ public:
         return ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO) && askOnTerminal(caption, text);
     }
 
-private:
+  private:
     const SendOptions& options_;
 };
 
@@ -136,7 +136,8 @@ void addSendCommands(CLI::App& app, CliGlobals& globals) {
         "send", "send a program, the clock, the brightness or the schedule to signs");
     send->add_option("project", options->project, "project table (.db) to send");
     send->add_option("--program", options->program, "normal or special");
-    send->add_option("--sign", options->signs, "target sign (repeatable); default: profiles in use");
+    send->add_option("--sign", options->signs,
+                     "target sign (repeatable); default: profiles in use");
     send->add_option("--kind", options->kind, "full, clock, brightness or schedule");
     send->add_flag("--sync", options->sync, "make the first sign the master of the others");
     send->add_option("--random", options->random, "answer to the random-play question: yes|no");

@@ -19,13 +19,13 @@
 namespace halvane::cli {
 namespace {
 
-using services::UpgradeRequest;
 using link::upgrade::UpgradeOutcome;
 using link::upgrade::UpgradeRow;
+using services::UpgradeRequest;
 
 // Progress and messages on stderr as they come; data monitor lines only when asked for.
 class CliUpgradeObserver final : public services::LinkJobObserver {
-public:
+  public:
     bool showProgress = false;
 
     void jobProgress(int percent) override {
@@ -38,7 +38,7 @@ public:
             std::cerr << "halvane-cli: " << error.message << "\n";
     }
 
-private:
+  private:
     std::set<std::string> reportedPortErrors_;
 };
 
@@ -72,7 +72,9 @@ const link::SendStepResult* failedStep(const services::JobOutcome& outcome,
     return nullptr;
 }
 
-std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
+std::string orDash(const std::string& text) {
+    return text.empty() ? "-" : text;
+}
 
 std::string versionText(double version) {
     std::ostringstream out;
@@ -158,7 +160,8 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
         const std::string name = *ctx.upgraderPackage;
         const std::filesystem::path upgrader = link::upgrade::externalUpgraderPath(
             ctx.settings, app::currentExecutableFolder(globals.argv0.c_str()));
-        if (auto launched = link::upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name);
+        if (auto launched =
+                link::upgrade::launchExternalUpgrader(upgrader, ctx.programFolder, name);
             !launched)
             throw CommandFailed(launched.error().message);
         std::cout << "started " << upgrader.string() << " " << name << "\n";

@@ -15,67 +15,72 @@ namespace halvane {
 
 // What a window or the command line can branch on. The message says the rest.
 enum class ErrorKind {
-    NotFound,      // a file, folder, port, member or sign that is not there
-    Damaged,       // it is there but cannot be read as what it should be
-    ReadOnly,      // the place cannot be written
-    Denied,        // the system refused access: permissions, a group the user is not in
-    Busy,          // someone else holds it: a port in use, a locked database, a running job
-    Port,          // the serial port did not open or the line refused a byte
-    Answer,        // the sign answered nothing, or not what the exchange expects
-    RefusedInput,  // the user's or caller's input breaks a rule
-    Stopped,       // the user stopped the job
-    Io,            // any other failure of the system to read or write
+    NotFound,     // a file, folder, port, member or sign that is not there
+    Damaged,      // it is there but cannot be read as what it should be
+    ReadOnly,     // the place cannot be written
+    Denied,       // the system refused access: permissions, a group the user is not in
+    Busy,         // someone else holds it: a port in use, a locked database, a running job
+    Port,         // the serial port did not open or the line refused a byte
+    Answer,       // the sign answered nothing, or not what the exchange expects
+    RefusedInput, // the user's or caller's input breaks a rule
+    Stopped,      // the user stopped the job
+    Io,           // any other failure of the system to read or write
 };
 
 // Short English name of a kind, for logs and the command line's JSON output.
-constexpr std::string_view errorKindName(ErrorKind kind)
-{
+constexpr std::string_view errorKindName(ErrorKind kind) {
     switch (kind) {
-    case ErrorKind::NotFound: return "not-found";
-    case ErrorKind::Damaged: return "damaged";
-    case ErrorKind::ReadOnly: return "read-only";
-    case ErrorKind::Denied: return "denied";
-    case ErrorKind::Busy: return "busy";
-    case ErrorKind::Port: return "port";
-    case ErrorKind::Answer: return "answer";
-    case ErrorKind::RefusedInput: return "refused-input";
-    case ErrorKind::Stopped: return "stopped";
-    case ErrorKind::Io: return "io";
+    case ErrorKind::NotFound:
+        return "not-found";
+    case ErrorKind::Damaged:
+        return "damaged";
+    case ErrorKind::ReadOnly:
+        return "read-only";
+    case ErrorKind::Denied:
+        return "denied";
+    case ErrorKind::Busy:
+        return "busy";
+    case ErrorKind::Port:
+        return "port";
+    case ErrorKind::Answer:
+        return "answer";
+    case ErrorKind::RefusedInput:
+        return "refused-input";
+    case ErrorKind::Stopped:
+        return "stopped";
+    case ErrorKind::Io:
+        return "io";
     }
     return "io";
 }
 
 struct Error {
     ErrorKind kind = ErrorKind::Io;
-    std::string file;     // the file, device, table or package member concerned; empty if none
-    std::string message;  // the whole sentence shown to the user
+    std::string file;    // the file, device, table or package member concerned; empty if none
+    std::string message; // the whole sentence shown to the user
 
     bool operator==(const Error&) const = default;
 };
 
 // A value or the Error that kept it from being made. Reading the value of a failed result is a
 // programming error and throws std::logic_error.
-template <class T>
-class [[nodiscard]] Result {
-public:
+template <class T> class [[nodiscard]] Result {
+  public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() &
-    {
+    T& value() & {
         check();
         return std::get<0>(state_);
     }
-    const T& value() const&
-    {
+    const T& value() const& {
         check();
         return std::get<0>(state_);
     }
-    T&& value() &&
-    {
+    T&& value() && {
         check();
         return std::get<0>(std::move(state_));
     }
@@ -86,16 +91,14 @@ public:
 
     T valueOr(T fallback) const& { return ok() ? std::get<0>(state_) : std::move(fallback); }
 
-    const Error& error() const
-    {
+    const Error& error() const {
         if (ok())
             throw std::logic_error("Result::error() read on a successful result");
         return std::get<1>(state_);
     }
 
-private:
-    void check() const
-    {
+  private:
+    void check() const {
         if (!ok())
             throw std::logic_error("Result::value() read on a failed result: " +
                                    std::get<1>(state_).message);
@@ -105,24 +108,22 @@ private:
 };
 
 // Success carries nothing; `return {};` means it worked.
-template <>
-class [[nodiscard]] Result<void> {
-public:
+template <> class [[nodiscard]] Result<void> {
+  public:
     Result() = default;
     Result(Error error) : error_(std::move(error)) {}
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
 
-    const Error& error() const
-    {
+    const Error& error() const {
         if (ok())
             throw std::logic_error("Result::error() read on a successful result");
         return *error_;
     }
 
-private:
+  private:
     std::optional<Error> error_;
 };
 
-}  // namespace halvane
+} // namespace halvane

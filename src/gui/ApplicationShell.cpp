@@ -6,9 +6,9 @@
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
 
-#include "core/services/AppContext.h"
-#include "core/platform/ProcessLaunch.h"
 #include "core/app/ProgramFolder.h"
+#include "core/platform/ProcessLaunch.h"
+#include "core/services/AppContext.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -21,11 +21,11 @@
 
 namespace halvane::gui {
 
-ShellOptions parseShellOptions(const QStringList &arguments) {
+ShellOptions parseShellOptions(const QStringList& arguments) {
     ShellOptions options;
     for (int i = 1; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        auto value = [&](const char *option) -> std::optional<QString> {
+        const QString& a = arguments[i];
+        auto value = [&](const char* option) -> std::optional<QString> {
             if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty()) {
                 options.error = QStringLiteral("%1 needs a value").arg(QLatin1String(option));
                 return std::nullopt;
@@ -73,7 +73,7 @@ QString shellUsage() {
         "  HistoryShow     open the history window once started\n");
 }
 
-int runApplication(int argc, char **argv) {
+int runApplication(int argc, char** argv) {
     // Options that need no window are answered before any window system is touched, so they
     // work on a machine without a display.
     QStringList arguments;
@@ -144,7 +144,7 @@ int runApplication(int argc, char **argv) {
         };
     createWindows(gui, windows, splash);
 
-    auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+    auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setStartParameter(options.parameter);
     QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
@@ -155,7 +155,7 @@ int runApplication(int argc, char **argv) {
     QObject::connect(&instance, &SingleInstance::messageReceived, main,
                      &Ttpform::handleShellMessage);
     QObject::connect(main, &Ttpform::shellMessageHandled, main,
-                     [](const QString &text, const QString &what) {
+                     [](const QString& text, const QString& what) {
                          std::cerr << "halvane: message \"" << text.toStdString()
                                    << "\": " << what.toStdString() << "\n";
                      });
@@ -169,12 +169,12 @@ int runApplication(int argc, char **argv) {
 
     const int status = QApplication::exec();
 
-    if (const auto &package = main->upgraderPackage()) {
-        if (const auto started =
-                platform::startDetachedProgram(folder.path / "UpGrade.exe", {*package}, folder.path);
+    if (const auto& package = main->upgraderPackage()) {
+        if (const auto started = platform::startDetachedProgram(folder.path / "UpGrade.exe",
+                                                                {*package}, folder.path);
             !started)
-            std::cerr << "halvane: the upgrader could not be started: "
-                      << started.error().message << "\n";
+            std::cerr << "halvane: the upgrader could not be started: " << started.error().message
+                      << "\n";
     }
     delete main;
     return status;

@@ -22,10 +22,10 @@ struct ShellOptions {
     QString error;                  // set when the command line cannot be used
 };
 
-ShellOptions parseShellOptions(const QStringList &arguments);
+ShellOptions parseShellOptions(const QStringList& arguments);
 QString shellUsage();
 
 // Runs the program; returns the process exit status.
-int runApplication(int argc, char **argv);
+int runApplication(int argc, char** argv);
 
 } // namespace halvane::gui

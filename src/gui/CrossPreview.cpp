@@ -15,7 +15,7 @@ constexpr int kPitch = 4;
 constexpr int kLedSize = 3;
 } // namespace
 
-CrossPreview::CrossPreview(const app::Clock &clock, QWidget *parent)
+CrossPreview::CrossPreview(const app::Clock& clock, QWidget* parent)
     : QWidget(parent), engine_(*this, clock) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     effectTimer_.setSingleShot(true);
@@ -64,7 +64,7 @@ void CrossPreview::stopProgramPreview() {
 void CrossPreview::setLed(int column, int row, bool on) {
     if (!render::isInsideCross(column, row))
         return;
-    bool &led = leds_[static_cast<std::size_t>(row * render::kCrossSize + column)];
+    bool& led = leds_[static_cast<std::size_t>(row * render::kCrossSize + column)];
     if (led == on)
         return;
     led = on;
@@ -91,7 +91,7 @@ QImage CrossPreview::picture() const {
     return image;
 }
 
-void CrossPreview::paintEvent(QPaintEvent *) {
+void CrossPreview::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     // Whole device pixels per picture pixel, so every LED is a sharp square at any ratio.
     const qreal ratio = devicePixelRatioF();

@@ -22,9 +22,9 @@ class CrossPreview final : public QWidget, public render::LedCanvas {
     Q_OBJECT
 
   public:
-    explicit CrossPreview(const app::Clock &clock, QWidget *parent = nullptr);
+    explicit CrossPreview(const app::Clock& clock, QWidget* parent = nullptr);
 
-    render::PreviewEngine &engine() { return engine_; }
+    render::PreviewEngine& engine() { return engine_; }
     // Call after starting anything on the engine: arms the timer for its next tick (or stops
     // it when nothing runs).
     void kick();
@@ -49,7 +49,7 @@ class CrossPreview final : public QWidget, public render::LedCanvas {
     static constexpr int kPicture = 192;
 
   protected:
-    void paintEvent(QPaintEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void tick();

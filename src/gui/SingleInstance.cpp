@@ -12,7 +12,7 @@ const QByteArray kMessage = QByteArrayLiteral("MESSAGE ");
 const QByteArray kReply = QByteArrayLiteral("OK\n");
 } // namespace
 
-QString instanceName(const std::filesystem::path &programFolder) {
+QString instanceName(const std::filesystem::path& programFolder) {
     QByteArray who = qgetenv("USER");
     if (who.isEmpty())
         who = qgetenv("USERNAME");
@@ -27,7 +27,7 @@ QString instanceName(const std::filesystem::path &programFolder) {
         .arg(QLatin1String(kInstanceGuid), QString::fromLatin1(digest.result().toHex().left(16)));
 }
 
-SingleInstance::SingleInstance(QString name, QObject *parent)
+SingleInstance::SingleInstance(QString name, QObject* parent)
     : QObject(parent), name_(std::move(name)) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -45,7 +45,7 @@ bool SingleInstance::claim() {
     return server_.listen(name_);
 }
 
-bool SingleInstance::deliver(const QString &name, const QByteArray &request, int timeoutMs) {
+bool SingleInstance::deliver(const QString& name, const QByteArray& request, int timeoutMs) {
     QLocalSocket socket;
     socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs))
@@ -59,18 +59,18 @@ bool SingleInstance::deliver(const QString &name, const QByteArray &request, int
     return socket.readLine() == kReply;
 }
 
-bool SingleInstance::deliverRaise(const QString &name, int timeoutMs) {
+bool SingleInstance::deliverRaise(const QString& name, int timeoutMs) {
     return deliver(name, kRaise, timeoutMs);
 }
 
-bool SingleInstance::deliverMessage(const QString &name, const QString &text, int timeoutMs) {
+bool SingleInstance::deliverMessage(const QString& name, const QString& text, int timeoutMs) {
     QString oneLine = text;
     oneLine.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return deliver(name, kMessage + oneLine.toUtf8(), timeoutMs);
 }
 
 void SingleInstance::accept() {
-    while (QLocalSocket *socket = server_.nextPendingConnection()) {
+    while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             if (socket->bytesAvailable() > kMaxRequest && !socket->canReadLine()) {

@@ -6,10 +6,10 @@
 
 namespace halvane::gui {
 
-TFormStyle::TFormStyle(GuiContext &context, QWidget *parent)
+TFormStyle::TFormStyle(GuiContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FormStyle>()) {
     ui_->setupUi(this);
-    connect(ui_->CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+    connect(ui_->CheckListBox1, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (updating_ || !selection_)
             return;
         const auto index = static_cast<std::size_t>(ui_->CheckListBox1->row(item));
@@ -26,25 +26,26 @@ TFormStyle::TFormStyle(GuiContext &context, QWidget *parent)
 
 TFormStyle::~TFormStyle() = default;
 
-QListWidget *TFormStyle::list() const {
+QListWidget* TFormStyle::list() const {
     return ui_->CheckListBox1;
 }
 
-void TFormStyle::showEvent(QShowEvent *event) {
+void TFormStyle::showEvent(QShowEvent* event) {
     reload();
     QDialog::showEvent(event);
 }
 
 void TFormStyle::reload() {
-    selection_ = app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.app().programFolder));
+    selection_ =
+        app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.app().programFolder));
     refreshChecks();
 }
 
 void TFormStyle::refreshChecks() {
     updating_ = true;
     ui_->CheckListBox1->clear();
-    for (const app::DeviceSelection::Entry &entry : selection_->entries()) {
-        auto *item = new QListWidgetItem(toQString(entry.serial.substr(0, 10)), ui_->CheckListBox1);
+    for (const app::DeviceSelection::Entry& entry : selection_->entries()) {
+        auto* item = new QListWidgetItem(toQString(entry.serial.substr(0, 10)), ui_->CheckListBox1);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
     }
@@ -54,7 +55,7 @@ void TFormStyle::refreshChecks() {
 std::optional<int> TFormStyle::confirm() {
     if (!selection_)
         return std::nullopt;
-    for (const app::DeviceSelection::Entry &entry : selection_->entries())
+    for (const app::DeviceSelection::Entry& entry : selection_->entries())
         if (entry.checked) {
             const int family = signTypeIdOf(entry.family);
             context_.app().deviceSelection.signTypeId = family;

@@ -24,10 +24,10 @@ class TFormStyle final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFormStyle(GuiContext &context, QWidget *parent = nullptr);
+    explicit TFormStyle(GuiContext& context, QWidget* parent = nullptr);
     ~TFormStyle() override;
 
-    QListWidget *list() const;
+    QListWidget* list() const;
     // Lists the known signs again (done each time the window is shown).
     void reload();
     // OK: the family class of the checked signs becomes SignTypeId; nothing when none is
@@ -35,12 +35,12 @@ class TFormStyle final : public QDialog {
     std::optional<int> confirm();
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void refreshChecks();
 
-    GuiContext &context_;
+    GuiContext& context_;
     std::unique_ptr<Ui::FormStyle> ui_;
     std::optional<app::DeviceSelection> selection_;
     bool updating_ = false;

@@ -18,7 +18,7 @@ class TfileForm final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfileForm(GuiContext &context, QWidget *parent = nullptr);
+    explicit TfileForm(GuiContext& context, QWidget* parent = nullptr);
     ~TfileForm() override;
 
     // Presets the name for a row index (shown or not).

@@ -9,7 +9,7 @@
 
 namespace halvane::gui {
 
-TfiletypeForm::TfiletypeForm(GuiContext &context, QWidget *parent)
+TfiletypeForm::TfiletypeForm(GuiContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::filetypeForm>()) {
     ui_->setupUi(this);
     connect(ui_->ComboBox1, &QComboBox::currentIndexChanged, this, &TfiletypeForm::kindChanged);
@@ -32,24 +32,24 @@ TfiletypeForm::TfiletypeForm(GuiContext &context, QWidget *parent)
 
 TfiletypeForm::~TfiletypeForm() = default;
 
-QComboBox *TfiletypeForm::kindSelector() const {
+QComboBox* TfiletypeForm::kindSelector() const {
     return ui_->ComboBox1;
 }
 
-QComboBox *TfiletypeForm::animationChooser() const {
+QComboBox* TfiletypeForm::animationChooser() const {
     return ui_->ComboBox2;
 }
 
-void TfiletypeForm::setAnimationNames(const QStringList &names) {
+void TfiletypeForm::setAnimationNames(const QStringList& names) {
     ui_->ComboBox2->clear();
     ui_->ComboBox2->addItems(names);
     ui_->ComboBox2->setCurrentIndex(-1);
 }
 
-void TfiletypeForm::showEvent(QShowEvent *event) {
+void TfiletypeForm::showEvent(QShowEvent* event) {
     // The kind captions of the current language; the picture kind only when it offers one.
     const animations::AnimationLanguageTexts texts(context_.app().programFolder,
-                                       context_.app().settings.language());
+                                                   context_.app().settings.language());
     const QStringList builtIn = {QStringLiteral("Texte"),     QStringLiteral("Texte 5x7"),
                                  QStringLiteral("Animation"), QStringLiteral("Date"),
                                  QStringLiteral("Heure"),     QStringLiteral("Température")};

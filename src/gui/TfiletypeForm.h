@@ -23,27 +23,27 @@ class TfiletypeForm final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfiletypeForm(GuiContext &context, QWidget *parent = nullptr);
+    explicit TfiletypeForm(GuiContext& context, QWidget* parent = nullptr);
     ~TfiletypeForm() override;
 
     // The animation chooser's entries (the catalogue names, or the names of "Set animation").
-    void setAnimationNames(const QStringList &names);
-    QComboBox *kindSelector() const;
-    QComboBox *animationChooser() const;
+    void setAnimationNames(const QStringList& names);
+    QComboBox* kindSelector() const;
+    QComboBox* animationChooser() const;
 
   signals:
     // OK: append a row of the kind at `chooserPosition` (0 text .. 6 picture) to the program
     // being edited; `animationIndex` for animations, `pictureFile` for pictures.
-    void rowRequested(int chooserPosition, int animationIndex, const QString &pictureFile);
+    void rowRequested(int chooserPosition, int animationIndex, const QString& pictureFile);
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void kindChanged(int index);
     void updateOk();
 
-    GuiContext &context_;
+    GuiContext& context_;
     std::unique_ptr<Ui::filetypeForm> ui_;
 };
 

@@ -19,7 +19,7 @@ class TfrmMessage final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmMessage(GuiContext &context, QWidget *parent = nullptr);
+    explicit TfrmMessage(GuiContext& context, QWidget* parent = nullptr);
     ~TfrmMessage() override;
 
   signals:

@@ -12,14 +12,14 @@
 
 namespace halvane::gui {
 
-TfrmStart::TfrmStart(GuiContext &context, QWidget *parent)
+TfrmStart::TfrmStart(GuiContext& context, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmStart"));
     setStyleSheet(QStringLiteral("#frmStart { background: #ffffff; border: 1px solid #b0b7bf; }"));
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(28, 24, 28, 20);
     layout->setSpacing(14);
-    auto *title = new QLabel(toQString(context.app().settings.caption()), this);
+    auto* title = new QLabel(toQString(context.app().settings.caption()), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setAlignment(Qt::AlignCenter);
     QFont font = title->font();
@@ -29,7 +29,7 @@ TfrmStart::TfrmStart(GuiContext &context, QWidget *parent)
     cross_ = new CrossPreview(context.app().clock, this);
     cross_->setObjectName(QStringLiteral("Image1"));
     cross_->setFixedSize(CrossPreview::kPicture, CrossPreview::kPicture);
-    auto *name = new QLabel(QStringLiteral("Halvane"), this);
+    auto* name = new QLabel(QStringLiteral("Halvane"), this);
     name->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     layout->addWidget(cross_, 0, Qt::AlignHCenter);
@@ -43,7 +43,7 @@ void TfrmStart::showFor(int ms) {
                                             render::localeDateSeparator());
     cross_->kick();
     adjustSize();
-    if (const QScreen *screen = this->screen())
+    if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();

@@ -16,12 +16,12 @@ class TfrmStart final : public QWidget {
   public:
     static constexpr int kShowMs = 3500;
 
-    explicit TfrmStart(GuiContext &context, QWidget *parent = nullptr);
+    explicit TfrmStart(GuiContext& context, QWidget* parent = nullptr);
     // Shows the splash, keeps processing events for `ms`, then hides it.
     void showFor(int ms);
 
   private:
-    CrossPreview *cross_ = nullptr;
+    CrossPreview* cross_ = nullptr;
 };
 
 } // namespace halvane::gui

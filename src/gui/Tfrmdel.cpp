@@ -10,7 +10,7 @@
 
 namespace halvane::gui {
 
-Tfrmdel::Tfrmdel(GuiContext &context, QWidget *parent)
+Tfrmdel::Tfrmdel(GuiContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmdel>()) {
     ui_->setupUi(this);
     ui_->Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(40, 40));
@@ -25,11 +25,11 @@ Tfrmdel::Tfrmdel(GuiContext &context, QWidget *parent)
 
 Tfrmdel::~Tfrmdel() = default;
 
-QListWidget *Tfrmdel::list() const {
+QListWidget* Tfrmdel::list() const {
     return ui_->ListBox1;
 }
 
-void Tfrmdel::showEvent(QShowEvent *event) {
+void Tfrmdel::showEvent(QShowEvent* event) {
     reload();
     QDialog::showEvent(event);
 }
@@ -37,7 +37,7 @@ void Tfrmdel::showEvent(QShowEvent *event) {
 void Tfrmdel::reload() {
     const app::DeviceProfiles profiles(context_.app().programFolder);
     ui_->ListBox1->clear();
-    for (const std::string &serial : profiles.list())
+    for (const std::string& serial : profiles.list())
         ui_->ListBox1->addItem(toQString(serial));
     (void)context_.app().settings.setInt("system", "style", profiles.anyFPProfile() ? 1 : 0);
 }
@@ -45,20 +45,20 @@ void Tfrmdel::reload() {
 QStringList Tfrmdel::deleteSelected() {
     app::DeviceProfiles profiles(context_.app().programFolder);
     QStringList errors;
-    for (QListWidgetItem *item : ui_->ListBox1->selectedItems())
+    for (QListWidgetItem* item : ui_->ListBox1->selectedItems())
         if (const auto removed = profiles.remove(toStdString(item->text())); !removed)
             errors << toQString(removed.error().message);
     reload();
     return errors;
 }
 
-void Tfrmdel::closeEvent(QCloseEvent *event) {
+void Tfrmdel::closeEvent(QCloseEvent* event) {
     if (app::DeviceProfiles(context_.app().programFolder).list().empty())
         (void)context_.app().settings.setInt("system", "style", 0);
     QDialog::closeEvent(event);
 }
 
-bool Tfrmdel::eventFilter(QObject *watched, QEvent *event) {
+bool Tfrmdel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->Image1 && event->type() == QEvent::MouseButtonDblClick) {
         emit deleteAllRequested();
         return true;

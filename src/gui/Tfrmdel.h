@@ -22,10 +22,10 @@ class Tfrmdel final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tfrmdel(GuiContext &context, QWidget *parent = nullptr);
+    explicit Tfrmdel(GuiContext& context, QWidget* parent = nullptr);
     ~Tfrmdel() override;
 
-    QListWidget *list() const;
+    QListWidget* list() const;
     void reload();
     // "Del": deletes the selected profiles and lists again. Returns the errors, if any.
     QStringList deleteSelected();
@@ -34,12 +34,12 @@ class Tfrmdel final : public QDialog {
     void deleteAllRequested();
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    GuiContext &context_;
+    GuiContext& context_;
     std::unique_ptr<Ui::frmdel> ui_;
 };
 

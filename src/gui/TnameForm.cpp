@@ -12,7 +12,7 @@ std::string nameKey(int k) {
 }
 } // namespace
 
-TnameForm::TnameForm(GuiContext &context, QWidget *parent)
+TnameForm::TnameForm(GuiContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::nameForm>()) {
     ui_->setupUi(this);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] {
@@ -24,11 +24,11 @@ TnameForm::TnameForm(GuiContext &context, QWidget *parent)
 
 TnameForm::~TnameForm() = default;
 
-QLineEdit *TnameForm::field(int k) const {
-    return findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(k));
+QLineEdit* TnameForm::field(int k) const {
+    return findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k));
 }
 
-void TnameForm::showEvent(QShowEvent *event) {
+void TnameForm::showEvent(QShowEvent* event) {
     loadNames();
     QDialog::showEvent(event);
 }
@@ -40,7 +40,7 @@ void TnameForm::loadNames() {
 }
 
 bool TnameForm::storeNames() {
-    app::Settings &settings = context_.app().settings;
+    app::Settings& settings = context_.app().settings;
     if (!settings.file().makeWritable()) {
         QMessageBox::warning(this, windowTitle(),
                              QString("The settings file %1 cannot be written; nothing was stored. "

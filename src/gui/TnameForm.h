@@ -24,23 +24,23 @@ class TnameForm final : public QDialog {
   public:
     static constexpr int kNames = 29;
 
-    explicit TnameForm(GuiContext &context, QWidget *parent = nullptr);
+    explicit TnameForm(GuiContext& context, QWidget* parent = nullptr);
     ~TnameForm() override;
 
-    QLineEdit *field(int k) const; // 1-based
+    QLineEdit* field(int k) const; // 1-based
     // Reads the names into the fields (done each time the window is shown).
     void loadNames();
     // OK: false (and the window stays open with a message) when the file cannot be written.
     bool storeNames();
 
   signals:
-    void namesStored(const QStringList &names);
+    void namesStored(const QStringList& names);
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    GuiContext &context_;
+    GuiContext& context_;
     std::unique_ptr<Ui::nameForm> ui_;
 };
 

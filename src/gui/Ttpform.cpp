@@ -8,16 +8,16 @@
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
 #include "gui/WindowTable.h"
+#include "gui/history/TfrmHistory.h"
 #include "gui/schedule/TFDTsel.h"
 #include "gui/schedule/Tbrightform.h"
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
-#include "gui/history/TfrmHistory.h"
-#include "gui/upgrade/TfrmUpgrade.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
+#include "gui/upgrade/TfrmUpgrade.h"
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/animations/AnimationLanguageTexts.h"
@@ -76,7 +76,7 @@ namespace {
 
 // The name of an animation in lists: its catalogue name, or "Animation" and the sign's number
 // when the language file names none.
-QString animationLabel(const animations::AnimationCatalogue &catalogue, int position) {
+QString animationLabel(const animations::AnimationCatalogue& catalogue, int position) {
     const std::string name = catalogue.nameAt(position);
     if (!name.empty())
         return QString::fromStdString(name);
@@ -86,7 +86,7 @@ QString animationLabel(const animations::AnimationCatalogue &catalogue, int posi
 
 // The window's own text when the font can draw every character of it, else the fallback (the
 // system may have no font for the Chinese texts of the window).
-QString drawableOr(const QString &text, const QString &fallback, const QFont &font) {
+QString drawableOr(const QString& text, const QString& fallback, const QFont& font) {
     const QFontMetrics metrics(font);
     for (const uint c : text.toUcs4())
         if (!metrics.inFontUcs4(c))
@@ -96,7 +96,7 @@ QString drawableOr(const QString &text, const QString &fallback, const QFont &fo
 
 // The text with "%1" … "%9" replaced by the arguments in one pass, so an argument that holds a
 // "%" (a file name) is taken as it stands.
-QString withArguments(const QString &text, const QStringList &arguments) {
+QString withArguments(const QString& text, const QStringList& arguments) {
     QString result;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype index = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
@@ -111,7 +111,7 @@ QString withArguments(const QString &text, const QStringList &arguments) {
 }
 
 // A button's caption as a text names it: without the mnemonic's "&".
-QString captionOf(const QAbstractButton *button) {
+QString captionOf(const QAbstractButton* button) {
     QString text = button->text();
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&'));
     return text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
@@ -121,14 +121,14 @@ const QString kChosenKindStyle = QStringLiteral("color: #1b8a2e; font-weight: 60
 const QString kChosenSizeStyle = QStringLiteral("color: #1b8a2e; font-weight: 700;");
 const QString kChosenBrightnessStyle = QStringLiteral("background: #c8e6c9; font-weight: 600;");
 
-std::filesystem::path absoluteIn(const std::filesystem::path &folder, const std::string &path) {
+std::filesystem::path absoluteIn(const std::filesystem::path& folder, const std::string& path) {
     const std::filesystem::path p(path);
     return p.is_absolute() ? p : folder / p;
 }
 
 } // namespace
 
-const std::vector<Ttpform::StatusText> &Ttpform::statusTexts() {
+const std::vector<Ttpform::StatusText>& Ttpform::statusTexts() {
     static const std::vector<StatusText> texts = {
         {"NoSignKnown", "No cross is known yet: add one with \"halvane-cli profiles add SERIAL\" "
                         "or the port dialog."},
@@ -154,19 +154,19 @@ const std::vector<Ttpform::StatusText> &Ttpform::statusTexts() {
     return texts;
 }
 
-const std::vector<const char *> &Ttpform::hintedControls() {
-    static const std::vector<const char *> names = {
+const std::vector<const char*>& Ttpform::hintedControls() {
+    static const std::vector<const char*> names = {
         "Image11", "imgGif", "memo1",  "Memo2", "cbb1", "edt5",     "edt6",      "lst1",
         "lst2",    "inTb",   "stoptb", "rg1",   "rg2",  "cxrdgrp1", "listview2", "ListView3"};
     return names;
 }
 
-Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
+Ttpform::Ttpform(GuiContext& context, Windows& windows, QWidget* parent)
     : QMainWindow(parent), context_(context), app_(context.app()), windows_(windows),
       ui_(std::make_unique<Ui::tpform>()), renderer_(app_.programFolder), editor_(app_, renderer_) {
     ui_->setupUi(this);
     setWindowTitle(QStringLiteral(" "));
-    for (const StatusText &text : statusTexts())
+    for (const StatusText& text : statusTexts())
         statusTexts_[text.key] = QString::fromUtf8(text.english);
 
     // Main window creation: start-up state and the settings it reads and writes.
@@ -196,11 +196,11 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
             i, drawableOr(context_.item("tpform", "cbb1", i, ui_->cbb1->itemText(i)), sizeNames[i],
                           ui_->cbb1->font()));
     // The actions a user is led through stand out.
-    for (QPushButton *button : {ui_->btn11, ui_->btn12, ui_->btn13})
+    for (QPushButton* button : {ui_->btn11, ui_->btn12, ui_->btn13})
         button->setStyleSheet(QStringLiteral("font-weight: 600;"));
     ui_->OK->setStyleSheet(QStringLiteral("QPushButton:enabled { background: #2e7d32; color: "
                                           "white; font-weight: 600; border-radius: 4px; }"));
-    for (QPushButton *button : {ui_->button6, ui_->cxButton5})
+    for (QPushButton* button : {ui_->button6, ui_->cxButton5})
         button->setStyleSheet(QStringLiteral("QPushButton:enabled { background: #1565c0; color: "
                                              "white; font-weight: 600; border-radius: 4px; }"));
     movie_ = new QMovie(this);
@@ -208,24 +208,24 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
 
     flow_ = new SendFlow(app_, context_.linkWorker(), this);
     // The flow's questions and warnings go through the window's handlers (tests answer them).
-    flow_->ask = [this](const QString &, const QString &text, bool defaultAnswer) {
+    flow_->ask = [this](const QString&, const QString& text, bool defaultAnswer) {
         return question_(text, defaultAnswer);
     };
-    flow_->warn = [this](const QString &text) { inform(text); };
+    flow_->warn = [this](const QString& text) { inform(text); };
     flow_->brightnessDialog = [this] {
-        auto *dialog = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+        auto* dialog = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
         return dialog && dialog->exec() == QDialog::Accepted;
     };
     flow_->scheduleDialog = [this](bool special) {
-        QDialog *dialog = special ? static_cast<QDialog *>(
-                                        windows_.get<TnewTime>(QStringLiteral("TnewTime")))
-                                  : windows_.get<TtimeForm>(QStringLiteral("TtimeForm"));
+        QDialog* dialog =
+            special ? static_cast<QDialog*>(windows_.get<TnewTime>(QStringLiteral("TnewTime")))
+                    : windows_.get<TtimeForm>(QStringLiteral("TtimeForm"));
         return dialog && dialog->exec() == QDialog::Accepted;
     };
     flow_->onFaqRequested = [this] { openFaq(); };
     // After a history replay the next device selection offers the entry's signs.
     flow_->historySigns = [this]() -> std::optional<std::vector<std::string>> {
-        const program::openHistory &replayed = app_.SysopenHistory;
+        const program::openHistory& replayed = app_.SysopenHistory;
         if (!replayed.openFlog || replayed.SnOfLed.Sn.empty())
             return std::nullopt;
         return replayed.SnOfLed.Sn;
@@ -281,17 +281,17 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
     tmrStartCmd.start();
     tmrAutoClick.start();
 
-    question_ = [this](const QString &text, bool defaultYes) {
+    question_ = [this](const QString& text, bool defaultYes) {
         return QMessageBox::question(this, context_.message("SystemMSG", QStringLiteral("Message")),
                                      text, QMessageBox::Yes | QMessageBox::No,
                                      defaultYes ? QMessageBox::Yes : QMessageBox::No) ==
                QMessageBox::Yes;
     };
-    message_ = [this](const QString &text) {
+    message_ = [this](const QString& text) {
         QMessageBox::information(this, context_.message("SystemMSG", QStringLiteral("Message")),
                                  text);
     };
-    fileChooser_ = [this](bool save, const QString &folder) {
+    fileChooser_ = [this](bool save, const QString& folder) {
         const QString filter = QStringLiteral("Programme (*.db)");
         return save ? QFileDialog::getSaveFileName(this, ui_->btnSave->text(), folder, filter)
                     : QFileDialog::getOpenFileName(this, ui_->btn13->text(), folder, filter);
@@ -308,7 +308,7 @@ Ttpform::Ttpform(GuiContext &context, Windows &windows, QWidget *parent)
 
 Ttpform::~Ttpform() = default;
 
-const std::optional<std::string> &Ttpform::upgraderPackage() const {
+const std::optional<std::string>& Ttpform::upgraderPackage() const {
     return app_.upgraderPackage;
 }
 
@@ -316,25 +316,32 @@ const std::optional<std::string> &Ttpform::upgraderPackage() const {
 // Wiring
 
 void Ttpform::wire() {
-    connect(ui_->btn11, &QPushButton::clicked, this, [this] { startProgram(program::kNormalProgram); });
-    connect(ui_->btn12, &QPushButton::clicked, this, [this] { startProgram(program::kSpecialProgram); });
+    connect(ui_->btn11, &QPushButton::clicked, this,
+            [this] { startProgram(program::kNormalProgram); });
+    connect(ui_->btn12, &QPushButton::clicked, this,
+            [this] { startProgram(program::kSpecialProgram); });
     connect(ui_->btn13, &QPushButton::clicked, this, &Ttpform::openSaved);
     connect(ui_->btn14, &QPushButton::clicked, this, &Ttpform::openFaq);
 
     connect(ui_->btn1, &QPushButton::clicked, this,
             [this] { kindButton(program::TLedProgram::mbAnimination); });
-    connect(ui_->btn2, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtime); });
-    connect(ui_->btn3, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbdate); });
-    connect(ui_->btn4, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtemp); });
-    connect(ui_->btn5, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtext); });
-    connect(ui_->btn6, &QPushButton::clicked, this, [this] { kindButton(program::TLedProgram::mbtext2); });
+    connect(ui_->btn2, &QPushButton::clicked, this,
+            [this] { kindButton(program::TLedProgram::mbtime); });
+    connect(ui_->btn3, &QPushButton::clicked, this,
+            [this] { kindButton(program::TLedProgram::mbdate); });
+    connect(ui_->btn4, &QPushButton::clicked, this,
+            [this] { kindButton(program::TLedProgram::mbtemp); });
+    connect(ui_->btn5, &QPushButton::clicked, this,
+            [this] { kindButton(program::TLedProgram::mbtext); });
+    connect(ui_->btn6, &QPushButton::clicked, this,
+            [this] { kindButton(program::TLedProgram::mbtext2); });
     connect(ui_->Ajouter, &QPushButton::clicked, this, [this] {
         if (app_.normalProgram.workingCount() >= program::kNormalProgramMaxRows)
             return;
         showWindow("TfiletypeForm", false);
     });
 
-    connect(ui_->lst1, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+    connect(ui_->lst1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         if (editor_.createAnimationRow(ui_->lst1->row(item))) {
             ui_->OK->setEnabled(true);
             refreshLists();
@@ -345,7 +352,7 @@ void Ttpform::wire() {
     connect(ui_->OK, &QPushButton::clicked, this, &Ttpform::commitRow);
 
     for (int program : {program::kNormalProgram, program::kSpecialProgram}) {
-        QListWidget *list = listOf(program);
+        QListWidget* list = listOf(program);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
         connect(list, &QListWidget::currentRowChanged, this, [this, program](int row) {
@@ -353,12 +360,12 @@ void Ttpform::wire() {
                 selectRowOf(program, row);
         });
         connect(list, &QListWidget::itemClicked, this,
-                [this, program, list](QListWidgetItem *item) {
+                [this, program, list](QListWidgetItem* item) {
                     if (!updating_)
                         selectRowOf(program, list->row(item));
                 });
         connect(list, &QListWidget::itemChanged, this,
-                [this, program, list](QListWidgetItem *item) {
+                [this, program, list](QListWidgetItem* item) {
                     if (updating_)
                         return;
                     const int index = list->row(item);
@@ -372,13 +379,20 @@ void Ttpform::wire() {
                         warning_->open();
                 });
     }
-    connect(ui_->BitBtn1, &QToolButton::clicked, this, [this] { moveRow(program::kNormalProgram, -1); });
-    connect(ui_->BitBtn2, &QToolButton::clicked, this, [this] { moveRow(program::kNormalProgram, +1); });
-    connect(ui_->cxButton3, &QToolButton::clicked, this, [this] { moveRow(program::kSpecialProgram, -1); });
-    connect(ui_->cxButton2, &QToolButton::clicked, this, [this] { moveRow(program::kSpecialProgram, +1); });
-    connect(ui_->Button3, &QToolButton::clicked, this, [this] { deleteRow(program::kNormalProgram); });
-    connect(ui_->cxButton4, &QToolButton::clicked, this, [this] { deleteRow(program::kSpecialProgram); });
-    connect(ui_->BitBtn3, &QToolButton::clicked, this, [this] { deleteAllRows(program::kNormalProgram); });
+    connect(ui_->BitBtn1, &QToolButton::clicked, this,
+            [this] { moveRow(program::kNormalProgram, -1); });
+    connect(ui_->BitBtn2, &QToolButton::clicked, this,
+            [this] { moveRow(program::kNormalProgram, +1); });
+    connect(ui_->cxButton3, &QToolButton::clicked, this,
+            [this] { moveRow(program::kSpecialProgram, -1); });
+    connect(ui_->cxButton2, &QToolButton::clicked, this,
+            [this] { moveRow(program::kSpecialProgram, +1); });
+    connect(ui_->Button3, &QToolButton::clicked, this,
+            [this] { deleteRow(program::kNormalProgram); });
+    connect(ui_->cxButton4, &QToolButton::clicked, this,
+            [this] { deleteRow(program::kSpecialProgram); });
+    connect(ui_->BitBtn3, &QToolButton::clicked, this,
+            [this] { deleteAllRows(program::kNormalProgram); });
     connect(ui_->cxButton1, &QToolButton::clicked, this,
             [this] { deleteAllRows(program::kSpecialProgram); });
     connect(ui_->button16, &QPushButton::clicked, this,
@@ -415,8 +429,9 @@ void Ttpform::wire() {
         if (!updating_ && editor_.setPausePosition(position))
             startRowPreview();
     });
-    auto option = [this](QRadioButton *yes, QRadioButton *no, bool (animations::ProgramEditor::*set)(bool)) {
-        for (QRadioButton *button : {yes, no})
+    auto option = [this](QRadioButton* yes, QRadioButton* no,
+                         bool (animations::ProgramEditor::*set)(bool)) {
+        for (QRadioButton* button : {yes, no})
             connect(button, &QRadioButton::toggled, this, [this, yes, button, set](bool on) {
                 if (updating_ || !on)
                     return;
@@ -429,7 +444,7 @@ void Ttpform::wire() {
     option(ui_->rg1Yes, ui_->rg1No, &animations::ProgramEditor::setStatic);
     option(ui_->rg2Yes, ui_->rg2No, &animations::ProgramEditor::setCross);
     option(ui_->cxrdgrp1Yes, ui_->cxrdgrp1No, &animations::ProgramEditor::setInverse);
-    auto size = [this](QToolButton *button, program::ClockSize value) {
+    auto size = [this](QToolButton* button, program::ClockSize value) {
         connect(button, &QToolButton::clicked, this, [this, value] {
             if (editor_.setClockSize(value)) {
                 refreshPanel();
@@ -446,12 +461,12 @@ void Ttpform::wire() {
             startRowPreview();
         }
     });
-    for (QToolButton *button : {ui_->Button4, ui_->Button10, ui_->Button11})
+    for (QToolButton* button : {ui_->Button4, ui_->Button10, ui_->Button11})
         connect(button, &QToolButton::toggled, this, [this] {
             if (updating_)
                 return;
             program::TextEditorStyle style{ui_->Button4->isChecked(), ui_->Button10->isChecked(),
-                                  ui_->Button11->isChecked()};
+                                           ui_->Button11->isChecked()};
             editor_.setStyle(style);
             refreshPanel();
             startRowPreview();
@@ -476,17 +491,17 @@ void Ttpform::wire() {
     ui_->edt6->installEventFilter(this);
 
     // Keyboard: Ctrl+S saves, F5 plays the program being edited.
-    auto *saveShortcut = new QShortcut(QKeySequence::Save, this);
+    auto* saveShortcut = new QShortcut(QKeySequence::Save, this);
     connect(saveShortcut, &QShortcut::activated, this, &Ttpform::saveProgram);
-    for (const QKeySequence &keys :
+    for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
-        auto *okShortcut = new QShortcut(keys, this);
+        auto* okShortcut = new QShortcut(keys, this);
         connect(okShortcut, &QShortcut::activated, this, [this] {
             if (ui_->OK->isEnabled())
                 commitRow();
         });
     }
-    auto *previewShortcut = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    auto* previewShortcut = new QShortcut(QKeySequence(Qt::Key_F5), this);
     connect(previewShortcut, &QShortcut::activated, this, [this] {
         const int program = previewProgram_ >= 0 ? previewProgram_ : app_.ActiveProgram;
         if (program >= 0 && app_.displayProgram(program).committedCount() > 0)
@@ -500,30 +515,31 @@ void Ttpform::wire() {
         stopSend_->setVisible(true);
         status_->setText(context_.message("Sending", QStringLiteral("Sending...")));
     };
-    connect(&flow_->events(), &JobEventBridge::jobProgressChanged, this,
-            [this](int percent) { progress_->setValue(percent); }, Qt::QueuedConnection);
+    connect(
+        &flow_->events(), &JobEventBridge::jobProgressChanged, this,
+        [this](int percent) { progress_->setValue(percent); }, Qt::QueuedConnection);
     connect(
         &flow_->events(), &JobEventBridge::stepEnded, this,
-        [this](const QString &sign, const QString &step, bool, const QString &outcome,
-               const QString &) {
+        [this](const QString& sign, const QString& step, bool, const QString& outcome,
+               const QString&) {
             if (flow_->busy())
                 status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
                                  QStringLiteral("  ") + sign + QLatin1Char(' ') + step +
                                  QLatin1Char(' ') + outcome);
         },
         Qt::QueuedConnection);
-    flow_->onJobFinished = [this](const services::JobOutcome &outcome) {
+    flow_->onJobFinished = [this](const services::JobOutcome& outcome) {
         QStringList lines;
         if (outcome.refused && !outcome.stopped)
             lines << toQString(outcome.refused->message);
-        for (const services::SignOutcome &sign : outcome.signs)
+        for (const services::SignOutcome& sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
                 lines << toQString(services::describe(sign));
         if (outcome.historyError)
             lines << context_.message("HistoryNotRecorded",
                                       QStringLiteral("The history entry was not recorded:")) +
                          QLatin1Char(' ') + toQString(outcome.historyError->message);
-        for (const std::string &n : outcome.notices)
+        for (const std::string& n : outcome.notices)
             lines << toQString(n);
         const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
         const QString summary =
@@ -545,8 +561,8 @@ void Ttpform::wire() {
 
 void Ttpform::wireMenu() {
     struct MenuWindow {
-        QAction *action;
-        const char *className;
+        QAction* action;
+        const char* className;
         bool modal;
         std::optional<app::SendJobKind> kind;
     };
@@ -561,7 +577,7 @@ void Ttpform::wireMenu() {
         {ui_->mnuSetAnimation, "TnameForm", true, std::nullopt},
         {ui_->mnuSkin, "TsknForm", false, std::nullopt},
     };
-    for (const MenuWindow &entry : entries)
+    for (const MenuWindow& entry : entries)
         connect(entry.action, &QAction::triggered, this, [this, entry] {
             if (entry.kind)
                 app_.sendJobKind = *entry.kind;
@@ -573,7 +589,7 @@ void Ttpform::wireMenu() {
     connect(ui_->mnuMasterSlave, &QAction::triggered, this, [this] { flow_->showMasterDialog(); });
     // The master/slave entry is hidden unless [system] ShowMasterMenu = 1; Ctrl+Shift+M shows
     // or hides it for the session.
-    auto *masterShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")), this);
+    auto* masterShortcut = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+M")), this);
     connect(masterShortcut, &QShortcut::activated, this,
             [this] { ui_->mnuMasterSlave->setVisible(!ui_->mnuMasterSlave->isVisible()); });
     connect(ui_->mnuDelete, &QAction::triggered, this, &Ttpform::deleteProfiles);
@@ -587,13 +603,13 @@ void Ttpform::wireMenu() {
     ui_->mnuHelp->menuAction()->setVisible(false);
 }
 
-bool Ttpform::showWindow(const char *className, bool modal) {
-    QWidget *window = windows_.find(QString::fromLatin1(className));
+bool Ttpform::showWindow(const char* className, bool modal) {
+    QWidget* window = windows_.find(QString::fromLatin1(className));
     if (!window) {
         noticeText("WindowMissing");
         return false;
     }
-    if (auto *dialog = qobject_cast<QDialog *>(window); dialog && modal) {
+    if (auto* dialog = qobject_cast<QDialog*>(window); dialog && modal) {
         dialog->open();
     } else {
         window->show();
@@ -606,7 +622,7 @@ bool Ttpform::showWindow(const char *className, bool modal) {
 // ---------------------------------------------------------------------------------------------
 // Lifecycle
 
-void Ttpform::showEvent(QShowEvent *event) {
+void Ttpform::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
@@ -622,7 +638,8 @@ void Ttpform::firstShow() {
     connect(warning_, &TfrmMessage::acknowledged, this, [this] { editor_.acknowledgeWarning(); });
     app_.theDateAndTime.buildAllTanswers();
     app_.TextBitmapCounter = -1;
-    if (const auto written = program::writeBlackBitmap(program::placeholderBitmapPath(app_.programFolder), 1, 1);
+    if (const auto written =
+            program::writeBlackBitmap(program::placeholderBitmapPath(app_.programFolder), 1, 1);
         !written)
         notice(toQString(written.error().message));
     ui_->lblSpeed->setText(QStringLiteral("Defilement"));
@@ -635,8 +652,8 @@ void Ttpform::firstShow() {
     app_.animationCatalogue = animations::initialCatalogue(app_.settings.section("Animination"));
 
     // Every window of the program takes the stored language's texts at once.
-    if (const auto problem = context_.languageApplier().applyToAllWindows(
-            toQString(app_.settings.language())))
+    if (const auto problem =
+            context_.languageApplier().applyToAllWindows(toQString(app_.settings.language())))
         notice(toQString(*problem));
     ui_->lblNormal->setText(context_.message("Title_a", ui_->lblNormal->text()));
     ui_->lblSpecial->setText(context_.message("Title_b", ui_->lblSpecial->text()));
@@ -653,18 +670,14 @@ void Ttpform::firstShow() {
 
     // Menu entries of windows that this build does not have stay visible and disabled.
     const struct {
-        QAction *action;
-        const char *className;
-    } menuWindows[] = {{ui_->BrightMenu, "TfrmNewBright"},
-                       {ui_->HourMenu, "TtimeForm"},
-                       {ui_->mnuHistory, "TfrmHistory"},
-                       {ui_->mnuUpgrade, "TfrmUpgrade"},
-                       {ui_->TESSMOOR1, "Ttessmoor"},
-                       {ui_->mnuLanguage, "TlanguageForm"},
-                       {ui_->TESSMOOR12, "Ttessmoor"},
-                       {ui_->mnuSetAnimation, "TnameForm"},
+        QAction* action;
+        const char* className;
+    } menuWindows[] = {{ui_->BrightMenu, "TfrmNewBright"}, {ui_->HourMenu, "TtimeForm"},
+                       {ui_->mnuHistory, "TfrmHistory"},   {ui_->mnuUpgrade, "TfrmUpgrade"},
+                       {ui_->TESSMOOR1, "Ttessmoor"},      {ui_->mnuLanguage, "TlanguageForm"},
+                       {ui_->TESSMOOR12, "Ttessmoor"},     {ui_->mnuSetAnimation, "TnameForm"},
                        {ui_->mnuDelete, "Tfrmdel"}};
-    for (const auto &entry : menuWindows)
+    for (const auto& entry : menuWindows)
         entry.action->setEnabled(windows_.has(QString::fromLatin1(entry.className)));
     ui_->Ajouter->setEnabled(windows_.has(QStringLiteral("TfiletypeForm")));
     ui_->mnuSkin->setEnabled(windows_.has(QStringLiteral("TsknForm")));
@@ -673,31 +686,31 @@ void Ttpform::firstShow() {
     connect(&flow_->animationDialog(), &TfrmAnimationFlash::animationsApplied, this,
             &Ttpform::animationsApplied, Qt::UniqueConnection);
     // A new language renames the animations of the list.
-    if (auto *languages = windows_.get<TlanguageForm>(QStringLiteral("TlanguageForm")))
+    if (auto* languages = windows_.get<TlanguageForm>(QStringLiteral("TlanguageForm")))
         connect(languages, &TlanguageForm::languageChosen, this, &Ttpform::reloadAnimationList,
                 Qt::UniqueConnection);
     // The contact window's service action: twelve raw sends on the program's link worker,
     // without a sign address and keeping the port as it stands.
-    if (auto *contact = windows_.get<Ttessmoor>(QStringLiteral("Ttessmoor")))
-        contact->setServiceSender([this](const std::vector<link::Bytes> &) {
+    if (auto* contact = windows_.get<Ttessmoor>(QStringLiteral("Ttessmoor")))
+        contact->setServiceSender([this](const std::vector<link::Bytes>&) {
             flow_->runJob(services::commandJob(
                               services::linkSetupFrom(app_), "", "service",
-                              [](link::CommandSenders &senders) {
-                                  return link::runServiceSends(senders) ==
-                                         link::kServiceSendCount;
+                              [](link::CommandSenders& senders) {
+                                  return link::runServiceSends(senders) == link::kServiceSendCount;
                               },
                               false),
                           context_.message("Sending", QStringLiteral("Sending...")));
         });
 
-    if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
+    if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         connect(chooser, &TfiletypeForm::rowRequested, this,
-                [this](int position, int animationIndex, const QString &picture) {
+                [this](int position, int animationIndex, const QString& picture) {
                     if (app_.ActiveProgram < 0)
                         return;
                     static const program::TLedProgram kinds[] = {
-                        program::TLedProgram::mbtext, program::TLedProgram::mbtext2, program::TLedProgram::mbAnimination,
-                        program::TLedProgram::mbdate, program::TLedProgram::mbtime,  program::TLedProgram::mbtemp};
+                        program::TLedProgram::mbtext,        program::TLedProgram::mbtext2,
+                        program::TLedProgram::mbAnimination, program::TLedProgram::mbdate,
+                        program::TLedProgram::mbtime,        program::TLedProgram::mbtemp};
                     if (position == program::chooser_position::kAnimation) {
                         if (!editor_.createAnimationRow(animationIndex))
                             return;
@@ -723,20 +736,20 @@ void Ttpform::firstShow() {
                     refreshPanel();
                     startRowPreview();
                 });
-    if (auto *names = windows_.get<TnameForm>(QStringLiteral("TnameForm")))
-        if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
+    if (auto* names = windows_.get<TnameForm>(QStringLiteral("TnameForm")))
+        if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
             connect(names, &TnameForm::namesStored, chooser, &TfiletypeForm::setAnimationNames);
     // The schedule windows validated from the menu run the send path with their kind.
-    if (auto *bright = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")))
+    if (auto* bright = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")))
         connect(bright, &TfrmNewBright::brightnessJobRequested, this,
                 [this] { sendActive(app::SendJobKind::Brightness); });
-    if (auto *hours = windows_.get<TtimeForm>(QStringLiteral("TtimeForm")))
+    if (auto* hours = windows_.get<TtimeForm>(QStringLiteral("TtimeForm")))
         connect(hours, &TtimeForm::scheduleJobRequested, this,
                 [this] { sendActive(app::SendJobKind::Schedule); });
-    if (auto *periods = windows_.get<TnewTime>(QStringLiteral("TnewTime")))
+    if (auto* periods = windows_.get<TnewTime>(QStringLiteral("TnewTime")))
         connect(periods, &TnewTime::scheduleJobRequested, this,
                 [this] { sendActive(app::SendJobKind::Schedule); });
-    if (auto *dates = windows_.get<TFDTsel>(QStringLiteral("TFDTsel"))) {
+    if (auto* dates = windows_.get<TFDTsel>(QStringLiteral("TFDTsel"))) {
         connect(dates, &TFDTsel::dateWindowChanged, this, [this] { refreshLists(); });
         // The pop-up menu of date windows; held by the window, attached to no control.
         TimeBetwween = new QMenu(this);
@@ -749,8 +762,8 @@ void Ttpform::firstShow() {
     }
     // The history window's replay starts the send of the entry's type as its menu item or
     // button would; a replayed program is shown in its list.
-    if (auto *history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"))) {
-        connect(history, &TfrmHistory::sendRequested, this, [this](const QString &type) {
+    if (auto* history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"))) {
+        connect(history, &TfrmHistory::sendRequested, this, [this](const QString& type) {
             if (type == QLatin1String("0"))
                 ui_->TimeMenu->trigger();
             else if (type == QLatin1String("1"))
@@ -770,21 +783,19 @@ void Ttpform::firstShow() {
     }
     // The upgrade's steps run on the program's link worker, which refuses them while a send
     // runs; a package that hands over to the external upgrader ends the program.
-    if (auto *upgrade = windows_.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade")))
+    if (auto* upgrade = windows_.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade")))
         connect(upgrade, &TfrmUpgrade::quitRequested, this, &QWidget::close);
-    if (auto *del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
+    if (auto* del = windows_.get<Tfrmdel>(QStringLiteral("Tfrmdel")))
         connect(del, &Tfrmdel::deleteAllRequested, this, [this] {
-            flow_->runJob(services::commandJob(services::linkSetupFrom(app_),
-                                               std::string(link::kBroadcastAddress),
-                                               "delete-all",
-                                               [](link::CommandSenders &senders) {
-                                                   return senders.deleteAll();
-                                               }),
+            flow_->runJob(services::commandJob(
+                              services::linkSetupFrom(app_), std::string(link::kBroadcastAddress),
+                              "delete-all",
+                              [](link::CommandSenders& senders) { return senders.deleteAll(); }),
                           context_.message("Sending", QStringLiteral("Sending...")));
         });
 }
 
-void Ttpform::closeEvent(QCloseEvent *event) {
+void Ttpform::closeEvent(QCloseEvent* event) {
     // While a job runs on the link the user is asked whether to stop it.
     if (!flow_->mayCloseMainWindow()) {
         event->ignore();
@@ -794,12 +805,12 @@ void Ttpform::closeEvent(QCloseEvent *event) {
     movie_->stop();
     // The temporary bitmaps of text rows and "1.bmp" go with the run.
     std::error_code error;
-    for (const auto &entry : std::filesystem::directory_iterator(app_.programFolder, error)) {
+    for (const auto& entry : std::filesystem::directory_iterator(app_.programFolder, error)) {
         std::error_code kindError;
         if (!entry.is_regular_file(kindError))
             continue;
         std::string extension = entry.path().extension().string();
-        for (char &c : extension)
+        for (char& c : extension)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (extension == ".bmp")
             std::filesystem::remove(entry.path(), kindError);
@@ -810,22 +821,22 @@ void Ttpform::closeEvent(QCloseEvent *event) {
 // ---------------------------------------------------------------------------------------------
 // Questions and notices
 
-bool Ttpform::ask(const QString &key, const QString &fallback, bool defaultYes) {
+bool Ttpform::ask(const QString& key, const QString& fallback, bool defaultYes) {
     return question_(context_.message(key.toLatin1().constData(), fallback), defaultYes);
 }
 
-void Ttpform::inform(const QString &text) {
+void Ttpform::inform(const QString& text) {
     notice(text);
     message_(text);
 }
 
-void Ttpform::notice(const QString &text) {
+void Ttpform::notice(const QString& text) {
     statusSource_ = nullptr;
     status_->setStyleSheet(QString());
     status_->setText(text);
 }
 
-void Ttpform::noticeText(const char *key, const QStringList &arguments) {
+void Ttpform::noticeText(const char* key, const QStringList& arguments) {
     showStatus([this, key, arguments] { return statusText(key, arguments); });
 }
 
@@ -835,7 +846,7 @@ void Ttpform::showStatus(std::function<QString()> text) {
     status_->setText(statusSource_());
 }
 
-QString Ttpform::statusText(const char *key, const QStringList &arguments) const {
+QString Ttpform::statusText(const char* key, const QStringList& arguments) const {
     const auto found = statusTexts_.find(key);
     return withArguments(found == statusTexts_.end() ? QString() : found->second, arguments);
 }
@@ -843,15 +854,15 @@ QString Ttpform::statusText(const char *key, const QStringList &arguments) const
 void Ttpform::languageApplied() {
     // Each text is read with the one shown so far as its default, so a language without the
     // key keeps the text of the language applied before.
-    const app::IniDocument &document = context_.language().document();
-    for (const StatusText &text : statusTexts())
+    const app::IniDocument& document = context_.language().document();
+    for (const StatusText& text : statusTexts())
         if (const auto value = document.value("NewMessage", text.key); value && !value->empty())
             statusTexts_[text.key] = toQString(*value);
     if (statusSource_)
         status_->setText(statusSource_());
     ui_->lblHint->setText(hintLine());
-    for (const char *name : hintedControls()) {
-        auto *control = qobject_cast<QWidget *>(findControl(this, QLatin1String(name)));
+    for (const char* name : hintedControls()) {
+        auto* control = qobject_cast<QWidget*>(findControl(this, QLatin1String(name)));
         if (!control)
             continue;
         const QString before = control->toolTip();
@@ -878,7 +889,7 @@ bool Ttpform::refreshSignChoice() {
         app::DeviceSelection selection = app::DeviceSelection::fromProfiles(profiles);
         if (selection.checkedCount() == 0)
             selection.setChecked(0, true);
-        for (const std::string &problem :
+        for (const std::string& problem :
              selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
             notice(toQString(problem));
     }
@@ -902,15 +913,15 @@ void Ttpform::reloadAnimationList() {
     QStringList names;
     for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
         names << animationLabel(app_.animationCatalogue, position);
-    if (auto *chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
+    if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         chooser->setAnimationNames(names);
 }
 
 void Ttpform::setListControls(int program, bool enabled) {
-    QWidget *controls[2][5] = {
+    QWidget* controls[2][5] = {
         {ui_->listview2, ui_->BitBtn1, ui_->BitBtn2, ui_->Button3, ui_->BitBtn3},
         {ui_->ListView3, ui_->cxButton3, ui_->cxButton2, ui_->cxButton4, ui_->cxButton1}};
-    for (QWidget *control : controls[program])
+    for (QWidget* control : controls[program])
         control->setEnabled(enabled);
 }
 
@@ -944,10 +955,11 @@ void Ttpform::startProgram(int program) {
         }
     }
     editor_.selectProgram(program);
-    for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
+    for (QPushButton* button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
-    noticeText(program == program::kSpecialProgram ? "SpecialProgramStarted" : "NormalProgramStarted");
+    noticeText(program == program::kSpecialProgram ? "SpecialProgramStarted"
+                                                   : "NormalProgramStarted");
     kindButton(program::TLedProgram::mbtext);
 }
 
@@ -957,7 +969,7 @@ void Ttpform::openSaved() {
         return;
     }
     // The question window of the table: 0 the normal program, 1 the special one.
-    auto *ask = windows_.get<TfrmAskOpen>(QStringLiteral("TfrmAskOpen"));
+    auto* ask = windows_.get<TfrmAskOpen>(QStringLiteral("TfrmAskOpen"));
     const int program = ask ? ask->askActiveProgram() : -1;
     if (program < 0)
         return;
@@ -968,7 +980,7 @@ void Ttpform::openSaved() {
         openProgram(program, file);
 }
 
-bool Ttpform::openProgram(int program, const QString &file) {
+bool Ttpform::openProgram(int program, const QString& file) {
     if (cross_->programPreviewRunning())
         toggleProgramPreview(previewProgram_);
     if (editor_.activeProgram() >= 0 && editor_.activeProgram() != program && editor_.hasPending())
@@ -998,7 +1010,7 @@ bool Ttpform::openProgram(int program, const QString &file) {
         app_.displayProgram(program).values.TimeSect = opened->TimeSect;
     }
     refreshBrightness();
-    for (QPushButton *button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
+    for (QPushButton* button : {ui_->btn1, ui_->btn2, ui_->btn3, ui_->btn4, ui_->btn5})
         button->setEnabled(true);
     ui_->btnSave->setEnabled(true);
     const bool rows = app_.displayProgram(program).committedCount() > 0;
@@ -1030,7 +1042,7 @@ bool Ttpform::saveProgram() {
         return false;
     if (!file.endsWith(QStringLiteral(".db"), Qt::CaseInsensitive))
         file += QStringLiteral(".db");
-    program::DisplayProgram &program = editor_.program();
+    program::DisplayProgram& program = editor_.program();
     // The schedule string saved with the program is the one its schedule dialog shows.
     if (program.isSpecial()) {
         schedule::SpecialPeriodsDialogModel periods(app_);
@@ -1041,8 +1053,8 @@ bool Ttpform::saveProgram() {
         hours.show();
         program.values.TimeSect = hours.schedule().toText();
     }
-    if (auto saved = SaveNewDATA(app_, std::filesystem::path(toStdString(file)),
-                                 editor_.signTypeId());
+    if (auto saved =
+            SaveNewDATA(app_, std::filesystem::path(toStdString(file)), editor_.signTypeId());
         !saved) {
         inform(toQString(saved.error().message));
         return false;
@@ -1055,11 +1067,14 @@ bool Ttpform::saveProgram() {
 // Algorithm 3 and 4: creating and committing rows
 
 void Ttpform::colourKindButton(program::TLedProgram kind) {
-    const std::pair<QPushButton *, program::TLedProgram> buttons[] = {
-        {ui_->btn1, program::TLedProgram::mbAnimination}, {ui_->btn2, program::TLedProgram::mbtime},
-        {ui_->btn3, program::TLedProgram::mbdate},        {ui_->btn4, program::TLedProgram::mbtemp},
-        {ui_->btn5, program::TLedProgram::mbtext},        {ui_->btn6, program::TLedProgram::mbtext2}};
-    for (const auto &[button, buttonKind] : buttons)
+    const std::pair<QPushButton*, program::TLedProgram> buttons[] = {
+        {ui_->btn1, program::TLedProgram::mbAnimination},
+        {ui_->btn2, program::TLedProgram::mbtime},
+        {ui_->btn3, program::TLedProgram::mbdate},
+        {ui_->btn4, program::TLedProgram::mbtemp},
+        {ui_->btn5, program::TLedProgram::mbtext},
+        {ui_->btn6, program::TLedProgram::mbtext2}};
+    for (const auto& [button, buttonKind] : buttons)
         button->setStyleSheet(buttonKind == kind ? kChosenKindStyle : QString());
 }
 
@@ -1075,7 +1090,8 @@ void Ttpform::kindButton(program::TLedProgram kind) {
 void Ttpform::afterRowCreated(program::TLedProgram kind) {
     ui_->OK->setEnabled(true);
     if (kind == program::TLedProgram::mbtext && ui_->cbb1->count() == 3) {
-        const animations::AnimationLanguageTexts texts(app_.programFolder, app_.settings.language());
+        const animations::AnimationLanguageTexts texts(app_.programFolder,
+                                                       app_.settings.language());
         ui_->cbb1->addItem(toQString(texts.outlineSizeCaption()));
     }
     if (kind == program::TLedProgram::mbAnimination) {
@@ -1118,11 +1134,11 @@ void Ttpform::commitRow() {
 // ---------------------------------------------------------------------------------------------
 // Algorithm 5, 7, 8, 9: selecting, moving and deleting
 
-QListWidget *Ttpform::listOf(int program) const {
+QListWidget* Ttpform::listOf(int program) const {
     return program == program::kSpecialProgram ? ui_->ListView3 : ui_->listview2;
 }
 
-int Ttpform::programOfList(QObject *list) const {
+int Ttpform::programOfList(QObject* list) const {
     if (list == ui_->listview2 || list == ui_->listview2->viewport())
         return program::kNormalProgram;
     if (list == ui_->ListView3 || list == ui_->ListView3->viewport())
@@ -1202,17 +1218,17 @@ void Ttpform::deleteAllRows(int program) {
 void Ttpform::refreshLists() {
     updating_ = true;
     for (int program : {program::kNormalProgram, program::kSpecialProgram}) {
-        QListWidget *list = listOf(program);
-        const program::DisplayProgram &p = app_.displayProgram(program);
+        QListWidget* list = listOf(program);
+        const program::DisplayProgram& p = app_.displayProgram(program);
         list->clear();
         int index = 0;
-        for (const program::ProgramListItem &item : p.visibleItems()) {
+        for (const program::ProgramListItem& item : p.visibleItems()) {
             QString caption = toQString(item.caption);
             // An animation without a name in the language file is shown by its number.
-            const program::DisplayItem &columns = p.rows[static_cast<std::size_t>(index++)];
+            const program::DisplayItem& columns = p.rows[static_cast<std::size_t>(index++)];
             if (caption.endsWith(QLatin1Char(':')) && program::isAnimationCode(columns.nameint))
                 caption += animationLabel(app_.animationCatalogue, columns.nameint);
-            auto *row = new QListWidgetItem(caption, list);
+            auto* row = new QListWidgetItem(caption, list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
         }
@@ -1225,7 +1241,7 @@ void Ttpform::refreshLists() {
     updating_ = false;
 }
 
-void Ttpform::fillEffectList(const animations::PropertyPanel &panel) {
+void Ttpform::fillEffectList(const animations::PropertyPanel& panel) {
     ui_->lst2->clear();
     for (int n = 1; n <= panel.effectEntries; ++n)
         ui_->lst2->addItem(toQString(app_.settings.effectName(n, app::EffectList::Entry)));
@@ -1280,7 +1296,7 @@ void Ttpform::refreshPanel() {
     ui_->cxrdgrp1->setVisible(panel.inverseOffered || !hasRow);
 
     if (hasRow) {
-        const program::DisplayItem &item = editor_.currentItem();
+        const program::DisplayItem& item = editor_.currentItem();
         if (text) {
             const QString current = ui_->Memo2->toPlainText();
             if (current != toQString(item.datastring)) {
@@ -1313,10 +1329,11 @@ void Ttpform::refreshPanel() {
             if (ui_->edt6->text() != second && !ui_->edt6->hasFocus())
                 ui_->edt6->setText(second);
         }
-        const std::pair<QToolButton *, program::ClockSize> sizes[] = {{ui_->Button7, program::ClockSize::Small},
-                                                             {ui_->Button8, program::ClockSize::Medium},
-                                                             {ui_->Button9, program::ClockSize::Large}};
-        for (const auto &[button, size] : sizes)
+        const std::pair<QToolButton*, program::ClockSize> sizes[] = {
+            {ui_->Button7, program::ClockSize::Small},
+            {ui_->Button8, program::ClockSize::Medium},
+            {ui_->Button9, program::ClockSize::Large}};
+        for (const auto& [button, size] : sizes)
             button->setStyleSheet(panel.clockSize == size ? kChosenSizeStyle : QString());
         if (animation) {
             const int position = item.nameint - 1;
@@ -1351,8 +1368,8 @@ void Ttpform::startRowPreview() {
     if (app_.ActiveProgram < 0 || editor_.currentRow() < 0 ||
         editor_.currentRow() >= editor_.program().workingCount())
         return;
-    const program::DisplayItem &row = editor_.currentItem();
-    render::PreviewEngine &engine = cross_->engine();
+    const program::DisplayItem& row = editor_.currentItem();
+    render::PreviewEngine& engine = cross_->engine();
     engine.setInverse((row.fontbold & 0x10) != 0);
     engine.setCrossOption((row.showlab & 0x0F) == 1);
     auto ld0 = [&]() -> std::optional<render::Bitmap> {
@@ -1374,10 +1391,11 @@ void Ttpform::startRowPreview() {
     case program::TLedProgram::mbdate:
     case program::TLedProgram::mbtime:
     case program::TLedProgram::mbtemp: {
-        const render::ClockFrameKind kind =
-            editor_.currentKind() == program::TLedProgram::mbdate   ? render::ClockFrameKind::Date
-            : editor_.currentKind() == program::TLedProgram::mbtime ? render::ClockFrameKind::Time
-                                                           : render::ClockFrameKind::Temperature;
+        const render::ClockFrameKind kind = editor_.currentKind() == program::TLedProgram::mbdate
+                                                ? render::ClockFrameKind::Date
+                                            : editor_.currentKind() == program::TLedProgram::mbtime
+                                                ? render::ClockFrameKind::Time
+                                                : render::ClockFrameKind::Temperature;
         engine.startClockFramePreview(kind, row.showlab_1, row.inmodeint, row.inspeed, row.stoptime,
                                       row.Check_BB == 1, render::localeDateSeparator());
         break;
@@ -1411,17 +1429,19 @@ void Ttpform::startRowPreview() {
 // Text entry
 
 void Ttpform::textChanged() {
-    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != program::TLedProgram::mbtext)
+    if (updating_ || app_.ActiveProgram < 0 ||
+        editor_.currentKind() != program::TLedProgram::mbtext)
         return;
     const QString typed = ui_->Memo2->toPlainText();
     animations::TextEntry entry;
     try {
         entry = editor_.setText(toStdString(typed));
-    } catch (const std::runtime_error &e) {
+    } catch (const std::runtime_error& e) {
         notice(toQString(e.what()));
         return;
     }
-    if (entry.status == animations::TextEntryStatus::Refused || entry.status == animations::TextEntryStatus::CutToField)
+    if (entry.status == animations::TextEntryStatus::Refused ||
+        entry.status == animations::TextEntryStatus::CutToField)
         notice(toQString(entry.message));
     else if (entry && toQString(editor_.currentItem().datastring) != typed)
         noticeText("TextShortened", {toQString(editor_.currentItem().datastring)});
@@ -1430,11 +1450,12 @@ void Ttpform::textChanged() {
 }
 
 void Ttpform::linesChanged() {
-    if (updating_ || app_.ActiveProgram < 0 || editor_.currentKind() != program::TLedProgram::mbtext2)
+    if (updating_ || app_.ActiveProgram < 0 ||
+        editor_.currentKind() != program::TLedProgram::mbtext2)
         return;
     try {
         editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()), toStdString(ui_->edt6->text()));
-    } catch (const std::runtime_error &e) {
+    } catch (const std::runtime_error& e) {
         notice(toQString(e.what()));
         return;
     }
@@ -1442,8 +1463,8 @@ void Ttpform::linesChanged() {
     startRowPreview();
 }
 
-bool Ttpform::fiveBySevenKey(QObject *watched, QKeyEvent *event) {
-    auto *line = qobject_cast<QLineEdit *>(watched);
+bool Ttpform::fiveBySevenKey(QObject* watched, QKeyEvent* event) {
+    auto* line = qobject_cast<QLineEdit*>(watched);
     const bool first = watched == ui_->edt5;
     const int key = event->key();
     if (first && (key == Qt::Key_Return || key == Qt::Key_Enter ||
@@ -1478,20 +1499,21 @@ bool Ttpform::fiveBySevenKey(QObject *watched, QKeyEvent *event) {
     if (text.isEmpty() || !text.at(0).isPrint())
         return false; // navigation and other keys without text
     for (const QChar c : text)
-        if (c.unicode() > 0x7F || !animations::isFiveBySevenCharacter(static_cast<char>(c.unicode())))
+        if (c.unicode() > 0x7F ||
+            !animations::isFiveBySevenCharacter(static_cast<char>(c.unicode())))
             return true; // dropped
     return false;
 }
 
-bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
+bool Ttpform::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui_->btn1 && ui_->btn1->isEnabled()) {
         // The user's press (left button, or Space / Enter from the keyboard) opens the
         // animation selection.
         const bool mouse = event->type() == QEvent::MouseButtonPress &&
-                           static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+                           static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         bool key = false;
         if (event->type() == QEvent::KeyPress) {
-            const int code = static_cast<QKeyEvent *>(event)->key();
+            const int code = static_cast<QKeyEvent*>(event)->key();
             key = code == Qt::Key_Space || code == Qt::Key_Return || code == Qt::Key_Enter;
         }
         if (mouse || key) {
@@ -1500,11 +1522,11 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
         }
     }
     if ((watched == ui_->edt5 || watched == ui_->edt6) && event->type() == QEvent::KeyPress)
-        return fiveBySevenKey(watched, static_cast<QKeyEvent *>(event));
+        return fiveBySevenKey(watched, static_cast<QKeyEvent*>(event));
     const int program = programOfList(watched);
     if (program >= 0) {
         if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
+            auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Delete) {
                 deleteRow(program);
                 return true;
@@ -1514,13 +1536,13 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
                 Ctrlindex = ui_->listview2->currentRow();
             }
         } else if (event->type() == QEvent::KeyRelease) {
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Control) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
                 Ctrlpress = false;
                 Ctrlindex = -1;
             }
-        } else if (event->type() == QEvent::MouseButtonPress && program == program::kNormalProgram &&
-                   watched == ui_->listview2->viewport()) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
+        } else if (event->type() == QEvent::MouseButtonPress &&
+                   program == program::kNormalProgram && watched == ui_->listview2->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
             const int target = ui_->listview2->indexAt(mouse->position().toPoint()).row();
             if (Ctrlpress && Ctrlindex >= 0 && target >= 0 && target != Ctrlindex) {
                 if (editor_.copyDateWindow(Ctrlindex, target))
@@ -1536,13 +1558,13 @@ bool Ttpform::eventFilter(QObject *watched, QEvent *event) {
 // Program preview
 
 void Ttpform::toggleProgramPreview(int program) {
-    QPushButton *button = program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6;
+    QPushButton* button = program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6;
     if (cross_->programPreviewRunning()) {
         cross_->stopProgramPreview();
         previewProgram_ = -1;
         ui_->grpProperties->setVisible(true);
         ui_->OK->setVisible(true);
-        for (QPushButton *b : {ui_->button16, ui_->cxButton6})
+        for (QPushButton* b : {ui_->button16, ui_->cxButton6})
             b->setText(context_.message("StartPreview", QStringLiteral("PREVIEW")));
         startRowPreview();
         return;
@@ -1578,7 +1600,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
     if (app_.ActiveProgram < 0)
         return;
     // Through the brightness settings window when it is there, so its radio buttons follow.
-    auto *brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"));
+    auto* brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"));
     const schedule::QuickBrightnessResult result =
         brightform ? brightform->applyQuickButton(buttonIndex)
                    : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
@@ -1590,7 +1612,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
 
 void Ttpform::refreshBrightness() {
     // Load profile, through the brightness settings window when it is there.
-    if (auto *brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"))) {
+    if (auto* brightform = windows_.get<Tbrightform>(QStringLiteral("Tbrightform"))) {
         markBrightness(brightnessLevelIndex(brightform->loadProfile()));
         return;
     }
@@ -1599,7 +1621,7 @@ void Ttpform::refreshBrightness() {
 }
 
 void Ttpform::markBrightness(int levelIndex) {
-    QToolButton *buttons[] = {ui_->btnBrightAuto, ui_->btnBrightLow, ui_->btnBrightNormal,
+    QToolButton* buttons[] = {ui_->btnBrightAuto, ui_->btnBrightLow, ui_->btnBrightNormal,
                               ui_->btnBrightHigh};
     for (int i = 0; i < 4; ++i)
         buttons[i]->setStyleSheet(i == levelIndex ? kChosenBrightnessStyle : QString());
@@ -1631,7 +1653,7 @@ void Ttpform::openAnimationDialog() {
     const int program = app_.ActiveProgram;
     if (program < 0)
         return;
-    TfrmAnimationFlash &dialog = flow_->animationDialog();
+    TfrmAnimationFlash& dialog = flow_->animationDialog();
     dialog.prepare(program, editor_);
     dialog.move(geometry().center() - dialog.rect().center());
     dialog.open();
@@ -1686,13 +1708,14 @@ void Ttpform::sendActive(app::SendJobKind kind) {
         flow_->startKindSend(kind);
 }
 
-void Ttpform::handleShellMessage(const QString &text) {
+void Ttpform::handleShellMessage(const QString& text) {
     // The history window carries the messages out and says what it did.
-    auto *history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
+    auto* history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
     if (!history) {
-        emit shellMessageHandled(text, app::shellActionOf(toStdString(text)) == app::ShellAction::Ignore
-                                           ? QStringLiteral("ignored")
-                                           : QStringLiteral("no history window"));
+        emit shellMessageHandled(text,
+                                 app::shellActionOf(toStdString(text)) == app::ShellAction::Ignore
+                                     ? QStringLiteral("ignored")
+                                     : QStringLiteral("no history window"));
         return;
     }
     emit shellMessageHandled(text,

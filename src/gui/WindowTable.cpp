@@ -6,6 +6,7 @@
 #include "gui/TfrmMessage.h"
 #include "gui/Tfrmdel.h"
 #include "gui/TnameForm.h"
+#include "gui/Ttpform.h"
 #include "gui/history/TForm3.h"
 #include "gui/history/TfrmHistory.h"
 #include "gui/language/LanguageApplier.h"
@@ -16,14 +17,11 @@
 #include "gui/periphery/TsknForm.h"
 #include "gui/periphery/Ttessmoor.h"
 #include "gui/periphery/Ttextscr.h"
-#include "gui/Ttpform.h"
 #include "gui/schedule/TFDTsel.h"
 #include "gui/schedule/Tbrightform.h"
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
-#include "gui/upgrade/TfrmDataMonitorWnd.h"
-#include "gui/upgrade/TfrmUpgrade.h"
 #include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/TForm1.h"
@@ -32,6 +30,8 @@
 #include "gui/sendflow/TfrmAnimationFlash.h"
 #include "gui/sendflow/TfrmPortErr.h"
 #include "gui/sendflow/Tsetform.h"
+#include "gui/upgrade/TfrmDataMonitorWnd.h"
+#include "gui/upgrade/TfrmUpgrade.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -41,59 +41,60 @@ namespace halvane::gui {
 namespace {
 
 // Secondary windows belong to the main window, so they stay above it and close with it.
-QWidget *mainWindow(Windows &windows) {
+QWidget* mainWindow(Windows& windows) {
     return windows.find(QStringLiteral("Ttpform"));
 }
 
-template <typename Window> WindowEntry dialog(int order, const char *className, const char *role) {
-    return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
+template <typename Window> WindowEntry dialog(int order, const char* className, const char* role) {
+    return {order, className, role, [](GuiContext& context, Windows& windows) -> QWidget* {
                 return new Window(context, mainWindow(windows));
             }};
 }
 
 // The schedule windows take the program-wide records only.
 template <typename Window>
-WindowEntry recordsDialog(int order, const char *className, const char *role) {
-    return {order, className, role, [](GuiContext &context, Windows &windows) -> QWidget * {
+WindowEntry recordsDialog(int order, const char* className, const char* role) {
+    return {order, className, role, [](GuiContext& context, Windows& windows) -> QWidget* {
                 return new Window(context.app(), mainWindow(windows));
             }};
 }
 
 // Windows that need nothing of the program but their owner.
-template <typename Window> WindowEntry plainDialog(int order, const char *className, const char *role) {
-    return {order, className, role, [](GuiContext &, Windows &windows) -> QWidget * {
+template <typename Window>
+WindowEntry plainDialog(int order, const char* className, const char* role) {
+    return {order, className, role, [](GuiContext&, Windows& windows) -> QWidget* {
                 return new Window(mainWindow(windows));
             }};
 }
 
 // A role of the table that no window holds: its work is done by core, which the windows call.
-WindowEntry coreRole(int order, const char *className, const char *role) {
-    return {order, className, role, [](GuiContext &, Windows &) -> QWidget * { return nullptr; }};
+WindowEntry coreRole(int order, const char* className, const char* role) {
+    return {order, className, role, [](GuiContext&, Windows&) -> QWidget* { return nullptr; }};
 }
 
 // A window of the send flow: the main window's SendFlow owns it (one instance, shown and
 // hidden by the flow); the table lists it in its place so that it is found and translated
 // like the others.
 template <typename Window>
-WindowEntry flowWindow(int order, const char *className, const char *role,
-                       Window &(SendFlow::*window)()) {
-    return {order, className, role, [window](GuiContext &, Windows &windows) -> QWidget * {
-                auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+WindowEntry flowWindow(int order, const char* className, const char* role,
+                       Window& (SendFlow::*window)()) {
+    return {order, className, role, [window](GuiContext&, Windows& windows) -> QWidget* {
+                auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
                 return main ? &(main->sendFlow().*window)() : nullptr;
             }};
 }
 
 // A window of the table that this build does not have yet.
-WindowEntry later(int order, const char *className, const char *role) {
+WindowEntry later(int order, const char* className, const char* role) {
     return {order, className, role, {}};
 }
 
 } // namespace
 
-const std::vector<WindowEntry> &windowTable() {
+const std::vector<WindowEntry>& windowTable() {
     static const std::vector<WindowEntry> table = {
         {1, "Ttpform", "main window",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
+         [](GuiContext& context, Windows& windows) -> QWidget* {
              return new Ttpform(context, windows);
          }},
         dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
@@ -107,18 +108,18 @@ const std::vector<WindowEntry> &windowTable() {
         flowWindow(8, "TfrmPortErr", "port error window", &SendFlow::portErrorWindow),
         flowWindow(9, "TfrmAnimationFlash", "animation selection", &SendFlow::animationDialog),
         {10, "TfrmUpgrade", "library upgrade",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
+         [](GuiContext& context, Windows& windows) -> QWidget* {
              return new TfrmUpgrade(context.app(), context.linkWorker(), mainWindow(windows));
          }},
         // The upgrade window made its data monitor with it; the monitor takes its place here.
         {11, "TfrmDataMonitorWnd", "data monitor",
-         [](GuiContext &, Windows &windows) -> QWidget * {
+         [](GuiContext&, Windows& windows) -> QWidget* {
              return &windows.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"))->dataMonitor();
          }},
         plainDialog<TfrmImageViewer>(12, "TfrmImageViewer", "image viewer"),
         // The splash (TfrmStart) is shown here, after entry 12.
         {13, "Ttessmoor", "contact window",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
+         [](GuiContext& context, Windows& windows) -> QWidget* {
              return new Ttessmoor(context.app().programFolder, mainWindow(windows));
          }},
         flowWindow(14, "Tformerror", "progress window", &SendFlow::progressWindow),
@@ -127,17 +128,16 @@ const std::vector<WindowEntry> &windowTable() {
         recordsDialog<TtimeForm>(17, "TtimeForm", "opening-hours dialog"),
         dialog<TfiletypeForm>(18, "TfiletypeForm", "information type chooser"),
         {19, "TsknForm", "skin chooser",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
-             auto *window = new TsknForm(mainWindow(windows));
-             window->setSkinName(
-                 toQString(context.app().settings.getString("skin", "skin")));
+         [](GuiContext& context, Windows& windows) -> QWidget* {
+             auto* window = new TsknForm(mainWindow(windows));
+             window->setSkinName(toQString(context.app().settings.getString("skin", "skin")));
              return window;
          }},
         plainDialog<Ttextscr>(20, "Ttextscr", "five-by-seven rendering window"),
         recordsDialog<Tbrightform>(21, "Tbrightform", "brightness settings"),
         dialog<TfileForm>(22, "TfileForm", "file name dialog"),
         {23, "TlanguageForm", "language chooser",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
+         [](GuiContext& context, Windows& windows) -> QWidget* {
              return new TlanguageForm(context.languageApplier(), mainWindow(windows));
          }},
         flowWindow(24, "TForm1", "port detection window", &SendFlow::detectionWindow),
@@ -145,7 +145,7 @@ const std::vector<WindowEntry> &windowTable() {
         later(26, "TForm2", "layout tool"),
         flowWindow(27, "TFRegeditShow", "device selection", &SendFlow::deviceSelectionWindow),
         {28, "TfrmNewBright", "brightness dialog",
-         [](GuiContext &context, Windows &windows) -> QWidget * {
+         [](GuiContext& context, Windows& windows) -> QWidget* {
              return new TfrmNewBright(context.app(),
                                       *windows.get<Tbrightform>(QStringLiteral("Tbrightform")),
                                       mainWindow(windows));
@@ -159,8 +159,8 @@ const std::vector<WindowEntry> &windowTable() {
     return table;
 }
 
-void createWindows(GuiContext &context, Windows &windows, const std::function<void()> &splash) {
-    for (const WindowEntry &entry : windowTable()) {
+void createWindows(GuiContext& context, Windows& windows, const std::function<void()>& splash) {
+    for (const WindowEntry& entry : windowTable()) {
         if (entry.order == kSplashAfter + 1 && splash)
             splash();
         const QString className = QString::fromLatin1(entry.className);
@@ -168,7 +168,7 @@ void createWindows(GuiContext &context, Windows &windows, const std::function<vo
             windows.placeholders << className;
             continue;
         }
-        QWidget *window = entry.create(context, windows);
+        QWidget* window = entry.create(context, windows);
         if (!window) {
             windows.coreRoles << className;
             continue;
@@ -179,18 +179,17 @@ void createWindows(GuiContext &context, Windows &windows, const std::function<vo
         context.languageApplier().addWindow(window);
     }
     // The send window is never shown, but created and translated like the others.
-    auto *send = new Tsendform(mainWindow(windows));
+    auto* send = new Tsendform(mainWindow(windows));
     send->hide();
     windows.add(QStringLiteral("Tsendform"), send);
     windows.created << QStringLiteral("Tsendform");
     context.languageApplier().addWindow(send);
     // The main window's title starts with its product label.
-    if (QWidget *main = mainWindow(windows))
-        context.languageApplier().setProductLabelText([label = QPointer<QLabel>(
-                                                           main->findChild<QLabel *>(
-                                                               QStringLiteral("lblProgram")))] {
-            return label ? label->text() + QLatin1Char(' ') : QString();
-        });
+    if (QWidget* main = mainWindow(windows))
+        context.languageApplier().setProductLabelText(
+            [label = QPointer<QLabel>(main->findChild<QLabel*>(QStringLiteral("lblProgram")))] {
+                return label ? label->text() + QLatin1Char(' ') : QString();
+            });
 }
 
 } // namespace halvane::gui

@@ -1,6 +1,6 @@
 #include "gui/ApplicationShell.h"
 
 // The desktop program; everything it does is in the application shell.
-int main(int argc, char *argv[]) {
+int main(int argc, char* argv[]) {
     return halvane::gui::runApplication(argc, argv);
 }

@@ -21,8 +21,9 @@ int positiveNumber(const std::string& spec, std::string_view text, int low, int 
 void addFault(FaultSettings& faults, const std::string& spec) {
     auto equals = spec.find('=');
     std::string name = spec.substr(0, equals);
-    std::string_view value =
-        equals == std::string::npos ? std::string_view{} : std::string_view(spec).substr(equals + 1);
+    std::string_view value = equals == std::string::npos
+                                 ? std::string_view{}
+                                 : std::string_view(spec).substr(equals + 1);
     bool hasValue = equals != std::string::npos;
     auto number = [&](int low, int high) {
         if (!hasValue)

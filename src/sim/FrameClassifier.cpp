@@ -179,11 +179,10 @@ std::vector<ReceivedFrame> classifyEvent(const LineEvent& event) {
         frame = escaped(event);
         break;
     case Kind::Frame:
-        frame = event.trailer == wire::kItemTrailer && !isKnownCommand(event.command)
+        frame = event.trailer == wire::kItemTrailer && !isKnownCommand(event.command) ? item(event)
+                : event.trailer == wire::kItemTrailer && event.body.size() > kItemFixedBytes
                     ? item(event)
-                    : event.trailer == wire::kItemTrailer && event.body.size() > kItemFixedBytes
-                          ? item(event)
-                          : command(event);
+                    : command(event);
         break;
     case Kind::Other: {
         std::vector<ReceivedFrame> frames = rawBytes(event.bytes);

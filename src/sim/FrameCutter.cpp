@@ -212,8 +212,8 @@ std::optional<LineEvent> FrameCutter::next() {
     // once, as nothing may follow it for a long time.
     constexpr std::string_view kText = wire::kStartDisplay;
     for (std::size_t i = 1; i <= buffer_.size(); ++i) {
-        if (i >= kText.size() &&
-            std::equal(kText.begin(), kText.end(), buffer_.begin() + static_cast<long>(i - kText.size())))
+        if (i >= kText.size() && std::equal(kText.begin(), kText.end(),
+                                            buffer_.begin() + static_cast<long>(i - kText.size())))
             return take(LineEvent::Kind::Other, i);
         if (i == buffer_.size())
             break;

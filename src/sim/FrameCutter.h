@@ -15,8 +15,8 @@ namespace halvane::sim {
 struct LineEvent {
     enum class Kind { Preamble, Trailer, Frame, Escaped, Other };
     Kind kind = Kind::Other;
-    Bytes bytes;             // as received
-    std::size_t offset = 0;  // of the first byte, counted from the start of the stream
+    Bytes bytes;            // as received
+    std::size_t offset = 0; // of the first byte, counted from the start of the stream
     // Frame: the address, the command byte (the sequence number of an item frame), the body
     // between command and trailer, and the trailer's second byte.
     std::string address;
@@ -41,7 +41,7 @@ std::optional<std::size_t> fixedBodyLength(std::uint8_t command, ByteView bodySo
 bool isKnownCommand(std::uint8_t command);
 
 class FrameCutter {
-public:
+  public:
     void feed(ByteView bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
     // The next complete event, or nothing while more bytes are needed.
     std::optional<LineEvent> next();
@@ -50,7 +50,7 @@ public:
     std::optional<LineEvent> flush();
     std::size_t held() const { return buffer_.size(); }
 
-private:
+  private:
     enum class Match { Yes, No, NeedMore };
     Match trailerAt(std::size_t bodyLength, std::uint8_t trailer) const;
     std::optional<LineEvent> frame(bool& needMore);

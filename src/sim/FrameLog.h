@@ -12,7 +12,7 @@
 namespace halvane::sim {
 
 class FrameLog {
-public:
+  public:
     FrameLog() = default;
     // Throws std::runtime_error when the file cannot be opened.
     explicit FrameLog(const std::filesystem::path& file);
@@ -22,7 +22,7 @@ public:
               const std::string& note = {});
     void note(const std::string& text, std::int64_t steadyMs);
 
-private:
+  private:
     void line(std::int64_t steadyMs, const std::string& text);
 
     std::optional<std::ofstream> out_;

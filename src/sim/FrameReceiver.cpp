@@ -20,8 +20,7 @@ void FrameReceiver::feed(ByteView bytes, std::int64_t nowMs) {
         lastByteMs_ = lineUnitsToMsRoundedUp(lineFree_);
 }
 
-void FrameReceiver::consume(const LineEvent& event,
-                            std::vector<ReceivedFrame>& frames) {
+void FrameReceiver::consume(const LineEvent& event, std::vector<ReceivedFrame>& frames) {
     const std::int64_t firstByteMs = arrivalMs_.empty() ? lastByteMs_ : arrivalMs_.front();
     const auto count = static_cast<std::ptrdiff_t>(std::min(event.bytes.size(), pending_.size()));
     const std::int64_t lastByteDone =

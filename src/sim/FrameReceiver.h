@@ -1,6 +1,6 @@
 #pragma once
-// The sign's receiver: collects the bytes as they arrive and cuts them into frames. Bytes that fit no frame are dropped until a preamble, a frame
-// start or 0x7E lines up again.
+// The sign's receiver: collects the bytes as they arrive and cuts them into frames. Bytes that fit
+// no frame are dropped until a preamble, a frame start or 0x7E lines up again.
 //
 // A pseudo-terminal hands over at once what the application wrote, while a real line takes
 // 10 bits per byte at 9600 baud; the receiver keeps that line time itself, so a frame ends and
@@ -17,7 +17,7 @@
 namespace halvane::sim {
 
 class FrameReceiver {
-public:
+  public:
     void feed(ByteView bytes, std::int64_t nowMs);
     // Frames complete so far, in order. With final (the line has been quiet), whatever is
     // still held is given up: an incomplete frame comes out as skipped bytes.
@@ -27,7 +27,7 @@ public:
     // When the last byte fed has come in over the line (the line is quiet from then on).
     std::int64_t lastByteMs() const { return lastByteMs_; }
 
-private:
+  private:
     void consume(const LineEvent& event, std::vector<ReceivedFrame>& frames);
 
     FrameCutter cutter_;

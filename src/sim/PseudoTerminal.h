@@ -10,7 +10,7 @@
 namespace halvane::sim {
 
 class PseudoTerminal {
-public:
+  public:
     // Opens a pseudo-terminal in raw mode and makes `link` a symbolic link to its device. An
     // existing symbolic link at `link` is replaced; any other file there is left alone and
     // reported. Throws std::runtime_error with a message that says what to do.
@@ -36,7 +36,7 @@ public:
     void hangUp();
     bool isOpen() const { return master_ >= 0; }
 
-private:
+  private:
     std::filesystem::path link_;
     std::string devicePath_;
     int master_ = -1;
@@ -47,13 +47,13 @@ private:
 // SIGTERM and SIGINT end the simulator cleanly: the handler writes to a pipe that the main
 // loop waits on.
 class StopSignal {
-public:
+  public:
     StopSignal();
     ~StopSignal();
     int fd() const { return pipe_[0]; }
     bool requested() const;
 
-private:
+  private:
     int pipe_[2] = {-1, -1};
 };
 

@@ -63,7 +63,7 @@ struct ReceivedFrame {
     ReceivedKind kind = ReceivedKind::Skipped;
     Bytes raw; // the bytes as they came, for the log
     std::int64_t firstByteMs = 0;
-    std::int64_t lastByteDone = 0; // when its last byte had come in over the line (line units)
+    std::int64_t lastByteDone = 0;   // when its last byte had come in over the line (line units)
     std::int64_t firstByteStart = 0; // when its first byte began on the line (line units)
     // When the byte before it had come in (line units); nothing for the first byte received.
     std::optional<std::int64_t> previousByteDone;

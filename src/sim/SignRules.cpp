@@ -128,8 +128,8 @@ void RuleChecker::checkCommand(ReceivedFrame& frame) {
     const Bytes& b = frame.body;
     auto pairEqual = [&] {
         if (b.size() == 2 && b[0] != b[1])
-            frame.violate("pair-equal", "values " + hexByte(b[0]) + " and " + hexByte(b[1]) +
-                                            " differ");
+            frame.violate("pair-equal",
+                          "values " + hexByte(b[0]) + " and " + hexByte(b[1]) + " differ");
         return b.size() == 2 ? b[0] : 0;
     };
     switch (frame.command) {
@@ -162,8 +162,8 @@ void RuleChecker::checkCommand(ReceivedFrame& frame) {
     case 0xE1: {
         const int v = static_cast<std::int8_t>(pairEqual());
         if (v < -10 || v > 10)
-            frame.violate("temperature-range", "correction " + std::to_string(v) +
-                                                   " is outside -10..10");
+            frame.violate("temperature-range",
+                          "correction " + std::to_string(v) + " is outside -10..10");
         break;
     }
     case 0xDC:
@@ -188,7 +188,8 @@ void RuleChecker::checkCommand(ReceivedFrame& frame) {
         if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
             frame.violate("clock-digits", "date or time out of range");
         if (b[8] < '1' || b[8] > '7')
-            frame.violate("clock-weekday", "day of week '" + std::string(1, static_cast<char>(b[8])) +
+            frame.violate("clock-weekday", "day of week '" +
+                                               std::string(1, static_cast<char>(b[8])) +
                                                "' is not 1..7");
         break;
     }
@@ -231,8 +232,8 @@ void RuleChecker::checkItem(ReceivedFrame& frame, const SignState* sign) {
     Upload& u = upload_;
     // Sequence numbers: 1 (normal) or 100 (special) first, then each frame the same number
     // (a repeat, or the next frame of a text) or the next one.
-    const bool repeat = u.started && item.sequence == u.sequence && item.part == u.part &&
-                        item.kind == u.kind;
+    const bool repeat =
+        u.started && item.sequence == u.sequence && item.part == u.part && item.kind == u.kind;
     if (!u.started) {
         if (item.sequence != 1 && item.sequence != 100)
             frame.violate("item-sequence", "upload begins with sequence " +
@@ -243,8 +244,8 @@ void RuleChecker::checkItem(ReceivedFrame& frame, const SignState* sign) {
                                            std::to_string(u.sequence));
     } else if (item.sequence == u.sequence && !repeat &&
                !(isBitmapKind(item.kind) && item.kind == u.kind)) {
-        frame.violate("item-sequence", "sequence " + std::to_string(item.sequence) +
-                                           " used for two items");
+        frame.violate("item-sequence",
+                      "sequence " + std::to_string(item.sequence) + " used for two items");
     }
 
     const std::uint8_t kind = item.kind;
@@ -289,16 +290,16 @@ void RuleChecker::checkItem(ReceivedFrame& frame, const SignState* sign) {
         u.groupBase = base;
     } else {
         if (item.content.size() != 1)
-            frame.violate("item-length", std::to_string(item.content.size()) +
-                                             " content bytes where 1 belongs");
+            frame.violate("item-length",
+                          std::to_string(item.content.size()) + " content bytes where 1 belongs");
         else if (item.content[0] != kind)
             frame.violate("item-kind", "content " + hexByte(item.content[0]) +
                                            " differs from the kind " + hexByte(kind));
         if (item.part != 0x01)
             frame.violate("part-byte", "part byte " + hexByte(item.part) + " where 01 belongs");
         if (animation && !library_.contains(kind))
-            frame.violate("animation-code", "animation " + std::to_string(kind) +
-                                                " is not in the sign's library");
+            frame.violate("animation-code",
+                          "animation " + std::to_string(kind) + " is not in the sign's library");
     }
     if (!u.open)
         u.at = frame.offset;

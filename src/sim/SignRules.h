@@ -21,7 +21,7 @@ std::set<int> shippedAnimationCodes();
 bool hasTwentyFourRows(const std::string& address);
 
 class RuleChecker {
-public:
+  public:
     explicit RuleChecker(std::set<int> library) : library_(std::move(library)) {}
 
     // Adds to frame.violations what the frame breaks; sign is the addressed sign, if known.
@@ -33,7 +33,7 @@ public:
     // An animation the sign received through an upgrade joins its library.
     void addAnimation(int number) { library_.insert(number); }
 
-private:
+  private:
     void checkCommand(ReceivedFrame& frame);
     void checkItem(ReceivedFrame& frame, const SignState* sign);
     void uploadWithoutTrailer();
@@ -44,7 +44,7 @@ private:
         std::uint8_t sequence = 0;
         std::uint8_t kind = 0;
         std::uint8_t part = 0;
-        int groupIndex = 0; // index of the frame in its bitmap group
+        int groupIndex = 0;         // index of the frame in its bitmap group
         std::uint8_t groupBase = 0; // part byte of the group's first frame
         std::size_t at = 0;
     };

@@ -47,7 +47,8 @@ bool writeBlock(ReceivedImage& image, std::size_t offset, ByteView block) {
         return false;
     if (image.bytes.size() < offset + block.size())
         image.bytes.resize(offset + block.size());
-    std::copy(block.begin(), block.end(), image.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(block.begin(), block.end(),
+              image.bytes.begin() + static_cast<std::ptrdiff_t>(offset));
     ++image.blocks;
     image.bytesWritten += block.size();
     return true;

@@ -26,14 +26,14 @@ struct ReceivedImage {
     Bytes bytes;
     std::size_t declaredSize = 0; // animations: the size announced in every block header
     std::size_t blocks = 0;
-    bool complete = false;        // firmware: end of transfer seen; animation: all bytes there
+    bool complete = false; // firmware: end of transfer seen; animation: all bytes there
     std::size_t bytesWritten = 0;
     std::uint16_t staticFrame = 0;
     std::uint16_t mirrorId = 0;
 };
 
 class SignState {
-public:
+  public:
     explicit SignState(SignConfig config);
 
     const SignConfig& config() const { return config_; }
@@ -67,7 +67,7 @@ public:
     int deleteAllCount = 0;
     int framesReceived = 0;
 
-private:
+  private:
     void applyCommand(const ReceivedFrame& frame);
     void applyItem(const ItemFrame& item);
     void applyEscaped(const wire::EscapedFields& fields);

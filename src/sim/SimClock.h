@@ -7,13 +7,13 @@
 namespace halvane::sim {
 
 class SimClock {
-public:
+  public:
     virtual ~SimClock() = default;
     virtual std::int64_t steadyMs() const = 0;
 };
 
 class SystemSimClock final : public SimClock {
-public:
+  public:
     std::int64_t steadyMs() const override {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
                    std::chrono::steady_clock::now().time_since_epoch())

@@ -16,7 +16,8 @@ std::optional<std::string> writeFileAtomically(const fs::path& file, std::string
         if (!out) {
             std::error_code ignored;
             fs::remove(temporary, ignored);
-            return "cannot write " + file.string() + ": check that the folder exists and is writable";
+            return "cannot write " + file.string() +
+                   ": check that the folder exists and is writable";
         }
     }
     std::error_code error;
@@ -71,7 +72,8 @@ std::string redBmp(const TextPicture& picture) {
         std::string line(stride, '\0');
         for (std::uint32_t x = 0; x < width; ++x)
             if (picture.lit(static_cast<int>(x), static_cast<int>(row)))
-                line[x / 8] = static_cast<char>(static_cast<unsigned char>(line[x / 8]) | (0x80u >> (x % 8)));
+                line[x / 8] =
+                    static_cast<char>(static_cast<unsigned char>(line[x / 8]) | (0x80u >> (x % 8)));
         out += line;
     }
     return out;

@@ -42,7 +42,8 @@ SignConfig parseSignSpec(const std::string& spec) {
     for (std::size_t i = 1; i < parts.size(); ++i) {
         auto equals = parts[i].find('=');
         std::string key = parts[i].substr(0, equals);
-        std::string value = equals == std::string::npos ? std::string{} : parts[i].substr(equals + 1);
+        std::string value =
+            equals == std::string::npos ? std::string{} : parts[i].substr(equals + 1);
         if (key == "version") {
             if (value.size() != 8)
                 throw std::invalid_argument("--sign " + spec +

@@ -13,8 +13,8 @@ namespace fs = std::filesystem;
 std::string fileNameOf(const std::string& address) {
     std::string name;
     for (char c : address) {
-        bool safe = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                    c == '-';
+        bool safe =
+            (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
         name.push_back(safe ? c : '_');
     }
     return name;
@@ -85,8 +85,8 @@ std::optional<std::string> writeImageDumps(const fs::path& folder,
         if (error)
             return "cannot create the dump folder " + signFolder.string() + ": " + error.message();
         if (sign.firmware)
-            if (auto failure =
-                    writeFileAtomically(signFolder / "firmware.bin", asString(sign.firmware->bytes)))
+            if (auto failure = writeFileAtomically(signFolder / "firmware.bin",
+                                                   asString(sign.firmware->bytes)))
                 return failure;
         for (const auto& [number, image] : sign.animations)
             if (auto failure = writeFileAtomically(

@@ -16,8 +16,8 @@ namespace halvane::sim {
 std::optional<std::string> writeStateFile(const std::filesystem::path& file, int startDisplayCount,
                                           const std::vector<Violation>& violations,
                                           const std::vector<SignState>& signs);
-// One 1-bit BMP (black and red) per text item: "<address>-normal-<sequence>.bmp" / "<address>-special-<sequence>.bmp";
-// pictures of earlier uploads are removed first.
+// One 1-bit BMP (black and red) per text item: "<address>-normal-<sequence>.bmp" /
+// "<address>-special-<sequence>.bmp"; pictures of earlier uploads are removed first.
 std::optional<std::string> writeSignViews(const std::filesystem::path& folder,
                                           const std::vector<SignState>& signs);
 // "<folder>/<address>/firmware.bin" and "<folder>/<address>/animation-<n>.bin", byte for byte.

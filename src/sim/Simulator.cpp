@@ -10,12 +10,12 @@
 
 namespace halvane::sim {
 
-
 namespace {
 constexpr std::int64_t kHangupGraceMs = 200;
 }
 
-Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors)
+Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out,
+                     std::ostream& errors)
     : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
       faults_(options_.faults),
       rules_(options_.library.empty()
@@ -45,8 +45,8 @@ void Simulator::record(std::vector<Violation> found, const std::string& address,
     for (Violation& v : found) {
         if (v.sign.empty())
             v.sign = address;
-        log_.note("violation " + v.rule + " [" + v.sign + "] at byte " +
-                      std::to_string(v.atByte) + ": " + v.detail,
+        log_.note("violation " + v.rule + " [" + v.sign + "] at byte " + std::to_string(v.atByte) +
+                      ": " + v.detail,
                   nowMs);
         violations_.push_back(std::move(v));
     }
@@ -100,8 +100,10 @@ void Simulator::checkTiming(ReceivedFrame& frame) {
         return;
     case ReceivedKind::Command:
     case ReceivedKind::Item:
-        if (openingGap_ && !(frame.kind == ReceivedKind::Command && isShortStepCommand(frame.command))) {
-            const bool longPause = frame.kind == ReceivedKind::Command && needsLongPause(frame.command);
+        if (openingGap_ &&
+            !(frame.kind == ReceivedKind::Command && isShortStepCommand(frame.command))) {
+            const bool longPause =
+                frame.kind == ReceivedKind::Command && needsLongPause(frame.command);
             require(*openingGap_, longPause ? 2000 : 200, longPause ? "pause-2000" : "pause-200");
         }
         openingGap_.reset();
@@ -109,7 +111,8 @@ void Simulator::checkTiming(ReceivedFrame& frame) {
         // this check keeps its meaning however large a tolerance the caller grants.
         for (std::int64_t quiet : frame.gapsBeforeF0)
             if (quiet + std::min(tolerance, kF0ToleranceCap) < 5 * kLineUnitsPerMs) {
-                frame.violate("pause-f0", "byte F0 after " + std::to_string(quiet * 1000 / kLineUnitsPerMs) +
+                frame.violate("pause-f0", "byte F0 after " +
+                                              std::to_string(quiet * 1000 / kLineUnitsPerMs) +
                                               " microseconds of quiet line, 5 ms needed");
                 break;
             }
@@ -158,7 +161,8 @@ void Simulator::handleFrame(ReceivedFrame frame, std::int64_t nowMs) {
     ++framesCounted_;
     if (refused)
         return;
-    if (hangupAtMs_ || (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
+    if (hangupAtMs_ ||
+        (options_.faults.hangupAfter > 0 && framesCounted_ > options_.faults.hangupAfter))
         return; // the line is going down: nothing more is taken in
     // Every sign addressed takes the frame in; on a broadcast only the first one answers, as
     // the radio link carries one answer at a time.

@@ -2,12 +2,12 @@
 // One or more emulated signs behind one radio link: takes the application's bytes, keeps every
 // sign's state, and answers on time (or, when told to, wrongly).
 
-#include "sim/SimClock.h"
 #include "sim/Faults.h"
 #include "sim/FrameLog.h"
 #include "sim/FrameReceiver.h"
 #include "sim/SignRules.h"
 #include "sim/SignState.h"
+#include "sim/SimClock.h"
 #include "sim/SimOptions.h"
 
 #include <deque>
@@ -20,7 +20,7 @@ class PseudoTerminal;
 class StopSignal;
 
 class Simulator {
-public:
+  public:
     Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors);
 
     // Serves the line until a stop signal; then takes in what is still waiting and writes the
@@ -44,7 +44,7 @@ public:
     void lineClosed(std::int64_t nowMs);
     void writeOutputs();
 
-private:
+  private:
     void handleFrame(ReceivedFrame frame, std::int64_t nowMs);
     void record(std::vector<Violation> found, const std::string& address, std::int64_t nowMs);
     void finishLine(std::int64_t nowMs);

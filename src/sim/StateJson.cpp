@@ -101,7 +101,8 @@ nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& 
     j["startdisplay"] = startDisplayCount;
     nlohmann::json list = nlohmann::json::array();
     for (const Violation& v : violations)
-        list.push_back({{"sign", v.sign}, {"rule", v.rule}, {"detail", v.detail}, {"at_byte", v.atByte}});
+        list.push_back(
+            {{"sign", v.sign}, {"rule", v.rule}, {"detail", v.detail}, {"at_byte", v.atByte}});
     j["violations"] = std::move(list);
     j["signs"] = nlohmann::json::object();
     for (const SignState& sign : signs)

@@ -29,8 +29,8 @@ TextPicture decodePackedFrames(Bytes packed, int height) {
     picture.height = height;
     int columns = height > 0 ? static_cast<int>(packed.size()) / height : 0;
     picture.width = columns * 8;
-    picture.pixels.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(height),
-                          false);
+    picture.pixels.assign(
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(height), false);
     for (int c = 0; c < columns; ++c)
         for (int y = 0; y < height; ++y) {
             std::uint8_t byte = packed[static_cast<std::size_t>(c * height + y)];
@@ -57,9 +57,10 @@ std::vector<TextPicture> assembleTextPictures(const std::vector<ItemFrame>& item
             continue;
         Group* current = groups.empty() ? nullptr : &groups.back();
         bool continues =
-            current && ((item.sequence == current->lastSequence && item.kind == current->lastKind) ||
-                        (item.kind == 0xF7 && current->lastKind == 0xF6 &&
-                         item.sequence == static_cast<std::uint8_t>(current->lastSequence + 1)));
+            current &&
+            ((item.sequence == current->lastSequence && item.kind == current->lastKind) ||
+             (item.kind == 0xF7 && current->lastKind == 0xF6 &&
+              item.sequence == static_cast<std::uint8_t>(current->lastSequence + 1)));
         if (!continues) {
             groups.push_back({item.sequence, item.kind, item.sequence, {}});
             current = &groups.back();
@@ -74,8 +75,8 @@ std::vector<TextPicture> assembleTextPictures(const std::vector<ItemFrame>& item
         Bytes packed;
         for (const ItemFrame* frame : group.frames)
             packed.insert(packed.end(), frame->content.begin(), frame->content.end());
-        TextPicture picture =
-            decodePackedFrames(std::move(packed), rowsOfFrameSize(group.frames.front()->content.size()));
+        TextPicture picture = decodePackedFrames(
+            std::move(packed), rowsOfFrameSize(group.frames.front()->content.size()));
         picture.sequence = group.sequence;
         picture.frames = static_cast<int>(group.frames.size());
         pictures.push_back(std::move(picture));

@@ -14,7 +14,7 @@ struct TextPicture {
     int frames = 0;
     int width = 0;
     int height = 0;
-    Bytes packed;          // the frames' content bytes, concatenated
+    Bytes packed;             // the frames' content bytes, concatenated
     std::vector<bool> pixels; // row by row, true where lit
 
     bool lit(int x, int y) const {

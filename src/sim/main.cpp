@@ -1,7 +1,7 @@
 // halvane-sign-sim: emulated signs on a pseudo-terminal, for the demo, the tests and support.
 
-#include "sim/SimClock.h"
 #include "sim/PseudoTerminal.h"
+#include "sim/SimClock.h"
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
 
@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
                    "a sign on the link: SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]"
                    " (repeat for several signs)")
         ->required();
-    CLI::Option* stateOption = app.add_option(
-        "--state", stateFile,
-        "write every sign's state as JSON after each \"Startdisplay\" and on exit");
+    CLI::Option* stateOption =
+        app.add_option("--state", stateFile,
+                       "write every sign's state as JSON after each \"Startdisplay\" and on exit");
     CLI::Option* logOption = app.add_option(
         "--log", logFile, "log every frame received and answer sent, in hexadecimal");
     CLI::Option* viewOption =
@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
                    "catalogue)")
         ->delimiter(',')
         ->check(CLI::Range(1, 255));
-    app.add_option("--timing-tolerance", options.timingToleranceMs,
-                   "milliseconds a pause may fall short before it is a violation (realtime only; at most 4 "
-                   "for the 5 ms pause before an F0 byte)")
+    app.add_option(
+           "--timing-tolerance", options.timingToleranceMs,
+           "milliseconds a pause may fall short before it is a violation (realtime only; at most 4 "
+           "for the 5 ms pause before an F0 byte)")
         ->default_val(2)
         ->check(CLI::Range(0, 60000));
     app.add_option("--incomplete-frame-ms", options.incompleteFrameMs,

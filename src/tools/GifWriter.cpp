@@ -13,26 +13,26 @@ using render::Bitmap;
 using render::Rgb;
 
 struct GifCloser {
-    void operator()(GifFileType *gif) const {
+    void operator()(GifFileType* gif) const {
         int error = 0;
         EGifCloseFile(gif, &error);
     }
 };
 
 struct MapFree {
-    void operator()(ColorMapObject *map) const { GifFreeMapObject(map); }
+    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
 };
 
-std::string gifError(const std::filesystem::path &file, int code) {
-    const char *text = GifErrorString(code);
+std::string gifError(const std::filesystem::path& file, int code) {
+    const char* text = GifErrorString(code);
     return "cannot write " + file.string() + ": " + (text != nullptr ? text : "GIF error");
 }
 
 // giflib writes through this function into the stream held as the file's user data, so the
 // file is created with the usual permissions and no platform call is needed.
-int writeToStream(GifFileType *gif, const GifByteType *bytes, int length) {
-    auto *stream = static_cast<std::ofstream *>(gif->UserData);
-    stream->write(reinterpret_cast<const char *>(bytes), length);
+int writeToStream(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* stream = static_cast<std::ofstream*>(gif->UserData);
+    stream->write(reinterpret_cast<const char*>(bytes), length);
     return stream->good() ? length : 0;
 }
 
@@ -41,7 +41,7 @@ struct Rect {
 };
 
 // The smallest rectangle holding every pixel that differs; the whole picture for the first.
-Rect changedRect(const Bitmap *previous, const Bitmap &frame) {
+Rect changedRect(const Bitmap* previous, const Bitmap& frame) {
     if (previous == nullptr)
         return {0, 0, frame.width(), frame.height()};
     int minX = frame.width(), minY = frame.height(), maxX = -1, maxY = -1;
@@ -60,9 +60,9 @@ Rect changedRect(const Bitmap *previous, const Bitmap &frame) {
 
 } // namespace
 
-std::optional<std::string> writeGif(const std::filesystem::path &file,
-                                    const std::vector<Bitmap> &frames,
-                                    const std::vector<Rgb> &palette, int delayCs) {
+std::optional<std::string> writeGif(const std::filesystem::path& file,
+                                    const std::vector<Bitmap>& frames,
+                                    const std::vector<Rgb>& palette, int delayCs) {
     if (frames.empty())
         return "cannot write " + file.string() + ": no frames";
     // One spare entry is the transparent colour of the later frames.
@@ -112,10 +112,10 @@ std::optional<std::string> writeGif(const std::filesystem::path &file,
 
     std::vector<GifPixelType> line;
     for (std::size_t f = 0; f < frames.size(); ++f) {
-        const Bitmap &frame = frames[f];
+        const Bitmap& frame = frames[f];
         if (frame.width() != width || frame.height() != height)
             return "cannot write " + file.string() + ": frames differ in size";
-        const Bitmap *previous = f == 0 ? nullptr : &frames[f - 1];
+        const Bitmap* previous = f == 0 ? nullptr : &frames[f - 1];
         if (animated) {
             GraphicsControlBlock control{};
             control.DisposalMode = DISPOSE_DO_NOT;
@@ -136,7 +136,7 @@ std::optional<std::string> writeGif(const std::filesystem::path &file,
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             for (int x = rect.left; x < rect.left + rect.width; ++x) {
                 const Rgb colour = frame.pixel(x, y);
-                GifPixelType &out = line[static_cast<std::size_t>(x - rect.left)];
+                GifPixelType& out = line[static_cast<std::size_t>(x - rect.left)];
                 if (previous != nullptr && previous->pixel(x, y) == colour) {
                     out = static_cast<GifPixelType>(transparent);
                     continue;
@@ -150,7 +150,7 @@ std::optional<std::string> writeGif(const std::filesystem::path &file,
                 return gifError(file, gif->Error);
         }
     }
-    GifFileType *raw = gif.release();
+    GifFileType* raw = gif.release();
     if (EGifCloseFile(raw, &error) == GIF_ERROR)
         return gifError(file, error);
     stream.close();

@@ -14,8 +14,8 @@ namespace halvane::tools {
 
 // Frames share one size; delay in hundredths of a second. Every colour of the frames must be in
 // the palette. Returns an error text or nothing.
-std::optional<std::string> writeGif(const std::filesystem::path &file,
-                                    const std::vector<render::Bitmap> &frames,
-                                    const std::vector<render::Rgb> &palette, int delayCs);
+std::optional<std::string> writeGif(const std::filesystem::path& file,
+                                    const std::vector<render::Bitmap>& frames,
+                                    const std::vector<render::Rgb>& palette, int delayCs);
 
 } // namespace halvane::tools

@@ -21,21 +21,20 @@
 
 namespace {
 
-QString inlineMarkup(const QString &text) {
+QString inlineMarkup(const QString& text) {
     QString html = text.toHtmlEscaped();
     // French typography: the space inside guillemets and before ? ! : ; never breaks a line.
     html.replace(QStringLiteral("« "), QStringLiteral("«&nbsp;"));
     html.replace(QStringLiteral(" »"), QStringLiteral("&nbsp;»"));
-    for (const char *mark : {" ?", " !", " :", " ;"})
-        html.replace(QLatin1String(mark),
-                     QStringLiteral("&nbsp;") + QLatin1String(mark).mid(1));
+    for (const char* mark : {" ?", " !", " :", " ;"})
+        html.replace(QLatin1String(mark), QStringLiteral("&nbsp;") + QLatin1String(mark).mid(1));
     static const QRegularExpression code(QStringLiteral("`([^`]+)`"));
     html.replace(code, QStringLiteral("<code style=\"background:#eef2ee\">\\1</code>"));
     return html;
 }
 
 // The text source as HTML for the text document.
-QString toHtml(const QString &source) {
+QString toHtml(const QString& source) {
     QString html = QStringLiteral(
         "<html><body style=\"font-family:'Liberation Sans'; font-size:11pt; color:#1a1a1a\">");
     bool inList = false;
@@ -51,7 +50,7 @@ QString toHtml(const QString &source) {
             html += QStringLiteral("</ul>");
         inList = false;
     };
-    for (const QString &raw : source.split(QLatin1Char('\n'))) {
+    for (const QString& raw : source.split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
         if (line.isEmpty()) {
             flushParagraph();
@@ -72,8 +71,8 @@ QString toHtml(const QString &source) {
             if (!inList)
                 html += QStringLiteral("<ul>");
             inList = true;
-            html += QStringLiteral("<li style=\"margin-bottom:3pt\">") +
-                    inlineMarkup(line.mid(2)) + QStringLiteral("</li>");
+            html += QStringLiteral("<li style=\"margin-bottom:3pt\">") + inlineMarkup(line.mid(2)) +
+                    QStringLiteral("</li>");
         } else {
             if (!paragraph.isEmpty())
                 paragraph += QLatin1Char(' ');
@@ -85,7 +84,7 @@ QString toHtml(const QString &source) {
     return html + QStringLiteral("</body></html>");
 }
 
-bool writePdf(const QString &sourceFile, const QString &pdfFile) {
+bool writePdf(const QString& sourceFile, const QString& pdfFile) {
     QFile in(sourceFile);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "halvane-make-docs: cannot read %s\n", qPrintable(sourceFile));
@@ -161,7 +160,7 @@ QImage rotationPicture(int index, int quarterTurns) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
@@ -177,7 +176,7 @@ int main(int argc, char **argv) {
                      qPrintable(out.path()));
         return 1;
     }
-    for (const char *language : {"fr", "en", "hol", "it"}) {
+    for (const char* language : {"fr", "en", "hol", "it"}) {
         const QString name = QStringLiteral("FAQ_%1").arg(QLatin1String(language));
         if (!writePdf(sources.filePath(name + QStringLiteral(".txt")),
                       out.filePath(QStringLiteral("FAQ/") + name + QStringLiteral(".pdf"))))

@@ -29,8 +29,8 @@ using render::kCrossSize;
 namespace {
 
 constexpr int kFrames = 12;
-constexpr int kDelayCs = 10;     // 100 ms per frame
-constexpr int kStaticFrame = 3;  // the picture of a static row
+constexpr int kDelayCs = 10;    // 100 ms per frame
+constexpr int kStaticFrame = 3; // the picture of a static row
 constexpr double kPi = 3.14159265358979323846;
 
 const std::vector<render::Rgb> kPalette = {render::kBlack, {0, 255, 0}, {255, 255, 255}};
@@ -39,10 +39,18 @@ const std::vector<render::Rgb> kPalette = {render::kBlack, {0, 255, 0}, {255, 25
 // direction or speed so that the animations of one pattern still differ.
 using Pattern = std::function<bool(int column, int row, int t, int variant)>;
 
-double dx(int column) { return column - 23.5; }
-double dy(int row) { return row - 23.5; }
-int positiveMod(int a, int m) { return ((a % m) + m) % m; }
-double fraction(double v) { return v - std::floor(v); }
+double dx(int column) {
+    return column - 23.5;
+}
+double dy(int row) {
+    return row - 23.5;
+}
+int positiveMod(int a, int m) {
+    return ((a % m) + m) % m;
+}
+double fraction(double v) {
+    return v - std::floor(v);
+}
 
 std::uint32_t mix(std::uint32_t v) {
     v ^= v >> 16;
@@ -116,8 +124,9 @@ const std::array<Pattern, 10> kPatterns = {
         const double size = 3 + 2 * beat + v;
         const double ax = std::abs(dx(c)), ay = std::abs(dy(r));
         const bool inside = std::min(ax, ay) < size && std::max(ax, ay) < 3 * size;
-        return v % 2 == 0 ? inside : inside && !(std::min(ax, ay) < size - 2 &&
-                                                 std::max(ax, ay) < 3 * size - 2);
+        return v % 2 == 0
+                   ? inside
+                   : inside && !(std::min(ax, ay) < size - 2 && std::max(ax, ay) < 3 * size - 2);
     },
     // diagonal stripes moving along
     [](int c, int r, int t, int v) {
@@ -133,7 +142,7 @@ const std::array<Pattern, 10> kPatterns = {
     },
 };
 
-Bitmap drawFrame(const std::function<bool(int, int)> &lit) {
+Bitmap drawFrame(const std::function<bool(int, int)>& lit) {
     CrossPicture cross;
     for (int r = 0; r < kCrossSize; ++r)
         for (int c = 0; c < kCrossSize; ++c)
@@ -144,7 +153,7 @@ Bitmap drawFrame(const std::function<bool(int, int)> &lit) {
 
 // The abstract animation of animation number n.
 std::vector<Bitmap> abstractFrames(int number) {
-    const Pattern &pattern = kPatterns[static_cast<std::size_t>((number - 1) % 10)];
+    const Pattern& pattern = kPatterns[static_cast<std::size_t>((number - 1) % 10)];
     const int variant = ((number - 1) / 10) % 5;
     std::vector<Bitmap> frames;
     for (int t = 0; t < kFrames; ++t)
@@ -155,7 +164,7 @@ std::vector<Bitmap> abstractFrames(int number) {
 // Words of the language-specific animations: French (also the default), English, Dutch,
 // Italian. Two lines of at most eight characters each, drawn with the five-by-seven glyphs.
 struct Words {
-    const char *text[4];
+    const char* text[4];
 };
 const Words kWords[] = {
     {{"PHARMA\nCIE", "PHARMACY", "APO\nTHEEK", "FARMACIA"}},
@@ -178,10 +187,10 @@ const Words kWords[] = {
 // The bar shows the word, wiping in column by column and then blinking once; the arms above
 // and below keep the animation's own pattern.
 std::vector<Bitmap> wordFrames(int number, int wordIndex, int language) {
-    const Words &words = kWords[static_cast<std::size_t>(wordIndex) % std::size(kWords)];
+    const Words& words = kWords[static_cast<std::size_t>(wordIndex) % std::size(kWords)];
     const Bitmap text = render::PainText2Bmp(render::splitFiveBySevenText(words.text[language]),
                                              render::ModelVariant::LD0);
-    const Pattern &pattern = kPatterns[static_cast<std::size_t>((number - 1) % 10)];
+    const Pattern& pattern = kPatterns[static_cast<std::size_t>((number - 1) % 10)];
     const int variant = ((number - 1) / 10) % 5;
     std::vector<Bitmap> frames;
     for (int t = 0; t < kFrames; ++t) {
@@ -198,8 +207,8 @@ std::vector<Bitmap> wordFrames(int number, int wordIndex, int language) {
 
 // The splash: rings from the centre with the program's name in the bar.
 std::vector<Bitmap> splashFrames() {
-    const Bitmap text = render::PainText2Bmp(render::splitFiveBySevenText("HALVANE"),
-                                             render::ModelVariant::LD0);
+    const Bitmap text =
+        render::PainText2Bmp(render::splitFiveBySevenText("HALVANE"), render::ModelVariant::LD0);
     std::vector<Bitmap> frames;
     for (int t = 0; t < 2 * kFrames; ++t) {
         frames.push_back(drawFrame([&](int c, int r) {
@@ -216,7 +225,7 @@ struct Output {
     int files = 0;
     std::uintmax_t bytes = 0;
 
-    bool write(const fs::path &relative, const std::vector<Bitmap> &frames) {
+    bool write(const fs::path& relative, const std::vector<Bitmap>& frames) {
         const fs::path file = root / relative;
         std::error_code ec;
         fs::create_directories(file.parent_path(), ec);
@@ -235,8 +244,8 @@ struct Output {
     }
 
     // The animated preview and its static picture.
-    bool writePair(const fs::path &animated, const fs::path &still,
-                   const std::vector<Bitmap> &frames) {
+    bool writePair(const fs::path& animated, const fs::path& still,
+                   const std::vector<Bitmap>& frames) {
         return write(animated, frames) &&
                write(still, {frames[static_cast<std::size_t>(kStaticFrame)]});
     }
@@ -244,7 +253,7 @@ struct Output {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: halvane-make-previews SETTINGS_FOLDER OUTPUT_FOLDER\n"
                      "Draws video/N.gif, video/Ani_Static/N.gif, the language folders under\n"
@@ -259,7 +268,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     const halvane::app::Settings settings(settingsFolder);
-    halvane::animations::AnimationCatalogue catalogue = halvane::animations::initialCatalogue(settings.section("Animination"));
+    halvane::animations::AnimationCatalogue catalogue =
+        halvane::animations::initialCatalogue(settings.section("Animination"));
     catalogue.languageAnimations = settings.getString("GBAnimination", "LanguageAni");
     if (catalogue.numbers.empty()) {
         std::cerr << "halvane-make-previews: the settings file enables no animation\n";
@@ -267,7 +277,7 @@ int main(int argc, char **argv) {
     }
 
     // Language folders of the language-specific previews, after the French default.
-    const char *folders[] = {"English", "Belgium", "Italian"};
+    const char* folders[] = {"English", "Belgium", "Italian"};
     Output out{argv[2]};
     int wordIndex = 0;
     for (int number : catalogue.numbers) {
@@ -291,7 +301,6 @@ int main(int argc, char **argv) {
     }
     if (!out.write("splash.gif", splashFrames()))
         return 1;
-    std::cout << "halvane-make-previews: " << out.files << " pictures, " << out.bytes
-              << " bytes\n";
+    std::cout << "halvane-make-previews: " << out.files << " pictures, " << out.bytes << " bytes\n";
     return 0;
 }

@@ -15,10 +15,10 @@ struct CliResult {
 };
 
 // Runs halvane-cli --home <home> args... ; arguments are passed through single quotes.
-CliResult runCli(const std::filesystem::path &home, const std::vector<std::string> &args);
+CliResult runCli(const std::filesystem::path& home, const std::vector<std::string>& args);
 // Runs halvane-cli with exactly these arguments, in an environment with these extra
 // NAME=value settings.
-CliResult runCliWith(const std::vector<std::string> &environment,
-                     const std::vector<std::string> &args);
+CliResult runCliWith(const std::vector<std::string>& environment,
+                     const std::vector<std::string>& args);
 
 } // namespace halvane::test

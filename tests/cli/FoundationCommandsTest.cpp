@@ -8,7 +8,7 @@
 namespace halvane::test {
 namespace {
 
-bool oneLineError(const CliResult &r) {
+bool oneLineError(const CliResult& r) {
     return r.exitCode == 2 && r.out.empty() && std::count(r.err.begin(), r.err.end(), '\n') == 1;
 }
 
@@ -17,7 +17,7 @@ TEST(CliModel, PrintsModelCodeAndFamily) {
     const CliResult r = runCli(home.path(), {"model", "RT010-0002"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "model=LD010-0002\ncode=LD0\nfamily=2\n");
-    for (const char *bad : {"RT010-002", "RT010/0002", "../../0002", ""})
+    for (const char* bad : {"RT010-002", "RT010/0002", "../../0002", ""})
         EXPECT_TRUE(oneLineError(runCli(home.path(), {"model", bad}))) << bad;
 }
 
@@ -34,7 +34,7 @@ TEST(CliSettings, GetAndSetFollowTheProfileRules) {
     EXPECT_EQ(runCli(home.path(), {"settings", "get", "new", "k"}).out, "v w\n");
 
     const std::string before = home.read("tiaoping.ini");
-    for (const std::vector<std::string> &bad :
+    for (const std::vector<std::string>& bad :
          {std::vector<std::string>{"settings", "set", "sys]tem", "k", "v"},
           {"settings", "set", "system", "a=b", "v"},
           {"settings", "set", "system", "k", "two\nlines"},
@@ -83,7 +83,7 @@ TEST(CliProfiles, AddListRemove) {
     EXPECT_EQ(runCli(home.path(), {"profiles", "add", "FP010-0001"}).exitCode, 0);
     EXPECT_EQ(runCli(home.path(), {"profiles", "list"}).out, "FP010-0001\nLD011-0001\n");
     EXPECT_TRUE(oneLineError(runCli(home.path(), {"profiles", "add", "LD011-0001"})));
-    for (const char *bad : {"LD011 0001", "../../etc/x", "LD0/1-0001", "LD011-00012"})
+    for (const char* bad : {"LD011 0001", "../../etc/x", "LD0/1-0001", "LD011-00012"})
         EXPECT_TRUE(oneLineError(runCli(home.path(), {"profiles", "add", bad}))) << bad;
     EXPECT_EQ(runCli(home.path(), {"profiles", "list"}).out, "FP010-0001\nLD011-0001\n");
 

@@ -15,7 +15,7 @@ TEST(CliGlobalOptions, EmptyPortOrHomeIsAUsageError) {
     const std::string sign = "12345-6789";
     struct Case {
         std::vector<std::string> args;
-        const char *refused;
+        const char* refused;
     } cases[] = {
         {{"--home", "", "languages"}, "--home: the value is empty"},
         {{"--home", "", "compose", "s.json", "--program", "normal", "--out", "s.db"},
@@ -29,7 +29,7 @@ TEST(CliGlobalOptions, EmptyPortOrHomeIsAUsageError) {
         {{"--home", home.path().string(), "--port", "", "upgrade", "check"},
          "--port: the value is empty"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const CliResult r = runCliWith({"HALVANE_HOME=" + fallback.path().string()}, c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args[2];
         EXPECT_NE(r.err.find(c.refused), std::string::npos) << r.err;
@@ -42,8 +42,8 @@ TEST(CliGlobalOptions, EmptyPortOrHomeIsAUsageError) {
 // --version answers without a command and without opening or creating a program folder.
 TEST(CliGlobalOptions, VersionPrintsNameAndVersionOnly) {
     TempDir fallback;
-    const CliResult r = runCliWith({"HALVANE_HOME=" + (fallback.path() / "home").string()},
-                                   {"--version"});
+    const CliResult r =
+        runCliWith({"HALVANE_HOME=" + (fallback.path() / "home").string()}, {"--version"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "halvane-cli " HALVANE_VERSION "\n");
     EXPECT_FALSE(std::filesystem::exists(fallback.path() / "home"));

@@ -13,7 +13,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry>& result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -36,7 +36,7 @@ std::vector<program::ProjectRecord> twoRows() {
 }
 
 // A program folder with a brightness entry (id 1) and a special program entry (id 2).
-std::int64_t record(const fs::path &home, program::HistoryEntryType type) {
+std::int64_t record(const fs::path& home, program::HistoryEntryType type) {
     app::VirtualClock clock{app::LocalTime{2024, 3, 5, 14, 30, 0, 2}};
     auto store = program::HistoryStore::open(home, clock);
     EXPECT_TRUE(store.ok()) << errorText(store);
@@ -95,7 +95,7 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
     EXPECT_TRUE(fs::is_empty(home / "temp"));
 }
 
-std::string repeated(const std::string &text, int times) {
+std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
         out += text;
@@ -112,7 +112,7 @@ const std::string kEntrySpecial =
 
 // A program folder whose settings hold a week schedule, special periods and both brightness
 // pairs that differ from every entry's.
-void writeSettings(const fs::path &home) {
+void writeSettings(const fs::path& home) {
     fs::create_directories(home);
     app::IniFile ini(home / "tiaoping.ini");
     auto values = weekScheduleSettingValues(schedule::WeekSchedule::fromText(kSettingsWeek));
@@ -126,7 +126,8 @@ void writeSettings(const fs::path &home) {
     ASSERT_TRUE(ini.writeMany(values));
 }
 
-std::int64_t recordEntry(const fs::path &home, program::HistoryEntryType type, bool specialProgram = false) {
+std::int64_t recordEntry(const fs::path& home, program::HistoryEntryType type,
+                         bool specialProgram = false) {
     app::VirtualClock clock{app::LocalTime{2024, 3, 5, 14, 30, 0, 2}};
     auto store = program::HistoryStore::open(home, clock);
     EXPECT_TRUE(store.ok()) << errorText(store);
@@ -139,30 +140,31 @@ std::int64_t recordEntry(const fs::path &home, program::HistoryEntryType type, b
     in.brightAuto = 1;
     in.normalSchedule = kEntryWeek;
     in.specialSchedule = kEntrySpecial;
-    if (type == program::HistoryEntryType::NormalProgram || type == program::HistoryEntryType::SpecialProgram)
+    if (type == program::HistoryEntryType::NormalProgram ||
+        type == program::HistoryEntryType::SpecialProgram)
         in.program = twoRows();
     const auto id = (*store)->recordEntry(in);
     EXPECT_TRUE(id.ok()) << errorText(id);
     return valueOf(id);
 }
 
-void runSql(const fs::path &home, std::string statement, std::int64_t id) {
+void runSql(const fs::path& home, std::string statement, std::int64_t id) {
     for (std::size_t at; (at = statement.find("$ID")) != std::string::npos;)
         statement.replace(at, 3, std::to_string(id));
     program::sqlite::Database db(home / "history.db", false, false, 0);
     db.execute(statement);
 }
 
-std::string section(const fs::path &home, const char *name) {
+std::string section(const fs::path& home, const char* name) {
     std::string text;
-    for (const auto &[key, value] : app::IniFile(home / "tiaoping.ini").readSection(name))
+    for (const auto& [key, value] : app::IniFile(home / "tiaoping.ini").readSection(name))
         text += key + "=" + value + "\n";
     return text;
 }
 
 TEST(CliHistory, AReplayThatFailsWritesNothingItDidNotRead) {
     struct Case {
-        const char *name;
+        const char* name;
         program::HistoryEntryType type;
         std::string damage;
         bool brightnessRestored; // the normal pair, read before the failure
@@ -181,7 +183,7 @@ TEST(CliHistory, AReplayThatFailsWritesNothingItDidNotRead) {
         {"opening hours cut short", program::HistoryEntryType::Schedule,
          "UPDATE NormalTimePeriod SET time1 = substr(time1, 1, 60) WHERE ID = $ID", false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir home;
         writeSettings(home.path());
         const auto id = recordEntry(home.path(), c.type);
@@ -256,7 +258,7 @@ TEST(CliHistory, AnEntryThatCannotBeReadShowsOnlyWhatWasRead) {
     const auto shown = runCli(home.path(), {"history", "show", std::to_string(id)});
     EXPECT_EQ(shown.exitCode, 1);
     EXPECT_NE(shown.out.find("signs=LD010-0001\n"), std::string::npos) << shown.out;
-    for (const char *placeholder : {"clock=", "bright=", "brightauto=", "schedule=", "project="})
+    for (const char* placeholder : {"clock=", "bright=", "brightauto=", "schedule=", "project="})
         EXPECT_EQ(shown.out.find(placeholder), std::string::npos) << placeholder << shown.out;
     EXPECT_NE(shown.err.find("17/12/2026 01:46"), std::string::npos) << shown.err;
 

@@ -24,7 +24,7 @@ TEST(CliLanguages, MissingOrDamagedFilesGiveEmptyTextsAndSayWhichFile) {
     TempDir home;
     home.write("language/BROKEN.ini", std::string("\xFF\xFE[\0M", 5));
     home.write("tiaoping.ini", "[system]\r\n");
-    for (const char *name : {"BROKEN", "Chinese"}) {
+    for (const char* name : {"BROKEN", "Chinese"}) {
         const CliResult r = runCli(home.path(), {"messages", "--language", name});
         EXPECT_EQ(r.exitCode, 0) << name;
         EXPECT_NE(r.out.find("Sending=\n"), std::string::npos) << name;

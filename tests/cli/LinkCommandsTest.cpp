@@ -19,14 +19,14 @@ TEST(CliMaster, SetAndUnsetStoreTheChoiceInTheSettings) {
     const std::string noPort = (home / "no-such-port").string();
     struct Case {
         std::vector<std::string> command;
-        const char *isenable;
-        const char *master;
+        const char* isenable;
+        const char* master;
     };
     const Case cases[] = {
         {{"master", "set", "--master", "LD010-0001"}, "1", "LD010-0001"},
         {{"master", "unset"}, "0", "00000-0000"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         std::vector<std::string> args = {"--port", noPort};
         args.insert(args.end(), c.command.begin(), c.command.end());
         const CliResult r = runCli(home.path(), args);
@@ -59,7 +59,7 @@ TEST(CliPortDialog, CommandsStoreTheButtonsKeysBeforeSending) {
         {{"rotate", "--index", "2"}, {{"CustomAngle", "2"}}},
         {{"summer-time", "--off"}, {{"DST", "0"}, {"HardSN", "12345-6789"}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir home;
         home.write("tiaoping.ini", stored);
         std::vector<std::string> args = {"--port", (home / "no-such-port").string()};
@@ -69,7 +69,7 @@ TEST(CliPortDialog, CommandsStoreTheButtonsKeysBeforeSending) {
         EXPECT_EQ(r.exitCode, 1) << c.command[0] << ": the sign cannot be reached";
         EXPECT_NE(r.err.find("No such device"), std::string::npos) << r.err;
         const app::IniFile settings(home / "tiaoping.ini");
-        for (const auto &[key, value] : storedValues) {
+        for (const auto& [key, value] : storedValues) {
             const auto changed = c.changed.find(key);
             EXPECT_EQ(settings.readString("system", key, "missing"),
                       changed != c.changed.end() ? changed->second : value)

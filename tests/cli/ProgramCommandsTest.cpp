@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-const char *kEveryKind = R"([
+const char* kEveryKind = R"([
   {"kind":"text","text":"Pharmacie de garde","size":12,"bold":true,"effect":3,"speed":2,
    "pause":3,"inverse":false,"cross":true,"outside_hours":false},
   {"kind":"five_by_seven","lines":["OUVERT","24/24"]},
@@ -33,10 +33,10 @@ TEST(CliProgram, ComposeThenDumpShowsTheRowsAsTheWindowBuildsThem) {
     EXPECT_EQ(dump["program"]["Bright"], 17);
     EXPECT_EQ(dump["program"]["Ctimeflag"], 1);
     EXPECT_EQ(dump["program"]["TimeSect"].get<std::string>().size(), 128u);
-    const json &rows = dump["rows"];
+    const json& rows = dump["rows"];
     ASSERT_EQ(rows.size(), 6u);
 
-    const json &text = rows[0];
+    const json& text = rows[0];
     EXPECT_EQ(text["caption"], "1:Texte.0");
     EXPECT_EQ(text["nameint"], 241);
     EXPECT_EQ(text["inmodeint"], 4) << "effect position 3";
@@ -75,9 +75,9 @@ TEST(CliProgram, ComposeThenDumpShowsTheRowsAsTheWindowBuildsThem) {
 TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
     TempDir home;
     struct Case {
-        const char *program;
+        const char* program;
         std::string script;
-        const char *expected;
+        const char* expected;
     } cases[] = {
         {"special", R"([{"kind":"time"},{"kind":"time"},{"kind":"time"},{"kind":"time"},
            {"kind":"time"},{"kind":"time"},{"kind":"date"}])",
@@ -107,7 +107,7 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
         {"normal", "{\"rows\":" + std::string(70000, '[') + std::string(70000, ']') + "}",
          "nested more than 32 deep"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         home.write("bad.json", c.script);
         const CliResult r =
             runCli(home.path(), {"compose", (home / "bad.json").string(), "--program", c.program,
@@ -120,7 +120,7 @@ TEST(CliProgram, RowsTheWindowWouldRefuseAreErrorsWithTheirPosition) {
 
 TEST(CliProgram, TextBeyondTheFieldIsCutWithANoteAndItsPicturesFollow) {
     TempDir home;
-    const auto compose = [&](const std::string &text, const std::string &name) {
+    const auto compose = [&](const std::string& text, const std::string& name) {
         home.write(name + ".json", json::array({{{"kind", "text"}, {"text", text}}}).dump());
         const CliResult r = runCli(
             home.path(), {"compose", (home / (name + ".json")).string(), "--program", "normal",
@@ -132,7 +132,7 @@ TEST(CliProgram, TextBeyondTheFieldIsCutWithANoteAndItsPicturesFollow) {
     EXPECT_NE(compose(std::string(250, 'i'), "long").find("row 1: the text has 250 characters"),
               std::string::npos);
     EXPECT_EQ(compose(std::string(200, 'i'), "field"), "");
-    const auto dump = [&](const std::string &name) {
+    const auto dump = [&](const std::string& name) {
         return json::parse(
             runCli(home.path(), {"project", "dump", (home / (name + ".db")).string()})
                 .out)["rows"][0];
@@ -146,7 +146,7 @@ TEST(CliProgram, TextBeyondTheFieldIsCutWithANoteAndItsPicturesFollow) {
 TEST(CliProgram, FiveBySevenNeedsAFamilyAboveOne) {
     TempDir home;
     home.write("s.json", R"([{"kind":"time"},{"kind":"five_by_seven","lines":["A"]}])");
-    const auto args = [&](const char *family) {
+    const auto args = [&](const char* family) {
         return std::vector<std::string>{
             "compose", (home / "s.json").string(), "--program",   "normal",
             "--out",   (home / "s.db").string(),   "--sign-type", family};

@@ -7,7 +7,7 @@
 namespace halvane::test {
 namespace {
 
-std::vector<std::string> lines(const std::string &text) {
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -78,7 +78,7 @@ TEST(CliPreview, PrintsTheCrossAfterTicks) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto rows = lines(r.out);
     ASSERT_EQ(rows.size(), 48u);
-    for (const auto &row : rows)
+    for (const auto& row : rows)
         EXPECT_EQ(row.size(), 48u);
     EXPECT_EQ(rows[0].substr(0, 16), std::string(16, ' '));
     // Held with "09:05" in columns 4-43: the top row of "0" (7C) in bar row 4.

@@ -8,7 +8,7 @@
 namespace halvane::test {
 namespace {
 
-std::map<std::string, std::string> linesOf(const std::string &out) {
+std::map<std::string, std::string> linesOf(const std::string& out) {
     std::map<std::string, std::string> values;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
@@ -64,7 +64,7 @@ TEST(CliSchedule, BadValuesAreRefusedAndChangeNothing) {
         {"brightness", "set", "--program", "normal", "--level", "4"},
         {"brightness", "set", "--program", "other", "--auto"},
     };
-    for (const auto &args : bad) {
+    for (const auto& args : bad) {
         const CliResult r = runCli(home.path(), args);
         EXPECT_EQ(r.exitCode, 2) << args[1] << " " << args[2];
         EXPECT_FALSE(r.err.empty());
@@ -87,7 +87,7 @@ TEST(CliSchedule, EveryWriterRefusesASettingsFileItCannotDecode) {
         {"schedule", "special", "--point", "2", "--hour", "20"},
         {"schedule", "special-flag", "--row", "1", "--on"},
     };
-    for (const auto &args : writers) {
+    for (const auto& args : writers) {
         TempDir home;
         home.write("tiaoping.ini", utf16);
         const CliResult r = runCli(home.path(), args);
@@ -101,7 +101,7 @@ TEST(CliSchedule, EveryWriterRefusesASettingsFileItCannotDecode) {
 
 TEST(CliSchedule, FlaggedSpecialRowSendsItsStartTwice) {
     TempDir home;
-    for (const auto &args : std::vector<std::vector<std::string>>{
+    for (const auto& args : std::vector<std::vector<std::string>>{
              {"schedule", "special", "--point", "1", "--date", "01-06-2099", "--hour", "8"},
              {"schedule", "special", "--point", "2", "--date", "03-06-2099", "--hour", "20"},
              {"schedule", "special-flag", "--row", "1", "--on"}}) {

@@ -16,9 +16,9 @@ namespace {
 
 using test::TempDir;
 
-constexpr const char *kSign = "12345-6789";
+constexpr const char* kSign = "12345-6789";
 
-std::string readText(const std::filesystem::path &file) {
+std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
@@ -31,7 +31,7 @@ struct LinkRun {
     std::string err;
 };
 
-LinkRun cli(const TempDir &dir, const std::string &arguments) {
+LinkRun cli(const TempDir& dir, const std::string& arguments) {
     const std::string command = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
                                 " " + arguments + " >" + (dir / "out").string() + " 2>" +
                                 (dir / "err").string();
@@ -102,7 +102,7 @@ TEST(LinkCliE2E, PortDialogCommandsStoreTheirSettingsAndReachTheSign) {
     EXPECT_EQ(state["outline"], 1);
 
     const std::string settings = readText(dir / "home/tiaoping.ini");
-    for (const std::string &line : {std::string("regulateTem=-3"), std::string("Outline=1"),
+    for (const std::string& line : {std::string("regulateTem=-3"), std::string("Outline=1"),
                                     std::string("HardSN=") + kSign, std::string("DST=0")})
         EXPECT_NE(settings.find(line + "\r\n"), std::string::npos) << line << " in\n" << settings;
 }
@@ -115,7 +115,7 @@ TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
     struct Case {
         std::string command;
         std::string service; // the sign's service settings before, as the simulator takes them
-        const char *key;     // in the sign's state
+        const char* key;     // in the sign's state
         nlohmann::json expected;
     };
     const Case cases[] = {
@@ -129,7 +129,7 @@ TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
         // Already as wanted: nothing is written.
         {"summer-time --on", "1:80:2:12", "service", {1, 80, 2, 12}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         test::SimProcess sim(dir,
                              {"--sign", std::string(kSign) + ",counter=3000,service=" + c.service,

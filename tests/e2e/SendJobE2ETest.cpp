@@ -60,7 +60,7 @@ const char* kProgram = R"({"rows": [
 void compose(const TempDir& dir, const std::string& program = "normal") {
     dir.write("p.json", kProgram);
     const CliRun r = cli(dir, "compose " + (dir / "p.json").string() + " --program " + program +
-                               " --out " + (dir / "p.db").string());
+                                  " --out " + (dir / "p.db").string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
@@ -174,7 +174,8 @@ std::filesystem::path renderedBitmap(const TempDir& dir, const std::string& vari
         const std::string suffix = "_" + variant + ".bmp";
         if (name.size() > suffix.size() &&
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            EXPECT_TRUE(found.empty()) << "two " << variant << " bitmaps: " << found << ", " << name;
+            EXPECT_TRUE(found.empty())
+                << "two " << variant << " bitmaps: " << found << ", " << name;
             found = entry.path();
         }
     }
@@ -217,11 +218,11 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
     compose(dir);
     addProfiles(dir, {kLd, kHd});
     storeWeek(dir);
-    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--state",
-                               (dir / "state.json").string()});
+    test::SimProcess sim(
+        dir, {"--sign", kLd, "--sign", kHd, "--instant", "--state", (dir / "state.json").string()});
     const std::time_t sendStarts = std::time(nullptr);
     const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
-                               " --sign " + kLd + " --sign " + kHd + " --sync --random yes");
+                                  " --sign " + kLd + " --sign " + kHd + " --sync --random yes");
     const std::time_t sendEnds = std::time(nullptr);
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_EQ(countLines(r.out, "SendingOk"), 19) << r.out;
@@ -296,7 +297,7 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
         const char* what;
         std::string script;
         std::vector<std::vector<std::string>> settings; // section, key, value
-        std::vector<int> kinds;                          // of the animation items, in order
+        std::vector<int> kinds;                         // of the animation items, in order
     };
     const Case cases[] = {
         {"demo program, shipped settings",
@@ -311,21 +312,20 @@ TEST(SendJobE2E, AnimationRowsReachTheSignAsChosen) {
     for (const Case& c : cases) {
         TempDir dir;
         for (const auto& setting : c.settings) {
-            const CliRun r = cli(dir, "settings set " + setting[0] + " " + setting[1] + " " +
-                                          setting[2]);
+            const CliRun r =
+                cli(dir, "settings set " + setting[0] + " " + setting[1] + " " + setting[2]);
             ASSERT_EQ(r.exitCode, 0) << r.err;
         }
         dir.write("p.json", c.script);
         const CliRun composed = cli(dir, "compose " + (dir / "p.json").string() +
-                                             " --program normal --out " +
-                                             (dir / "p.db").string());
+                                             " --program normal --out " + (dir / "p.db").string());
         ASSERT_EQ(composed.exitCode, 0) << c.what << ": " << composed.err;
         addProfiles(dir, {kLd});
-        test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
-                                   (dir / "state.json").string()});
-        const CliRun sent = cli(dir, "--port " + sim.linkPath() + " send " +
-                                         (dir / "p.db").string() + " --sign " + kLd +
-                                         " --random no");
+        test::SimProcess sim(
+            dir, {"--sign", kLd, "--instant", "--state", (dir / "state.json").string()});
+        const CliRun sent =
+            cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() + " --sign " +
+                         kLd + " --random no");
         ASSERT_EQ(sent.exitCode, 0) << c.what << ": " << sent.out << sent.err;
         sim.stop();
 
@@ -358,8 +358,8 @@ TEST(SendJobE2E, RealtimeJobsKeepEveryRuleOfTheLine) {
     // short. 20 ms still catches a missing pause or one counted from the write rather than
     // from the end of the frame on the line; a missing pause before an F0 byte is caught
     // whatever the tolerance.
-    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--timing-tolerance", "20",
-                               "--state", (dir / "state.json").string()});
+    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--timing-tolerance", "20", "--state",
+                               (dir / "state.json").string()});
     const std::string port = "--port " + sim.linkPath() + " ";
     const std::string jobs[] = {
         "send " + (dir / "p.db").string() + " --sign " + kLd + " --sign " + kHd +
@@ -382,16 +382,16 @@ TEST(SendJobE2E, SingleKindsAndTheSpecialProgram) {
     TempDir dir;
     compose(dir, "special");
     addProfiles(dir, {kLd});
-    test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
-                               (dir / "state.json").string()});
+    test::SimProcess sim(dir,
+                         {"--sign", kLd, "--instant", "--state", (dir / "state.json").string()});
     const std::string port = "--port " + sim.linkPath() + " ";
     for (const std::string kind : {"clock", "brightness", "schedule"}) {
         const CliRun r = cli(dir, port + "send --kind " + kind + " --sign " + kLd);
         EXPECT_EQ(r.exitCode, 0) << kind << ": " << r.out << r.err;
         EXPECT_EQ(r.out.find("AnswerError"), std::string::npos) << r.out;
     }
-    const CliRun special = cli(dir, port + "send " + (dir / "p.db").string() +
-                                     " --program special --sign " + kLd);
+    const CliRun special =
+        cli(dir, port + "send " + (dir / "p.db").string() + " --program special --sign " + kLd);
     ASSERT_EQ(special.exitCode, 0) << special.out << special.err;
     EXPECT_EQ(special.out.find("random"), std::string::npos) << "no random play for it";
     sim.stop();
@@ -413,8 +413,8 @@ TEST(SendJobE2E, MisbehavingSignsFailTheirStepAndKeepFilesIntact) {
         bool succeeds;
     };
     const Case cases[] = {
-        {"silent", false},   {"drop-ack=1", false}, {"wrong-ack=2", false}, {"flood", false},
-        {"noise=3", false},  {"hangup-after=1", false}, {"bad-crc", true},
+        {"silent", false},  {"drop-ack=1", false},     {"wrong-ack=2", false}, {"flood", false},
+        {"noise=3", false}, {"hangup-after=1", false}, {"bad-crc", true},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -424,7 +424,7 @@ TEST(SendJobE2E, MisbehavingSignsFailTheirStepAndKeepFilesIntact) {
         test::SimProcess sim(dir, {"--sign", kLd, "--sign", kHd, "--instant", "--fault", c.fault});
         // The clock job: one exchange per sign, so every fault shows without long retries.
         const CliRun r = cli(dir, "--port " + sim.linkPath() + " send --kind clock --sign " +
-                                   std::string(kLd) + " --sign " + kHd);
+                                      std::string(kLd) + " --sign " + kHd);
         EXPECT_EQ(r.exitCode == 0, c.succeeds) << c.fault << ": " << r.out << r.err;
         // Every sign gets its own line: one sign's failure does not stop the next.
         EXPECT_EQ(countLines(r.out, std::string(kLd) + " clock"), 1) << c.fault << r.out;
@@ -449,9 +449,9 @@ TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
     // The failing line also hosts the second sign, so that the master pass, which runs on the
     // first sign's port before any detection, gets a quick wrong answer for it instead of a
     // long silence.
-    test::SimProcess failing(failingLine, {"--sign", kFailing, "--sign", kHealthy, "--instant",
-                                           "--fault", "wrong-ack=1", "--state",
-                                           (failingLine / "state.json").string()});
+    test::SimProcess failing(failingLine,
+                             {"--sign", kFailing, "--sign", kHealthy, "--instant", "--fault",
+                              "wrong-ack=1", "--state", (failingLine / "state.json").string()});
     test::SimProcess healthy(healthyLine, {"--sign", kHealthy, "--instant", "--state",
                                            (healthyLine / "state.json").string()});
     for (const std::string& setting :
@@ -490,8 +490,8 @@ TEST(SendJobE2E, FailedUploadStopsOnlyThatUpload) {
 TEST(SendJobE2E, OnlyKnownSignsOfTheFirstSignsFamilyAreSentTo) {
     TempDir dir;
     constexpr const char* kGb = "GB010-0001";
-    test::SimProcess sim(dir, {"--sign", kLd, "--sign", kGb, "--instant", "--state",
-                               (dir / "state.json").string()});
+    test::SimProcess sim(
+        dir, {"--sign", kLd, "--sign", kGb, "--instant", "--state", (dir / "state.json").string()});
     const std::string port = "--port " + sim.linkPath() + " ";
 
     // A sign without a profile is refused, and no profile appears for it.
@@ -528,23 +528,38 @@ TEST(SendJobE2E, StoredChoicesThatSelectNothingAreNotSent) {
         const char* program;               // normal or special
     };
     const Case cases[] = {
-        {"brightauto=3", {"bright brightauto 3", "bright bright 2"}, "--kind brightness",
-         "brightness AnswerError (the normal program's brightness", "brightness", "normal"},
-        {"brightauto=-1", {"bright brightauto -1"}, "--kind brightness",
-         "[bright] brightauto=-1, bright=1) selects no level", "brightness", "normal"},
-        {"Sbrightauto=3, full send", {"bright Sbrightauto 3", "bright Sbright 2"},
-         "--program special", "[bright] Sbrightauto=3, Sbright=2) selects no level",
-         "brightness", "special"},
-        {"impossible special date", {"time SpecialTimeYear3 29-02-2027"},
+        {"brightauto=3",
+         {"bright brightauto 3", "bright bright 2"},
+         "--kind brightness",
+         "brightness AnswerError (the normal program's brightness",
+         "brightness",
+         "normal"},
+        {"brightauto=-1",
+         {"bright brightauto -1"},
+         "--kind brightness",
+         "[bright] brightauto=-1, bright=1) selects no level",
+         "brightness",
+         "normal"},
+        {"Sbrightauto=3, full send",
+         {"bright Sbrightauto 3", "bright Sbright 2"},
+         "--program special",
+         "[bright] Sbrightauto=3, Sbright=2) selects no level",
+         "brightness",
+         "special"},
+        {"impossible special date",
+         {"time SpecialTimeYear3 29-02-2027"},
          "--kind schedule --program special",
-         "[time] SpecialTimeYear3=29-02-2027 is not a date of the form dd-MM-yyyy", "schedule",
+         "[time] SpecialTimeYear3=29-02-2027 is not a date of the form dd-MM-yyyy",
+         "schedule",
          "special"},
         // Both dates have passed and count as today: 23:00 to 10:00 of the same day.
         {"period ending before it starts",
          {"time SpecialTimeYear1 10-12-2020", "time SpecialTime1 23",
           "time SpecialTimeYear2 17-12-2020", "time SpecialTime3 10"},
-         "--kind schedule --program special", "nothing was sent: special period 1 ends on ",
-         "schedule", "special"},
+         "--kind schedule --program special",
+         "nothing was sent: special period 1 ends on ",
+         "schedule",
+         "special"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -552,8 +567,8 @@ TEST(SendJobE2E, StoredChoicesThatSelectNothingAreNotSent) {
         addProfiles(dir, {kLd});
         for (const std::string& setting : c.settings)
             ASSERT_EQ(cli(dir, "settings set " + setting).exitCode, 0) << c.name;
-        test::SimProcess sim(dir, {"--sign", kLd, "--instant", "--state",
-                                   (dir / "state.json").string()});
+        test::SimProcess sim(
+            dir, {"--sign", kLd, "--instant", "--state", (dir / "state.json").string()});
         const std::string project =
             c.send.find("--kind") == std::string::npos ? (dir / "p.db").string() + " " : "";
         const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + project + "--sign " +
@@ -573,8 +588,8 @@ std::string shown(const std::string& out, const std::string& key) {
     const std::string start = key + "=";
     for (std::size_t at = 0; at < out.size();) {
         const std::size_t end = out.find('\n', at);
-        const std::string line = out.substr(at, end == std::string::npos ? std::string::npos
-                                                                         : end - at);
+        const std::string line =
+            out.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (line.compare(0, start.size(), start) == 0)
             return line.substr(start.size());
         if (end == std::string::npos)
@@ -592,8 +607,8 @@ TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
     constexpr const char* kLd2 = "LD010-0002";
     TempDir dir;
     dir.write("one.json", R"({"rows": [{"kind": "animation", "number": 3}]})");
-    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() +
-                           " --program normal --out " + (dir / "p.db").string())
+    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() + " --program normal --out " +
+                           (dir / "p.db").string())
                   .exitCode,
               0);
     addProfiles(dir, {kLd, kLd2, kHd});
@@ -625,7 +640,8 @@ TEST(SendJobE2E, TheHistoryRecordsWhatWasSent) {
     // (apostrophes dropped, as in every entry name).
     EXPECT_NE(list.out.find("\tMETTRE À LHEURE\tsucceeded\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("3\t2\t"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\tsucceeded\n"), std::string::npos)
+    EXPECT_NE(list.out.find("\tHeures douverture (Programme de garde)\tsucceeded\n"),
+              std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("4\t1\t"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("\tLuminosite (Programme de garde)\tsucceeded\n"), std::string::npos)
@@ -673,8 +689,8 @@ TEST(SendJobE2E, AMissingHistoryEntryKeepsOldCopiesAndHasItsOwnExitStatus) {
     constexpr const char* kUnknown = "LD010-0009"; // a profile, but no sign answers for it
     TempDir dir;
     dir.write("one.json", R"({"rows": [{"kind": "animation", "number": 3}]})");
-    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() +
-                           " --program normal --out " + (dir / "p.db").string())
+    ASSERT_EQ(cli(dir, "compose " + (dir / "one.json").string() + " --program normal --out " +
+                           (dir / "p.db").string())
                   .exitCode,
               0);
     addProfiles(dir, {kLd, kUnknown});
@@ -737,8 +753,10 @@ TEST(SendJobE2E, CtrlCStopsTheSendCleanly) {
     // The send runs in the background; three seconds in (inside its settings steps, long
     // before its upload), it gets SIGINT as from Ctrl+C.
     const std::string script = send + " >" + (dir / "out").string() + " 2>" +
-                               (dir / "err").string() + " </dev/null & pid=$!; sleep 3; kill -INT "
-                               "$pid; wait $pid; echo $? >" + (dir / "code").string();
+                               (dir / "err").string() +
+                               " </dev/null & pid=$!; sleep 3; kill -INT "
+                               "$pid; wait $pid; echo $? >" +
+                               (dir / "code").string();
     ASSERT_EQ(std::system(script.c_str()), 0);
     EXPECT_EQ(readText(dir / "code"), "130\n") << readText(dir / "err");
     const std::string out = readText(dir / "out");

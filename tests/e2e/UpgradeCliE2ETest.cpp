@@ -30,7 +30,9 @@ Bytes patterned(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -79,7 +81,8 @@ TEST(UpgradeE2E, CliLoadsAPackageIntoARecentSign) {
     EXPECT_EQ(check.exitCode, 0) << check.err;
     EXPECT_EQ(check.out, std::string(kSign) + "  190415  6.2.20 190415\n");
 
-    const CliRun inspect = runCli(dir, common + " upgrade inspect " + (dir / "Winter.cross").string());
+    const CliRun inspect =
+        runCli(dir, common + " upgrade inspect " + (dir / "Winter.cross").string());
     EXPECT_EQ(inspect.exitCode, 0) << inspect.err;
     EXPECT_NE(inspect.out.find(std::string(kSign) +
                                "  current=6.2.20 190415  package=6.3.00 190826  compatibility=YES"),
@@ -94,7 +97,8 @@ TEST(UpgradeE2E, CliLoadsAPackageIntoARecentSign) {
     EXPECT_FALSE(fs::exists(dir / "dumps" / kSign / "firmware.bin"));
     EXPECT_EQ(readFile(dir / "dumps" / kSign / "animation-3.bin"), text(animation));
 
-    const CliRun refused = runCli(dir, common + " upgrade inspect " + (dir / "Missing.cross").string());
+    const CliRun refused =
+        runCli(dir, common + " upgrade inspect " + (dir / "Missing.cross").string());
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.err.find("Missing.cross"), std::string::npos) << refused.err;
 }

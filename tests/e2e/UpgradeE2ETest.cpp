@@ -2,12 +2,12 @@
 // on a pseudo-terminal, and the simulator's dumps of what it assembled compared byte for byte
 // with the package.
 
-#include "core/services/AppContext.h"
 #include "core/link/CommandSenders.h"
-#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/link/Transport.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"
+#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/services/AppContext.h"
 #include "sim/SimHarness.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -31,7 +31,7 @@ constexpr const char* kSign = "LD012-3456";
 // sign's pauses of five seconds and more after a firmware and after the animations pass at
 // once: they only give a real sign time to write its flash.
 class ShortPauseClock final : public app::Clock {
-public:
+  public:
     app::LocalTime localNow() const override { return system_.localNow(); }
     std::int64_t steadyMs() const override { return system_.steadyMs() + skipped_; }
     void sleepMs(std::int64_t ms) override {
@@ -42,7 +42,7 @@ public:
     }
     std::int64_t skipped() const { return skipped_; }
 
-private:
+  private:
     app::SystemClock system_;
     std::int64_t skipped_ = 0;
 };
@@ -54,7 +54,9 @@ Bytes patterned(std::size_t size, std::uint8_t seed) {
     return bytes;
 }
 
-std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,7 +72,7 @@ Bytes firmwareWithVersion(std::size_t size, std::uint8_t b4, std::uint8_t b5, st
 }
 
 class Silent : public UpgradeObserver {
-public:
+  public:
     std::vector<std::string> messages;
     void message(const std::string& m) override { messages.push_back(m); }
 };
@@ -96,7 +98,8 @@ TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {
     transport.setPortPath(sim.linkPath());
     link::CommandSenders senders(transport);
     TransportUpgradeLink upgradeLink(senders);
-    SignUpgrade upgrade({context.programFolder, context.settings, context.clock}, upgradeLink, observer);
+    SignUpgrade upgrade({context.programFolder, context.settings, context.clock}, upgradeLink,
+                        observer);
 
     upgrade.reset({kSign});
     ASSERT_TRUE(upgrade.checkCurrentVersions());

@@ -20,7 +20,7 @@ namespace {
 
 // Every LED of the widget equals the reference canvas, and the widget's picture equals the
 // canvas's 192 x 192 image.
-void expectSameCross(const gui::CrossPreview &widget, const render::CrossPicture &reference) {
+void expectSameCross(const gui::CrossPreview& widget, const render::CrossPicture& reference) {
     for (int r = 0; r < render::kCrossSize; ++r)
         for (int c = 0; c < render::kCrossSize; ++c)
             QVERIFY2(widget.lit(c, r) == reference.lit(c, r),
@@ -38,7 +38,7 @@ void expectSameCross(const gui::CrossPreview &widget, const render::CrossPicture
         }
 }
 
-int litBar(const render::CrossPicture &picture) {
+int litBar(const render::CrossPicture& picture) {
     int n = 0;
     for (int r = 16; r < 32; ++r)
         for (int c = 0; c < 48; ++c)
@@ -57,7 +57,7 @@ class CrossPreviewTest : public QObject {
         gui::CrossPreview widget(clock);
         render::CrossPicture reference;
         render::PreviewEngine engine(reference, clock);
-        for (render::PreviewEngine *e : {&widget.engine(), &engine}) {
+        for (render::PreviewEngine* e : {&widget.engine(), &engine}) {
             e->setCrossOption(true);
             e->startClockFramePreview(render::ClockFrameKind::Time, 48, 3, 3, 5, false, '/');
         }
@@ -93,7 +93,7 @@ class CrossPreviewTest : public QObject {
         gui::CrossPreview widget(clock);
         render::CrossPicture reference;
         render::PreviewEngine engine(reference, clock);
-        for (render::PreviewEngine *e : {&widget.engine(), &engine}) {
+        for (render::PreviewEngine* e : {&widget.engine(), &engine}) {
             e->setInverse(true);
             e->startTextRowPreview(ld0, 1, 3, 5);
         }

@@ -26,14 +26,14 @@ class RowCreationWindowsTest : public QObject {
         AppFixture f;
         f.click("btn11");
         f.click("OK");
-        auto *chooser = f.windows.get<halvane::gui::TfiletypeForm>(QStringLiteral("TfiletypeForm"));
+        auto* chooser = f.windows.get<halvane::gui::TfiletypeForm>(QStringLiteral("TfiletypeForm"));
         QVERIFY(chooser);
         QVERIFY(f.main().showWindow("TfiletypeForm", false));
         QVERIFY(chooser->isVisible());
-        auto *ok = chooser->findChild<QPushButton *>(QStringLiteral("Button1"));
+        auto* ok = chooser->findChild<QPushButton*>(QStringLiteral("Button1"));
         QCOMPARE(chooser->kindSelector()->currentIndex(), 0);
         QVERIFY(!chooser->animationChooser()->isEnabled());
-        QCOMPARE(chooser->findChild<QLineEdit *>(QStringLiteral("Edit1"))->text(),
+        QCOMPARE(chooser->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
                  QStringLiteral("Texte1"));
         halvane::test::saveScreenshot(*chooser, QStringLiteral("TfiletypeForm"));
         chooser->kindSelector()->setCurrentIndex(2);
@@ -44,7 +44,7 @@ class RowCreationWindowsTest : public QObject {
         halvane::test::saveScreenshot(*chooser, QStringLiteral("TfiletypeForm-animation"));
         QTest::mouseClick(ok, Qt::LeftButton);
         QVERIFY(!chooser->isVisible());
-        const auto &normal = f.app().normalProgram;
+        const auto& normal = f.app().normalProgram;
         QCOMPARE(normal.workingCount(), 2);
         QCOMPARE(int(normal.rows[1].nameint), 5); // catalogue position 4 + 1
         QVERIFY(f.child<QPushButton>("OK")->isEnabled());
@@ -52,29 +52,29 @@ class RowCreationWindowsTest : public QObject {
 
     void animationNamesAreStoredAndOffered() {
         AppFixture f;
-        auto *names = f.windows.get<halvane::gui::TnameForm>(QStringLiteral("TnameForm"));
+        auto* names = f.windows.get<halvane::gui::TnameForm>(QStringLiteral("TnameForm"));
         QVERIFY(names);
         names->show();
         QCOMPARE(names->field(29)->text(), QStringLiteral("Animation 29"));
         halvane::test::saveScreenshot(*names, QStringLiteral("TnameForm"));
         names->field(3)->setText(QStringLiteral("Croix verte"));
-        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button1")),
+        QTest::mouseClick(names->findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);
         QCOMPARE(f.app().settings.getString("name", "n3", ""), std::string("Croix verte"));
-        auto *chooser = f.windows.get<halvane::gui::TfiletypeForm>(QStringLiteral("TfiletypeForm"));
+        auto* chooser = f.windows.get<halvane::gui::TfiletypeForm>(QStringLiteral("TfiletypeForm"));
         QCOMPARE(chooser->animationChooser()->count(), 29);
         QCOMPARE(chooser->animationChooser()->itemText(2), QStringLiteral("Croix verte"));
         // Cancel keeps what is stored.
         names->show();
         names->field(3)->setText(QStringLiteral("autre"));
-        QTest::mouseClick(names->findChild<QPushButton *>(QStringLiteral("Button2")),
+        QTest::mouseClick(names->findChild<QPushButton*>(QStringLiteral("Button2")),
                           Qt::LeftButton);
         QCOMPARE(f.app().settings.getString("name", "n3", ""), std::string("Croix verte"));
     }
 
     void fileNameIsPresetFromTheRow() {
         AppFixture f;
-        auto *file = f.windows.get<halvane::gui::TfileForm>(QStringLiteral("TfileForm"));
+        auto* file = f.windows.get<halvane::gui::TfileForm>(QStringLiteral("TfileForm"));
         QVERIFY(file);
         file->presetFor(7);
         QCOMPARE(file->fileName(), QStringLiteral("pictrue7"));
@@ -83,10 +83,10 @@ class RowCreationWindowsTest : public QObject {
 
     void crossSelectionKeepsOneFamily() {
         AppFixture f({"LD010-0001", "LD010-0002", "FP010-0001"});
-        auto *style = f.windows.get<halvane::gui::TFormStyle>(QStringLiteral("TFormStyle"));
+        auto* style = f.windows.get<halvane::gui::TFormStyle>(QStringLiteral("TFormStyle"));
         QVERIFY(style);
         style->show();
-        QListWidget *list = style->list();
+        QListWidget* list = style->list();
         QCOMPARE(list->count(), 3);
         int hd = -1;
         for (int i = 0; i < list->count(); ++i)
@@ -106,14 +106,14 @@ class RowCreationWindowsTest : public QObject {
 
     void deletingProfilesKeepsTheStyleKey() {
         AppFixture f({"FP010-0001", "LD010-0001"});
-        auto *del = f.windows.get<halvane::gui::Tfrmdel>(QStringLiteral("Tfrmdel"));
+        auto* del = f.windows.get<halvane::gui::Tfrmdel>(QStringLiteral("Tfrmdel"));
         QVERIFY(del);
         del->show();
         QCOMPARE(del->list()->count(), 2);
         QCOMPARE(f.app().settings.getInt("system", "style", -1), 1);
         halvane::test::saveScreenshot(*del, QStringLiteral("Tfrmdel"));
         del->list()->item(0)->setSelected(true); // FP010-0001, sorted first
-        QTest::mouseClick(del->findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
+        QTest::mouseClick(del->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
         QCOMPARE(del->list()->count(), 1);
         QCOMPARE(del->list()->item(0)->text(), QStringLiteral("LD010-0001"));
         QCOMPARE(f.app().settings.getInt("system", "style", -1), 0);

@@ -10,12 +10,12 @@
 
 #include "core/app/Clock.h"
 #include "core/program/HistoryStore.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TtimeForm.h"
 #include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/Tformerror.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
-#include "gui/schedule/TfrmNewBright.h"
-#include "gui/schedule/TtimeForm.h"
 #include "gui/support/Screenshot.h"
 #include "sim/SimHarness.h"
 
@@ -51,26 +51,26 @@ class ModalAnswerer {
 
   private:
     void answer() {
-        QWidget *modal = QApplication::activeModalWidget();
+        QWidget* modal = QApplication::activeModalWidget();
         if (!modal || modal == last_)
             return;
-        if (auto *selection = qobject_cast<TFRegeditShow *>(modal)) {
+        if (auto* selection = qobject_cast<TFRegeditShow*>(modal)) {
             last_ = modal;
             seen << QStringLiteral("TFRegeditShow");
-            auto *list = selection->findChild<QListWidget *>(QStringLiteral("CheckListBox1"));
+            auto* list = selection->findChild<QListWidget*>(QStringLiteral("CheckListBox1"));
             for (int i = 0; list && i < list->count(); ++i)
                 list->item(i)->setCheckState(Qt::Checked);
-            selection->findChild<QRadioButton *>(QStringLiteral("rbYes"))->click();
+            selection->findChild<QRadioButton*>(QStringLiteral("rbYes"))->click();
             halvane::test::saveScreenshot(*selection, "TFRegeditShow-main-window-send");
-            selection->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-        } else if (qobject_cast<TfrmNewBright *>(modal)) {
+            selection->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        } else if (qobject_cast<TfrmNewBright*>(modal)) {
             last_ = modal;
             seen << QStringLiteral("TfrmNewBright");
-            modal->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
-        } else if (qobject_cast<TtimeForm *>(modal)) {
+            modal->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        } else if (qobject_cast<TtimeForm*>(modal)) {
             last_ = modal;
             seen << QStringLiteral("TtimeForm");
-            modal->findChild<QPushButton *>(QStringLiteral("Button9"))->click();
+            modal->findChild<QPushButton*>(QStringLiteral("Button9"))->click();
         }
         // A window answered once may come back for the next send.
         if (last_ && !last_->isVisible())
@@ -82,7 +82,7 @@ class ModalAnswerer {
 };
 
 // The program folder's history entries, newest first.
-std::vector<halvane::program::HistoryListEntry> historyOf(AppFixture &f) {
+std::vector<halvane::program::HistoryListEntry> historyOf(AppFixture& f) {
     halvane::app::SystemClock clock;
     auto store = halvane::program::HistoryStore::open(f.folder(), clock, {true});
     if (!store.ok() || !*store)
@@ -99,9 +99,8 @@ class SendEndToEndTest : public QObject {
     void sendButtonRunsTheWholeFlowToTwoSigns() {
         qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
         AppFixture f(kSigns);
-        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1],
-                                              "--instant", "--state",
-                                              (f.dir / "state.json").string()});
+        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1], "--instant",
+                                              "--state", (f.dir / "state.json").string()});
         (void)f.app().settings.set("system", "portpath", sim.linkPath());
         f.app().portSelection.manualPort = true;
 
@@ -111,25 +110,27 @@ class SendEndToEndTest : public QObject {
         f.click("OK");
         // Two animations through the animation selection (a left press on the animation
         // button opens it).
-        TfrmAnimationFlash &animations = f.main().sendFlow().animationDialog();
-        animations.askRandomPlay = [](const QString &, const QString &) { return true; };
+        TfrmAnimationFlash& animations = f.main().sendFlow().animationDialog();
+        animations.askRandomPlay = [](const QString&, const QString&) { return true; };
         QTest::mouseClick(f.child<QPushButton>("btn1"), Qt::LeftButton);
         QTRY_VERIFY(animations.isVisible());
         int checked = 0;
-        for (int entry = 0; checked < 2 && entry < static_cast<int>(animations.selection().entries().size()); ++entry)
-            if (QListWidgetItem *item = animations.itemOf(entry)) {
+        for (int entry = 0;
+             checked < 2 && entry < static_cast<int>(animations.selection().entries().size());
+             ++entry)
+            if (QListWidgetItem* item = animations.itemOf(entry)) {
                 item->setCheckState(Qt::Checked);
                 ++checked;
             }
         QCOMPARE(checked, 2);
-        animations.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        animations.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
         QTRY_VERIFY(!animations.isVisible());
         QCOMPARE(f.app().normalProgram.committedCount(), 3);
 
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
         ModalAnswerer answerer;
         f.click("button6");
-        Tformerror &progress = f.main().sendFlow().progressWindow();
+        Tformerror& progress = f.main().sendFlow().progressWindow();
         QVERIFY(progress.isVisible());
         QVERIFY(f.main().sendProgress()->isVisible());
         QVERIFY(finished.wait(120000));
@@ -142,12 +143,12 @@ class SendEndToEndTest : public QObject {
 
         const nlohmann::json state = halvane::test::readJson(f.dir / "state.json");
         halvane::test::expectNoViolations(f.dir / "state.json");
-        for (const std::string &sign : kSigns) {
-            const auto &signState = state["signs"][sign];
+        for (const std::string& sign : kSigns) {
+            const auto& signState = state["signs"][sign];
             QCOMPARE(signState["master"].get<std::string>(), kSigns[0]);
             int animationItems = 0;
             int textFrames = 0;
-            for (const auto &item : signState["items"]) {
+            for (const auto& item : signState["items"]) {
                 const int kind = item["kind"];
                 animationItems += kind <= 200;
                 textFrames += kind >= 0xF5 && kind <= 0xF7;
@@ -159,7 +160,7 @@ class SendEndToEndTest : public QObject {
         const auto history = historyOf(f);
         QCOMPARE(history.size(), std::size_t(1));
         QCOMPARE(history.front().ID, std::string("4"));
-        QTest::mouseClick(progress.findChild<QPushButton *>(QStringLiteral("Button1")),
+        QTest::mouseClick(progress.findChild<QPushButton*>(QStringLiteral("Button1")),
                           Qt::LeftButton);
         QVERIFY(!progress.isVisible());
     }
@@ -167,9 +168,8 @@ class SendEndToEndTest : public QObject {
     void brightnessMenuSendsThroughTheFlow() {
         qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
         AppFixture f(kSigns);
-        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1],
-                                              "--instant", "--state",
-                                              (f.dir / "state.json").string()});
+        halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1], "--instant",
+                                              "--state", (f.dir / "state.json").string()});
         (void)f.app().settings.set("system", "portpath", sim.linkPath());
         f.app().portSelection.manualPort = true;
 
@@ -178,9 +178,9 @@ class SendEndToEndTest : public QObject {
         // The menu item opens the brightness dialog; its OK sends the brightness job through
         // the flow, which asks for the signs.
         f.child<QAction>("BrightMenu")->trigger();
-        auto *bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+        auto* bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
         QTRY_VERIFY(bright->isVisible());
-        bright->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        bright->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         QVERIFY(finished.wait(60000));
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
         QVERIFY(answerer.seen.contains(QStringLiteral("TFRegeditShow")));
@@ -204,7 +204,7 @@ class SendEndToEndTest : public QObject {
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
         ModalAnswerer answerer;
         f.click("button6");
-        auto *stop = f.child<QToolButton>("btnStopSend");
+        auto* stop = f.child<QToolButton>("btnStopSend");
         QTRY_VERIFY(stop->isVisible());
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(finished.wait(30000));

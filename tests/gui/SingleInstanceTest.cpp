@@ -30,7 +30,7 @@ struct Run {
     QString err;
 };
 
-Run runToEnd(const QStringList &arguments, int timeoutMs = 30000) {
+Run runToEnd(const QStringList& arguments, int timeoutMs = 30000) {
     QProcess process;
     process.setProcessEnvironment(offscreen());
     process.start(QStringLiteral(HALVANE_GUI), arguments);
@@ -46,7 +46,7 @@ Run runToEnd(const QStringList &arguments, int timeoutMs = 30000) {
 // The first instance, started and waited for until it says it is ready.
 class FirstInstance {
   public:
-    explicit FirstInstance(const TempDir &dir) {
+    explicit FirstInstance(const TempDir& dir) {
         process_.setProcessEnvironment(offscreen());
         process_.start(QStringLiteral(HALVANE_GUI),
                        {QStringLiteral("--no-splash"), QStringLiteral("--home"),
@@ -62,7 +62,7 @@ class FirstInstance {
     bool ready() const { return ready_; }
     bool running() const { return process_.state() == QProcess::Running; }
     // Waits until the instance's stderr holds `text`.
-    bool waitFor(const QString &text, int timeoutMs = 30000) {
+    bool waitFor(const QString& text, int timeoutMs = 30000) {
         QElapsedTimer timer;
         timer.start();
         while (!errors_.contains(text)) {
@@ -73,7 +73,7 @@ class FirstInstance {
         }
         return true;
     }
-    const QString &errors() const { return errors_; }
+    const QString& errors() const { return errors_; }
 
   private:
     QProcess process_;
@@ -81,15 +81,15 @@ class FirstInstance {
     bool ready_ = false;
 };
 
-QString home(const TempDir &dir) {
+QString home(const TempDir& dir) {
     return QString::fromStdString(dir.path().string());
 }
 
 // A history of one normal program (2 rows, entry 1) and one special program (3 rows, entry 2).
-void writeHistory(const TempDir &dir) {
+void writeHistory(const TempDir& dir) {
     halvane::app::VirtualClock clock(halvane::app::LocalTime{2026, 12, 16, 18, 0, 0, 3});
     auto store = std::move(halvane::program::HistoryStore::open(dir.path(), clock)).value();
-    for (const auto &[type, rows, name] :
+    for (const auto& [type, rows, name] :
          {std::tuple{halvane::program::HistoryEntryType::NormalProgram, 2, "Ouvert"},
           std::tuple{halvane::program::HistoryEntryType::SpecialProgram, 3, "Garde"}}) {
         halvane::program::HistoryEntryInput in;
@@ -159,8 +159,8 @@ class SingleInstanceTest : public QObject {
         // The messages reach the running instance's history window, which restores the
         // newest programs of its history (and says what it did).
         const struct {
-            const char *text;
-            const char *handled;
+            const char* text;
+            const char* handled;
         } messages[] = {
             {"CurrenShow1",
              "history window, Button3: restored the special program of entry 2 (3 row(s))"},
@@ -170,7 +170,7 @@ class SingleInstanceTest : public QObject {
                             "(2 row(s)), restored the special program of entry 2 (3 row(s))"},
             {"CurrenShowx", "ignored"},
             {"HistoryShow", "history window"}};
-        for (const auto &m : messages) {
+        for (const auto& m : messages) {
             const Run run = runToEnd({QStringLiteral("--home"), home(dir),
                                       QStringLiteral("--message"), QString::fromLatin1(m.text)});
             QCOMPARE(run.exitCode, 0);

@@ -3,8 +3,8 @@
 
 #include "gui/TfrmStart.h"
 
-#include "core/services/AppContext.h"
 #include "core/app/ProgramFolder.h"
+#include "core/services/AppContext.h"
 #include "gui/CrossPreview.h"
 #include "gui/support/Screenshot.h"
 #include "support/TempDir.h"
@@ -21,7 +21,9 @@ class TfrmStartTest : public QObject {
   private slots:
     void showsWhileEventsAreProcessed() {
         test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
+                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
+                    .ok());
         halvane::app::SystemClock clock;
         halvane::services::AppContext context(dir.path(), clock);
         gui::GuiContext texts(context);
@@ -30,7 +32,7 @@ class TfrmStartTest : public QObject {
         bool visibleDuringPause = false;
         QTimer::singleShot(900, &splash, [&] {
             visibleDuringPause = splash.isVisible();
-            auto *cross = splash.findChild<gui::CrossPreview *>(QStringLiteral("Image1"));
+            auto* cross = splash.findChild<gui::CrossPreview*>(QStringLiteral("Image1"));
             for (int r = 16; r < 32; ++r)
                 for (int c = 0; c < 48; ++c)
                     litDuringPause += cross->lit(c, r) ? 1 : 0;

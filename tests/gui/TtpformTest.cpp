@@ -29,7 +29,7 @@ using halvane::test::AppFixture;
 
 namespace {
 
-int litBarLeds(halvane::gui::CrossPreview &cross) {
+int litBarLeds(halvane::gui::CrossPreview& cross) {
     int lit = 0;
     for (int r = 16; r < 32; ++r)
         for (int c = 0; c < 48; ++c)
@@ -38,7 +38,7 @@ int litBarLeds(halvane::gui::CrossPreview &cross) {
 }
 
 // Types text key by key, accented letters included (QTest::keyClicks takes ASCII only).
-void typeText(QWidget *widget, const QString &text) {
+void typeText(QWidget* widget, const QString& text) {
     for (const QChar c : text) {
         const int key = c.isLetterOrNumber() && c.unicode() < 0x80 ? c.toUpper().unicode()
                                                                    : int(Qt::Key_unknown);
@@ -51,8 +51,8 @@ void typeText(QWidget *widget, const QString &text) {
 
 // The animation kind button pressed without the mouse: one animation row (a left mouse press
 // opens the animation selection instead).
-void addAnimationRow(AppFixture &f) {
-    auto *button = f.child<QPushButton>("btn1");
+void addAnimationRow(AppFixture& f) {
+    auto* button = f.child<QPushButton>("btn1");
     QVERIFY(button && button->isEnabled());
     button->click();
 }
@@ -66,7 +66,7 @@ class TtpformTest : public QObject {
     void startsEmptyWithItsShell() {
         AppFixture f;
         QCOMPARE(f.main().windowTitle(), QStringLiteral("ORVENNA LED CROSS"));
-        for (const char *kind : {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "OK"})
+        for (const char* kind : {"btn1", "btn2", "btn3", "btn4", "btn5", "btn6", "OK"})
             QVERIFY2(!f.child<QPushButton>(kind)->isEnabled(), kind);
         // The history and upgrade windows are in the table: their menu items are available.
         QVERIFY(f.child<QAction>("mnuHistory") && f.child<QAction>("mnuHistory")->isEnabled());
@@ -94,7 +94,7 @@ class TtpformTest : public QObject {
     void aPendingRowIsReplacedNotAdded() {
         AppFixture f;
         f.click("btn11");
-        auto &normal = f.app().normalProgram;
+        auto& normal = f.app().normalProgram;
         QCOMPARE(normal.workingCount(), 1);
         QCOMPARE(normal.committedCount(), 0);
         QVERIFY(f.child<QPushButton>("OK")->isEnabled());
@@ -108,7 +108,7 @@ class TtpformTest : public QObject {
         // Selecting a committed row while a row is pending discards the pending row.
         f.click("btn3");
         QCOMPARE(normal.workingCount(), 2);
-        auto *list = f.child<QListWidget>("listview2");
+        auto* list = f.child<QListWidget>("listview2");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QCOMPARE(normal.workingCount(), 1);
@@ -156,7 +156,7 @@ class TtpformTest : public QObject {
         QCOMPARE(f.app().specialProgram.committedAnimationCount(), 2);
         addAnimationRow(f); // a third animation is refused although the normal program has none
         QVERIFY(!f.app().specialProgram.hasPending());
-        auto *animations = f.child<QListWidget>("lst1");
+        auto* animations = f.child<QListWidget>("lst1");
         QVERIFY(animations->count() > 3);
         QTest::mouseClick(animations->viewport(), Qt::LeftButton, {},
                           animations->visualItemRect(animations->item(3)).center());
@@ -173,12 +173,12 @@ class TtpformTest : public QObject {
     void deletingRenumbersTheFollowingRows() {
         AppFixture f;
         f.click("btn11");
-        for (const char *kind : {"btn2", "btn3", "btn4", "btn2", "btn3"}) {
+        for (const char* kind : {"btn2", "btn3", "btn4", "btn2", "btn3"}) {
             f.click(kind);
             f.click("OK");
         }
         const QStringList before = f.captions("listview2");
-        auto *list = f.child<QListWidget>("listview2");
+        auto* list = f.child<QListWidget>("listview2");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(1)).center());
         f.click("Button3");
@@ -199,12 +199,12 @@ class TtpformTest : public QObject {
     void movesAtEitherEndAreRefused() {
         AppFixture f;
         f.click("btn11");
-        for (const char *kind : {"btn2", "btn3", "btn4"}) {
+        for (const char* kind : {"btn2", "btn3", "btn4"}) {
             f.click(kind);
             f.click("OK");
         }
         const QStringList before = f.captions("listview2");
-        auto *list = f.child<QListWidget>("listview2");
+        auto* list = f.child<QListWidget>("listview2");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         f.click("BitBtn1");
@@ -224,14 +224,14 @@ class TtpformTest : public QObject {
     void fiveBySevenLinesKeepTheirCharacters() {
         AppFixture f({"LD010-0001"});
         f.click("btn11");
-        auto *five = f.child<QPushButton>("btn6");
+        auto* five = f.child<QPushButton>("btn6");
         if (!five->isEnabled())
             QSKIP("the sign family of LD010-0001 does not offer five-by-seven text");
         f.click("btn6");
         f.main().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.main()));
-        auto *first = f.child<QLineEdit>("edt5");
-        auto *second = f.child<QLineEdit>("edt6");
+        auto* first = f.child<QLineEdit>("edt5");
+        auto* second = f.child<QLineEdit>("edt6");
         first->setFocus();
         typeText(first, QStringLiteral("Ab1-é z"));
         QCOMPARE(first->text(), QStringLiteral("Ab1 z"));
@@ -253,24 +253,24 @@ class TtpformTest : public QObject {
         f.click("btn11");
         f.click("btn2");
         f.click("OK");
-        auto *list = f.child<QListWidget>("listview2");
-        auto *warning = f.windows.find(QStringLiteral("TfrmMessage"));
+        auto* list = f.child<QListWidget>("listview2");
+        auto* warning = f.windows.find(QStringLiteral("TfrmMessage"));
         QVERIFY(warning);
         auto toggle = [&] {
-            QListWidgetItem *item = list->item(0);
+            QListWidgetItem* item = list->item(0);
             item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
         };
         toggle();
         QVERIFY(!f.app().normalProgram.item(0).checked);
         QVERIFY(warning->isVisible());
         halvane::test::saveScreenshot(*warning, QStringLiteral("TfrmMessage"));
-        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnNO")),
+        QTest::mouseClick(warning->findChild<QPushButton*>(QStringLiteral("btnNO")),
                           Qt::LeftButton);
         QVERIFY(!warning->isVisible());
         toggle();
         QVERIFY(f.app().normalProgram.item(0).checked);
         QVERIFY(warning->isVisible()); // still pending after "NO"
-        QTest::mouseClick(warning->findChild<QPushButton *>(QStringLiteral("btnOK")),
+        QTest::mouseClick(warning->findChild<QPushButton*>(QStringLiteral("btnOK")),
                           Qt::LeftButton);
         QVERIFY(!warning->isVisible());
         toggle();
@@ -281,14 +281,14 @@ class TtpformTest : public QObject {
     void editingATextRowRendersAndPreviewsIt() {
         AppFixture f;
         f.click("btn11");
-        auto *memo = f.child<QPlainTextEdit>("Memo2");
+        auto* memo = f.child<QPlainTextEdit>("Memo2");
         memo->setPlainText(QStringLiteral("Pharmacie"));
-        const auto &row = f.main().editor().currentItem();
+        const auto& row = f.main().editor().currentItem();
         QCOMPARE(QString::fromStdString(row.datastring), QStringLiteral("Pharmacie"));
         const std::string ld0 = row.dirstr.substr(0, row.dirstr.size() - 4) + "_LD0.bmp";
         QVERIFY(std::filesystem::exists(ld0));
         // The static entry effect shows the text at once.
-        auto *effects = f.child<QComboBox>("lst2");
+        auto* effects = f.child<QComboBox>("lst2");
         QCOMPARE(effects->count(), 4);
         effects->setCurrentIndex(0);
         emit effects->activated(0);
@@ -353,8 +353,8 @@ class TtpformTest : public QObject {
 
     void quickBrightnessButtonsStoreTheActiveProgramsProfile() {
         AppFixture f;
-        auto &settings = f.app().settings;
-        auto press = [&](const char *name) { f.child<QAbstractButton>(name)->click(); };
+        auto& settings = f.app().settings;
+        auto press = [&](const char* name) { f.child<QAbstractButton>(name)->click(); };
         f.click("btn11");
         f.click("btn2");
         f.click("OK");
@@ -397,17 +397,17 @@ class TtpformTest : public QObject {
     void ctrlClickCopiesTheDateWindow() {
         AppFixture f;
         f.click("btn11");
-        for (const char *kind : {"btn2", "btn3", "btn4"}) {
+        for (const char* kind : {"btn2", "btn3", "btn4"}) {
             f.click(kind);
             f.click("OK");
         }
-        auto &windows = f.app().theDateAndTime;
+        auto& windows = f.app().theDateAndTime;
         windows.setWindow(0, 2025, 12, 24, 2025, 12, 26, 8, 0, 20, 0);
         // As the date window dialog leaves it: the row's caption starts with its dates.
-        auto &source = f.app().normalProgram.item(0);
+        auto& source = f.app().normalProgram.item(0);
         const std::string prefix = windows.captionPrefix(0);
         source.caption = prefix + source.caption;
-        auto *list = f.child<QListWidget>("listview2");
+        auto* list = f.child<QListWidget>("listview2");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualItemRect(list->item(0)).center());
         QTest::keyPress(list, Qt::Key_Control);
@@ -426,23 +426,23 @@ class TtpformTest : public QObject {
         AppFixture f;
         f.click("btn11");
         addAnimationRow(f);
-        auto *picture = f.child<QLabel>("imgGif");
+        auto* picture = f.child<QLabel>("imgGif");
         // No preview file: an empty frame, and no message.
         QVERIFY(picture->isVisible());
         QVERIFY(picture->movie() == nullptr || picture->movie()->state() != QMovie::Running);
         QVERIFY(f.messages.isEmpty());
 
         // A 1 x 1 GIF where the catalogue looks for the preview of animation 2.
-        const auto &catalogue = f.app().animationCatalogue;
-        const auto relative =
-            halvane::animations::animationPreviewPath(catalogue, 2, false, f.app().settings.language());
+        const auto& catalogue = f.app().animationCatalogue;
+        const auto relative = halvane::animations::animationPreviewPath(
+            catalogue, 2, false, f.app().settings.language());
         QVERIFY(relative.has_value());
         static const unsigned char gif[] = {
             'G', 'I',  'F',  '8',  '9',  'a',  1, 0, 1,  0,    0x80, 0, 0,    0, 0,
             0,   0xff, 0xff, 0xff, 0x21, 0xf9, 4, 0, 10, 0,    0,    0, 0x2c, 0, 0,
             0,   0,    1,    0,    1,    0,    0, 2, 2,  0x44, 1,    0, 0x3b};
-        f.dir.write(*relative, std::string_view(reinterpret_cast<const char *>(gif), sizeof gif));
-        auto *animations = f.child<QListWidget>("lst1");
+        f.dir.write(*relative, std::string_view(reinterpret_cast<const char*>(gif), sizeof gif));
+        auto* animations = f.child<QListWidget>("lst1");
         QTest::mouseClick(animations->viewport(), Qt::LeftButton, {},
                           animations->visualItemRect(animations->item(1)).center());
         QCOMPARE(int(f.app().normalProgram.rows[0].nameint), 2);
@@ -461,7 +461,7 @@ class TtpformTest : public QObject {
         f.dir.write("keep.txt", "x");
         QVERIFY(std::filesystem::exists(f.folder() / "1.bmp"));
         f.main().close();
-        for (const auto &entry : std::filesystem::directory_iterator(f.folder()))
+        for (const auto& entry : std::filesystem::directory_iterator(f.folder()))
             QVERIFY2(entry.path().extension() != ".bmp", entry.path().c_str());
         QVERIFY(std::filesystem::exists(f.folder() / "keep.txt"));
     }

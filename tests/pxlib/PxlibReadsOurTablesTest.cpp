@@ -22,7 +22,7 @@ using test::TempDir;
 
 class PxlibTable {
   public:
-    explicit PxlibTable(const std::filesystem::path &path) {
+    explicit PxlibTable(const std::filesystem::path& path) {
         PX_boot();
         doc_ = PX_new();
         file_ = std::fopen(path.c_str(), "rb"); // PX_open_file would open it for writing
@@ -39,13 +39,13 @@ class PxlibTable {
             std::fclose(file_);
         PX_shutdown();
     }
-    PxlibTable(const PxlibTable &) = delete;
-    PxlibTable &operator=(const PxlibTable &) = delete;
+    PxlibTable(const PxlibTable&) = delete;
+    PxlibTable& operator=(const PxlibTable&) = delete;
 
     bool opened() const { return opened_; }
     int records() { return PX_get_num_records(doc_); }
     int fieldCount() { return PX_get_num_fields(doc_); }
-    pxfield_t *field(int i) { return PX_get_field(doc_, i); }
+    pxfield_t* field(int i) { return PX_get_field(doc_, i); }
 
     // The raw record and the offset of each field in it.
     std::vector<char> record(int n) {
@@ -60,8 +60,8 @@ class PxlibTable {
             at += field(i)->px_flen;
         return at;
     }
-    std::string alpha(std::vector<char> &rec, int fieldNo) {
-        char *value = nullptr;
+    std::string alpha(std::vector<char>& rec, int fieldNo) {
+        char* value = nullptr;
         std::string out;
         if (PX_get_data_alpha(doc_, rec.data() + offsetOf(fieldNo), field(fieldNo)->px_flen,
                               &value) > 0 &&
@@ -71,12 +71,12 @@ class PxlibTable {
         }
         return out;
     }
-    long integer(std::vector<char> &rec, int fieldNo) {
+    long integer(std::vector<char>& rec, int fieldNo) {
         long v = 0;
         PX_get_data_long(doc_, rec.data() + offsetOf(fieldNo), 4, &v);
         return v;
     }
-    int logical(std::vector<char> &rec, int fieldNo) {
+    int logical(std::vector<char>& rec, int fieldNo) {
         char v = 0;
         if (PX_get_data_byte(doc_, rec.data() + offsetOf(fieldNo), 1, &v) <= 0)
             return -1;
@@ -84,8 +84,8 @@ class PxlibTable {
     }
 
   private:
-    pxdoc_t *doc_ = nullptr;
-    FILE *file_ = nullptr;
+    pxdoc_t* doc_ = nullptr;
+    FILE* file_ = nullptr;
     bool opened_ = false;
 };
 
@@ -93,7 +93,7 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
     TempDir dir;
     std::vector<program::ProjectRecord> rows(5);
     for (int i = 0; i < 5; ++i) {
-        auto &r = rows[static_cast<std::size_t>(i)];
+        auto& r = rows[static_cast<std::size_t>(i)];
         r.index = std::to_string(i);
         r.caption = "Öffnungszeiten " + std::to_string(i);
         r.text = "Pharmacie de garde";
@@ -112,7 +112,7 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
     PxlibTable px(path);
     ASSERT_TRUE(px.opened());
     ASSERT_EQ(px.records(), 5);
-    const auto &fields = program::projectTableFields();
+    const auto& fields = program::projectTableFields();
     ASSERT_EQ(px.fieldCount(), static_cast<int>(fields.size()));
     for (int i = 0; i < px.fieldCount(); ++i) {
         EXPECT_EQ(px.field(i)->px_fname, fields[static_cast<std::size_t>(i)].name);
@@ -125,7 +125,8 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
         ASSERT_FALSE(rec.empty()) << "record " << k;
         const int row = 4 - k; // descending order
         EXPECT_EQ(px.alpha(rec, 0), std::to_string(row));
-        EXPECT_EQ(px.alpha(rec, 1), app::utf8ToWindows1252("Öffnungszeiten " + std::to_string(row)));
+        EXPECT_EQ(px.alpha(rec, 1),
+                  app::utf8ToWindows1252("Öffnungszeiten " + std::to_string(row)));
         EXPECT_EQ(px.integer(rec, 4), row - 2);
         EXPECT_EQ(px.integer(rec, 6), 133);
         EXPECT_EQ(px.alpha(rec, 10), "241");
@@ -137,7 +138,8 @@ TEST(PxlibReadsOurTables, ProjectTableOpensWithItsSchemaAndValues) {
 TEST(PxlibReadsOurTables, RecordsSpanningManyBlocksKeepTheirOrder) {
     TempDir dir;
     program::paradox::Table t;
-    t.fields = {program::paradox::Field::alpha("name", 40), program::paradox::Field::longInteger("number"),
+    t.fields = {program::paradox::Field::alpha("name", 40),
+                program::paradox::Field::longInteger("number"),
                 program::paradox::Field::logical("flag")};
     for (int i = 0; i < 500; ++i)
         t.records.push_back({"row " + std::to_string(i), std::int32_t{i * 1000 - 7}, i % 3 == 0});

@@ -50,32 +50,58 @@ std::vector<CommandCase> commandCases() {
     const Bytes randomList = randomListBody(Bytes{3, 7, 12});
     const Bytes clock = clockBody(app::LocalTime{2024, 3, 10, 9, 5, 7, 7});
     return {
-        {"set master", kSetMaster, setMasterBody("00000-0000"), {kAckOk}, "/master",
-         "00000-0000"},
+        {"set master", kSetMaster, setMasterBody("00000-0000"), {kAckOk}, "/master", "00000-0000"},
         {"style 595", kSetStyle, styleBody(1), {0x02}, "/style", 2},
         {"rotation index 2", kRotate, rotateBody(2), {0x03}, "/rotation", 3},
         {"random switch on", kRandomSwitch, randomSwitchBody(true), {0x01}, "/random_switch", 1},
         {"clock", kSetClock, clock, {kAckOk}, "/clock", "07303234303331303730393035"},
-        {"normal schedule", kNormalSchedule, schedule, {schedule.back()}, "/schedule/normal",
+        {"normal schedule",
+         kNormalSchedule,
+         schedule,
+         {schedule.back()},
+         "/schedule/normal",
          weekSchedule()},
-        {"special schedule", kSpecialSchedule, special, {special.back()}, "/schedule/special",
+        {"special schedule",
+         kSpecialSchedule,
+         special,
+         {special.back()},
+         "/schedule/special",
          specialSchedule()},
-        {"normal brightness", kNormalBrightness, brightnessBody(2), {kAckOk},
-         "/brightness/normal", "2"},
-        {"special brightness", kSpecialBrightness, brightnessBody(0), {kAckOk},
-         "/brightness/special", "0"},
+        {"normal brightness",
+         kNormalBrightness,
+         brightnessBody(2),
+         {kAckOk},
+         "/brightness/normal",
+         "2"},
+        {"special brightness",
+         kSpecialBrightness,
+         brightnessBody(0),
+         {kAckOk},
+         "/brightness/special",
+         "0"},
         {"switch-off time", kSwitchOffTime, switchOff, {switchOff.back()}, "/switch_off", "2230"},
         {"switch-on time", kSwitchOnTime, switchOn, {switchOn.back()}, "/switch_on", "0700"},
-        {"random list", kRandomList, randomList, {randomList.back()}, "/random_list",
+        {"random list",
+         kRandomList,
+         randomList,
+         {randomList.back()},
+         "/random_list",
          nlohmann::json::array({3, 7, 12})},
         {"outline", kOutline, outlineBody(1), {kAckOk}, "/outline", 1},
-        {"temperature -3", kTemperatureCorrection, temperatureBody(-3), {kAckOk}, "/temperature",
+        {"temperature -3",
+         kTemperatureCorrection,
+         temperatureBody(-3),
+         {kAckOk},
+         "/temperature",
          -3},
         {"read counter", kReadCounter, {}, {0x12, 0x34}, "/counter", 0x1234},
         {"read service", kReadServiceSettings, {}, {1, 80, 2, 24}, "", nullptr},
-        {"write service", kWriteServiceSettings,
-         serviceSettingsBody(ServiceSettings{0, 90, 3, 12}), {byteSum(Bytes{0, 90, 3, 12})},
-         "/service", nlohmann::json::array({0, 90, 3, 12})},
+        {"write service",
+         kWriteServiceSettings,
+         serviceSettingsBody(ServiceSettings{0, 90, 3, 12}),
+         {byteSum(Bytes{0, 90, 3, 12})},
+         "/service",
+         nlohmann::json::array({0, 90, 3, 12})},
     };
 }
 
@@ -106,9 +132,8 @@ TEST(SimCommands, ServiceSettingsWrittenAreReadBack) {
     test::TempDir dir;
     test::SimProcess sim(dir, {"--sign", kSign, "--instant"});
     const ServiceSettings written{1, 75, 2, 40};
-    exchange(sim.linkPath(), buildCommandExchange(kSign, kWriteServiceSettings,
-                                                  serviceSettingsBody(written)),
-             1);
+    exchange(sim.linkPath(),
+             buildCommandExchange(kSign, kWriteServiceSettings, serviceSettingsBody(written)), 1);
     Bytes readBack =
         exchange(sim.linkPath(), buildCommandExchange(kSign, kReadServiceSettings, {}), 4);
     auto expected = written.bytes();

@@ -31,7 +31,7 @@ struct SimLogLine {
 };
 
 class SimProcess {
-public:
+  public:
     // Starts the simulator with a link in `dir` and the extra arguments; waits for "ready".
     // Unless the arguments name a --log file, the simulator logs to dir/sim.log, so tests can
     // wait for what it has taken in and answered instead of sleeping.
@@ -57,7 +57,7 @@ public:
     // Waits until a "--" line of the log reads `note`; false after kPatienceMs.
     bool waitForLogNote(std::string_view note) const;
 
-private:
+  private:
     std::string link_;
     std::string logFile_;
     pid_t pid_ = -1;

@@ -127,8 +127,8 @@ TEST(SimLink, AnswerFaultsBehaveAsNamed) {
 
 TEST(SimLink, EscapedAnswerFaults) {
     test::TempDir dir;
-    test::SimProcess sim(dir, {"--sign", kSignA, "--instant", "--fault", "bad-crc", "--fault",
-                               "status=5"});
+    test::SimProcess sim(
+        dir, {"--sign", kSignA, "--instant", "--fault", "bad-crc", "--fault", "status=5"});
     Bytes version = exchange(sim.linkPath(), buildEscapedFrame(kSignA, kVersionQuery), 22);
     auto parsed = parseEscapedFrame(version);
     EXPECT_FALSE(parsed.ok());
@@ -207,7 +207,7 @@ TEST(SimLink, BadArgumentsAreRefusedWithAMessage) {
         EXPECT_NE(result.errors.find(c.message), std::string::npos) << result.errors;
     }
     // An empty path would read as "not given" (no state file, no log): it is refused instead.
-    for (const char *option : {"--link", "--state", "--log", "--view", "--dump-dir"}) {
+    for (const char* option : {"--link", "--state", "--log", "--view", "--dump-dir"}) {
         std::vector<std::string> arguments{"--sign", kSignA, option, ""};
         if (std::string(option) != "--link")
             arguments.insert(arguments.end(), {"--link", link});

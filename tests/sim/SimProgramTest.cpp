@@ -66,7 +66,8 @@ std::vector<Bytes> textFrames(std::uint8_t sequence, const render::Bitmap& pictu
     std::vector<Bytes> out;
     for (int j = 0; j < frames; ++j) {
         std::uint8_t kind = frames <= 8 ? 0xF5 : (j < 8 ? 0xF6 : 0xF7);
-        std::uint8_t seq = frames > 8 && j >= 8 ? static_cast<std::uint8_t>(sequence + 1) : sequence;
+        std::uint8_t seq =
+            frames > 8 && j >= 8 ? static_cast<std::uint8_t>(sequence + 1) : sequence;
         out.push_back(item(seq, kind, static_cast<std::uint8_t>((frames * 16 + j) % 256),
                            packed.frame(j, render::kFrameBytesStandard)));
     }

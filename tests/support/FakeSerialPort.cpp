@@ -24,7 +24,7 @@ std::vector<FakeLine::Drain> FakeLine::drains() const {
 Bytes FakeLine::written() const {
     std::lock_guard<std::mutex> lock(mutex_);
     Bytes out;
-    for (const Write &w : writes_)
+    for (const Write& w : writes_)
         out.push_back(w.byte);
     return out;
 }
@@ -84,7 +84,7 @@ void FakeLine::close() {
 void FakeLine::deliverDue() {
     const std::int64_t now = clock_.steadyMs();
     while (!pending_.empty() && pending_.begin()->first <= now) {
-        const Bytes &b = pending_.begin()->second;
+        const Bytes& b = pending_.begin()->second;
         received_.insert(received_.end(), b.begin(), b.end());
         pending_.erase(pending_.begin());
     }
@@ -137,9 +137,9 @@ void FakeLine::purge() {
     ++purges_;
 }
 
-Result<void> FakeSerialPort::open(const std::string &path) {
+Result<void> FakeSerialPort::open(const std::string& path) {
     close();
-    FakeLine *line = lookup_(path);
+    FakeLine* line = lookup_(path);
     if (!line)
         return Error{ErrorKind::NotFound, path, "No such device: " + path + "."};
     if (auto opened = line->open(); !opened)
@@ -159,15 +159,15 @@ void FakeSerialPort::close() {
     }
 }
 
-FakeLine &FakePorts::add(const std::string &path) {
+FakeLine& FakePorts::add(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
-    auto &slot = lines_[path];
+    auto& slot = lines_[path];
     if (!slot)
         slot = std::make_unique<FakeLine>(clock_);
     return *slot;
 }
 
-FakeLine *FakePorts::find(const std::string &path) {
+FakeLine* FakePorts::find(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = lines_.find(path);
     return it == lines_.end() ? nullptr : it->second.get();
@@ -175,7 +175,7 @@ FakeLine *FakePorts::find(const std::string &path) {
 
 link::SerialPortFactory FakePorts::factory() {
     return [this] {
-        return std::make_unique<FakeSerialPort>([this](const std::string &p) { return find(p); });
+        return std::make_unique<FakeSerialPort>([this](const std::string& p) { return find(p); });
     };
 }
 

@@ -19,7 +19,7 @@ namespace halvane::test {
 
 class FakeLine {
   public:
-    explicit FakeLine(const app::Clock &clock) : clock_(clock) {}
+    explicit FakeLine(const app::Clock& clock) : clock_(clock) {}
 
     // --- the far side (the sign) ---
     // Queues bytes for the application, visible delayMs after now on the clock.
@@ -72,7 +72,7 @@ class FakeLine {
   private:
     void deliverDue();
 
-    const app::Clock &clock_;
+    const app::Clock& clock_;
     mutable std::mutex mutex_;
     link::Bytes received_;
     std::multimap<std::int64_t, link::Bytes> pending_;
@@ -89,11 +89,11 @@ class FakeLine {
 // The application's end of a FakeLine.
 class FakeSerialPort final : public link::SerialPort {
   public:
-    explicit FakeSerialPort(std::function<FakeLine *(const std::string &)> lookup)
+    explicit FakeSerialPort(std::function<FakeLine*(const std::string&)> lookup)
         : lookup_(std::move(lookup)) {}
     ~FakeSerialPort() override { close(); }
 
-    Result<void> open(const std::string &path) override;
+    Result<void> open(const std::string& path) override;
     bool isOpen() const override { return line_ != nullptr; }
     std::size_t bytesWaiting() override { return line_ ? line_->available() : 0; }
     link::Bytes read(std::size_t n) override { return line_ ? line_->read(n) : link::Bytes{}; }
@@ -110,20 +110,20 @@ class FakeSerialPort final : public link::SerialPort {
     void close() override;
 
   private:
-    std::function<FakeLine *(const std::string &)> lookup_;
-    FakeLine *line_ = nullptr;
+    std::function<FakeLine*(const std::string&)> lookup_;
+    FakeLine* line_ = nullptr;
 };
 
 // Device paths and their lines; the factory hands out ports that open them.
 class FakePorts {
   public:
-    explicit FakePorts(const app::Clock &clock) : clock_(clock) {}
-    FakeLine &add(const std::string &path);
-    FakeLine *find(const std::string &path);
+    explicit FakePorts(const app::Clock& clock) : clock_(clock) {}
+    FakeLine& add(const std::string& path);
+    FakeLine* find(const std::string& path);
     link::SerialPortFactory factory();
 
   private:
-    const app::Clock &clock_;
+    const app::Clock& clock_;
     std::mutex mutex_;
     std::map<std::string, std::unique_ptr<FakeLine>> lines_;
 };

@@ -20,7 +20,7 @@ class RecordingObserver : public link::JobObserver {
         std::lock_guard<std::mutex> lock(mutex_);
         texts.emplace_back(text);
     }
-    void portError(const Error &error) override {
+    void portError(const Error& error) override {
         std::lock_guard<std::mutex> lock(mutex_);
         portErrors.push_back(error);
     }

@@ -11,14 +11,14 @@
 namespace halvane::test {
 
 // Also takes a partial outcome whose `error` is an optional Error (a history replay).
-template <class R> std::string errorText(const R &result) {
+template <class R> std::string errorText(const R& result) {
     if constexpr (requires { result.error.has_value(); })
         return result.error ? result.error->message : std::string();
     else
         return result.ok() ? std::string() : result.error().message;
 }
 
-template <class T> const T &valueOf(const Result<T> &result) {
+template <class T> const T& valueOf(const Result<T>& result) {
     return result.value();
 }
 

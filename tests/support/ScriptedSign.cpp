@@ -6,7 +6,7 @@ namespace halvane::test {
 
 using namespace halvane::link;
 
-ScriptedSign::ScriptedSign(FakeLine &line, std::string addr)
+ScriptedSign::ScriptedSign(FakeLine& line, std::string addr)
     : address(std::move(addr)), line_(line) {
     line_.onByteWritten = [this](std::uint8_t b) { onByte(b); };
 }
@@ -28,7 +28,7 @@ void ScriptedSign::onByte(std::uint8_t byte) {
         handle(*ev);
 }
 
-void ScriptedSign::handle(const CommandStreamEvent &ev) {
+void ScriptedSign::handle(const CommandStreamEvent& ev) {
     ParsedCommandFrame frame;
     std::optional<EscapedFrame> escaped;
     if (ev.kind == CommandStreamEvent::Kind::Frame) {
@@ -63,7 +63,7 @@ void ScriptedSign::handle(const CommandStreamEvent &ev) {
         line_.sendToApplication(*answer, answerDelayMs);
 }
 
-std::optional<Bytes> ScriptedSign::standardAnswer(const ParsedCommandFrame &f) {
+std::optional<Bytes> ScriptedSign::standardAnswer(const ParsedCommandFrame& f) {
     if (f.trailer == kTrailerItem)
         return f.body.empty() ? std::nullopt : std::optional<Bytes>(Bytes{f.body.back()});
     switch (f.command) {
@@ -95,7 +95,7 @@ std::optional<Bytes> ScriptedSign::standardAnswer(const ParsedCommandFrame &f) {
     }
 }
 
-std::optional<Bytes> ScriptedSign::standardEscapedAnswer(const EscapedFrame &f) {
+std::optional<Bytes> ScriptedSign::standardEscapedAnswer(const EscapedFrame& f) {
     EscapedFrame answer{kFromSign, address, f.command, {0x00}};
     if (f.command == kVersionQuery)
         answer.data.assign(version.begin(), version.end());

@@ -20,7 +20,7 @@ class ScriptedSign {
   public:
     // Attaches to the line (replaces its onByteWritten). address: the sign's own serial
     // number; frames for other addresses (except the broadcast address) get no answer.
-    ScriptedSign(FakeLine &line, std::string address);
+    ScriptedSign(FakeLine& line, std::string address);
 
     std::string address;
     std::int64_t answerDelayMs = 10;
@@ -31,7 +31,7 @@ class ScriptedSign {
     // Replaces the answer to a command byte (nothing = stay silent for it). The function gets
     // the parsed frame (for escaped frames: command and data, body = data).
     std::map<std::uint8_t,
-             std::function<std::optional<link::Bytes>(const link::ParsedCommandFrame &)>>
+             std::function<std::optional<link::Bytes>(const link::ParsedCommandFrame&)>>
         overrides;
 
     // Every frame received, command frames and decoded escaped frames alike.
@@ -39,14 +39,14 @@ class ScriptedSign {
     std::vector<link::CommandStreamEvent::Kind> eventKinds() const;
 
     // The answer a real sign gives to a command frame / an escaped frame.
-    std::optional<link::Bytes> standardAnswer(const link::ParsedCommandFrame &frame);
-    std::optional<link::Bytes> standardEscapedAnswer(const link::EscapedFrame &frame);
+    std::optional<link::Bytes> standardAnswer(const link::ParsedCommandFrame& frame);
+    std::optional<link::Bytes> standardEscapedAnswer(const link::EscapedFrame& frame);
 
   private:
     void onByte(std::uint8_t byte);
-    void handle(const link::CommandStreamEvent &ev);
+    void handle(const link::CommandStreamEvent& ev);
 
-    FakeLine &line_;
+    FakeLine& line_;
     link::CommandFrameParser parser_;
     mutable std::mutex mutex_;
     std::vector<link::ParsedCommandFrame> frames_;

@@ -9,7 +9,7 @@
 namespace halvane::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -19,10 +19,11 @@ public:
     std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
 
     // Writes bytes to a file below the folder (creating folders) and returns its path.
-    std::filesystem::path write(const std::filesystem::path& relative, std::string_view bytes) const;
+    std::filesystem::path write(const std::filesystem::path& relative,
+                                std::string_view bytes) const;
     std::string read(const std::filesystem::path& relative) const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

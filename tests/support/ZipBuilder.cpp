@@ -207,9 +207,9 @@ void ZipBuilder::writeTo(const std::filesystem::path& path) const {
 std::string ZipBuilder::bytes() const {
     if (byHand_)
         return handWrittenBytes();
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("halvane-zip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) +
-                       ".zip");
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("halvane-zip-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".zip");
     writeTo(path);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;

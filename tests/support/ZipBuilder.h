@@ -10,7 +10,7 @@
 namespace halvane::test {
 
 class ZipBuilder {
-public:
+  public:
     ZipBuilder& file(std::string name, std::string content);
     ZipBuilder& directory(std::string name);
     ZipBuilder& symlink(std::string name, std::string target);
@@ -25,7 +25,7 @@ public:
     void writeTo(const std::filesystem::path& path) const;
     std::string bytes() const;
 
-private:
+  private:
     enum class Kind { File, Directory, Symlink, Zeros };
     struct Entry {
         Kind kind;

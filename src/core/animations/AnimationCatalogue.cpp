@@ -40,7 +40,7 @@ std::vector<std::string> splitListPieces(std::string_view text) {
     return pieces;
 }
 
-Result<std::vector<int>> parseListKey(const app::Settings &settings, std::string_view key) {
+Result<std::vector<int>> parseListKey(const app::Settings& settings, std::string_view key) {
     auto numbers = parseAnimationNumberList(settings.getString("AnimationList", key));
     if (!numbers)
         return Error{ErrorKind::Damaged, settings.path().string(),
@@ -92,12 +92,12 @@ bool AnimationCatalogue::isLanguageSpecific(int number) const {
 
 Result<std::vector<int>> parseAnimationNumberList(std::string_view text) {
     std::vector<int> numbers;
-    for (const std::string &piece : splitListPieces(text)) {
+    for (const std::string& piece : splitListPieces(text)) {
         if (piece.empty())
             continue;
         int value = 0;
-        const char *begin = piece.data();
-        const char *end = piece.data() + piece.size();
+        const char* begin = piece.data();
+        const char* end = piece.data() + piece.size();
         if (*begin == '+')
             ++begin;
         const auto [ptr, ec] = std::from_chars(begin, end, value);
@@ -108,10 +108,10 @@ Result<std::vector<int>> parseAnimationNumberList(std::string_view text) {
     return numbers;
 }
 
-std::vector<int> animationCodeTable(const app::IniEntries &animinationSection) {
+std::vector<int> animationCodeTable(const app::IniEntries& animinationSection) {
     std::vector<int> table;
     for (std::size_t i = 1; i < animinationSection.size(); ++i) {
-        const auto &[key, value] = animinationSection[i];
+        const auto& [key, value] = animinationSection[i];
         if (value.empty() || value.back() != '1' || key.size() <= 9)
             continue;
         int number = 0;
@@ -125,7 +125,7 @@ std::vector<int> animationCodeTable(const app::IniEntries &animinationSection) {
     return table;
 }
 
-AnimationCatalogue initialCatalogue(const app::IniEntries &animinationSection) {
+AnimationCatalogue initialCatalogue(const app::IniEntries& animinationSection) {
     AnimationCatalogue catalogue;
     catalogue.numbers = animationCodeTable(animinationSection);
     if (catalogue.size() > kMaxCatalogueEntries)
@@ -135,14 +135,14 @@ AnimationCatalogue initialCatalogue(const app::IniEntries &animinationSection) {
     return catalogue;
 }
 
-Result<void> GetAnimationList(AnimationCatalogue &catalogue, const app::Settings &settings,
-                              const std::filesystem::path &programFolder, int lgb_hdid,
+Result<void> GetAnimationList(AnimationCatalogue& catalogue, const app::Settings& settings,
+                              const std::filesystem::path& programFolder, int lgb_hdid,
                               bool lFPIsExist) {
     AnimationCatalogue rebuilt;
     std::vector<int> mainList;
     std::vector<int> extraList;
     const auto readList = [&settings](std::string_view key,
-                                      std::vector<int> &list) -> Result<void> {
+                                      std::vector<int>& list) -> Result<void> {
         auto numbers = parseListKey(settings, key);
         if (!numbers)
             return numbers.error();
@@ -182,7 +182,7 @@ Result<void> GetAnimationList(AnimationCatalogue &catalogue, const app::Settings
     return {};
 }
 
-std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue &catalogue,
+std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue& catalogue,
                                                           int position, bool isStatic,
                                                           std::string_view language,
                                                           std::string_view extension) {
@@ -193,7 +193,7 @@ std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalog
     const std::filesystem::path video = "video";
     if (!catalogue.isLanguageSpecific(*number) || language == "FRANCAIS")
         return isStatic ? video / "Ani_Static" / file : video / file;
-    const char *folder = nullptr;
+    const char* folder = nullptr;
     if (language == "ENGLISH")
         folder = "English";
     else if (language == "NEDERLANDS")
@@ -206,4 +206,4 @@ std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalog
     return isStatic ? base / "S" / file : base / file;
 }
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

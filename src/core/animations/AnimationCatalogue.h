@@ -55,26 +55,26 @@ std::string zeroPadded(int number, int digits);
 // line whose value ends in "1" contributes the number written in its key from the 10th
 // character on ("Animation12=1" gives 12), in file order. Lines whose key carries no number
 // there are left out.
-std::vector<int> animationCodeTable(const app::IniEntries &animinationSection);
+std::vector<int> animationCodeTable(const app::IniEntries& animinationSection);
 
 // The catalogue read at start-up: the code table, each entry named "Animination " followed by
 // its position.
-AnimationCatalogue initialCatalogue(const app::IniEntries &animinationSection);
+AnimationCatalogue initialCatalogue(const app::IniEntries& animinationSection);
 
 // GetAnimationList: rebuilds the catalogue, random groups and names for the sign family class
 // lgb_hdid (SignTypeId) and whether a class-0 sign is in use. The catalogue is replaced only
 // when the rebuild succeeds; a list piece that is not a number fails as Damaged, naming the
 // settings file and key, and leaves `catalogue` as it was.
-Result<void> GetAnimationList(AnimationCatalogue &catalogue, const app::Settings &settings,
-                              const std::filesystem::path &programFolder, int lgb_hdid,
+Result<void> GetAnimationList(AnimationCatalogue& catalogue, const app::Settings& settings,
+                              const std::filesystem::path& programFolder, int lgb_hdid,
                               bool lFPIsExist);
 
 // Relative path (from the program folder) of the preview of the animation at a 1-based
 // catalogue position, for the language; nothing for a language-specific animation under a
 // language without its own previews, or outside the catalogue. `extension` is "gif" or "swf".
-std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue &catalogue,
+std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalogue& catalogue,
                                                           int position, bool isStatic,
                                                           std::string_view language,
                                                           std::string_view extension = "gif");
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -6,17 +6,17 @@ namespace halvane::animations {
 
 namespace {
 
-constexpr const char *kBuiltInKindCaptions[] = {"Texte", "Texte 5x7", "Animation",
+constexpr const char* kBuiltInKindCaptions[] = {"Texte", "Texte 5x7", "Animation",
                                                 "Date",  "Heure",     "Température"};
 
 } // namespace
 
-AnimationLanguageTexts::AnimationLanguageTexts(const std::filesystem::path &programFolder,
+AnimationLanguageTexts::AnimationLanguageTexts(const std::filesystem::path& programFolder,
                                                std::string_view language) {
     document_ = i18n::LanguageFile::load(i18n::languageFolder(programFolder), language).document();
 }
 
-std::optional<std::string> AnimationLanguageTexts::translation(const std::string &key) const {
+std::optional<std::string> AnimationLanguageTexts::translation(const std::string& key) const {
     return document_.value("Translations", key);
 }
 
@@ -37,4 +37,4 @@ std::string AnimationLanguageTexts::outlineSizeCaption() const {
     return translation("tpform.cbb1Items.3").value_or("");
 }
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

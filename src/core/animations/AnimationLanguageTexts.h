@@ -14,7 +14,7 @@ namespace halvane::animations {
 class AnimationLanguageTexts {
   public:
     // Reads language/<language>.ini of the program folder; a missing file gives no texts.
-    AnimationLanguageTexts(const std::filesystem::path &programFolder, std::string_view language);
+    AnimationLanguageTexts(const std::filesystem::path& programFolder, std::string_view language);
     explicit AnimationLanguageTexts(app::IniDocument document) : document_(std::move(document)) {}
 
     // "filetypeForm.ComboBox2Items." + index of section Translations; empty when absent.
@@ -27,8 +27,8 @@ class AnimationLanguageTexts {
     std::string outlineSizeCaption() const;
 
   private:
-    std::optional<std::string> translation(const std::string &key) const;
+    std::optional<std::string> translation(const std::string& key) const;
     app::IniDocument document_;
 };
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -1,11 +1,11 @@
 #include "core/animations/AnimationSelection.h"
 
 #include "core/animations/AnimationWorkspace.h"
-#include "core/render/PreviewEngine.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/program/Captions.h"
 #include "core/program/KindCodes.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/program/SpeedTable.h"
+#include "core/render/PreviewEngine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,25 +17,25 @@ namespace {
 
 // A row of the type chooser's picture kind: code 42, its text the file name of the bitmap it
 // shows. An animation row at catalogue position 42 carries an animation name instead.
-bool isPictureRow(const program::DisplayItem &row) {
+bool isPictureRow(const program::DisplayItem& row) {
     if (row.nameint != program::kind_code::kPicture || row.dirstr.empty())
         return false;
     const std::string file = std::filesystem::path(row.dirstr).filename().string();
     if (file.size() < 4 || row.datastring != file)
         return false;
     std::string extension = file.substr(file.size() - 4);
-    for (char &c : extension)
+    for (char& c : extension)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return extension == ".bmp";
 }
 
 } // namespace
 
-AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
+AnimationSelection::AnimationSelection(AnimationWorkspace& context, int program)
     : context_(context), program_(program),
       limit_(program == program::kSpecialProgram ? context.settings.getInt("system", "SpeAniTotal")
-                                        : context.settings.getInt("system", "AniTotal")) {
-    const AnimationCatalogue &catalogue = context_.animationCatalogue;
+                                                 : context.settings.getInt("system", "AniTotal")) {
+    const AnimationCatalogue& catalogue = context_.animationCatalogue;
     const int count = std::min(catalogue.size(), kMaxSelectionEntries);
     for (int i = 0; i < count; ++i) {
         AnimationEntry entry;
@@ -49,9 +49,9 @@ AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
         entry.data.datastring = entry.name;
         entries_.push_back(std::move(entry));
     }
-    const program::DisplayProgram &rows = context_.displayProgram(program_);
+    const program::DisplayProgram& rows = context_.displayProgram(program_);
     for (int r = 0; r < rows.committedCount(); ++r) {
-        const program::DisplayItem &row = rows.rows[static_cast<std::size_t>(r)];
+        const program::DisplayItem& row = rows.rows[static_cast<std::size_t>(r)];
         if (!program::isAnimationCode(row.nameint))
             continue;
         if (!listsRow(row)) {
@@ -69,14 +69,14 @@ AnimationSelection::AnimationSelection(AnimationWorkspace &context, int program)
         context_.RandomAnswer = 0;
 }
 
-bool AnimationSelection::listsRow(const program::DisplayItem &row) const {
+bool AnimationSelection::listsRow(const program::DisplayItem& row) const {
     return program::isAnimationCode(row.nameint) && row.nameint >= 1 &&
            row.nameint <= static_cast<int>(entries_.size()) && !isPictureRow(row);
 }
 
 int AnimationSelection::GetCheckedCount() const {
     return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
-                                          [](const AnimationEntry &e) { return e.checked; }));
+                                          [](const AnimationEntry& e) { return e.checked; }));
 }
 
 bool AnimationSelection::CheckAnimationIsRandom(int index) const {
@@ -100,14 +100,16 @@ bool AnimationSelection::SelectList(int index) {
 bool AnimationSelection::setSpeedPosition(int position) {
     if (selected_ < 0 || !program::isSliderPosition(position))
         return false;
-    entries_[static_cast<std::size_t>(selected_)].data.inspeed = program::inspeedForSlider(position);
+    entries_[static_cast<std::size_t>(selected_)].data.inspeed =
+        program::inspeedForSlider(position);
     return true;
 }
 
 bool AnimationSelection::setStopPosition(int position) {
     if (selected_ < 0 || !program::isSliderPosition(position))
         return false;
-    entries_[static_cast<std::size_t>(selected_)].data.stoptime = program::stoptimeForSlider(position);
+    entries_[static_cast<std::size_t>(selected_)].data.stoptime =
+        program::stoptimeForSlider(position);
     return true;
 }
 
@@ -119,15 +121,15 @@ bool AnimationSelection::setStatic(bool on) {
 }
 
 int AnimationSelection::speedPosition() const {
-    return selected_ < 0
-               ? 3
-               : program::Speedchange(0, entries_[static_cast<std::size_t>(selected_)].data.inspeed);
+    return selected_ < 0 ? 3
+                         : program::Speedchange(
+                               0, entries_[static_cast<std::size_t>(selected_)].data.inspeed);
 }
 
 int AnimationSelection::stopPosition() const {
-    return selected_ < 0
-               ? 3
-               : program::Speedchange(1, entries_[static_cast<std::size_t>(selected_)].data.stoptime);
+    return selected_ < 0 ? 3
+                         : program::Speedchange(
+                               1, entries_[static_cast<std::size_t>(selected_)].data.stoptime);
 }
 
 bool AnimationSelection::speedEnabled() const {
@@ -137,7 +139,7 @@ bool AnimationSelection::speedEnabled() const {
 CheckOutcome AnimationSelection::setChecked(int index, bool checked) {
     if (index < 0 || index >= static_cast<int>(entries_.size()))
         return CheckOutcome::Done;
-    AnimationEntry &entry = entries_[static_cast<std::size_t>(index)];
+    AnimationEntry& entry = entries_[static_cast<std::size_t>(index)];
     entry.checked = checked;
     // The answer is forgotten as soon as no checked entry belongs to the random group, counting
     // the entry just checked, before the limit may refuse it.
@@ -162,7 +164,7 @@ void AnimationSelection::answerRandomQuestion(bool yes) {
     context_.RandomAnswer = yes ? 1 : 2;
 }
 
-std::string AnimationSelection::limitText(const std::string &labelText) const {
+std::string AnimationSelection::limitText(const std::string& labelText) const {
     if (program_ != program::kSpecialProgram)
         return labelText;
     const std::string replacement = std::to_string(limit_);
@@ -178,9 +180,9 @@ std::string AnimationSelection::limitText(const std::string &labelText) const {
     return text;
 }
 
-int AnimationSelection::applyOk(ProgramEditor &editor) {
+int AnimationSelection::applyOk(ProgramEditor& editor) {
     editor.selectProgram(program_);
-    program::DisplayProgram &program = context_.displayProgram(program_);
+    program::DisplayProgram& program = context_.displayProgram(program_);
     program.dropPending();
     for (int r = program.committedCount() - 1; r >= 0; --r) {
         if (!listsRow(program.rows[static_cast<std::size_t>(r)]))
@@ -190,13 +192,13 @@ int AnimationSelection::applyOk(ProgramEditor &editor) {
     }
     const int room = program.maxRows() - program.committedCount();
     int taken = 0;
-    for (const AnimationEntry &entry : entries_) {
+    for (const AnimationEntry& entry : entries_) {
         if (taken >= room)
             break;
         if (!entry.checked)
             continue;
         const int row = program.committedCount();
-        program::DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
+        program::DisplayItem& item = program.rows[static_cast<std::size_t>(row)];
         const std::int32_t family = editor.signTypeId();
         item = entry.data;
         item.GBHDarray = family;
@@ -209,4 +211,4 @@ int AnimationSelection::applyOk(ProgramEditor &editor) {
     return taken;
 }
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -22,10 +22,10 @@ class ProgramEditor;
 inline constexpr int kMaxSelectionEntries = 101;
 
 struct AnimationEntry {
-    program::DisplayItem data;     // the fields a row takes over (TheAnimationData layout)
-    std::string name;     // catalogue name, the list caption
-    int number = 0;       // sign animation number
-    bool classic = false; // random group ("Classic" list) or not ("Specific")
+    program::DisplayItem data; // the fields a row takes over (TheAnimationData layout)
+    std::string name;          // catalogue name, the list caption
+    int number = 0;            // sign animation number
+    bool classic = false;      // random group ("Classic" list) or not ("Specific")
     bool checked = false;
 };
 
@@ -39,9 +39,9 @@ class AnimationSelection {
   public:
     // FormShow: entries from the catalogue of `context`, checked and filled from the animation
     // rows of `program` (0 normal, 1 special).
-    AnimationSelection(AnimationWorkspace &context, int program);
+    AnimationSelection(AnimationWorkspace& context, int program);
 
-    const std::vector<AnimationEntry> &entries() const { return entries_; }
+    const std::vector<AnimationEntry>& entries() const { return entries_; }
     int total() const { return total_; } // entries taken over from the program
     int limit() const { return limit_; }
     // Rows counted against the limit that the dialog does not list; OK keeps them.
@@ -73,20 +73,20 @@ class AnimationSelection {
     CheckOutcome setChecked(int index, bool checked);
     void answerRandomQuestion(bool yes);
     // The limit message: for the special program every "15" becomes SpeAniTotal.
-    std::string limitText(const std::string &labelText) const;
+    std::string limitText(const std::string& labelText) const;
 
     // OK: deletes the program's animation rows that the dialog lists through the editor, then
     // appends the checked entries in catalogue order within the room left (44 or 6 minus the
     // remaining rows). Returns the number of rows appended.
-    int applyOk(ProgramEditor &editor);
+    int applyOk(ProgramEditor& editor);
 
     // Whether the dialog shows a row of the program as one of its entries.
-    bool listsRow(const program::DisplayItem &row) const;
+    bool listsRow(const program::DisplayItem& row) const;
 
   private:
     int animationRowsAfterOk() const { return GetCheckedCount() + keptRows_; }
 
-    AnimationWorkspace &context_;
+    AnimationWorkspace& context_;
     int program_;
     int limit_;
     int total_ = 0;
@@ -95,4 +95,4 @@ class AnimationSelection {
     std::vector<AnimationEntry> entries_;
 };
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

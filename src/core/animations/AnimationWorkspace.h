@@ -15,4 +15,4 @@ struct AnimationWorkspace : program::ProgramWorkspace {
     AnimationCatalogue animationCatalogue;
 };
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -1,7 +1,7 @@
 #include "core/animations/ProgramEditor.h"
 
-#include "core/animations/RowFactory.h"
 #include "core/animations/AnimationWorkspace.h"
+#include "core/animations/RowFactory.h"
 #include "core/app/TextEncoding.h"
 #include "core/program/Captions.h"
 #include "core/program/SpeedTable.h"
@@ -27,7 +27,7 @@ bool isContinuationByte(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-void dropLastCharacter(std::string &text) {
+void dropLastCharacter(std::string& text) {
     if (text.empty())
         return;
     std::size_t end = text.size() - 1;
@@ -106,7 +106,7 @@ std::string filterFiveBySevenLine(std::string_view typed) {
     return kept;
 }
 
-ProgramEditor::ProgramEditor(AnimationWorkspace &context, program::TextRowRenderer &renderer)
+ProgramEditor::ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer)
     : context_(context), renderer_(renderer) {}
 
 void ProgramEditor::setSignTypeId(int signTypeId) {
@@ -129,14 +129,14 @@ int ProgramEditor::activeProgram() const {
     return context_.ActiveProgram;
 }
 
-program::DisplayProgram &ProgramEditor::program() {
+program::DisplayProgram& ProgramEditor::program() {
     if (context_.ActiveProgram < 0)
         throw std::logic_error("no program is being edited");
     return context_.displayProgram(context_.ActiveProgram);
 }
 
-const program::DisplayProgram &ProgramEditor::program() const {
-    return const_cast<ProgramEditor *>(this)->program();
+const program::DisplayProgram& ProgramEditor::program() const {
+    return const_cast<ProgramEditor*>(this)->program();
 }
 
 bool ProgramEditor::programHasRows(int programIndex) const {
@@ -144,7 +144,7 @@ bool ProgramEditor::programHasRows(int programIndex) const {
 }
 
 bool ProgramEditor::mustClearWithoutAsking(int programIndex) const {
-    const program::DisplayProgram &p = context_.displayProgram(programIndex);
+    const program::DisplayProgram& p = context_.displayProgram(programIndex);
     return !p.empty() && p.rows[0].GBHDarray != signTypeId();
 }
 
@@ -204,7 +204,7 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
     currentRow_ = *created;
     currentKind_ = kind;
     style_ = {};
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     switch (kind) {
     case program::TLedProgram::mbdate:
     case program::TLedProgram::mbtime:
@@ -251,7 +251,7 @@ bool ProgramEditor::hasPending() const {
 bool ProgramEditor::commit() {
     if (context_.ActiveProgram < 0)
         return false;
-    program::DisplayProgram &p = program();
+    program::DisplayProgram& p = program();
     if (p.committedCount() >= p.maxRows())
         return false;
     if (!p.commitPending())
@@ -263,18 +263,19 @@ bool ProgramEditor::commit() {
 bool ProgramEditor::selectRow(int index) {
     if (context_.ActiveProgram < 0)
         return false;
-    program::DisplayProgram &p = program();
+    program::DisplayProgram& p = program();
     if (index < 0 || index >= p.committedCount())
         return false;
     p.dropPending();
     currentRow_ = index;
-    const program::DisplayItem &item = row(index);
-    currentKind_ = program::ledProgramOfCode(item.nameint).value_or(program::TLedProgram::mbAnimination);
+    const program::DisplayItem& item = row(index);
+    currentKind_ =
+        program::ledProgramOfCode(item.nameint).value_or(program::TLedProgram::mbAnimination);
     style_ = {(item.fontbold & 0x0F) == 1, item.fontItalic == 1, item.fontunderline == 1};
     return true;
 }
 
-program::DisplayItem &ProgramEditor::row(int index) {
+program::DisplayItem& ProgramEditor::row(int index) {
     return program().rows.at(static_cast<std::size_t>(index));
 }
 
@@ -283,21 +284,21 @@ bool ProgramEditor::hasCurrent() const {
            currentRow_ < program().workingCount();
 }
 
-program::DisplayItem &ProgramEditor::current() {
+program::DisplayItem& ProgramEditor::current() {
     if (!hasCurrent())
         throw std::logic_error("no row is selected");
     return row(currentRow_);
 }
 
-const program::DisplayItem &ProgramEditor::currentItem() const {
-    return const_cast<ProgramEditor *>(this)->current();
+const program::DisplayItem& ProgramEditor::currentItem() const {
+    return const_cast<ProgramEditor*>(this)->current();
 }
 
 PropertyPanel ProgramEditor::panel() const {
     PropertyPanel panel;
     if (!hasCurrent())
         return panel;
-    const program::DisplayItem &item = currentItem();
+    const program::DisplayItem& item = currentItem();
     panel.kind = currentKind_;
     panel.speedPosition = program::Speedchange(0, item.inspeed);
     panel.pausePosition = program::Speedchange(1, item.stoptime);
@@ -306,7 +307,8 @@ PropertyPanel ProgramEditor::panel() const {
     panel.inverse = (item.fontbold & 0x10) != 0;
     panel.text = item.datastring;
     panel.effectEntries = effectEntriesFor(currentKind_);
-    panel.effectPosition = panel.effectEntries > 0 ? program::entryListPositionForCode(item.inmodeint) : -1;
+    panel.effectPosition =
+        panel.effectEntries > 0 ? program::entryListPositionForCode(item.inmodeint) : -1;
     const bool large = item.showlab_1 == 0x40;
     switch (currentKind_) {
     case program::TLedProgram::mbAnimination:
@@ -357,7 +359,7 @@ bool ProgramEditor::setEntryEffect(int listPosition) {
     const PropertyPanel p = panel();
     if (!p.effectEnabled || listPosition < 0 || listPosition >= p.effectEntries)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     item.inmodeint = item.outmodeint = program::entryModeCodeForPosition(listPosition);
     if (currentKind_ == program::TLedProgram::mbtext && !isStaticTextMode(item.inmodeint))
         renderCurrentText();
@@ -381,7 +383,7 @@ bool ProgramEditor::setPausePosition(int position) {
 bool ProgramEditor::setStatic(bool on) {
     if (!hasCurrent() || !panel().staticOffered)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     item.Check_BB = on ? 1 : 0;
     if (currentKind_ == program::TLedProgram::mbdate) {
         item.inmodeint = on ? 1 : 3;
@@ -394,7 +396,7 @@ bool ProgramEditor::setStatic(bool on) {
 bool ProgramEditor::setCross(bool on) {
     if (!hasCurrent() || !panel().crossOffered)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     item.showlab = static_cast<std::uint8_t>((item.showlab & 0xF0) | (on ? 1 : 0));
     return true;
 }
@@ -402,7 +404,7 @@ bool ProgramEditor::setCross(bool on) {
 bool ProgramEditor::setInverse(bool on) {
     if (!hasCurrent() || !panel().inverseOffered)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     item.fontbold = on ? ((item.fontbold & 0x0F) | 0x10) : (item.fontbold & 0x0F);
     return true;
 }
@@ -410,7 +412,7 @@ bool ProgramEditor::setInverse(bool on) {
 bool ProgramEditor::setClockSize(program::ClockSize size) {
     if (!hasCurrent() || !panel().sizeButtons)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     const program::ClockSizeValues v = clockSizeValues(size);
     item.showlab = static_cast<std::uint8_t>((v.sizeClass << 4) | (item.showlab & 0x0F));
     item.showlab_1 = v.sizeCode;
@@ -421,7 +423,7 @@ bool ProgramEditor::setClockSize(program::ClockSize size) {
 bool ProgramEditor::setTextSizeEntry(int entry) {
     if (!hasCurrent() || !panel().textSizeList || entry < -1 || entry >= program::kTextSizeEntries)
         return false;
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     const program::TextSizeValues v = program::textSizeValues(entry);
     item.showlab_1 = v.sizeCode;
     item.fontsize = v.fontsize;
@@ -429,7 +431,7 @@ bool ProgramEditor::setTextSizeEntry(int entry) {
     return true;
 }
 
-bool ProgramEditor::setStyle(const program::TextEditorStyle &style) {
+bool ProgramEditor::setStyle(const program::TextEditorStyle& style) {
     if (!hasCurrent() || !panel().styleButtons)
         return false;
     style_ = style;
@@ -464,7 +466,7 @@ bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view
 }
 
 void ProgramEditor::renderCurrentText() {
-    program::DisplayItem &item = current();
+    program::DisplayItem& item = current();
     if (!program::isTextCode(item.nameint))
         return;
     // The outline size draws with a bold font.
@@ -477,7 +479,7 @@ void ProgramEditor::renderCurrentText() {
         // The renderer measured every prefix in one pass and names the longest that fits, so
         // the text goes there at once and the next pass renders it. Without such a prefix the
         // text loses one character per pass until it fits.
-        const std::optional<std::string> &fitting = outcome.fittingText;
+        const std::optional<std::string>& fitting = outcome.fittingText;
         if (fitting && fitting->size() < item.datastring.size() &&
             item.datastring.starts_with(*fitting))
             item.datastring = *fitting;
@@ -493,7 +495,7 @@ void ProgramEditor::setCaptionAt(int index, std::string caption) {
 bool ProgramEditor::moveCurrentRow(int direction) {
     if (context_.ActiveProgram < 0 || (direction != -1 && direction != 1))
         return false;
-    program::DisplayProgram &p = program();
+    program::DisplayProgram& p = program();
     p.dropPending();
     const int from = currentRow_;
     const int to = from + direction;
@@ -502,8 +504,8 @@ bool ProgramEditor::moveCurrentRow(int direction) {
 
     swapAllButFamily(row(from), row(to));
     context_.theDateAndTime.swapEntries(from, to);
-    program::ProgramListItem &a = p.item(from);
-    program::ProgramListItem &b = p.item(to);
+    program::ProgramListItem& a = p.item(from);
+    program::ProgramListItem& b = p.item(to);
     std::swap(a.checked, b.checked);
     // Position numbers stay in place; labels and date prefixes travel with their rows, as the
     // date windows do.
@@ -518,7 +520,7 @@ bool ProgramEditor::moveCurrentRow(int direction) {
 bool ProgramEditor::deleteCurrentRow() {
     if (context_.ActiveProgram < 0)
         return false;
-    program::DisplayProgram &p = program();
+    program::DisplayProgram& p = program();
     if (p.committedCount() == 0)
         return false;
     p.dropPending();
@@ -549,7 +551,7 @@ void ProgramEditor::deleteAll() {
 bool ProgramEditor::toggleOpeningHoursFlag(int index) {
     if (context_.ActiveProgram < 0)
         return false;
-    program::DisplayProgram &p = program();
+    program::DisplayProgram& p = program();
     if (index < 0 || index >= p.committedCount())
         return false;
     if (p.isSpecial()) {
@@ -561,7 +563,7 @@ bool ProgramEditor::toggleOpeningHoursFlag(int index) {
 }
 
 bool ProgramEditor::copyDateWindow(int source, int target) {
-    program::DisplayProgram &normal = context_.normalProgram;
+    program::DisplayProgram& normal = context_.normalProgram;
     if (source == target || source < 0 || target < 0 || source >= normal.committedCount() ||
         target >= normal.committedCount())
         return false;
@@ -571,4 +573,4 @@ bool ProgramEditor::copyDateWindow(int source, int target) {
     return true;
 }
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -73,7 +73,7 @@ std::string filterFiveBySevenLine(std::string_view typed);
 
 class ProgramEditor {
   public:
-    ProgramEditor(AnimationWorkspace &context, program::TextRowRenderer &renderer);
+    ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer);
 
     // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
     // new rows record it.
@@ -85,8 +85,8 @@ class ProgramEditor {
     // Sets ActiveProgram (0 normal, 1 special).
     void selectProgram(int program);
     int activeProgram() const;
-    program::DisplayProgram &program();
-    const program::DisplayProgram &program() const;
+    program::DisplayProgram& program();
+    const program::DisplayProgram& program() const;
 
     // Starting a program: whether it holds rows (the window then offers to save and clear),
     // and whether it must be cleared without asking (row 0 made for another sign family).
@@ -113,7 +113,7 @@ class ProgramEditor {
     bool selectRow(int index);
     int currentRow() const { return currentRow_; }
     program::TLedProgram currentKind() const { return currentKind_; }
-    const program::DisplayItem &currentItem() const;
+    const program::DisplayItem& currentItem() const;
     PropertyPanel panel() const;
 
     // Property edits of the current row. False when the control is not offered for the row's
@@ -126,13 +126,13 @@ class ProgramEditor {
     bool setInverse(bool on);
     bool setClockSize(program::ClockSize size);
     bool setTextSizeEntry(int entry);
-    bool setStyle(const program::TextEditorStyle &style);
+    bool setStyle(const program::TextEditorStyle& style);
     // Text of a text row: refused when a character cannot be stored, cut to the text field's
     // 200 characters, then rendered at once and shortened to what the width limit holds.
     TextEntry setText(std::string text);
     // Lines of a five-by-seven row, filtered as the line editors do.
     bool setFiveBySevenLines(std::string_view line1, std::string_view line2);
-    const program::TextEditorStyle &style() const { return style_; }
+    const program::TextEditorStyle& style() const { return style_; }
 
     // Moves the current committed row up (-1) or down (+1). False at either end.
     bool moveCurrentRow(int direction);
@@ -156,19 +156,19 @@ class ProgramEditor {
     int effectEntriesFor(program::TLedProgram kind) const;
 
   private:
-    program::DisplayItem &row(int index);
-    program::DisplayItem &current();
+    program::DisplayItem& row(int index);
+    program::DisplayItem& current();
     bool hasCurrent() const;
     int animationLimit() const;
     void renderCurrentText();
     void setCaptionAt(int index, std::string caption);
 
-    AnimationWorkspace &context_;
-    program::TextRowRenderer &renderer_;
+    AnimationWorkspace& context_;
+    program::TextRowRenderer& renderer_;
     int currentRow_ = -1;
     program::TLedProgram currentKind_ = program::TLedProgram::mbtext;
     program::TextEditorStyle style_;
     bool warningPending_ = true;
 };
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

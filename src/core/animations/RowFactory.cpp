@@ -29,7 +29,7 @@ constexpr KindDefaults kDefaults[] = {
 };
 
 std::string textLabel(int chooserPosition, bool special, int rowsBefore) {
-    const char *base = chooserPosition == program::chooser_position::kText ? "Texte" : "Text2";
+    const char* base = chooserPosition == program::chooser_position::kText ? "Texte" : "Text2";
     return std::string(base) + (special ? "_" : ".") + std::to_string(rowsBefore);
 }
 
@@ -41,16 +41,16 @@ std::string todayDateSample(int year, int month, int day) {
     return text;
 }
 
-Result<std::optional<int>> RowFactory::AddListview1(const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::AddListview1(const NewRowRequest& request) {
     return appendRow(context_.normalProgram, request);
 }
 
-Result<std::optional<int>> RowFactory::addlistview3(const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::addlistview3(const NewRowRequest& request) {
     return appendRow(context_.specialProgram, request);
 }
 
-Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram &program,
-                                                 const NewRowRequest &request) {
+Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram& program,
+                                                 const NewRowRequest& request) {
     const std::optional<int> refused; // nothing added, the program stays as it was
     const int position = request.chooserPosition;
     if (position < 0 || position > program::chooser_position::kPicture)
@@ -63,7 +63,8 @@ Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram &progra
             request.animationIndex >= context_.animationCatalogue.size())
             return refused;
         label = context_.animationCatalogue.nameAt(request.animationIndex + 1);
-    } else if (position != program::chooser_position::kText && position != program::chooser_position::kFiveBySeven) {
+    } else if (position != program::chooser_position::kText &&
+               position != program::chooser_position::kFiveBySeven) {
         const auto caption = texts.kindCaption(position);
         if (!caption)
             return refused;
@@ -77,12 +78,13 @@ Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram &progra
         return refused;
 
     const int row = program.workingCount();
-    if (position == program::chooser_position::kText || position == program::chooser_position::kFiveBySeven)
+    if (position == program::chooser_position::kText ||
+        position == program::chooser_position::kFiveBySeven)
         label = textLabel(position, program.isSpecial(), row);
 
-    program::DisplayItem &item = program.rows[static_cast<std::size_t>(row)];
+    program::DisplayItem& item = program.rows[static_cast<std::size_t>(row)];
     const std::uint8_t code = program::kindCodeForChooser(position, request.animationIndex);
-    const KindDefaults &d = kDefaults[position];
+    const KindDefaults& d = kDefaults[position];
     item.GBHDarray = signTypeId_;
     item.fontbold = 0;
     item.Check_BB = 0;
@@ -142,4 +144,4 @@ Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram &progra
     return std::optional<int>(row);
 }
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

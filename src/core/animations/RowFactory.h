@@ -22,7 +22,8 @@ struct NewRowRequest {
 
 class RowFactory {
   public:
-    RowFactory(AnimationWorkspace &context, int signTypeId) : context_(context), signTypeId_(signTypeId) {}
+    RowFactory(AnimationWorkspace& context, int signTypeId)
+        : context_(context), signTypeId_(signTypeId) {}
 
     // Append a pending row to the normal / special program. Nothing (and no change) when the
     // normal program already has 44 items, when the animation index is outside the catalogue,
@@ -30,16 +31,17 @@ class RowFactory {
     // replaced. Returns the new row's index.
     // A text row's bitmap that cannot be written fails as writeBlackBitmap does; the program
     // is then left without the row.
-    Result<std::optional<int>> AddListview1(const NewRowRequest &request);
-    Result<std::optional<int>> addlistview3(const NewRowRequest &request);
+    Result<std::optional<int>> AddListview1(const NewRowRequest& request);
+    Result<std::optional<int>> addlistview3(const NewRowRequest& request);
 
   private:
-    Result<std::optional<int>> appendRow(program::DisplayProgram &program, const NewRowRequest &request);
-    AnimationWorkspace &context_;
+    Result<std::optional<int>> appendRow(program::DisplayProgram& program,
+                                         const NewRowRequest& request);
+    AnimationWorkspace& context_;
     int signTypeId_;
 };
 
 // The date sample of a new date row: today as DD/MM/YYYY.
 std::string todayDateSample(int year, int month, int day);
 
-}  // namespace halvane::animations
+} // namespace halvane::animations

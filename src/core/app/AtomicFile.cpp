@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;
 
-fs::path folderOf(const fs::path &file) {
+fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
@@ -34,15 +34,15 @@ std::string newTempTag() {
     return tag.str();
 }
 
-fs::path siblingTempPath(const fs::path &path, const std::string &tag) {
+fs::path siblingTempPath(const fs::path& path, const std::string& tag) {
     return path.parent_path() / ("." + path.filename().string() + ".tmp" + tag);
 }
 
-fs::path siblingTempPath(const fs::path &path) {
+fs::path siblingTempPath(const fs::path& path) {
     return siblingTempPath(path, newTempTag());
 }
 
-std::optional<std::string> tempTagOf(const fs::path &candidate, const fs::path &file) {
+std::optional<std::string> tempTagOf(const fs::path& candidate, const fs::path& file) {
     const std::string name = candidate.filename().string();
     const std::string prefix = "." + file.filename().string() + ".tmp";
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
@@ -54,7 +54,7 @@ std::optional<std::string> tempTagOf(const fs::path &candidate, const fs::path &
     return tag;
 }
 
-void removeStrayTempFiles(const fs::path &file) {
+void removeStrayTempFiles(const fs::path& file) {
     std::error_code ec;
     for (auto it = fs::directory_iterator(folderOf(file), ec);
          !ec && it != fs::directory_iterator(); it.increment(ec)) {
@@ -66,7 +66,7 @@ void removeStrayTempFiles(const fs::path &file) {
     }
 }
 
-fs::path resolveLinks(const fs::path &path) {
+fs::path resolveLinks(const fs::path& path) {
     fs::path current = path;
     for (int hop = 0; hop < kMaxLinkHops; ++hop) {
         std::error_code ec;
@@ -80,7 +80,7 @@ fs::path resolveLinks(const fs::path &path) {
     return path;
 }
 
-ErrorKind writeErrorKind(const std::error_code &ec) {
+ErrorKind writeErrorKind(const std::error_code& ec) {
     if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
         ec == std::errc::operation_not_permitted)
         return ErrorKind::ReadOnly;
@@ -89,25 +89,25 @@ ErrorKind writeErrorKind(const std::error_code &ec) {
     return ErrorKind::Io;
 }
 
-fs::path lockFilePath(const fs::path &file) {
+fs::path lockFilePath(const fs::path& file) {
     return file.parent_path() / ("." + file.filename().string() + ".lock");
 }
 
-FileUpdateLock::FileUpdateLock(const fs::path &file) : lock_(lockFilePath(file)) {
+FileUpdateLock::FileUpdateLock(const fs::path& file) : lock_(lockFilePath(file)) {
     if (lock_.held())
         return;
     std::error_code ec;
     if (!fs::is_directory(folderOf(file), ec))
         error_ = Error{ErrorKind::NotFound, file.string(),
-                       "cannot write " + file.string() + ": the folder " +
-                           folderOf(file).string() + " does not exist"};
+                       "cannot write " + file.string() + ": the folder " + folderOf(file).string() +
+                           " does not exist"};
     else
         error_ = Error{lock_.error() ? lock_.error()->kind : ErrorKind::Io, file.string(),
                        "cannot write " + file.string() + " (" +
                            (lock_.error() ? lock_.error()->message : std::string()) + ")"};
 }
 
-Result<void> replaceLockedFile(const fs::path &target, std::string_view bytes) {
+Result<void> replaceLockedFile(const fs::path& target, std::string_view bytes) {
     removeStrayTempFiles(target);
     const fs::path temp = siblingTempPath(target);
     if (auto written = platform::writeNewFileFlushed(temp, bytes); !written)
@@ -130,7 +130,7 @@ Result<void> replaceLockedFile(const fs::path &target, std::string_view bytes) {
     return {};
 }
 
-Result<void> writeFileAtomically(const fs::path &path, std::string_view bytes) {
+Result<void> writeFileAtomically(const fs::path& path, std::string_view bytes) {
     const fs::path target = resolveLinks(path);
     const FileUpdateLock lock(target);
     if (!lock.held())
@@ -138,7 +138,7 @@ Result<void> writeFileAtomically(const fs::path &path, std::string_view bytes) {
     return replaceLockedFile(target, bytes);
 }
 
-bool hasReadOnlyAttribute(const fs::path &path) {
+bool hasReadOnlyAttribute(const fs::path& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status))
@@ -146,7 +146,7 @@ bool hasReadOnlyAttribute(const fs::path &path) {
     return (status.permissions() & fs::perms::owner_write) == fs::perms::none;
 }
 
-bool clearReadOnlyAttribute(const fs::path &path) {
+bool clearReadOnlyAttribute(const fs::path& path) {
     if (!hasReadOnlyAttribute(path))
         return true;
     std::error_code ec;
@@ -157,7 +157,7 @@ bool clearReadOnlyAttribute(const fs::path &path) {
 namespace {
 
 // Why a file could not be opened for reading, naming it.
-Error cannotOpen(const fs::path &path) {
+Error cannotOpen(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (!fs::exists(status))
@@ -170,13 +170,13 @@ Error cannotOpen(const fs::path &path) {
                  "cannot read " + path.string() + ": permission denied"};
 }
 
-Error cannotRead(const fs::path &path) {
+Error cannotRead(const fs::path& path) {
     return Error{ErrorKind::Io, path.string(), "cannot read " + path.string()};
 }
 
 } // namespace
 
-Result<std::string> readWholeFile(const fs::path &path) {
+Result<std::string> readWholeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return cannotOpen(path);
@@ -201,7 +201,7 @@ Result<std::string> readWholeFile(const fs::path &path) {
     return bytes;
 }
 
-Result<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {
+Result<std::string> readFilePrefix(const fs::path& path, std::size_t maxBytes) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return cannotOpen(path);
@@ -222,4 +222,4 @@ Result<std::string> readFilePrefix(const fs::path &path, std::size_t maxBytes) {
     return bytes;
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -77,4 +77,4 @@ bool SystemClock::sleepUnlessStopped(std::int64_t ms, std::stop_token stop) {
     return !stop.stop_requested();
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -23,7 +23,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Wall-clock local time (clock command, date windows, previews).
     virtual LocalTime localNow() const = 0;
@@ -42,7 +42,7 @@ public:
 int dayOfWeekOf(int year, int month, int day);
 
 class SystemClock final : public Clock {
-public:
+  public:
     LocalTime localNow() const override;
     std::int64_t steadyMs() const override;
     void sleepMs(std::int64_t ms) override;
@@ -54,9 +54,8 @@ public:
 // a sign runs in microseconds under test. Safe to share between threads (the port detection
 // runs one probe per thread on the same clock); every sleeping thread moves the shared time.
 class VirtualClock final : public Clock {
-public:
-    explicit VirtualClock(LocalTime start = LocalTime{2024, 3, 5, 14, 30, 0, 2})
-        : local_(start) {}
+  public:
+    explicit VirtualClock(LocalTime start = LocalTime{2024, 3, 5, 14, 30, 0, 2}) : local_(start) {}
     LocalTime localNow() const override {
         std::lock_guard<std::mutex> lock(localMutex_);
         return local_;
@@ -72,10 +71,10 @@ public:
         local_ = t;
     }
 
-private:
+  private:
     mutable std::mutex localMutex_;
     LocalTime local_;
     std::atomic<std::int64_t> steady_{0};
 };
 
-}  // namespace halvane::app
+} // namespace halvane::app

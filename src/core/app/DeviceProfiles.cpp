@@ -14,7 +14,7 @@ bool isAsciiAlnum(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool isProfileFile(const fs::directory_entry &entry) {
+bool isProfileFile(const fs::directory_entry& entry) {
     std::error_code ec;
     return entry.is_regular_file(ec) && equalsIgnoreCase(entry.path().extension().string(), ".ini");
 }
@@ -25,7 +25,7 @@ bool isPlainName(std::string_view name) {
            name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
-std::vector<fs::path> profileFiles(const fs::path &folder) {
+std::vector<fs::path> profileFiles(const fs::path& folder) {
     std::vector<fs::path> files;
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
@@ -33,7 +33,7 @@ std::vector<fs::path> profileFiles(const fs::path &folder) {
         if (isProfileFile(*it))
             files.push_back(it->path());
     std::sort(files.begin(), files.end(),
-              [](const fs::path &a, const fs::path &b) { return a.filename() < b.filename(); });
+              [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
     return files;
 }
 
@@ -42,13 +42,15 @@ std::vector<fs::path> profileFiles(const fs::path &folder) {
 Result<void> checkSignAddress(std::string_view serial) {
     const std::string shown = "\"" + std::string(serial) + "\"";
     if (serial.size() != 10)
-        return Error{ErrorKind::RefusedInput, {},
+        return Error{ErrorKind::RefusedInput,
+                     {},
                      shown + " is not a sign serial number: it must have 10 characters, like "
                              "LD010-0001 (five letters or digits, '-', four letters or digits)"};
     for (std::size_t i = 0; i < serial.size(); ++i) {
         const bool ok = i == 5 ? serial[i] == '-' : isAsciiAlnum(serial[i]);
         if (!ok)
-            return Error{ErrorKind::RefusedInput, {},
+            return Error{ErrorKind::RefusedInput,
+                         {},
                          shown + " is not a sign serial number: character " +
                              std::to_string(i + 1) +
                              (i == 5 ? " must be '-'" : " must be a letter or a digit") +
@@ -59,7 +61,7 @@ Result<void> checkSignAddress(std::string_view serial) {
 
 std::vector<std::string> DeviceProfiles::list() const {
     std::vector<std::string> serials;
-    for (const fs::path &file : profileFiles(folder_))
+    for (const fs::path& file : profileFiles(folder_))
         serials.push_back(file.stem().string().substr(0, 10));
     return serials;
 }
@@ -67,7 +69,7 @@ std::vector<std::string> DeviceProfiles::list() const {
 std::optional<fs::path> DeviceProfiles::profilePath(std::string_view serial) const {
     if (!isPlainName(serial))
         return std::nullopt;
-    for (const fs::path &file : profileFiles(folder_))
+    for (const fs::path& file : profileFiles(folder_))
         if (file.stem().string().substr(0, 10) == serial)
             return file;
     return folder_ / (std::string(serial) + ".ini");
@@ -86,7 +88,8 @@ bool DeviceProfiles::exists(std::string_view serial) const {
 Result<void> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
     const auto path = profilePath(serial);
     if (!path)
-        return Error{ErrorKind::RefusedInput, {},
+        return Error{ErrorKind::RefusedInput,
+                     {},
                      "\"" + std::string(serial) + "\" cannot name a device profile"};
     if (!exists(serial))
         return Error{ErrorKind::NotFound, path->string(),
@@ -118,15 +121,14 @@ Result<void> DeviceProfiles::add(std::string_view serial) {
     fs::create_directories(folder_, ec);
     if (ec)
         return Error{writeErrorKind(ec), folder_.string(),
-                     "cannot create the profile folder " + folder_.string() + ": " +
-                         ec.message()};
+                     "cannot create the profile folder " + folder_.string() + ": " + ec.message()};
     return IniFile(folder_ / (std::string(serial) + ".ini")).writeBool("system", "using", false);
 }
 
 bool DeviceProfiles::anyFPProfile() const {
     const auto serials = list();
     return std::any_of(serials.begin(), serials.end(),
-                       [](const std::string &s) { return s.rfind("FP", 0) == 0; });
+                       [](const std::string& s) { return s.rfind("FP", 0) == 0; });
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -13,7 +13,7 @@
 
 namespace halvane::app {
 
-inline constexpr const char *kProfileFolderName = "Regedit";
+inline constexpr const char* kProfileFolderName = "Regedit";
 
 // Succeeds when serial is a valid sign address: exactly 10 characters, five ASCII letters or
 // digits, "-", four ASCII letters or digits; otherwise RefusedInput saying what is wrong.
@@ -24,10 +24,10 @@ inline bool isValidSignAddress(std::string_view serial) {
 
 class DeviceProfiles {
   public:
-    explicit DeviceProfiles(const std::filesystem::path &programFolder)
+    explicit DeviceProfiles(const std::filesystem::path& programFolder)
         : folder_(programFolder / kProfileFolderName) {}
 
-    const std::filesystem::path &folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_; }
 
     // The serials: first 10 characters of each "*.ini" file name (any case of the extension),
     // sorted by file name. Folders are skipped; a missing folder gives an empty list.
@@ -61,4 +61,4 @@ class DeviceProfiles {
     std::filesystem::path folder_;
 };
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -2,8 +2,8 @@
 
 namespace halvane::app {
 
-void selectSingleSign(const std::string &serial, DeviceSelectionResults &results,
-                      SendDatabase &sendDatabase) {
+void selectSingleSign(const std::string& serial, DeviceSelectionResults& results,
+                      SendDatabase& sendDatabase) {
     const ModelFamily family = modelFamily(serial);
     sendDatabase.clearTargets();
     sendDatabase.addTarget(serial);
@@ -15,12 +15,12 @@ void selectSingleSign(const std::string &serial, DeviceSelectionResults &results
     results.masterCandidate = serial;
 }
 
-DeviceSelection::DeviceSelection(const std::vector<std::string> &serials) {
-    for (const std::string &s : serials)
+DeviceSelection::DeviceSelection(const std::vector<std::string>& serials) {
+    for (const std::string& s : serials)
         entries_.push_back({s, modelFamily(s), false});
 }
 
-DeviceSelection DeviceSelection::fromSigns(const std::vector<std::string> &serials) {
+DeviceSelection DeviceSelection::fromSigns(const std::vector<std::string>& serials) {
     DeviceSelection selection(serials);
     if (!selection.entries_.empty()) {
         selection.select(0);
@@ -30,10 +30,10 @@ DeviceSelection DeviceSelection::fromSigns(const std::vector<std::string> &seria
     return selection;
 }
 
-DeviceSelection DeviceSelection::fromProfiles(const DeviceProfiles &profiles) {
+DeviceSelection DeviceSelection::fromProfiles(const DeviceProfiles& profiles) {
     DeviceSelection selection = fromSigns(profiles.list());
     std::vector<bool> usingFlags;
-    for (const Entry &e : selection.entries_)
+    for (const Entry& e : selection.entries_)
         usingFlags.push_back(profiles.readUsing(e.serial));
     bool anyUsing = false;
     for (std::size_t i = 0; i < usingFlags.size(); ++i) {
@@ -79,7 +79,7 @@ void DeviceSelection::toggle(std::size_t index) {
 
 std::size_t DeviceSelection::checkedCount() const {
     std::size_t n = 0;
-    for (const Entry &e : entries_)
+    for (const Entry& e : entries_)
         n += e.checked ? 1 : 0;
     return n;
 }
@@ -95,14 +95,14 @@ void DeviceSelection::applyCheckRule() {
         }
     } else {
         currentFamily_ = f;
-        for (Entry &e : entries_)
+        for (Entry& e : entries_)
             e.checked = e.family == f;
     }
 
     std::size_t count = 0;
     bool sharePrefix = true;
     masterCandidate_.clear();
-    for (const Entry &e : entries_) {
+    for (const Entry& e : entries_) {
         if (!e.checked)
             continue;
         if (count == 0)
@@ -115,9 +115,9 @@ void DeviceSelection::applyCheckRule() {
     synchronisationPossible_ = count >= 2 && sharePrefix;
 }
 
-std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
-                                                  DeviceSelectionResults &results,
-                                                  SendDatabase &sendDatabase) const {
+std::vector<std::string> DeviceSelection::confirm(DeviceProfiles& profiles,
+                                                  DeviceSelectionResults& results,
+                                                  SendDatabase& sendDatabase) const {
     std::vector<std::string> problems;
     results.synchronisationChosen = synchronisationYes_;
     results.synchronisationPossible = synchronisationPossible_;
@@ -125,7 +125,7 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
     sendDatabase.clearTargets();
     results.fpPresent = false;
     results.RestrictedFamilyInUse = false;
-    for (const Entry &e : entries_) {
+    for (const Entry& e : entries_) {
         // Signs of a history record may carry any text, or name a sign whose profile was
         // deleted since: only an existing profile is written, and none is created.
         if (isValidSignAddress(e.serial) && profiles.exists(e.serial)) {
@@ -148,4 +148,4 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles &profiles,
     return problems;
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

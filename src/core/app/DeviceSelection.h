@@ -14,7 +14,7 @@
 namespace halvane::app {
 
 // The address a sign gets as "no master".
-inline constexpr const char *kNoMasterAddress = "00000-0000";
+inline constexpr const char* kNoMasterAddress = "00000-0000";
 
 // Results of the last confirmed selection (program-wide, in AppContext). The targets
 // themselves go to SendDatabase.
@@ -34,8 +34,8 @@ struct DeviceSelectionResults {
 };
 
 // Start of editing with exactly one known sign: it is the only target, without asking.
-void selectSingleSign(const std::string &serial, DeviceSelectionResults &results,
-                      SendDatabase &sendDatabase);
+void selectSingleSign(const std::string& serial, DeviceSelectionResults& results,
+                      SendDatabase& sendDatabase);
 
 class DeviceSelection {
   public:
@@ -46,12 +46,12 @@ class DeviceSelection {
     };
 
     // Showing the window with the known profiles: the `using` flags decide the checks.
-    static DeviceSelection fromProfiles(const DeviceProfiles &profiles);
+    static DeviceSelection fromProfiles(const DeviceProfiles& profiles);
     // Showing the window for a program opened from a history record: its signs, the first
     // one checked.
-    static DeviceSelection fromSigns(const std::vector<std::string> &serials);
+    static DeviceSelection fromSigns(const std::vector<std::string>& serials);
 
-    const std::vector<Entry> &entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return entries_; }
     std::optional<std::size_t> cursor() const { return cursor_; }
 
     // The user clicks a check box: the cursor moves to it, its mark flips, the check rule runs.
@@ -63,9 +63,9 @@ class DeviceSelection {
 
     std::size_t checkedCount() const;
     bool synchronisationPossible() const { return synchronisationPossible_; }
-    const std::string &masterCandidate() const { return masterCandidate_; }
+    const std::string& masterCandidate() const { return masterCandidate_; }
     // The master display field: candidate, a space, the hidden label's text.
-    std::string masterDisplayText(const std::string &labelText) const {
+    std::string masterDisplayText(const std::string& labelText) const {
         return masterCandidate_ + " " + labelText;
     }
 
@@ -78,11 +78,11 @@ class DeviceSelection {
     // ignored: the selection still applies; a sign without a profile gets none), fills the
     // targets of the send job record and the results. Returns the profile write errors, if
     // any, for the caller to show.
-    std::vector<std::string> confirm(DeviceProfiles &profiles, DeviceSelectionResults &results,
-                                     SendDatabase &sendDatabase) const;
+    std::vector<std::string> confirm(DeviceProfiles& profiles, DeviceSelectionResults& results,
+                                     SendDatabase& sendDatabase) const;
 
   private:
-    explicit DeviceSelection(const std::vector<std::string> &serials);
+    explicit DeviceSelection(const std::vector<std::string>& serials);
 
     std::vector<Entry> entries_;
     std::optional<std::size_t> cursor_;
@@ -92,4 +92,4 @@ class DeviceSelection {
     std::string masterCandidate_;
 };
 
-}  // namespace halvane::app
+} // namespace halvane::app

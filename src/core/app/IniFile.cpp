@@ -217,7 +217,7 @@ namespace {
 // File systems stamp times in coarse steps (a jiffy on Linux, two seconds on FAT). Until a
 // file's modification time lies a step in the past, it may still be changed in place, to the
 // same size, without its identity changing.
-bool mayStillChangeUnseen(const platform::FileIdentity &id) {
+bool mayStillChangeUnseen(const platform::FileIdentity& id) {
     constexpr std::int64_t kLongestStepNs = 2'000'000'000;
     const std::int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
@@ -240,7 +240,7 @@ struct IniFile::Cache {
 IniFile::IniFile(std::filesystem::path path)
     : path_(std::move(path)), cache_(std::make_shared<Cache>()) {}
 
-std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
+std::shared_ptr<const IniDocument> IniFile::document(bool* unreadable) const {
     const auto before = platform::fileIdentity(path_);
     std::shared_ptr<const IniDocument> kept;
     std::size_t keptHash = 0;
@@ -261,9 +261,9 @@ std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
     // A file read while it might still change unseen is compared by content at every read
     // until it has settled; reading and comparing costs far less than parsing a large file.
     const std::size_t hash = std::hash<std::string_view>{}(*bytes);
-    auto doc = kept && keptHash == hash ? kept
-                                        : std::make_shared<const IniDocument>(
-                                              IniDocument::parse(*bytes));
+    auto doc = kept && keptHash == hash
+                   ? kept
+                   : std::make_shared<const IniDocument>(IniDocument::parse(*bytes));
     // Kept only when the file did not change while it was read, so what is kept belongs to
     // the identity it is kept under.
     if (platform::fileIdentity(path_) == before) {
@@ -276,7 +276,9 @@ std::shared_ptr<const IniDocument> IniFile::document(bool *unreadable) const {
     return doc;
 }
 
-IniDocument IniFile::load() const { return *document(); }
+IniDocument IniFile::load() const {
+    return *document();
+}
 
 std::optional<std::string> IniFile::readValue(std::string_view section,
                                               std::string_view key) const {
@@ -305,15 +307,17 @@ IniEntries IniFile::readSection(std::string_view section) const {
     return document()->section(section);
 }
 
-std::vector<std::string> IniFile::sectionNames() const { return document()->sectionNames(); }
+std::vector<std::string> IniFile::sectionNames() const {
+    return document()->sectionNames();
+}
 
 std::string damagedFileMessage(const std::filesystem::path& path) {
     return path.string() +
            " is damaged (not text); it was left unchanged. Repair or remove it, then try again";
 }
 
-Result<void> IniFile::writeMany(
-    const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
+Result<void>
+IniFile::writeMany(const std::vector<std::tuple<std::string, std::string, std::string>>& values) {
     return update([&values](IniDocument& doc) {
         for (const auto& [section, key, value] : values)
             doc.setValue(section, key, value);
@@ -351,17 +355,15 @@ Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
 }
 
 Result<void> IniFile::writeString(std::string_view section, std::string_view key,
-                                                std::string_view value) {
+                                  std::string_view value) {
     return writeMany({{std::string(section), std::string(key), std::string(value)}});
 }
 
-Result<void> IniFile::writeInteger(std::string_view section,
-                                                 std::string_view key, int value) {
+Result<void> IniFile::writeInteger(std::string_view section, std::string_view key, int value) {
     return writeString(section, key, std::to_string(value));
 }
 
-Result<void> IniFile::writeBool(std::string_view section, std::string_view key,
-                                              bool value) {
+Result<void> IniFile::writeBool(std::string_view section, std::string_view key, bool value) {
     return writeString(section, key, value ? "1" : "0");
 }
 
@@ -391,4 +393,4 @@ Result<void> IniFile::readProblem() const {
     return {};
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

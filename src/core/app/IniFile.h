@@ -26,7 +26,7 @@ using IniEntries = std::vector<std::pair<std::string, std::string>>;
 
 // An INI file held in memory, line by line.
 class IniDocument {
-public:
+  public:
     // Parses bytes in any supported encoding. Never fails: lines that are neither a section
     // header nor key=value are kept and ignored.
     static IniDocument parse(std::string_view bytes);
@@ -47,14 +47,14 @@ public:
     // True when the bytes could not be decoded cleanly (truncated UTF-16, NUL bytes ...).
     bool damaged() const { return damaged_; }
 
-private:
+  private:
     struct Line {
-        std::string text;     // the line as it stands (UTF-8, without line ending)
-        std::string section;  // section this line belongs to ("" before the first header)
+        std::string text;    // the line as it stands (UTF-8, without line ending)
+        std::string section; // section this line belongs to ("" before the first header)
         bool isHeader = false;
         bool isEntry = false;
-        std::string key;      // trimmed key of an entry
-        std::string value;    // trimmed value of an entry
+        std::string key;   // trimmed key of an entry
+        std::string value; // trimmed value of an entry
     };
     std::vector<Line> lines_;
     TextEncoding encoding_ = TextEncoding::Utf8;
@@ -73,7 +73,7 @@ private:
 // Writes are read-modify-writes under the file's update lock (see AtomicFile.h): concurrent
 // writers of different keys, in this process or in others, never lose each other's values.
 class IniFile {
-public:
+  public:
     explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
@@ -95,8 +95,8 @@ public:
     Result<void> writeInteger(std::string_view section, std::string_view key, int value);
     Result<void> writeBool(std::string_view section, std::string_view key, bool value);
     // Several keys in one read-modify-write.
-    Result<void> writeMany(
-        const std::vector<std::tuple<std::string, std::string, std::string>>& values);
+    Result<void>
+    writeMany(const std::vector<std::tuple<std::string, std::string, std::string>>& values);
     // Any read-modify-write: reads the file, lets `change` modify the document and writes it
     // back, all under the update lock, so that values read and written back are current.
     Result<void> update(const std::function<void(IniDocument&)>& change);
@@ -112,11 +112,11 @@ public:
 
     IniDocument load() const;
 
-private:
+  private:
     struct Cache;
     // The parsed file, from what is kept when the file has not changed. `unreadable` is set when
     // the file exists but cannot be read.
-    std::shared_ptr<const IniDocument> document(bool *unreadable = nullptr) const;
+    std::shared_ptr<const IniDocument> document(bool* unreadable = nullptr) const;
 
     std::filesystem::path path_;
     std::shared_ptr<Cache> cache_;
@@ -129,4 +129,4 @@ std::string damagedFileMessage(const std::filesystem::path& path);
 // blanks allowed; anything else gives nothing.
 std::optional<int> parseIniInteger(std::string_view text);
 
-}  // namespace halvane::app
+} // namespace halvane::app

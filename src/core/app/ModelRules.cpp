@@ -34,7 +34,7 @@ std::string applyLetterTRule(std::string_view serial) {
         {{"RT", "LD"}, {"FT", "FP"}, {"GT", "LD"}, {"LT", "LD"}, {"HT", "HD"}}};
     if (serial.find('T') == std::string_view::npos)
         return std::string(serial);
-    for (const auto &[from, to] : kPairs)
+    for (const auto& [from, to] : kPairs)
         if (serial.find(from) != std::string_view::npos)
             return replaceAll(serial, from, to);
     return std::string(serial);
@@ -47,7 +47,7 @@ std::string applyLetterPairRule(std::string_view serial) {
          {"AH BH CH DH EH FH GH HH JH KH", "HD"},
          {"AL BL CL DL EL FL GL HL JL KL", "LD"}}};
     const std::string_view pair = serial.substr(0, 2);
-    for (const auto &[list, replacement] : kLists)
+    for (const auto& [list, replacement] : kLists)
         if (occursIn(pair, list))
             return replaceAll(serial, pair, replacement);
     return std::string(serial);
@@ -73,4 +73,4 @@ ModelFamily modelFamily(std::string_view serial) {
     return ModelFamily::Other;
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -43,4 +43,4 @@ inline SignTypeId familyIndex(std::string_view serial) {
     return signTypeIdOf(modelFamily(serial));
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

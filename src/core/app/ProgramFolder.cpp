@@ -74,8 +74,7 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
     fs::create_directories(folder, ec);
     if (ec)
         return Error{writeErrorKind(ec), folder.string(),
-                     "cannot create the program folder " + folder.string() + ": " +
-                         ec.message()};
+                     "cannot create the program folder " + folder.string() + ": " + ec.message()};
     for (const std::string& sub : programSubfolders()) {
         fs::create_directories(folder / sub, ec);
         if (ec)
@@ -86,7 +85,7 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
         return {};
     // Each file is copied whole or not at all, and the settings file last: a folder counts as
     // seeded once it has its settings, so a seeding stopped half-way is done again next time.
-    const auto copyMissing = [&](const fs::path &from, const fs::path &to) -> Result<void> {
+    const auto copyMissing = [&](const fs::path& from, const fs::path& to) -> Result<void> {
         std::error_code exists;
         if (fs::exists(to, exists))
             return {};
@@ -161,4 +160,4 @@ fs::path currentExecutableFolder(const char* argv0) {
     return fs::current_path(ec);
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

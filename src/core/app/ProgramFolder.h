@@ -17,7 +17,7 @@ enum class ProgramFolderOrigin { HomeOption, Environment, Portable, UserData };
 
 struct ProgramFolderInputs {
     std::optional<std::filesystem::path> homeOption; // --home DIR
-    std::optional<std::string> environmentHome;     // HALVANE_HOME
+    std::optional<std::string> environmentHome;      // HALVANE_HOME
     std::filesystem::path executableFolder;          // folder of the running program
     std::optional<std::string> xdgDataHome;          // XDG_DATA_HOME
     std::optional<std::string> userHome;             // HOME
@@ -37,8 +37,8 @@ const std::vector<std::string>& programSubfolders();
 // Where the installed defaults live: share/halvane beside the executable's prefix, the
 // configured install location, or, when running from a build tree, the build tree's
 // share/halvane (data/ with the generated previews and documents), else the source's data/.
-std::optional<std::filesystem::path> findDefaultsFolder(
-    const std::filesystem::path& executableFolder);
+std::optional<std::filesystem::path>
+findDefaultsFolder(const std::filesystem::path& executableFolder);
 
 // Creates the folder and its subfolders, and copies every default file that is missing
 // (existing files are never overwritten).
@@ -53,4 +53,4 @@ Result<ProgramFolder> openProgramFolder(const std::optional<std::filesystem::pat
 // Folder of the running executable (from /proc/self/exe on Linux).
 std::filesystem::path currentExecutableFolder(const char* argv0);
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -45,4 +45,4 @@ struct SendDatabase {
     }
 };
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -25,7 +25,7 @@ std::vector<SettingKey> buildInventory() {
         {"system", "CustomAngle", "0"},
         {"system", "CustomAngleEnable", "0"},
         {"system", "DST", "0"},
-        {"system", "CrcPolynomial", "4129"}, // 0x1021, CRC-16/XMODEM
+        {"system", "CrcPolynomial", "4129"},        // 0x1021, CRC-16/XMODEM
         {"system", "Upgrader", "halvane-upgrader"}, // beside the executables unless absolute
         // section Language
         {"Language", "Language", "Chinese"},
@@ -37,8 +37,9 @@ std::vector<SettingKey> buildInventory() {
         // section Animination
         {"Animination", "total", "50"},
         // section GBAnimination
-        {"GBAnimination", "GB", "01,02,04,05,06,21,22,24,25,26,28,29,30,31,32,33,34,35,36,37,"
-                                "38,39,40,41"},
+        {"GBAnimination", "GB",
+         "01,02,04,05,06,21,22,24,25,26,28,29,30,31,32,33,34,35,36,37,"
+         "38,39,40,41"},
         {"GBAnimination", "LanguageAni", "14,15,16,17,19,20,21,23,24,25"},
         // section AnimationList
         {"AnimationList", "GBList", ""},
@@ -66,7 +67,7 @@ std::vector<SettingKey> buildInventory() {
     };
     // Per panel of the contact window (French, English, Dutch, Italian): the after-sales line
     // and the remote-help line.
-    for (const char *panel : {"FR", "EN", "NL", "IT"}) {
+    for (const char* panel : {"FR", "EN", "NL", "IT"}) {
         keys.push_back({"contact", std::string("Service_") + panel, ""});
         keys.push_back({"contact", std::string("Remote_") + panel, ""});
     }
@@ -137,8 +138,10 @@ bool Settings::getBool(std::string_view section, std::string_view key) const {
 
 std::string Settings::effectName(int n, EffectList list) const {
     const std::string number = std::to_string(n);
-    const std::string fallback =
-        (list == EffectList::Entry ? "Arriv\xC3\xA9" "e " : "D\xC3\xA9part ") + number;
+    const std::string fallback = (list == EffectList::Entry ? "Arriv\xC3\xA9"
+                                                              "e "
+                                                            : "D\xC3\xA9part ") +
+                                 number;
     return file_.readString("mode", "mode" + number, fallback);
 }
 
@@ -150,4 +153,4 @@ Result<void> Settings::setIfWritable(std::string_view section, std::string_view 
     return file_.writeString(section, key, value);
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -29,7 +29,7 @@ std::optional<std::string> settingDefault(std::string_view section, std::string_
 enum class EffectList { Entry, Exit };
 
 class Settings {
-public:
+  public:
     static constexpr const char* kFileName = "tiaoping.ini";
 
     explicit Settings(const std::filesystem::path& programFolder)
@@ -89,8 +89,8 @@ public:
     std::string effectName(int n, EffectList list) const;
     std::string noExitEffectName() const { return getString("mode", "no"); }
 
-private:
+  private:
     IniFile file_;
 };
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -49,7 +49,7 @@ ShellAction shellActionOf(std::string_view message) {
 }
 
 std::optional<std::filesystem::path> faqDocumentPath(std::string_view language) {
-    const char *file = language == "FRANCAIS"     ? "FAQ_fr.pdf"
+    const char* file = language == "FRANCAIS"     ? "FAQ_fr.pdf"
                        : language == "ENGLISH"    ? "FAQ_en.pdf"
                        : language == "NEDERLANDS" ? "FAQ_hol.pdf"
                        : language == "ITALIANO"   ? "FAQ_it.pdf"
@@ -59,4 +59,4 @@ std::optional<std::filesystem::path> faqDocumentPath(std::string_view language) 
     return std::filesystem::path("FAQ") / file;
 }
 
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -33,4 +33,4 @@ inline bool isHistoryStartParameter(std::string_view parameter) {
 // ITALIANO; nothing for another language.
 std::optional<std::filesystem::path> faqDocumentPath(std::string_view language);
 
-}  // namespace halvane::app
+} // namespace halvane::app

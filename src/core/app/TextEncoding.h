@@ -39,4 +39,4 @@ std::string asciiLower(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 std::string trim(std::string_view text);
 
-}  // namespace halvane::app
+} // namespace halvane::app

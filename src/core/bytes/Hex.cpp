@@ -13,7 +13,7 @@ bool isSpace(char c) {
 
 std::string toHex(std::span<const std::uint8_t> bytes, HexCase letters,
                   std::string_view separator) {
-    const char *digits = letters == HexCase::Upper ? kUpperDigits : kLowerDigits;
+    const char* digits = letters == HexCase::Upper ? kUpperDigits : kLowerDigits;
     std::string out;
     out.reserve(bytes.size() * (2 + separator.size()));
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -60,4 +60,4 @@ std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text) {
     return out;
 }
 
-}  // namespace halvane::bytes
+} // namespace halvane::bytes

@@ -28,4 +28,4 @@ int hexDigitValue(char c);
 // Nothing when anything else is met or a pair is incomplete.
 std::optional<std::vector<std::uint8_t>> fromHex(std::string_view text);
 
-}  // namespace halvane::bytes
+} // namespace halvane::bytes

@@ -21,7 +21,7 @@ std::uint32_t rotateRight(std::uint32_t x, int n) {
     return (x >> n) | (x << (32 - n));
 }
 
-void compress(std::array<std::uint32_t, 8> &state, const std::uint8_t *block) {
+void compress(std::array<std::uint32_t, 8>& state, const std::uint8_t* block) {
     std::array<std::uint32_t, 64> w{};
     for (int i = 0; i < 16; ++i)
         w[i] = (std::uint32_t{block[4 * i]} << 24) | (std::uint32_t{block[4 * i + 1]} << 16) |
@@ -70,8 +70,8 @@ std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes) {
     return digest;
 }
 
-std::string sha256Hex(const std::vector<std::uint8_t> &bytes, HexCase letters) {
+std::string sha256Hex(const std::vector<std::uint8_t>& bytes, HexCase letters) {
     return toHex(sha256(bytes), letters);
 }
 
-}  // namespace halvane::bytes
+} // namespace halvane::bytes

@@ -16,6 +16,6 @@ namespace halvane::bytes {
 std::array<std::uint8_t, 32> sha256(std::span<const std::uint8_t> bytes);
 
 // Hexadecimal SHA-256 of the bytes (64 digits, lower case unless asked otherwise).
-std::string sha256Hex(const std::vector<std::uint8_t> &bytes, HexCase letters = HexCase::Lower);
+std::string sha256Hex(const std::vector<std::uint8_t>& bytes, HexCase letters = HexCase::Lower);
 
-}  // namespace halvane::bytes
+} // namespace halvane::bytes

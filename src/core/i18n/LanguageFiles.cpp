@@ -7,7 +7,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool hasIniExtension(const fs::path &p) {
+bool hasIniExtension(const fs::path& p) {
     return app::equalsIgnoreCase(p.extension().string(), ".ini");
 }
 
@@ -20,7 +20,7 @@ bool isSafeBaseName(std::string_view name) {
 
 } // namespace
 
-fs::path languageFolder(const fs::path &programFolder) {
+fs::path languageFolder(const fs::path& programFolder) {
     return programFolder / kLanguageFolderName;
 }
 
@@ -28,7 +28,7 @@ bool isExcludedLanguageName(std::string_view baseName) {
     return baseName == "Tarvelin" || baseName == "tarvelin";
 }
 
-std::vector<std::string> ListLanguages(const fs::path &folder) {
+std::vector<std::string> ListLanguages(const fs::path& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
@@ -40,14 +40,14 @@ std::vector<std::string> ListLanguages(const fs::path &folder) {
         if (!base.empty() && !isExcludedLanguageName(base))
             names.push_back(base);
     }
-    std::sort(names.begin(), names.end(), [](const std::string &a, const std::string &b) {
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         const std::string la = app::asciiLower(a), lb = app::asciiLower(b);
         return la != lb ? la < lb : a < b;
     });
     return names;
 }
 
-std::optional<fs::path> languageFilePath(const fs::path &folder, std::string_view name) {
+std::optional<fs::path> languageFilePath(const fs::path& folder, std::string_view name) {
     if (!isSafeBaseName(name))
         return std::nullopt;
     const fs::path exact = folder / (std::string(name) + ".ini");
@@ -62,7 +62,7 @@ std::optional<fs::path> languageFilePath(const fs::path &folder, std::string_vie
     return exact;
 }
 
-LanguageFile LanguageFile::loadPath(const fs::path &path) {
+LanguageFile LanguageFile::loadPath(const fs::path& path) {
     LanguageFile file;
     file.name_ = path.stem().string();
     const app::IniFile ini(path);
@@ -76,22 +76,22 @@ LanguageFile LanguageFile::loadPath(const fs::path &path) {
     file.document_ = document;
     if (!file.problem_ && document.encoding() == app::TextEncoding::Windows1252) {
         file.readAsWindows1252_ = true;
-        file.problem_ = Error{ErrorKind::Damaged, path.string(),
-                              path.string() +
-                                  " is not valid UTF-8; it was read as Windows-1252 (the "
+        file.problem_ =
+            Error{ErrorKind::Damaged, path.string(),
+                  path.string() + " is not valid UTF-8; it was read as Windows-1252 (the "
                                   "encoding of Windows installations). If its accented letters "
                                   "look wrong, save it as UTF-8"};
     }
     return file;
 }
 
-LanguageFile LanguageFile::load(const fs::path &folder, std::string_view name) {
+LanguageFile LanguageFile::load(const fs::path& folder, std::string_view name) {
     const auto path = languageFilePath(folder, name);
     if (!path) {
         LanguageFile file;
         file.name_ = std::string(name);
-        file.problem_ = Error{ErrorKind::RefusedInput, {},
-                              "\"" + std::string(name) + "\" is not a language name"};
+        file.problem_ = Error{
+            ErrorKind::RefusedInput, {}, "\"" + std::string(name) + "\" is not a language name"};
         return file;
     }
     LanguageFile file = loadPath(*path);
@@ -112,4 +112,4 @@ LanguageExtras languageExtras(std::string_view name) {
     return extras;
 }
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

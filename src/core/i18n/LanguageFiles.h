@@ -13,10 +13,10 @@
 
 namespace halvane::i18n {
 
-inline constexpr const char *kLanguageFolderName = "language";
+inline constexpr const char* kLanguageFolderName = "language";
 
 // The folder "language" of a program folder.
-std::filesystem::path languageFolder(const std::filesystem::path &programFolder);
+std::filesystem::path languageFolder(const std::filesystem::path& programFolder);
 
 // True for the base name of a file that sits in the language folder without being a language
 // ("Tarvelin", as written or in lower case).
@@ -25,12 +25,12 @@ bool isExcludedLanguageName(std::string_view baseName);
 // The language names: base names of the ".ini" files of the folder, without "Tarvelin", sorted
 // by name (case-insensitively) so the list does not depend on the file system's order. A
 // missing folder gives an empty list.
-std::vector<std::string> ListLanguages(const std::filesystem::path &languageFolder);
+std::vector<std::string> ListLanguages(const std::filesystem::path& languageFolder);
 
 // The file of a language: folder / (name + ".ini"); when that does not exist, a file whose
 // name matches without regard to case. A name that would leave the folder ("..", "/", "\")
 // gives nothing.
-std::optional<std::filesystem::path> languageFilePath(const std::filesystem::path &languageFolder,
+std::optional<std::filesystem::path> languageFilePath(const std::filesystem::path& languageFolder,
                                                       std::string_view name);
 
 // A language file read into memory. A missing file reads as an empty one; problem() then says
@@ -42,14 +42,14 @@ std::optional<std::filesystem::path> languageFilePath(const std::filesystem::pat
 class LanguageFile {
   public:
     LanguageFile() = default;
-    static LanguageFile load(const std::filesystem::path &languageFolder, std::string_view name);
-    static LanguageFile loadPath(const std::filesystem::path &path);
+    static LanguageFile load(const std::filesystem::path& languageFolder, std::string_view name);
+    static LanguageFile loadPath(const std::filesystem::path& path);
 
-    const app::IniDocument &document() const { return document_; }
-    const std::optional<Error> &problem() const { return problem_; }
+    const app::IniDocument& document() const { return document_; }
+    const std::optional<Error>& problem() const { return problem_; }
     // True when the texts were read, in the Windows-1252 fallback (problem() says so).
     bool readAsWindows1252() const { return readAsWindows1252_; }
-    const std::string &name() const { return name_; }
+    const std::string& name() const { return name_; }
 
     // Section "Translations", read with the caller's current text as default.
     std::string translation(std::string_view key, std::string_view currentText) const;
@@ -69,4 +69,4 @@ struct LanguageExtras {
 };
 LanguageExtras languageExtras(std::string_view name);
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

@@ -2,7 +2,7 @@
 
 namespace halvane::i18n {
 
-const std::vector<MessageKey> &knownMessageKeys() {
+const std::vector<MessageKey>& knownMessageKeys() {
     static const std::vector<MessageKey> keys = {
         {"Message", "nofile"},
         {"Message", "Sending"},
@@ -46,7 +46,7 @@ const std::vector<MessageKey> &knownMessageKeys() {
     return keys;
 }
 
-const std::vector<std::string> &templateMessageKeys() {
+const std::vector<std::string>& templateMessageKeys() {
     static const std::vector<std::string> keys = {
         "nofile",    "Sending",     "NoAnswer",     "AnswerError",   "SetError",
         "SendingOk", "Inoperative", "portSetError", "portopenError", "strlenError"};
@@ -77,38 +77,38 @@ YesNoCaptions parseYesNo(std::string_view text) {
 }
 
 MessageTexts::MessageTexts() {
-    for (const MessageKey &k : knownMessageKeys())
+    for (const MessageKey& k : knownMessageKeys())
         entries_.emplace_back(k.key, std::string());
 }
 
-void MessageTexts::apply(const LanguageFile &file) {
+void MessageTexts::apply(const LanguageFile& file) {
     apply(file.document());
 }
 
-void MessageTexts::apply(const app::IniDocument &document) {
-    for (const char *section : {"Message", "NewMessage"})
-        for (const auto &[key, value] : document.section(section))
+void MessageTexts::apply(const app::IniDocument& document) {
+    for (const char* section : {"Message", "NewMessage"})
+        for (const auto& [key, value] : document.section(section))
             // The first occurrence of a key wins, as with the profile readers.
             if (document.value(section, key) == value)
                 setText(key, value);
 }
 
 std::string MessageTexts::text(std::string_view key) const {
-    for (const auto &[k, v] : entries_)
+    for (const auto& [k, v] : entries_)
         if (app::equalsIgnoreCase(k, key))
             return v;
     return {};
 }
 
 bool MessageTexts::contains(std::string_view key) const {
-    for (const auto &entry : entries_)
+    for (const auto& entry : entries_)
         if (app::equalsIgnoreCase(entry.first, key))
             return true;
     return false;
 }
 
 void MessageTexts::setText(std::string_view key, std::string_view text) {
-    for (auto &[k, v] : entries_) {
+    for (auto& [k, v] : entries_) {
         if (app::equalsIgnoreCase(k, key)) {
             v = std::string(text);
             return;
@@ -117,7 +117,7 @@ void MessageTexts::setText(std::string_view key, std::string_view text) {
     entries_.emplace_back(std::string(key), std::string(text));
 }
 
-Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::path &programFolder,
+Result<void> applyLanguageMessages(MessageTexts& texts, const std::filesystem::path& programFolder,
                                    std::string_view name) {
     const LanguageFile file = LanguageFile::load(languageFolder(programFolder), name);
     texts.apply(file);
@@ -126,4 +126,4 @@ Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::p
     return {};
 }
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

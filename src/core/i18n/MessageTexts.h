@@ -15,15 +15,15 @@
 namespace halvane::i18n {
 
 struct MessageKey {
-    const char *section; // "Message" or "NewMessage"
-    const char *key;
+    const char* section; // "Message" or "NewMessage"
+    const char* key;
 };
 
 // The message keys the program uses, in reading order.
-const std::vector<MessageKey> &knownMessageKeys();
+const std::vector<MessageKey>& knownMessageKeys();
 
 // The ten keys the translation template writes into section "Message".
-const std::vector<std::string> &templateMessageKeys();
+const std::vector<std::string>& templateMessageKeys();
 
 // The "yes" and "no" captions packed in YES_NO: characters 1..3 are "yes", character 4 is a
 // separator, characters 5.. are "no" (characters, not bytes: "Sì/No" has an accented "ì").
@@ -40,8 +40,8 @@ class MessageTexts {
 
     // Reads every key of sections "Message" and "NewMessage" (the known ones and any other the
     // file holds), each with the current text as default.
-    void apply(const LanguageFile &file);
-    void apply(const app::IniDocument &document);
+    void apply(const LanguageFile& file);
+    void apply(const app::IniDocument& document);
 
     // The text of a key (compared without regard to case); empty when unknown.
     std::string text(std::string_view key) const;
@@ -52,7 +52,7 @@ class MessageTexts {
     YesNoCaptions yesNo() const { return parseYesNo(text("YES_NO")); }
 
     // Key and text in reading order (known keys first, then others as the files gave them).
-    const std::vector<std::pair<std::string, std::string>> &entries() const { return entries_; }
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
 
   private:
     std::vector<std::pair<std::string, std::string>> entries_;
@@ -61,7 +61,7 @@ class MessageTexts {
 // Reads the message texts of a language of the program folder (language/<name>.ini) into
 // texts. Fails with the file's LanguageFile::problem(), if it has one (the texts stay as they
 // were when it could not be read), so the caller can tell the user.
-Result<void> applyLanguageMessages(MessageTexts &texts, const std::filesystem::path &programFolder,
+Result<void> applyLanguageMessages(MessageTexts& texts, const std::filesystem::path& programFolder,
                                    std::string_view name);
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

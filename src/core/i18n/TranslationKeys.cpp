@@ -33,4 +33,4 @@ std::string listItemKey(std::string_view window, std::string_view control, int i
     return joined(window, control, "Items." + std::to_string(index));
 }
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

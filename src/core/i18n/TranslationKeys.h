@@ -13,4 +13,4 @@ std::string controlHintKey(std::string_view window, std::string_view control);  
 std::string toolButtonHintKey(std::string_view window, std::string_view control); // W.C.hint
 std::string listItemKey(std::string_view window, std::string_view control, int index); // W.CItems.i
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

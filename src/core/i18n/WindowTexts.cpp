@@ -50,9 +50,9 @@ bool blackensFont(ControlKind k) {
 
 } // namespace
 
-void translateWindow(WindowTexts &window, const LanguageFile &language) {
+void translateWindow(WindowTexts& window, const LanguageFile& language) {
     window.title = language.translation(windowCaptionKey(window.name), window.title);
-    for (ControlTexts &c : window.controls) {
+    for (ControlTexts& c : window.controls) {
         if (isList(c.kind))
             for (std::size_t i = 0; i < c.items.size(); ++i)
                 c.items[i] = language.translation(
@@ -68,11 +68,11 @@ void translateWindow(WindowTexts &window, const LanguageFile &language) {
     }
 }
 
-std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTexts &window) {
+std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTexts& window) {
     std::vector<std::pair<std::string, std::string>> out;
     out.emplace_back(windowCaptionKey(window.name), window.title);
-    for (const ControlTexts &c : window.controls) {
-        const std::string &w = window.name;
+    for (const ControlTexts& c : window.controls) {
+        const std::string& w = window.name;
         switch (c.kind) {
         case ControlKind::Label:
         case ControlKind::CheckBox:
@@ -106,17 +106,17 @@ std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTex
     return out;
 }
 
-Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
-                                      const std::vector<WindowTexts> &windows,
-                                      const MessageTexts &messages) {
+Result<void> WriteTranslationTemplate(const std::filesystem::path& templateFile,
+                                      const std::vector<WindowTexts>& windows,
+                                      const MessageTexts& messages) {
     std::vector<std::tuple<std::string, std::string, std::string>> values;
-    for (const WindowTexts &window : windows)
-        for (auto &[key, text] : templateEntries(window))
+    for (const WindowTexts& window : windows)
+        for (auto& [key, text] : templateEntries(window))
             values.emplace_back("Translations", key, text);
-    for (const std::string &key : templateMessageKeys())
+    for (const std::string& key : templateMessageKeys())
         values.emplace_back("Message", key, messages.text(key));
     app::IniFile file(templateFile);
     return file.writeMany(values);
 }
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

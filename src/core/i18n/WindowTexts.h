@@ -53,21 +53,21 @@ struct WindowTexts {
 // Replaces every text for which the language file has a key, as the handled-kinds rules say:
 // captions, hints of buttons and cxButtons, ".hint" of tool buttons, "Items." i of lists and
 // then the list's own caption. A missing key leaves the text unchanged.
-void translateWindow(WindowTexts &window, const LanguageFile &language);
+void translateWindow(WindowTexts& window, const LanguageFile& language);
 
 // The entries the template writes for one window, in order: W.Caption, then per control the
 // keys of its kind (labels, check boxes, buttons with their hints, menu items, group boxes,
 // labelled edits, tool-button hints, radio buttons as ".caption", list items and captions).
-std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTexts &window);
+std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTexts& window);
 
 // Writes the texts of the given windows into section "Translations" and the ten template
 // message keys with their current texts into section "Message" of the template file
 // (example.ini in the program folder). Existing keys are overwritten, other keys stay.
 // Fails with the Error of the INI write.
-Result<void> WriteTranslationTemplate(const std::filesystem::path &templateFile,
-                                      const std::vector<WindowTexts> &windows,
-                                      const MessageTexts &messages);
+Result<void> WriteTranslationTemplate(const std::filesystem::path& templateFile,
+                                      const std::vector<WindowTexts>& windows,
+                                      const MessageTexts& messages);
 
-inline constexpr const char *kTranslationTemplateName = "example.ini";
+inline constexpr const char* kTranslationTemplateName = "example.ini";
 
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

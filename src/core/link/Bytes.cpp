@@ -16,7 +16,7 @@ std::optional<Bytes> parseHex(std::string_view text) {
     return bytes::fromHex(text);
 }
 
-void append(Bytes &a, ByteView b) {
+void append(Bytes& a, ByteView b) {
     a.insert(a.end(), b.begin(), b.end());
 }
 

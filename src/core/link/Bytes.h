@@ -24,6 +24,6 @@ std::string toHex(ByteView bytes);
 std::optional<Bytes> parseHex(std::string_view text);
 
 // Appends b to a.
-void append(Bytes &a, ByteView b);
+void append(Bytes& a, ByteView b);
 
 } // namespace halvane::link

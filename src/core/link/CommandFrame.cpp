@@ -95,7 +95,7 @@ CommandStreamEvent CommandFrameParser::take(CommandStreamEvent::Kind kind, std::
     return ev;
 }
 
-std::optional<CommandStreamEvent> CommandFrameParser::takeFrame(Decision &decision) {
+std::optional<CommandStreamEvent> CommandFrameParser::takeFrame(Decision& decision) {
     decision = Decision::NeedMore;
     if (buffer_.size() < kHeaderBytes)
         return std::nullopt;

@@ -90,7 +90,7 @@ class CommandFrameParser {
 
   private:
     enum class Decision { NeedMore, Garbage };
-    std::optional<CommandStreamEvent> takeFrame(Decision &decision);
+    std::optional<CommandStreamEvent> takeFrame(Decision& decision);
     CommandStreamEvent take(CommandStreamEvent::Kind kind, std::size_t count);
 
     Bytes buffer_;

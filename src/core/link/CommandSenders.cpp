@@ -188,7 +188,7 @@ Result<void> CommandSenders::sendEscapedCommand(std::string_view address, std::u
 }
 
 bool CommandSenders::setSummerTime(std::string_view address, bool on) {
-    JobObserver &observer = transport_.observer();
+    JobObserver& observer = transport_.observer();
     observer.progress(0);
     transport_.PumpDelay(transport_.timing().exchangeDelayMs);
     if (transport_.stopRequested() || !transport_.OpenSignPort()) {
@@ -232,7 +232,7 @@ bool CommandSenders::setSummerTime(std::string_view address, bool on) {
 }
 
 bool CommandSenders::writeServiceSettings(std::string_view address,
-                                          const ServiceSettings &settings) {
+                                          const ServiceSettings& settings) {
     if (!sendW(address, kWriteServiceSettings, serviceSettingsBody(settings)))
         return false;
     transport_.PumpDelay(100);

@@ -40,11 +40,11 @@ enum class ExchangeOutcome {
 
 class CommandSenders {
   public:
-    explicit CommandSenders(SignTransport &transport,
+    explicit CommandSenders(SignTransport& transport,
                             std::uint16_t crcPolynomial = kDefaultCrcPolynomial)
         : transport_(transport), crcPolynomial_(crcPolynomial) {}
 
-    SignTransport &transport() { return transport_; }
+    SignTransport& transport() { return transport_; }
     // The outcome of the most recent sender routine (Ok before the first one).
     ExchangeOutcome lastOutcome() const { return lastOutcome_; }
     std::uint16_t crcPolynomial() const { return crcPolynomial_; }
@@ -96,7 +96,7 @@ class CommandSenders {
     // back with summer time set to on. Progress 33, 66, 100; SendingOk or AnswerError.
     bool setSummerTime(std::string_view address, bool on);
     // 0xA8 through W, 100 ms, then 0xA9 through R expecting the same four values back.
-    bool writeServiceSettings(std::string_view address, const ServiceSettings &settings);
+    bool writeServiceSettings(std::string_view address, const ServiceSettings& settings);
     // "Startdisplay" as raw bytes, after a full send.
     bool sendStartDisplay();
 
@@ -113,7 +113,7 @@ class CommandSenders {
     std::optional<Bytes> escapedExchange(std::string_view address, std::uint8_t command,
                                          ByteView data, EscapedWaitMode mode);
 
-    SignTransport &transport_;
+    SignTransport& transport_;
     std::uint16_t crcPolynomial_;
     ExchangeOutcome lastOutcome_ = ExchangeOutcome::Ok;
 };

@@ -20,7 +20,7 @@ Bytes twice(int value) {
     return {b, b};
 }
 
-void appendTwoDigits(Bytes &out, int value) {
+void appendTwoDigits(Bytes& out, int value) {
     out.push_back(static_cast<std::uint8_t>('0' + (value / 10) % 10));
     out.push_back(static_cast<std::uint8_t>('0' + value % 10));
 }
@@ -58,7 +58,7 @@ Bytes randomListBody(ByteView list) {
     return withSum(data);
 }
 
-Bytes clockBody(const app::LocalTime &t) {
+Bytes clockBody(const app::LocalTime& t) {
     Bytes out;
     out.reserve(13);
     out.push_back(static_cast<std::uint8_t>(((t.second / 10) % 10) << 4 | (t.second % 10)));
@@ -76,7 +76,7 @@ Bytes brightnessBody(int level) {
     return {static_cast<std::uint8_t>('0' + std::clamp(level, 0, 3))};
 }
 
-Bytes serviceSettingsBody(const ServiceSettings &s) {
+Bytes serviceSettingsBody(const ServiceSettings& s) {
     const auto four = s.bytes();
     return withSum(four);
 }
@@ -98,7 +98,7 @@ std::uint8_t s1ExpectedAck(std::uint8_t command, ByteView body) {
     return kAckOk;
 }
 
-void applyCounterToMonthCount(ServiceSettings &s, unsigned counter) {
+void applyCounterToMonthCount(ServiceSettings& s, unsigned counter) {
     if (s.mode != 2)
         return;
     if (counter >= 3913)

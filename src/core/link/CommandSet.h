@@ -48,7 +48,7 @@ struct ServiceSettings {
         return {summerTime, maxBrightness, mode, monthCount};
     }
     static ServiceSettings fromBytes(ByteView four);
-    bool operator==(const ServiceSettings &) const = default;
+    bool operator==(const ServiceSettings&) const = default;
 };
 
 // 0xA0: master address (10 characters) and its sum.
@@ -67,11 +67,11 @@ Bytes randomSwitchBody(bool enabled);
 Bytes randomListBody(ByteView list);
 // 0xDA: 13 bytes from local time: seconds as BCD, year digits 2..4, month, day, day of week
 // (1 Monday .. 7 Sunday), hour, minute, all ASCII.
-Bytes clockBody(const app::LocalTime &t);
+Bytes clockBody(const app::LocalTime& t);
 // 0xDC / 0xDE: the level character "0" automatic, "1".."3" manual.
 Bytes brightnessBody(int level);
 // 0xA8: the four settings and their sum.
-Bytes serviceSettingsBody(const ServiceSettings &s);
+Bytes serviceSettingsBody(const ServiceSettings& s);
 // 0xDB, 0xDD, 0xA5, 0xA6: ASCII digits followed by their sum.
 Bytes digitsWithSumBody(std::string_view digits);
 
@@ -82,6 +82,6 @@ std::uint8_t s1ExpectedAck(std::uint8_t command, ByteView body);
 
 // Summer-time exchange, step 2: with the "5% function" in MONTH mode (mode 2) the month count
 // follows the sign's counter: 0 from 3913 on, else (3912 - counter) / 30 + 1, at most 84.
-void applyCounterToMonthCount(ServiceSettings &s, unsigned counter);
+void applyCounterToMonthCount(ServiceSettings& s, unsigned counter);
 
 } // namespace halvane::link

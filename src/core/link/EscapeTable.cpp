@@ -24,14 +24,14 @@ std::string hexByte(std::uint8_t b) {
 } // namespace
 
 std::optional<std::uint8_t> escapeCodeOf(std::uint8_t byte) {
-    for (const auto &[plain, code] : kTable)
+    for (const auto& [plain, code] : kTable)
         if (plain == byte)
             return code;
     return std::nullopt;
 }
 
 std::optional<std::uint8_t> byteOfEscapeCode(std::uint8_t code) {
-    for (const auto &[plain, c] : kTable)
+    for (const auto& [plain, c] : kTable)
         if (c == code)
             return plain;
     return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace halvane::link {
 
-Bytes escapedInnerPart(const EscapedFrame &frame, std::uint16_t polynomial) {
+Bytes escapedInnerPart(const EscapedFrame& frame, std::uint16_t polynomial) {
     Bytes inner;
     inner.reserve(frame.data.size() + 16);
     inner.push_back(frame.direction);
@@ -21,7 +21,7 @@ Bytes escapedInnerPart(const EscapedFrame &frame, std::uint16_t polynomial) {
     return inner;
 }
 
-Bytes buildEscapedFrame(const EscapedFrame &frame, std::uint16_t polynomial) {
+Bytes buildEscapedFrame(const EscapedFrame& frame, std::uint16_t polynomial) {
     Bytes wire;
     wire.push_back(kFrameDelimiter);
     append(wire, escapeBytes(escapedInnerPart(frame, polynomial)));
@@ -48,7 +48,7 @@ Result<EscapedFrame> parseEscapedFrame(ByteView wire, std::uint16_t polynomial) 
     const Result<Bytes> inner = unescapeBytes(stuffed);
     if (!inner)
         return inner.error();
-    const Bytes &b = *inner;
+    const Bytes& b = *inner;
     constexpr std::size_t kHeader = 1 + 10 + 1 + 2;
     if (b.size() < kHeader + 2)
         return damaged("frame too short (" + std::to_string(b.size()) + " bytes after unstuffing)");

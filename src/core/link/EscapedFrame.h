@@ -35,10 +35,10 @@ struct EscapedFrame {
 };
 
 // The inner part with its CRC, before stuffing.
-Bytes escapedInnerPart(const EscapedFrame &frame, std::uint16_t polynomial = kDefaultCrcPolynomial);
+Bytes escapedInnerPart(const EscapedFrame& frame, std::uint16_t polynomial = kDefaultCrcPolynomial);
 
 // The frame as written on the line: 0x7E, stuffed inner part, 0x7E.
-Bytes buildEscapedFrame(const EscapedFrame &frame,
+Bytes buildEscapedFrame(const EscapedFrame& frame,
                         std::uint16_t polynomial = kDefaultCrcPolynomial);
 
 // Shorthand for a frame from the application.
@@ -49,7 +49,7 @@ Bytes buildEscapedFrame(std::string_view address, std::uint8_t command, ByteView
 // stuffing, the length field and the CRC: a frame that fails one is Damaged, the message says
 // why. Never throws.
 Result<EscapedFrame> parseEscapedFrame(ByteView wire,
-                                    std::uint16_t polynomial = kDefaultCrcPolynomial);
+                                       std::uint16_t polynomial = kDefaultCrcPolynomial);
 
 // Cuts a byte stream into frames (0x7E .. 0x7E). Bytes outside frames are dropped. Because
 // 0x7E never occurs inside a stuffed frame, a 0x7E that follows an empty frame is taken as

@@ -90,10 +90,10 @@ std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_vi
 }
 
 ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
-                         const program::TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
-                         std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
-                         std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
-                         std::uint8_t part, ByteView content) {
+                         const program::TanswerBytes& window, std::uint8_t ctimeflag,
+                         bool outsideHours, std::uint8_t entryMode, std::uint8_t exitMode,
+                         std::uint8_t speed, std::uint8_t pause, std::uint8_t label,
+                         std::uint8_t wireKind, std::uint8_t part, ByteView content) {
     Bytes body(window.begin(), window.end());
     body.push_back(ctimeflag);
     body.insert(body.end(), 4, 0x00);
@@ -127,8 +127,9 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
         const UploadRow& row = rows[position];
         ++sequence;
         const program::TanswerBytes window =
-            program::TheDateAndTime::validRow(row.index) ? dates.Tanswer[static_cast<std::size_t>(row.index)]
-                                                : program::TanswerBytes{};
+            program::TheDateAndTime::validRow(row.index)
+                ? dates.Tanswer[static_cast<std::size_t>(row.index)]
+                : program::TanswerBytes{};
         const bool outside = !row.openingHoursChecked;
         auto add = [&](ItemFrame frame) {
             frame.row = static_cast<int>(position);

@@ -29,9 +29,9 @@ namespace halvane::link {
 inline constexpr std::uint8_t kWireDate = 0xF2;
 inline constexpr std::uint8_t kWireTime = 0xF3;
 inline constexpr std::uint8_t kWireTemperature = 0xF4;
-inline constexpr std::uint8_t kWireBitmap = 0xF5;      // a text row of at most 8 frames
-inline constexpr std::uint8_t kWireBitmapHead = 0xF6;  // frames 0..7 of a longer row
-inline constexpr std::uint8_t kWireBitmapTail = 0xF7;  // frames 8.. of a longer row
+inline constexpr std::uint8_t kWireBitmap = 0xF5;     // a text row of at most 8 frames
+inline constexpr std::uint8_t kWireBitmapHead = 0xF6; // frames 0..7 of a longer row
+inline constexpr std::uint8_t kWireBitmapTail = 0xF7; // frames 8.. of a longer row
 inline constexpr int kMaxFramesPerGroup = 8;
 
 // Kind codes of program rows.
@@ -68,8 +68,8 @@ std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_vi
 
 // What the upload needs of one row of the visible list.
 struct UploadRow {
-    int index = 0;       // row index (selects the date window)
-    int nameint = 0;     // kind code
+    int index = 0;   // row index (selects the date window)
+    int nameint = 0; // kind code
     int inmodeint = 0;
     int outmodeint = 0;
     int inspeed = 0;
@@ -91,7 +91,7 @@ struct ItemFrame {
 
 struct UploadPlanInput {
     std::string address;
-    std::string modelString;   // the sign's model string (family substitutions applied)
+    std::string modelString; // the sign's model string (family substitutions applied)
     bool specialProgram = false;
     bool fpFamilyInTargets = false;
     // The animation numbers of the current catalogue, in catalogue order: position k of an
@@ -113,9 +113,9 @@ UploadPlan planProgramUpload(const UploadPlanInput& input, const std::vector<Upl
 
 // One item frame (exposed for tests and the simulator's checks).
 ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,
-                         const program::TanswerBytes& window, std::uint8_t ctimeflag, bool outsideHours,
-                         std::uint8_t entryMode, std::uint8_t exitMode, std::uint8_t speed,
-                         std::uint8_t pause, std::uint8_t label, std::uint8_t wireKind,
-                         std::uint8_t part, ByteView content);
+                         const program::TanswerBytes& window, std::uint8_t ctimeflag,
+                         bool outsideHours, std::uint8_t entryMode, std::uint8_t exitMode,
+                         std::uint8_t speed, std::uint8_t pause, std::uint8_t label,
+                         std::uint8_t wireKind, std::uint8_t part, ByteView content);
 
 } // namespace halvane::link

@@ -44,7 +44,7 @@ class JobObserver {
     // window closes and the port error window shows this (the message says what to do). The
     // exchange fails without any further outcome text. The kind (Denied, Busy, NotFound, Port)
     // chooses the advice, file names the device.
-    virtual void portError(const Error &error) { (void)error; }
+    virtual void portError(const Error& error) { (void)error; }
     // Progress bar position, 0..100.
     virtual void progress(int percent) { (void)percent; }
     // The progress window's help panel (shown after a failure).

@@ -14,16 +14,16 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 } // namespace
 
-bool PortCache::contains(const DetectionCandidate &c) const {
+bool PortCache::contains(const DetectionCandidate& c) const {
     std::shared_lock lock(mutex_);
-    return std::any_of(entries_.begin(), entries_.end(), [&](const DetectionCandidate &e) {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const DetectionCandidate& e) {
         return sameText(e.name, c.name) && sameText(e.path, c.path);
     });
 }
 
-void PortCache::store(const DetectionCandidate &c) {
+void PortCache::store(const DetectionCandidate& c) {
     std::unique_lock lock(mutex_);
-    for (DetectionCandidate &e : entries_) {
+    for (DetectionCandidate& e : entries_) {
         if (sameText(e.name, c.name)) {
             e.path = c.path;
             return;

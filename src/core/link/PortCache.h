@@ -15,16 +15,16 @@ namespace halvane::link {
 struct DetectionCandidate {
     std::string name; // what identifies the device ("ttyUSB0", or the path of a listed device)
     std::string path; // what is opened ("/dev/ttyUSB0")
-    bool operator==(const DetectionCandidate &) const = default;
+    bool operator==(const DetectionCandidate&) const = default;
 };
 
 class PortCache {
   public:
     // True when the cache holds this name with this path (names and paths compared without
     // regard to ASCII case).
-    bool contains(const DetectionCandidate &c) const;
+    bool contains(const DetectionCandidate& c) const;
     // Replaces the path of an entry with the same name, else appends.
-    void store(const DetectionCandidate &c);
+    void store(const DetectionCandidate& c);
     std::vector<DetectionCandidate> entries() const;
     bool empty() const;
 

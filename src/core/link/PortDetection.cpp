@@ -62,7 +62,7 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(first, last - first + 1));
 }
 
-std::vector<std::string> expandEntry(const std::string &entry) {
+std::vector<std::string> expandEntry(const std::string& entry) {
     std::vector<std::string> out;
     std::error_code ec;
     const fs::path path(entry);
@@ -84,16 +84,16 @@ std::vector<std::string> expandEntry(const std::string &entry) {
 
 } // namespace
 
-std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort> &ports,
+std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort>& ports,
                                                     std::string_view detectPorts) {
     std::vector<DetectionCandidate> out;
     auto add = [&](DetectionCandidate c) {
         const bool known = std::any_of(
-            out.begin(), out.end(), [&](const DetectionCandidate &e) { return e.path == c.path; });
+            out.begin(), out.end(), [&](const DetectionCandidate& e) { return e.path == c.path; });
         if (!known)
             out.push_back(std::move(c));
     };
-    for (const platform::SystemPort &p : ports)
+    for (const platform::SystemPort& p : ports)
         if (p.candidate)
             add({p.name, p.path});
     std::size_t start = 0;
@@ -103,7 +103,7 @@ std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::
             comma = detectPorts.size();
         const std::string entry = trim(detectPorts.substr(start, comma - start));
         if (!entry.empty())
-            for (const std::string &path : expandEntry(entry))
+            for (const std::string& path : expandEntry(entry))
                 add({path, path});
         start = comma + 1;
     }
@@ -113,7 +113,7 @@ std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::
 // State shared by the caller and the probes of one detection; every probe holds a reference,
 // so it stays valid however long a probe overruns.
 struct PortDetector::Run {
-    app::Clock &clock;
+    app::Clock& clock;
     SerialPortFactory factory;
     std::shared_ptr<PortCache> cache;
     DetectionSettings settings;
@@ -126,7 +126,7 @@ struct PortDetector::Run {
     std::optional<DetectionCandidate> answered;
     std::atomic<bool> over{false};
 
-    Run(app::Clock &c, SerialPortFactory f, std::shared_ptr<PortCache> pc, DetectionSettings s)
+    Run(app::Clock& c, SerialPortFactory f, std::shared_ptr<PortCache> pc, DetectionSettings s)
         : clock(c), factory(std::move(f)), cache(std::move(pc)), settings(s) {}
 
     bool mustStop() const {
@@ -134,7 +134,7 @@ struct PortDetector::Run {
     }
 };
 
-PortDetector::PortDetector(app::Clock &clock, SerialPortFactory factory,
+PortDetector::PortDetector(app::Clock& clock, SerialPortFactory factory,
                            std::shared_ptr<PortCache> cache, DetectionSettings settings,
                            std::uint16_t crcPolynomial)
     : clock_(clock), factory_(std::move(factory)),
@@ -142,7 +142,7 @@ PortDetector::PortDetector(app::Clock &clock, SerialPortFactory factory,
       crcPolynomial_(crcPolynomial) {}
 
 PortDetector::~PortDetector() {
-    for (auto &[run, thread] : probes_) {
+    for (auto& [run, thread] : probes_) {
         run->over = true;
         if (thread.joinable())
             thread.join();
@@ -177,7 +177,7 @@ void PortDetector::probe(std::shared_ptr<Run> run, DetectionCandidate candidate)
         return;
     }
     port->purgeReceive(true);
-    const DetectionSettings &s = run->settings;
+    const DetectionSettings& s = run->settings;
     for (int attempt = 0; attempt < s.attempts && !run->mustStop(); ++attempt) {
         port->purgeReceive(false);
         bool written = true;
@@ -221,11 +221,11 @@ void PortDetector::probe(std::shared_ptr<Run> run, DetectionCandidate candidate)
     finish();
 }
 
-DetectionResult PortDetector::DetectSignPort(const std::vector<DetectionCandidate> &candidates,
+DetectionResult PortDetector::DetectSignPort(const std::vector<DetectionCandidate>& candidates,
                                              std::string_view address) {
     reapFinished();
     DetectionResult result;
-    for (const DetectionCandidate &c : candidates) {
+    for (const DetectionCandidate& c : candidates) {
         if (cache_->contains(c)) {
             result.outcome = DetectionResult::Outcome::CacheHit;
             result.chosen = c;
@@ -245,7 +245,7 @@ DetectionResult PortDetector::DetectSignPort(const std::vector<DetectionCandidat
     run->frame = buildEscapedFrame(address, kVersionQuery, {}, crcPolynomial_);
     run->startMs = clock_.steadyMs();
     run->running = candidates.size();
-    for (const DetectionCandidate &c : candidates)
+    for (const DetectionCandidate& c : candidates)
         probes_.emplace_back(run, std::thread(&PortDetector::probe, run, c));
 
     // The wait ends when every probe has ended, or at the limit on the injected clock, or at
@@ -257,8 +257,7 @@ DetectionResult PortDetector::DetectSignPort(const std::vector<DetectionCandidat
         std::unique_lock<std::mutex> lock(run->mutex);
         while (run->running > 0 && !run->answered &&
                clock_.steadyMs() - run->startMs < settings_.waitLimitMs &&
-               std::chrono::steady_clock::now() - realStart < realLimit &&
-               !stop_.stop_requested())
+               std::chrono::steady_clock::now() - realStart < realLimit && !stop_.stop_requested())
             run->changed.wait_for(lock, std::chrono::milliseconds(1));
         run->over = true;
         if (run->answered) {

@@ -12,14 +12,14 @@
 #include "core/app/Clock.h"
 #include "core/link/Crc16.h"
 #include "core/link/PortCache.h"
-#include "core/platform/PortListing.h"
 #include "core/link/SerialPort.h"
+#include "core/platform/PortListing.h"
 
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <string_view>
-#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -52,24 +52,24 @@ std::string_view outcomeName(DetectionResult::Outcome outcome);
 // The candidates: ports with the FTDI driver, then every existing device that the
 // comma-separated DetectPorts list names, directly or by a pattern with * and ? in its last
 // path component ("/dev/pts/*"). No duplicates.
-std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort> &ports,
+std::vector<DetectionCandidate> detectionCandidates(const std::vector<platform::SystemPort>& ports,
                                                     std::string_view detectPorts);
 
 class PortDetector {
   public:
-    PortDetector(app::Clock &clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
+    PortDetector(app::Clock& clock, SerialPortFactory factory, std::shared_ptr<PortCache> cache,
                  DetectionSettings settings = {},
                  std::uint16_t crcPolynomial = kDefaultCrcPolynomial);
     // Stops abandoned probes and waits for them.
     ~PortDetector();
-    PortDetector(const PortDetector &) = delete;
-    PortDetector &operator=(const PortDetector &) = delete;
+    PortDetector(const PortDetector&) = delete;
+    PortDetector& operator=(const PortDetector&) = delete;
 
     // DetectSignPort: finds the port of the sign with this address among the candidates.
-    DetectionResult DetectSignPort(const std::vector<DetectionCandidate> &candidates,
+    DetectionResult DetectSignPort(const std::vector<DetectionCandidate>& candidates,
                                    std::string_view address);
 
-    PortCache &cache() { return *cache_; }
+    PortCache& cache() { return *cache_; }
     // A stop request on this token ends the wait for the probes at once (nothing found).
     void setStopToken(std::stop_token stop) { stop_ = std::move(stop); }
 
@@ -78,7 +78,7 @@ class PortDetector {
     static void probe(std::shared_ptr<Run> run, DetectionCandidate candidate);
     void reapFinished();
 
-    app::Clock &clock_;
+    app::Clock& clock_;
     SerialPortFactory factory_;
     std::shared_ptr<PortCache> cache_;
     std::stop_token stop_;

@@ -7,7 +7,7 @@
 namespace halvane::link {
 namespace {
 
-constexpr const char *kSection = "system";
+constexpr const char* kSection = "system";
 
 enum class Key { Commport, Outline, RegulateTem, HardStyle, HardSN, DST, CustomAngle };
 
@@ -18,7 +18,7 @@ struct ButtonRow {
     bool closesDialog;
 };
 
-const ButtonRow &rowOf(PortDialogButton button) {
+const ButtonRow& rowOf(PortDialogButton button) {
     static const ButtonRow rows[] = {
         {PortDialogButton::Outline,
          {Key::Commport, Key::Outline, Key::RegulateTem, Key::HardSN, Key::DST},
@@ -32,13 +32,13 @@ const ButtonRow &rowOf(PortDialogButton button) {
         {PortDialogButton::Rotation, {Key::CustomAngle}, false, false},
         {PortDialogButton::SummerTime, {Key::HardSN, Key::DST}, true, true},
     };
-    for (const ButtonRow &row : rows)
+    for (const ButtonRow& row : rows)
         if (row.button == button)
             return row;
     return rows[0]; // every enumerator has a row
 }
 
-const char *nameOf(Key key) {
+const char* nameOf(Key key) {
     switch (key) {
     case Key::Commport:
         return "commport";
@@ -58,7 +58,7 @@ const char *nameOf(Key key) {
     return "";
 }
 
-std::string valueOf(Key key, const PortDialogFields &f) {
+std::string valueOf(Key key, const PortDialogFields& f) {
     switch (key) {
     case Key::Commport:
         return std::to_string(f.port);
@@ -78,7 +78,7 @@ std::string valueOf(Key key, const PortDialogFields &f) {
     return {};
 }
 
-int sentValue(PortDialogButton button, const PortDialogFields &f) {
+int sentValue(PortDialogButton button, const PortDialogFields& f) {
     switch (button) {
     case PortDialogButton::Outline:
         return f.outline;
@@ -96,7 +96,7 @@ int sentValue(PortDialogButton button, const PortDialogFields &f) {
 
 } // namespace
 
-PortDialogFields storedPortDialogFields(const app::Settings &settings) {
+PortDialogFields storedPortDialogFields(const app::Settings& settings) {
     PortDialogFields f;
     f.port = settings.getInt(kSection, "commport");
     f.outline = settings.getInt(kSection, "Outline");
@@ -108,8 +108,8 @@ PortDialogFields storedPortDialogFields(const app::Settings &settings) {
     return f;
 }
 
-PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialogFields &fields) {
-    const ButtonRow &row = rowOf(button);
+PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialogFields& fields) {
+    const ButtonRow& row = rowOf(button);
     PortDialogPress out;
     out.detectPort = row.detectPort;
     out.closesDialog = row.closesDialog;
@@ -140,7 +140,7 @@ PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialog
     return out;
 }
 
-bool sendPortDialogCommand(CommandSenders &senders, const PortDialogCommand &command) {
+bool sendPortDialogCommand(CommandSenders& senders, const PortDialogCommand& command) {
     switch (command.button) {
     case PortDialogButton::Outline:
         return senders.setOutline(command.sign, command.value);

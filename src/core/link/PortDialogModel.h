@@ -42,7 +42,7 @@ struct PortDialogFields {
 // HardSN, DST and CustomAngle with their readers' defaults. Callers without the window (the
 // command line) start from these and change the one control their command is about, so a
 // button stores the other values as they already were.
-PortDialogFields storedPortDialogFields(const app::Settings &settings);
+PortDialogFields storedPortDialogFields(const app::Settings& settings);
 
 // The buttons that save and send, named after the exchange each one asks for.
 enum class PortDialogButton {
@@ -78,37 +78,37 @@ struct PortDialogPress {
 
 // The question asked before the rotation is stored and sent (OK / Cancel; Cancel stops it
 // before anything is written).
-inline constexpr const char *kRotateQuestion = "Are you sure you want to rotate?";
+inline constexpr const char* kRotateQuestion = "Are you sure you want to rotate?";
 
 class PortDialogModel {
   public:
-    explicit PortDialogModel(app::Settings &settings) : settings_(settings) {}
+    explicit PortDialogModel(app::Settings& settings) : settings_(settings) {}
 
-    PortDialogPress pressOutline(const PortDialogFields &fields) {
+    PortDialogPress pressOutline(const PortDialogFields& fields) {
         return press(PortDialogButton::Outline, fields);
     }
-    PortDialogPress pressTemperature(const PortDialogFields &fields) {
+    PortDialogPress pressTemperature(const PortDialogFields& fields) {
         return press(PortDialogButton::Temperature, fields);
     }
-    PortDialogPress pressStyle(const PortDialogFields &fields) {
+    PortDialogPress pressStyle(const PortDialogFields& fields) {
         return press(PortDialogButton::Style, fields);
     }
     // Only after kRotateQuestion was answered with OK.
-    PortDialogPress pressRotation(const PortDialogFields &fields) {
+    PortDialogPress pressRotation(const PortDialogFields& fields) {
         return press(PortDialogButton::Rotation, fields);
     }
-    PortDialogPress pressSummerTime(const PortDialogFields &fields) {
+    PortDialogPress pressSummerTime(const PortDialogFields& fields) {
         return press(PortDialogButton::SummerTime, fields);
     }
 
     // Saves the button's keys from the fields and says what to send.
-    PortDialogPress press(PortDialogButton button, const PortDialogFields &fields);
+    PortDialogPress press(PortDialogButton button, const PortDialogFields& fields);
 
   private:
-    app::Settings &settings_;
+    app::Settings& settings_;
 };
 
 // Runs the exchange a button asked for; true when the sign acknowledged it.
-bool sendPortDialogCommand(CommandSenders &senders, const PortDialogCommand &command);
+bool sendPortDialogCommand(CommandSenders& senders, const PortDialogCommand& command);
 
 } // namespace halvane::link

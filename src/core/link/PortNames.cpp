@@ -6,13 +6,13 @@ namespace halvane::link {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> serialPortNamesById(const fs::path &byIdDir) {
+std::map<std::string, std::string> serialPortNamesById(const fs::path& byIdDir) {
     std::map<std::string, std::string> names;
     std::error_code ec;
     fs::directory_iterator it(byIdDir, ec);
     if (ec)
         return names;
-    for (const fs::directory_entry &entry : it) {
+    for (const fs::directory_entry& entry : it) {
         std::error_code linkError;
         if (!entry.is_symlink(linkError))
             continue;
@@ -31,8 +31,8 @@ std::map<std::string, std::string> serialPortNamesById(const fs::path &byIdDir) 
     return names;
 }
 
-std::string portDisplayName(const platform::SystemPort &port,
-                            const std::map<std::string, std::string> &namesById) {
+std::string portDisplayName(const platform::SystemPort& port,
+                            const std::map<std::string, std::string>& namesById) {
     const auto found = namesById.find(port.path);
     if (found == namesById.end())
         return port.path;

@@ -5,7 +5,8 @@
 
 namespace halvane::link {
 
-std::string portPathFromSettings(const app::Settings &settings, const std::vector<platform::SystemPort> &ports) {
+std::string portPathFromSettings(const app::Settings& settings,
+                                 const std::vector<platform::SystemPort>& ports) {
     const std::string stored = settings.getString("system", "portpath");
     std::error_code ec;
     if (!stored.empty() && std::filesystem::exists(stored, ec))
@@ -16,8 +17,8 @@ std::string portPathFromSettings(const app::Settings &settings, const std::vecto
     return {};
 }
 
-std::string currentPortPath(const PortSelection &selection, const app::Settings &settings,
-                            const std::vector<platform::SystemPort> &ports) {
+std::string currentPortPath(const PortSelection& selection, const app::Settings& settings,
+                            const std::vector<platform::SystemPort>& ports) {
     if (selection.fixedPath)
         return *selection.fixedPath;
     if (!selection.manualPort && !selection.detectedPath.empty())
@@ -25,21 +26,22 @@ std::string currentPortPath(const PortSelection &selection, const app::Settings 
     return portPathFromSettings(settings, ports);
 }
 
-SettingWriter settingsWriter(app::Settings &settings) {
-    return [&settings](std::string_view key, const std::string &value) -> Result<void> {
+SettingWriter settingsWriter(app::Settings& settings) {
+    return [&settings](std::string_view key, const std::string& value) -> Result<void> {
         return settings.setIfWritable("system", key, value);
     };
 }
 
-int portNumberOf(const std::vector<platform::SystemPort> &ports, const std::string &path) {
+int portNumberOf(const std::vector<platform::SystemPort>& ports, const std::string& path) {
     for (std::size_t i = 0; i < ports.size(); ++i)
         if (ports[i].path == path)
             return static_cast<int>(i) + 1;
     return 0;
 }
 
-Result<void> useDetectedPort(PortSelection &selection, const std::vector<platform::SystemPort> &ports,
-                             const DetectionCandidate &chosen, const SettingWriter &write) {
+Result<void> useDetectedPort(PortSelection& selection,
+                             const std::vector<platform::SystemPort>& ports,
+                             const DetectionCandidate& chosen, const SettingWriter& write) {
     selection.detectedPath = chosen.path;
     const int number = portNumberOf(ports, chosen.path);
     if (number > 0)
@@ -52,9 +54,10 @@ Result<void> useDetectedPort(PortSelection &selection, const std::vector<platfor
 
 namespace halvane::link {
 
-PortChoice choosePortForAction(PortSelection &selection, app::Settings &settings,
-                               const std::vector<platform::SystemPort> &ports, PortDetector *detector,
-                               std::string_view address, const SettingWriter &write) {
+PortChoice choosePortForAction(PortSelection& selection, app::Settings& settings,
+                               const std::vector<platform::SystemPort>& ports,
+                               PortDetector* detector, std::string_view address,
+                               const SettingWriter& write) {
     PortChoice choice;
     if (selection.detectionWanted() && detector) {
         const auto candidates =

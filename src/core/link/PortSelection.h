@@ -39,41 +39,44 @@ struct PortSelection {
 
 // The device path the settings choose (portpath when it exists, else commport's port); empty
 // when commport points past the end of the list.
-std::string portPathFromSettings(const app::Settings &settings, const std::vector<platform::SystemPort> &ports);
+std::string portPathFromSettings(const app::Settings& settings,
+                                 const std::vector<platform::SystemPort>& ports);
 
 // The device the next exchange opens, without running detection.
-std::string currentPortPath(const PortSelection &selection, const app::Settings &settings,
-                            const std::vector<platform::SystemPort> &ports);
+std::string currentPortPath(const PortSelection& selection, const app::Settings& settings,
+                            const std::vector<platform::SystemPort>& ports);
 
 // Writes one settings value unless the file must stay read-only; a ReadOnly error (file: the
 // settings file) when it was not written. The default writer is Settings::setIfWritable.
-using SettingWriter = std::function<Result<void>(std::string_view key, const std::string &value)>;
-SettingWriter settingsWriter(app::Settings &settings);
+using SettingWriter = std::function<Result<void>(std::string_view key, const std::string& value)>;
+SettingWriter settingsWriter(app::Settings& settings);
 
 // After a detection: remembers the device for this run and stores it as portpath and, when it
 // is in the system list, as commport. Fails with the writer's error when the settings were
 // not written (a read-only settings file); the device is used for this run all the same.
-Result<void> useDetectedPort(PortSelection &selection, const std::vector<platform::SystemPort> &ports,
-                             const DetectionCandidate &chosen, const SettingWriter &write);
+Result<void> useDetectedPort(PortSelection& selection,
+                             const std::vector<platform::SystemPort>& ports,
+                             const DetectionCandidate& chosen, const SettingWriter& write);
 
 // 1-based position of a device in the system list, or 0.
-int portNumberOf(const std::vector<platform::SystemPort> &ports, const std::string &path);
+int portNumberOf(const std::vector<platform::SystemPort>& ports, const std::string& path);
 
 } // namespace halvane::link
 
 namespace halvane::link {
 
 struct PortChoice {
-    std::string path;                           // the device to open (may be empty: none known)
-    std::optional<DetectionResult> detection;   // when detection ran
-    std::optional<Error> settingsProblem;      // why portpath/commport were not written
+    std::string path;                         // the device to open (may be empty: none known)
+    std::optional<DetectionResult> detection; // when detection ran
+    std::optional<Error> settingsProblem;     // why portpath/commport were not written
 };
 
 // Chooses the device for the exchanges of one user action addressing the sign `address`:
 // runs detection unless it is turned off, stores what it found, and falls back on the
 // settings. detector may be null when detection is not wanted.
-PortChoice choosePortForAction(PortSelection &selection, app::Settings &settings,
-                               const std::vector<platform::SystemPort> &ports, PortDetector *detector,
-                               std::string_view address, const SettingWriter &write);
+PortChoice choosePortForAction(PortSelection& selection, app::Settings& settings,
+                               const std::vector<platform::SystemPort>& ports,
+                               PortDetector* detector, std::string_view address,
+                               const SettingWriter& write);
 
 } // namespace halvane::link

@@ -92,8 +92,8 @@ UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUp
     return fail();
 }
 
-UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frames,
-                                             int workingRows, bool purgeBeforeEachRow) {
+UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frames, int workingRows,
+                                             bool purgeBeforeEachRow) {
     if (!open()) {
         transport_.closePort();
         return transport_.stopRequested() ? UploadOutcome::Stopped : UploadOutcome::PortNotOpened;

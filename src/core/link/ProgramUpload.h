@@ -30,15 +30,15 @@ enum class UploadOutcome {
 };
 
 class ProgramUploader {
-public:
+  public:
     static constexpr int kAttempts = 5;
     static constexpr std::int64_t kOpenDelayMs = 200;
 
     explicit ProgramUploader(SignTransport& transport) : transport_(transport) {}
 
     // upload(2 / 10 / 11): data are the digits of the schedule body or of a switch time.
-    UploadOutcome uploadSetting(std::string_view address, SettingUpload kind,
-                                bool specialProgram, ByteView data);
+    UploadOutcome uploadSetting(std::string_view address, SettingUpload kind, bool specialProgram,
+                                ByteView data);
 
     // upload(1): every frame in order. workingRows is R of the progress formula (rows of the
     // working list); purgeBeforeEachRow is set for the normal program.
@@ -48,7 +48,7 @@ public:
     // The command byte of a setting upload.
     static std::uint8_t commandOf(SettingUpload kind, bool specialProgram);
 
-private:
+  private:
     bool open();
     UploadOutcome fail();
     UploadOutcome lineLost();

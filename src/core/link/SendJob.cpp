@@ -12,7 +12,9 @@ constexpr std::string_view kWaitText = "patientez svp...";
 
 bool anyFpTarget(const app::SendDatabase& database) {
     return std::any_of(database.targets.begin(), database.targets.end(),
-                       [](const app::SendTarget& t) { return app::modelFamily(t.Number) == app::ModelFamily::FP; });
+                       [](const app::SendTarget& t) {
+                           return app::modelFamily(t.Number) == app::ModelFamily::FP;
+                       });
 }
 
 std::string noBrightnessReason(const SendJobInput& input) {
@@ -40,15 +42,14 @@ std::optional<Error> SendStepResult::failure() const {
 }
 
 bool SendJobReport::allOk() const {
-    return started && std::all_of(steps.begin(), steps.end(),
-                                  [](const SendStepResult& s) { return s.ok(); });
+    return started &&
+           std::all_of(steps.begin(), steps.end(), [](const SendStepResult& s) { return s.ok(); });
 }
 
 std::pair<std::string, std::string> randomPlayQuestion(const i18n::MessageTexts& texts) {
     const std::string text = texts.text("RandomEnable_C1") + "\n\n" +
-                             texts.text("RandomEnable_C2") + "\n" +
-                             texts.text("RandomEnable_C3") + "\n\n" +
-                             texts.text("RandomEnable_C4");
+                             texts.text("RandomEnable_C2") + "\n" + texts.text("RandomEnable_C3") +
+                             "\n\n" + texts.text("RandomEnable_C4");
     return {texts.text("RandomEnable_Tip"), text};
 }
 
@@ -135,8 +136,8 @@ void SendJob::push(SendJobReport& report, SendStepResult result) {
     events_->stepFinished(report.steps.back());
 }
 
-void SendJob::note(SendJobReport& report, const std::string& sign, const std::string& step,
-                   bool ok, std::string detail) {
+void SendJob::note(SendJobReport& report, const std::string& sign, const std::string& step, bool ok,
+                   std::string detail) {
     // A failure of the port is the port error whichever step met it, as for the uploads.
     std::string key = "SendingOk";
     if (!ok && stopping())
@@ -146,13 +147,12 @@ void SendJob::note(SendJobReport& report, const std::string& sign, const std::st
     push(report, {sign, step, key, std::move(detail)});
 }
 
-void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign,
-                               std::string reason) {
+void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign, std::string reason) {
     push(report, {sign, "brightness", "AnswerError", std::move(reason)});
 }
 
-void SendJob::noteUpload(SendJobReport& report, const std::string& sign,
-                         const std::string& step, UploadOutcome outcome, std::string detail) {
+void SendJob::noteUpload(SendJobReport& report, const std::string& sign, const std::string& step,
+                         UploadOutcome outcome, std::string detail) {
     std::string key = "SendingOk";
     if (outcome == UploadOutcome::NotAcknowledged)
         key = "AnswerError";
@@ -233,9 +233,9 @@ SendJobReport SendJob::SendRecord(const SendJobInput& input) {
             events_->signStarted(i, count, sign);
             if (stopping())
                 return stopped();
-            if (choosePort(sign, report) &&
-                !step(report, sign, "clock",
-                      [&] { note(report, sign, "clock", senders_.setClock(sign)); }))
+            if (choosePort(sign, report) && !step(report, sign, "clock", [&] {
+                    note(report, sign, "clock", senders_.setClock(sign));
+                }))
                 return stopped();
             if (stopping())
                 return stopped();
@@ -347,13 +347,13 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
             // reported.
             const auto& [row, why] = frames.problems.front();
             senders_.transport().observer().reportFailure();
-            push(report, {address, "upload", "AnswerError",
-                          "row " + std::to_string(row + 1) + ": " + why});
+            push(report,
+                 {address, "upload", "AnswerError", "row " + std::to_string(row + 1) + ": " + why});
             return;
         }
-        noteUpload(report, address, "upload",
-                   uploader_.uploadProgram(frames.frames, input.workingRows,
-                                           !input.specialProgram));
+        noteUpload(
+            report, address, "upload",
+            uploader_.uploadProgram(frames.frames, input.workingRows, !input.specialProgram));
     });
 }
 

@@ -17,18 +17,18 @@
 // reaches the window through JobObserver, the job's steps through SendJobEvents.
 
 #include "core/Result.h"
+#include "core/app/SendDatabase.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSenders.h"
 #include "core/link/ItemFrames.h"
 #include "core/link/ProgramUpload.h"
-#include "core/app/SendDatabase.h"
 
 #include <array>
 #include <functional>
 #include <map>
-#include <stop_token>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -37,8 +37,8 @@ namespace halvane::link {
 // One line of the job's result: "LD010-0001 upload AnswerError".
 struct SendStepResult {
     std::string sign;
-    std::string step; // master, port, clock, brightness, schedule, switch-off, switch-on,
-                      // random-list, random-switch, upload, startdisplay
+    std::string step;    // master, port, clock, brightness, schedule, switch-off, switch-on,
+                         // random-list, random-switch, upload, startdisplay
     std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped
     std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
     bool ok() const { return outcome == "SendingOk"; }
@@ -54,7 +54,7 @@ ErrorKind errorKindOfOutcome(std::string_view key);
 
 // The job's steps as they happen, for a live view (called on the job's thread).
 class SendJobEvents {
-public:
+  public:
     virtual ~SendJobEvents() = default;
     // Sign index (0-based) of count begins its own steps (the second pass of a full job).
     virtual void signStarted(int index, int count, const std::string& sign) {
@@ -121,7 +121,7 @@ struct SendJobReport {
 // 1 accepted, 2 refused) that the animation selection dialog asks, reads and resets too: one
 // answer for the whole run, whichever of the two asked.
 class RandomPlayMemory {
-public:
+  public:
     explicit RandomPlayMemory(int& RandomAnswer) : RandomAnswer_(RandomAnswer) {}
     // Nothing while the question has not been answered.
     std::optional<bool> answer() const {
@@ -133,12 +133,12 @@ public:
     }
     void remember(bool accepted) { RandomAnswer_ = accepted ? 1 : 2; }
 
-private:
+  private:
     int& RandomAnswer_;
 };
 
 class SendJob {
-public:
+  public:
     SendJob(CommandSenders& senders, SendJobHooks hooks, std::stop_token stop = {},
             SendJobEvents* events = nullptr)
         : senders_(senders), uploader_(senders.transport()), hooks_(std::move(hooks)),
@@ -147,7 +147,7 @@ public:
     // The exchanges with every target sign.
     SendJobReport SendRecord(const SendJobInput& input);
 
-private:
+  private:
     void fullJobForSign(const SendJobInput& input, const std::string& address,
                         SendJobReport& report);
     void scheduleUploads(const SendJobInput& input, const std::string& address,

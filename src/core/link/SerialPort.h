@@ -25,7 +25,7 @@ class SerialPort {
     // and has the kind a window acts on: Denied (the user may not use the device; the message
     // names the group to join), Busy (another program holds it), NotFound (no such device, or
     // none chosen), Port otherwise. The message is a whole sentence that says what to do.
-    virtual Result<void> open(const std::string &path) = 0;
+    virtual Result<void> open(const std::string& path) = 0;
     virtual bool isOpen() const = 0;
     // Bytes received and not yet read.
     virtual std::size_t bytesWaiting() = 0;

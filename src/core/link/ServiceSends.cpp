@@ -9,9 +9,9 @@ std::vector<Bytes> serviceSends() {
                               Bytes(kServiceSequence.begin(), kServiceSequence.end()));
 }
 
-int runServiceSends(CommandSenders &senders) {
+int runServiceSends(CommandSenders& senders) {
     int written = 0;
-    for (const Bytes &send : serviceSends())
+    for (const Bytes& send : serviceSends())
         if (senders.sendRaw(send))
             ++written;
     return written;

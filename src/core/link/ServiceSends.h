@@ -26,6 +26,6 @@ std::vector<Bytes> serviceSends();
 // Writes the twelve sequences through the raw sender, one exchange each. A write that fails
 // (port not opened, byte refused; the transport has reported it) does not stop the others.
 // Returns how many were written.
-int runServiceSends(CommandSenders &senders);
+int runServiceSends(CommandSenders& senders);
 
 } // namespace halvane::link

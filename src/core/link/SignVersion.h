@@ -23,7 +23,7 @@ struct SignVersion {
 // decimalSeparator is the user's locale separator: it changes the text, never the value.
 // Answer when the sign reports no version (b15 = 0xFF) or its text is not a number.
 Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std::uint8_t b17,
-                                 std::uint8_t b18, char decimalSeparator = '.');
+                                         std::uint8_t b18, char decimalSeparator = '.');
 
 // The release name shown for the integer part v of a version (a date YYMMDD), e.g.
 // "6.2.10 190123". Signs whose serial number contains "BC" have their own numbering.

@@ -2,7 +2,7 @@
 
 namespace halvane::link {
 
-SignTransport::SignTransport(app::Clock &clock, SerialPortFactory factory, JobObserver &observer,
+SignTransport::SignTransport(app::Clock& clock, SerialPortFactory factory, JobObserver& observer,
                              TransportTiming timing)
     : clock_(clock), factory_(std::move(factory)), observer_(&observer), timing_(timing) {}
 
@@ -79,10 +79,10 @@ bool SignTransport::writeFrame(ByteView frame) {
         if (!port_->writeByte(b)) {
             report();
             portFailed_ = true;
-            observer_->portError(
-                {ErrorKind::Port, portPath_, "The line to the sign on " + portPath_ +
-                                          " was lost while writing. Check that the transmitter "
-                                          "is plugged in, then send again."});
+            observer_->portError({ErrorKind::Port, portPath_,
+                                  "The line to the sign on " + portPath_ +
+                                      " was lost while writing. Check that the transmitter "
+                                      "is plugged in, then send again."});
             return false;
         }
         ++written;

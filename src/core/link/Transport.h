@@ -41,20 +41,20 @@ enum class EscapedWaitMode {
 
 class SignTransport {
   public:
-    SignTransport(app::Clock &clock, SerialPortFactory factory, JobObserver &observer,
+    SignTransport(app::Clock& clock, SerialPortFactory factory, JobObserver& observer,
                   TransportTiming timing = {});
     ~SignTransport();
-    SignTransport(const SignTransport &) = delete;
-    SignTransport &operator=(const SignTransport &) = delete;
+    SignTransport(const SignTransport&) = delete;
+    SignTransport& operator=(const SignTransport&) = delete;
 
     // The device the next OpenSignPort opens (chosen by PortSelection / detection).
     void setPortPath(std::string path) { portPath_ = std::move(path); }
-    const std::string &portPath() const { return portPath_; }
+    const std::string& portPath() const { return portPath_; }
 
-    app::Clock &clock() { return clock_; }
-    JobObserver &observer() { return *observer_; }
-    void setObserver(JobObserver &observer) { observer_ = &observer; }
-    const TransportTiming &timing() const { return timing_; }
+    app::Clock& clock() { return clock_; }
+    JobObserver& observer() { return *observer_; }
+    void setObserver(JobObserver& observer) { observer_ = &observer; }
+    const TransportTiming& timing() const { return timing_; }
 
     // A stop request on this token ends every pause and wait at once (they then report
     // failure) and makes writeFrame refuse further bytes; closePort then throws the queued
@@ -116,9 +116,9 @@ class SignTransport {
     // Reads up to n bytes and reports what came to the observer.
     Bytes readPort(std::size_t n);
 
-    app::Clock &clock_;
+    app::Clock& clock_;
     SerialPortFactory factory_;
-    JobObserver *observer_;
+    JobObserver* observer_;
     TransportTiming timing_;
     std::string portPath_;
     std::unique_ptr<SerialPort> port_;

@@ -16,11 +16,11 @@ namespace halvane::platform {
 // Creates `path`, which must not exist yet, writes `bytes` and flushes the content to the
 // storage device before returning. On failure the file is removed and the Error names it
 // (ReadOnly when the folder or device refuses writing, NotFound when the folder is missing).
-Result<void> writeNewFileFlushed(const std::filesystem::path &path, std::string_view bytes);
+Result<void> writeNewFileFlushed(const std::filesystem::path& path, std::string_view bytes);
 
 // Flushes the entries of a folder (names created, renamed or removed in it) to the storage
 // device, so that a rename survives a power loss.
-Result<void> flushFolder(const std::filesystem::path &folder);
+Result<void> flushFolder(const std::filesystem::path& folder);
 
 // What tells one version of a file from another without reading it: the file (device and
 // inode), its size and its modification and change times in nanoseconds.
@@ -30,11 +30,11 @@ struct FileIdentity {
     std::uint64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
-    bool operator==(const FileIdentity &) const = default;
+    bool operator==(const FileIdentity&) const = default;
 };
 
 // The identity of the file `path` names (links followed); nothing when it cannot be examined.
-std::optional<FileIdentity> fileIdentity(const std::filesystem::path &path);
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path);
 
 // An exclusive advisory lock on a lock file, held from construction until destruction. Every
 // process and thread that locks the same lock file waits for the holder to release it. The
@@ -44,13 +44,13 @@ class ExclusiveFileLock {
   public:
     // Blocks until the lock is held, or fails (error() says why: the lock file cannot be
     // created or opened).
-    explicit ExclusiveFileLock(const std::filesystem::path &lockFile);
+    explicit ExclusiveFileLock(const std::filesystem::path& lockFile);
     ~ExclusiveFileLock();
-    ExclusiveFileLock(const ExclusiveFileLock &) = delete;
-    ExclusiveFileLock &operator=(const ExclusiveFileLock &) = delete;
+    ExclusiveFileLock(const ExclusiveFileLock&) = delete;
+    ExclusiveFileLock& operator=(const ExclusiveFileLock&) = delete;
 
     bool held() const { return handle_ >= 0; }
-    const std::optional<Error> &error() const { return error_; }
+    const std::optional<Error>& error() const { return error_; }
 
   private:
     std::filesystem::path path_;

@@ -19,10 +19,10 @@ struct SystemPort {
     bool candidate = false;
 };
 
-inline constexpr const char *kCandidateDriver = "ftdi_sio";
+inline constexpr const char* kCandidateDriver = "ftdi_sio";
 
 // Reads sysClassTty (normally /sys/class/tty); device paths are devDir / name.
-std::vector<SystemPort> listSystemPorts(const std::filesystem::path &sysClassTty = "/sys/class/tty",
-                                        const std::filesystem::path &devDir = "/dev");
+std::vector<SystemPort> listSystemPorts(const std::filesystem::path& sysClassTty = "/sys/class/tty",
+                                        const std::filesystem::path& devDir = "/dev");
 
-}  // namespace halvane::platform
+} // namespace halvane::platform

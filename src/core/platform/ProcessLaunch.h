@@ -25,11 +25,11 @@ Result<void> startDetachedProgram(const std::filesystem::path& program,
 
 // What a program run to its end printed, and how it ended.
 struct ProgramOutput {
-    std::optional<Error> startError;       // set when it could not be started at all
-    int exitCode = -1;                     // -1 when it ended by a signal
-    std::string out;                       // its standard output
-    std::string err;                       // its standard error
-    bool truncated = false;                // output beyond maxOutputBytes was dropped
+    std::optional<Error> startError; // set when it could not be started at all
+    int exitCode = -1;               // -1 when it ended by a signal
+    std::string out;                 // its standard output
+    std::string err;                 // its standard error
+    bool truncated = false;          // output beyond maxOutputBytes was dropped
 };
 
 // Runs `program` with `arguments` (not counting the program itself; no shell, a program
@@ -39,4 +39,4 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
                                         const std::vector<std::string>& arguments,
                                         std::size_t maxOutputBytes = 512u * 1024u * 1024u);
 
-}  // namespace halvane::platform
+} // namespace halvane::platform

@@ -45,4 +45,4 @@ std::string withLabelOf(std::string_view own, std::string_view other) {
     return mine.prefix + mine.number + theirs.rest;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

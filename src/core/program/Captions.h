@@ -27,4 +27,4 @@ std::string withDatePrefix(std::string_view caption, std::string_view prefix);
 // The caption keeping its own position number and taking the other caption's label.
 std::string withLabelOf(std::string_view own, std::string_view other);
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -28,20 +28,20 @@ struct DisplayItem {
     std::int32_t Font5x7 = 0;
     std::int32_t GBHDarray = 0; // SignTypeId when the row was created
 
-    friend bool operator==(const DisplayItem &, const DisplayItem &) = default;
+    friend bool operator==(const DisplayItem&, const DisplayItem&) = default;
 };
 
 // Moving and deleting rows carries every column except the sign family the row was made for.
-inline void copyAllButFamily(const DisplayItem &from, DisplayItem &to) {
+inline void copyAllButFamily(const DisplayItem& from, DisplayItem& to) {
     const std::int32_t family = to.GBHDarray;
     to = from;
     to.GBHDarray = family;
 }
 
-inline void swapAllButFamily(DisplayItem &a, DisplayItem &b) {
+inline void swapAllButFamily(DisplayItem& a, DisplayItem& b) {
     DisplayItem keep = a;
     copyAllButFamily(b, a);
     copyAllButFamily(keep, b);
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

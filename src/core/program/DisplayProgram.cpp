@@ -52,4 +52,4 @@ void DisplayProgram::setItems(std::vector<ProgramListItem> items) {
     committed_ = static_cast<int>(items_.size());
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

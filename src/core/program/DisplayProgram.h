@@ -23,7 +23,7 @@ struct ProgramListItem {
     std::string caption;
     bool checked = true; // opening-hours flag: the row runs during the opening hours
 
-    friend bool operator==(const ProgramListItem &, const ProgramListItem &) = default;
+    friend bool operator==(const ProgramListItem&, const ProgramListItem&) = default;
 };
 
 // Values saved with a program besides its rows (Ctimeflag is program-wide and lives in
@@ -43,7 +43,7 @@ class DisplayProgram {
     // Most committed rows: 44 for the normal program, 6 for the special one.
     int maxRows() const { return isSpecial() ? kSpecialProgramMaxRows : kNormalProgramMaxRows; }
     // Project folder of the program ("Data1" or "Data2").
-    const char *dataFolderName() const { return isSpecial() ? "Data2" : "Data1"; }
+    const char* dataFolderName() const { return isSpecial() ? "Data2" : "Data1"; }
 
     // Row columns by row index. Slots past the list keep what they last held, as new rows
     // only set the columns their kind uses.
@@ -55,12 +55,12 @@ class DisplayProgram {
     bool hasPending() const { return workingCount() > committed_; }
     bool empty() const { return items_.empty(); }
 
-    const std::vector<ProgramListItem> &workingItems() const { return items_; }
+    const std::vector<ProgramListItem>& workingItems() const { return items_; }
     std::vector<ProgramListItem> visibleItems() const {
         return {items_.begin(), items_.begin() + committed_};
     }
-    const ProgramListItem &item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
-    ProgramListItem &item(int i) { return items_.at(static_cast<std::size_t>(i)); }
+    const ProgramListItem& item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+    ProgramListItem& item(int i) { return items_.at(static_cast<std::size_t>(i)); }
 
     // Committed rows whose kind code counts against the animation limit.
     int committedAnimationCount() const;
@@ -81,4 +81,4 @@ class DisplayProgram {
     int committed_ = 0;
 };
 
-}  // namespace halvane::program
+} // namespace halvane::program

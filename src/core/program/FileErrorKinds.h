@@ -11,7 +11,7 @@
 namespace halvane::program {
 
 // The kind of a failed file operation from its error code.
-inline ErrorKind fileErrorKind(const std::error_code &ec, bool writing) {
+inline ErrorKind fileErrorKind(const std::error_code& ec, bool writing) {
     if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
         return ErrorKind::NotFound;
     if (ec == std::errc::read_only_file_system)
@@ -25,7 +25,7 @@ inline ErrorKind fileErrorKind(const std::error_code &ec, bool writing) {
 
 // The kind of a failure to write `target` known only by its message: NotFound when its folder
 // is missing, ReadOnly when the folder or the file cannot be written, Io otherwise.
-inline ErrorKind writeFailureKind(const std::filesystem::path &target) {
+inline ErrorKind writeFailureKind(const std::filesystem::path& target) {
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::error_code ec;
@@ -36,4 +36,4 @@ inline ErrorKind writeFailureKind(const std::filesystem::path &target) {
     return ErrorKind::Io;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -7,9 +7,9 @@ namespace halvane::program {
 namespace {
 
 // Built-in captions of the windows and the menu entry a send starts from.
-constexpr const char *kTimeMenuCaption = "SET TIME";
-constexpr const char *kBrightnessWindowCaption = "Luminosite";
-constexpr const char *kOpeningHoursCaption = "Heures d'ouverture";
+constexpr const char* kTimeMenuCaption = "SET TIME";
+constexpr const char* kBrightnessWindowCaption = "Luminosite";
+constexpr const char* kOpeningHoursCaption = "Heures d'ouverture";
 
 std::string withNote(std::string name, std::string_view note) {
     if (note.empty())
@@ -22,12 +22,13 @@ std::string withNote(std::string name, std::string_view note) {
 } // namespace
 
 std::string historyEntryName(HistoryEntryType type, bool specialProgram,
-                             const i18n::MessageTexts &messages, const i18n::LanguageFile &language,
+                             const i18n::MessageTexts& messages, const i18n::LanguageFile& language,
                              std::string_view projectStem) {
     const std::string specialName = messages.text("ProgramCName");
     switch (type) {
     case HistoryEntryType::Clock:
-        return language.translation(i18n::controlCaptionKey("tpform", "TimeMenu"), kTimeMenuCaption);
+        return language.translation(i18n::controlCaptionKey("tpform", "TimeMenu"),
+                                    kTimeMenuCaption);
     case HistoryEntryType::Brightness: {
         const std::string caption =
             language.translation(i18n::windowCaptionKey("frmNewBright"), kBrightnessWindowCaption);
@@ -38,7 +39,8 @@ std::string historyEntryName(HistoryEntryType type, bool specialProgram,
             language.translation(i18n::windowCaptionKey("timeForm"), kOpeningHoursCaption);
         if (!specialProgram)
             return caption;
-        return withNote(language.translation(i18n::windowCaptionKey("newTime"), caption), specialName);
+        return withNote(language.translation(i18n::windowCaptionKey("newTime"), caption),
+                        specialName);
     }
     case HistoryEntryType::NormalProgram:
         return withNote(messages.text("ProgramName"), projectStem);
@@ -48,8 +50,8 @@ std::string historyEntryName(HistoryEntryType type, bool specialProgram,
     return {};
 }
 
-HistoryEntryInput historyEntryFor(const HistorySend &send, const i18n::MessageTexts &messages,
-                                  const i18n::LanguageFile &language) {
+HistoryEntryInput historyEntryFor(const HistorySend& send, const i18n::MessageTexts& messages,
+                                  const i18n::LanguageFile& language) {
     HistoryEntryInput entry;
     entry.type = send.type;
     // Types 4 and 5 say their program themselves.
@@ -68,4 +70,4 @@ HistoryEntryInput historyEntryFor(const HistorySend &send, const i18n::MessageTe
     return entry;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

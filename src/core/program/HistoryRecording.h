@@ -35,12 +35,12 @@ struct HistorySend {
 // language file with the built-in captions as defaults; when a message text is empty the
 // project's stem stands alone.
 std::string historyEntryName(HistoryEntryType type, bool specialProgram,
-                             const i18n::MessageTexts &messages, const i18n::LanguageFile &language,
+                             const i18n::MessageTexts& messages, const i18n::LanguageFile& language,
                              std::string_view projectStem);
 
 // The entry to record for a send. The brightness and the schedule text go where the entry's
 // type and program keep them; every sign's Master is the synchronisation as sent.
-HistoryEntryInput historyEntryFor(const HistorySend &send, const i18n::MessageTexts &messages,
-                                  const i18n::LanguageFile &language);
+HistoryEntryInput historyEntryFor(const HistorySend& send, const i18n::MessageTexts& messages,
+                                  const i18n::LanguageFile& language);
 
-}  // namespace halvane::program
+} // namespace halvane::program

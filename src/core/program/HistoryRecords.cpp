@@ -8,7 +8,7 @@ std::string historyTypeText(HistoryEntryType type) {
     return std::to_string(static_cast<int>(type));
 }
 
-bool parseHistoryType(std::string_view text, HistoryEntryType &type) {
+bool parseHistoryType(std::string_view text, HistoryEntryType& type) {
     if (text.size() != 1)
         return false;
     switch (text[0]) {
@@ -24,19 +24,19 @@ bool parseHistoryType(std::string_view text, HistoryEntryType &type) {
     }
 }
 
-std::string formatHistoryTime(const app::LocalTime &t) {
+std::string formatHistoryTime(const app::LocalTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
                   t.hour, t.minute, t.second);
     return text;
 }
 
-bool parseHistoryTime(std::string_view text, app::LocalTime &t) {
+bool parseHistoryTime(std::string_view text, app::LocalTime& t) {
     // Fixed positions: 0123-56-89 12:45:78
     if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' ||
         text[13] != ':' || text[16] != ':')
         return false;
-    const auto number = [&](std::size_t at, std::size_t len, int &out) {
+    const auto number = [&](std::size_t at, std::size_t len, int& out) {
         int v = 0;
         for (std::size_t i = at; i < at + len; ++i) {
             if (text[i] < '0' || text[i] > '9')
@@ -58,4 +58,4 @@ bool parseHistoryTime(std::string_view text, app::LocalTime &t) {
     return true;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

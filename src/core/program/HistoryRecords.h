@@ -22,7 +22,7 @@ enum class HistoryEntryType : int {
 // "0", "1", "2", "4" or "5".
 std::string historyTypeText(HistoryEntryType type);
 // Accepts exactly those texts.
-bool parseHistoryType(std::string_view text, HistoryEntryType &type);
+bool parseHistoryType(std::string_view text, HistoryEntryType& type);
 
 struct TimePeriod {
     std::string time1, time2, time3, time4, time5, time6, time7;
@@ -79,12 +79,12 @@ struct HistoryListEntry {
     std::string Name;
     std::int64_t Bianhao = 0; // the entry's key
 
-    bool operator==(const HistoryListEntry &) const = default;
+    bool operator==(const HistoryListEntry&) const = default;
 };
 
 // "yyyy-mm-dd hh:mm:ss", the form of List.Datatime and SYNtime.Datatimes.
-std::string formatHistoryTime(const app::LocalTime &t);
+std::string formatHistoryTime(const app::LocalTime& t);
 // Reads that form back; false when the text has another form.
-bool parseHistoryTime(std::string_view text, app::LocalTime &t);
+bool parseHistoryTime(std::string_view text, app::LocalTime& t);
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -15,7 +15,7 @@ using sqlite::Database;
 using sqlite::Statement;
 
 // Column positions keep the layout every reader relies on; the Num columns are row keys only.
-constexpr const char *kSchema = R"sql(
+constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS List (ID TEXT, Datatime TEXT, Name TEXT,
                                  Bianhao INTEGER PRIMARY KEY AUTOINCREMENT);
 CREATE TABLE IF NOT EXISTS Bright (ID INTEGER, Bright TEXT, Brightauto TEXT);
@@ -34,41 +34,41 @@ CREATE TABLE IF NOT EXISTS Outcome (Num INTEGER PRIMARY KEY AUTOINCREMENT, ID IN
 )sql";
 
 // Tables in the order the delete-all button empties them.
-constexpr const char *kAllTables[] = {
-    "List",    "Bright", "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
+constexpr const char* kAllTables[] = {
+    "List",    "Bright",  "Bright2", "NormalTimePeriod", "Sn", "SpecialTimePeriod",
     "SYNtime", "Program", "Outcome"};
 
 // A failure found by this file's code, raised inside it and returned at its public functions.
 class Failure : public std::runtime_error {
   public:
-    Failure(ErrorKind kind, std::string file, const std::string &message)
+    Failure(ErrorKind kind, std::string file, const std::string& message)
         : std::runtime_error(message), error_{kind, std::move(file), message} {}
     explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
-    const Error &error() const { return error_; }
+    const Error& error() const { return error_; }
 
   private:
     Error error_;
 };
 
 // A value read from `table` that is not what the history wrote.
-Failure damaged(const std::string &table, const std::string &message) {
+Failure damaged(const std::string& table, const std::string& message) {
     return Failure(ErrorKind::Damaged, table, message);
 }
 
 // The Error of whatever stopped `body`.
-Error caughtError(const fs::path &database) {
+Error caughtError(const fs::path& database) {
     try {
         throw;
-    } catch (const Failure &f) {
+    } catch (const Failure& f) {
         return f.error();
-    } catch (const sqlite::Error &e) {
+    } catch (const sqlite::Error& e) {
         return e.error();
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         return {ErrorKind::Io, database.string(), e.what()};
     }
 }
 
-template <class F> auto guarded(const fs::path &database, F &&body) -> Result<decltype(body())> {
+template <class F> auto guarded(const fs::path& database, F&& body) -> Result<decltype(body())> {
     try {
         return body();
     } catch (...) {
@@ -76,7 +76,7 @@ template <class F> auto guarded(const fs::path &database, F &&body) -> Result<de
     }
 }
 
-template <class F> Result<void> guardedStatus(const fs::path &database, F &&body) {
+template <class F> Result<void> guardedStatus(const fs::path& database, F&& body) {
     try {
         body();
     } catch (...) {
@@ -98,12 +98,12 @@ std::string withoutQuotes(std::string_view text) {
 }
 
 // The rows of `table` that belong to entry `id`, in the order they were inserted.
-Statement selectRows(Database &db, const std::string &table) {
+Statement selectRows(Database& db, const std::string& table) {
     return Statement(db, "SELECT * FROM " + table + " WHERE ID = ?1 ORDER BY rowid");
 }
 
 // Column at 1-based `position` of the first row (or the last with `last`) of entry `id`.
-std::string readColumn(Database &db, const std::string &table, std::int64_t id, int position,
+std::string readColumn(Database& db, const std::string& table, std::int64_t id, int position,
                        bool last = false) {
     Statement s(db, "SELECT * FROM " + table + " WHERE ID = ?1 ORDER BY rowid" +
                         (last ? " DESC" : "") + " LIMIT 1");
@@ -112,12 +112,13 @@ std::string readColumn(Database &db, const std::string &table, std::int64_t id, 
         throw Failure(ErrorKind::NotFound, table,
                       "history entry " + std::to_string(id) + " has no row in " + table);
     if (s.columns() < position)
-        throw damaged(table, "the table " + table + " of the history database " + db.path().string() +
-                      " has only " + std::to_string(s.columns()) + " columns");
+        throw damaged(table, "the table " + table + " of the history database " +
+                                 db.path().string() + " has only " + std::to_string(s.columns()) +
+                                 " columns");
     return s.text(position - 1);
 }
 
-bool hasRow(Database &db, const std::string &table, std::int64_t id) {
+bool hasRow(Database& db, const std::string& table, std::int64_t id) {
     Statement s(db, "SELECT 1 FROM " + table + " WHERE ID = ?1 LIMIT 1");
     s.bind(1, id);
     return s.step();
@@ -125,9 +126,9 @@ bool hasRow(Database &db, const std::string &table, std::int64_t id) {
 
 // True when `folder` holds <stem>.db or <stem>.mb in any case of letters: a program copy (or
 // its BLOB file) of that name exists and must not be overwritten.
-bool copyNameTaken(const fs::path &folder, const std::string &stem) {
+bool copyNameTaken(const fs::path& folder, const std::string& stem) {
     const auto lower = [](std::string text) {
-        for (char &c : text)
+        for (char& c : text)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
         return text;
@@ -147,24 +148,24 @@ bool copyNameTaken(const fs::path &folder, const std::string &stem) {
     return false;
 }
 
-void deleteById(Database &db, const std::string &table, std::int64_t id) {
+void deleteById(Database& db, const std::string& table, std::int64_t id) {
     Statement(db, "DELETE FROM " + table + " WHERE ID = ?1").bind(1, id).run();
 }
 
-void deleteEvery(Database &db, const std::string &table) {
+void deleteEvery(Database& db, const std::string& table) {
     Statement(db, "DELETE FROM " + table).run();
 }
 
-int parseNumber(const std::string &text, const std::string &what, const std::string &table) {
+int parseNumber(const std::string& text, const std::string& what, const std::string& table) {
     int v = 0;
-    const auto *end = text.data() + text.size();
+    const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end)
         throw damaged(table, what + " \"" + text + "\" is not a number");
     return v;
 }
 
-std::uint8_t parseByte(const std::string &text, const std::string &what, const std::string &table) {
+std::uint8_t parseByte(const std::string& text, const std::string& what, const std::string& table) {
     const int v = parseNumber(text, what, table);
     if (v < 0 || v > 255)
         throw damaged(table, what + " " + text + " is out of range");
@@ -172,23 +173,25 @@ std::uint8_t parseByte(const std::string &text, const std::string &what, const s
 }
 
 // File name part of a stored path, whichever separator it was written with.
-std::string storedFileName(const std::string &path) {
+std::string storedFileName(const std::string& path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
 } // namespace
 
-Result<void> deleteRegularFilesBelow(const fs::path &folder) {
+Result<void> deleteRegularFilesBelow(const fs::path& folder) {
     std::error_code ec;
     const auto status = fs::symlink_status(folder, ec);
     if (ec || !fs::exists(status))
         return {};
     if (fs::is_symlink(status))
         return Error{ErrorKind::RefusedInput, folder.string(),
-                     folder.string() + " is a link; it is not followed and nothing in it is deleted"};
+                     folder.string() +
+                         " is a link; it is not followed and nothing in it is deleted"};
     if (!fs::is_directory(status))
-        return Error{ErrorKind::RefusedInput, folder.string(), folder.string() + " is not a folder"};
+        return Error{ErrorKind::RefusedInput, folder.string(),
+                     folder.string() + " is not a folder"};
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -199,7 +202,7 @@ Result<void> deleteRegularFilesBelow(const fs::path &folder) {
     if (ec)
         return Error{fileErrorKind(ec, false), folder.string(),
                      "cannot list " + folder.string() + ": " + ec.message()};
-    for (const auto &file : files) {
+    for (const auto& file : files) {
         if (!fs::remove(file, ec) && ec)
             return Error{fileErrorKind(ec, true), file.string(),
                          "cannot delete " + file.string() + ": " + ec.message()};
@@ -207,14 +210,14 @@ Result<void> deleteRegularFilesBelow(const fs::path &folder) {
     return {};
 }
 
-HistoryStore::HistoryStore(fs::path programFolder, app::Clock &clock,
+HistoryStore::HistoryStore(fs::path programFolder, app::Clock& clock,
                            std::unique_ptr<sqlite::Database> db)
     : programFolder_(std::move(programFolder)), clock_(clock), db_(std::move(db)) {}
 
 HistoryStore::~HistoryStore() = default;
 
 Result<std::unique_ptr<HistoryStore>>
-HistoryStore::open(const fs::path &programFolder, app::Clock &clock, HistoryOpenOptions options) {
+HistoryStore::open(const fs::path& programFolder, app::Clock& clock, HistoryOpenOptions options) {
     const fs::path path = programFolder / kHistoryFileName;
     return guarded(path, [&] {
         std::error_code ec;
@@ -234,7 +237,7 @@ HistoryStore::open(const fs::path &programFolder, app::Clock &clock, HistoryOpen
     });
 }
 
-const fs::path &HistoryStore::databasePath() const {
+const fs::path& HistoryStore::databasePath() const {
     return db_->path();
 }
 
@@ -244,7 +247,7 @@ fs::path HistoryStore::tempFolder() const {
 
 // ---- recording ---------------------------------------------------------------------------
 
-Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) {
+Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) {
     std::vector<fs::path> written;
     std::vector<std::string> notices;
     auto result = guarded(db_->path(), [&] {
@@ -258,7 +261,7 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
         const std::int64_t id = db_->lastInsertId();
 
         const auto insertSigns = [&] {
-            for (const auto &sign : input.signs)
+            for (const auto& sign : input.signs)
                 Statement(*db_, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
                     .bind(1, id)
                     .bind(2, sign)
@@ -266,7 +269,7 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
                     .bind(4, boolValue(input.isyesorno))
                     .run();
         };
-        const auto insertBright = [&](const char *table) {
+        const auto insertBright = [&](const char* table) {
             Statement(*db_, std::string("INSERT INTO ") + table +
                                 " (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
                 .bind(1, id)
@@ -274,7 +277,7 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
                 .bind(3, std::to_string(input.brightAuto))
                 .run();
         };
-        const auto insertSchedule = [&](const char *table, const std::string &time1) {
+        const auto insertSchedule = [&](const char* table, const std::string& time1) {
             Statement(*db_, std::string("INSERT INTO ") + table + " (ID, time1) VALUES (?1, ?2)")
                 .bind(1, id)
                 .bind(2, time1)
@@ -348,7 +351,7 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
     if (!result.ok()) {
         // The entry was rolled back: its program copy must not stay behind.
         std::error_code ignored;
-        for (const auto &file : written)
+        for (const auto& file : written)
             fs::remove(file, ignored);
     }
     return result;
@@ -358,8 +361,8 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput &input) 
 
 HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_view type) {
     HistoryReplay replay;
-    openHistory &r = replay.record;
-    HistoryReadParts &read = replay.read;
+    openHistory& r = replay.record;
+    HistoryReadParts& read = replay.read;
     HistoryEntryType kind{};
     if (!parseHistoryType(type, kind)) {
         replay.error = Error{ErrorKind::Damaged, "List",
@@ -393,7 +396,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             r.TimeofLed = time;
             read.clock = true;
         };
-        const auto readBright = [&](const std::string &table) {
+        const auto readBright = [&](const std::string& table) {
             const std::string level = readColumn(*db_, table, bianhao, 2);
             const std::string automatic = readColumn(*db_, table, bianhao, 3);
             const std::uint8_t bright =
@@ -405,7 +408,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             read.brightness = true;
             read.specialBrightness = table == "Bright2";
         };
-        const auto readScheduleText = [&](const std::string &table, int position, bool last) {
+        const auto readScheduleText = [&](const std::string& table, int position, bool last) {
             std::string text = readColumn(*db_, table, bianhao, position, last);
             if (text.empty())
                 throw damaged(table, entry + ": the schedule text in " + table +
@@ -424,7 +427,8 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             const std::string path = readColumn(*db_, "Program", bianhao, 3);
             const std::string name = storedFileName(path);
             if (name.empty() || name == "." || name == "..")
-                throw damaged("Program", entry + ": the program path \"" + path + "\" names no file");
+                throw damaged("Program",
+                              entry + ": the program path \"" + path + "\" names no file");
             r.Path = path;
             replay.programTable = tempFolder() / name;
             read.program = true;
@@ -501,7 +505,7 @@ Result<std::vector<HistoryReplay>> HistoryStore::restoreCurrentPrograms(HistoryR
 Result<void> HistoryStore::deleteAllHistory() {
     auto status = guardedStatus(db_->path(), [&] {
         sqlite::Transaction tx(*db_);
-        for (const char *table : kAllTables)
+        for (const char* table : kAllTables)
             deleteEvery(*db_, table);
         tx.commit();
     });
@@ -513,7 +517,7 @@ Result<void> HistoryStore::deleteAllHistory() {
 // ---- single operations -------------------------------------------------------------------
 
 Result<std::int64_t> HistoryStore::InsertList(std::string_view ID, std::string_view Datatime,
-                                                     std::string_view Nam) {
+                                              std::string_view Nam) {
     return guarded(db_->path(), [&] {
         Statement(*db_, "INSERT INTO List (ID, Datatime, Name) VALUES (?1, ?2, ?3)")
             .bind(1, ID)
@@ -535,8 +539,9 @@ Result<std::vector<HistoryListEntry>> HistoryStore::ShowAllList() {
 }
 
 Result<void> HistoryStore::DeleteList(std::int64_t ID) {
-    return guardedStatus(
-        db_->path(), [&] { Statement(*db_, "DELETE FROM List WHERE Bianhao = ?1").bind(1, ID).run(); });
+    return guardedStatus(db_->path(), [&] {
+        Statement(*db_, "DELETE FROM List WHERE Bianhao = ?1").bind(1, ID).run();
+    });
 }
 
 Result<void> HistoryStore::DeleteAll() {
@@ -633,12 +638,12 @@ Result<void> HistoryStore::DeleteSpecialTimePeriodALL() {
 }
 
 Result<void> HistoryStore::InsertOutcomes(std::int64_t ID,
-                                          const std::vector<HistoryOutcome> &outcomes) {
+                                          const std::vector<HistoryOutcome>& outcomes) {
     return guardedStatus(db_->path(), [&] {
         sqlite::Transaction tx(*db_);
         // Completing twice replaces: the entry keeps one outcome per sign.
         deleteById(*db_, "Outcome", ID);
-        for (const HistoryOutcome &o : outcomes)
+        for (const HistoryOutcome& o : outcomes)
             Statement(*db_, "INSERT INTO Outcome (ID, Sn, Outcome, Step, Message) VALUES "
                             "(?1, ?2, ?3, ?4, ?5)")
                 .bind(1, ID)
@@ -664,8 +669,8 @@ Result<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
         while (s.step()) {
             if (s.columns() < 6)
                 throw damaged("Outcome", "the table Outcome of the history database " +
-                              db_->path().string() + " has only " +
-                              std::to_string(s.columns()) + " columns");
+                                             db_->path().string() + " has only " +
+                                             std::to_string(s.columns()) + " columns");
             outcomes.push_back({s.text(2), s.text(3), s.text(4), s.text(5)});
         }
         return outcomes;
@@ -673,7 +678,7 @@ Result<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
 }
 
 Result<void> HistoryStore::InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect,
-                                     bool Master) {
+                                    bool Master) {
     return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
             .bind(1, ID)
@@ -692,7 +697,7 @@ Result<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
         while (s.step()) {
             if (s.columns() < 5)
                 throw damaged("Sn", "the table Sn of the history database " + db_->path().string() +
-                              " has only " + std::to_string(s.columns()) + " columns");
+                                        " has only " + std::to_string(s.columns()) + " columns");
             signs.Sn.push_back(s.text(2));
             signs.SnSelect.push_back(s.integer(3) != 0);
             signs.Master.push_back(s.integer(4) != 0);
@@ -709,7 +714,7 @@ Result<void> HistoryStore::DeleteSnALL() {
     return guardedStatus(db_->path(), [&] { deleteEvery(*db_, "Sn"); });
 }
 
-Result<void> HistoryStore::InserttimeField(std::int64_t ID, const app::LocalTime &datetime) {
+Result<void> HistoryStore::InserttimeField(std::int64_t ID, const app::LocalTime& datetime) {
     return guardedStatus(db_->path(), [&] {
         Statement(*db_, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
             .bind(1, ID)
@@ -760,4 +765,4 @@ Result<void> HistoryStore::DeleteProgramALL() {
     return deleteRegularFilesBelow(tempFolder());
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -16,7 +16,8 @@
 //
 // Errors are values, never exceptions or crashes: a locked, read-only or damaged database, a
 // full disk or an unwritable temp/ folder gives an Error (Busy, ReadOnly, Damaged, NotFound or
-// Io; the file or table concerned; what is wrong and what to do) and the caller carries on. In particular the send flow sends even when recordEntry() fails.
+// Io; the file or table concerned; what is wrong and what to do) and the caller carries on. In
+// particular the send flow sends even when recordEntry() fails.
 //
 // Typical use:
 //   auto opened = HistoryStore::open(ctx.programFolder, ctx.clock);
@@ -52,8 +53,8 @@ struct RecordedEntry {
     std::vector<std::string> notices;
 };
 
-inline constexpr const char *kHistoryFileName = "history.db";
-inline constexpr const char *kHistoryTempFolder = "temp";
+inline constexpr const char* kHistoryFileName = "history.db";
+inline constexpr const char* kHistoryTempFolder = "temp";
 
 // What the send flow records for each entry. Which parts are stored depends
 // on the type: 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4 NormalTimePeriod,
@@ -99,8 +100,9 @@ struct HistoryReadParts {
 //      -> caller makes the normal program active, clears it, opens programTable
 //   5: TimeofLed, Bright, BrightAuto (Sbright / Sbrightauto), SpecilPeriod (special-period
 //      dialog), Path -> the same with the special program
-// When `error` is set (kind, table concerned, message) the replay stopped there: the parts `read` lists are valid and the caller
-// restores them (a replay restores everything up to the failure) and nothing else.
+// When `error` is set (kind, table concerned, message) the replay stopped there: the parts `read`
+// lists are valid and the caller restores them (a replay restores everything up to the failure) and
+// nothing else.
 struct HistoryReplay {
     openHistory record;
     HistoryReadParts read;
@@ -134,13 +136,14 @@ class HistoryStore {
   public:
     // Opens programFolder/history.db, creating it and its tables on first use (not when
     // readOnly). A file that is not a database is reported as damaged and left as it is.
-    static Result<std::unique_ptr<HistoryStore>>
-    open(const std::filesystem::path &programFolder, app::Clock &clock, HistoryOpenOptions options = {});
+    static Result<std::unique_ptr<HistoryStore>> open(const std::filesystem::path& programFolder,
+                                                      app::Clock& clock,
+                                                      HistoryOpenOptions options = {});
     ~HistoryStore();
-    HistoryStore(const HistoryStore &) = delete;
-    HistoryStore &operator=(const HistoryStore &) = delete;
+    HistoryStore(const HistoryStore&) = delete;
+    HistoryStore& operator=(const HistoryStore&) = delete;
 
-    const std::filesystem::path &databasePath() const;
+    const std::filesystem::path& databasePath() const;
     std::filesystem::path tempFolder() const;
 
     // Records a whole entry in one transaction together with its program copy (types 4, 5):
@@ -148,7 +151,7 @@ class HistoryStore {
     // temp/<Bianhao>.db; an older file of that name (left by a history that was moved away) is
     // never overwritten: the copy then takes the first free name <Bianhao>-<n>.db, the Program
     // row names it, and a notice says so.
-    Result<RecordedEntry> recordEntry(const HistoryEntryInput &input);
+    Result<RecordedEntry> recordEntry(const HistoryEntryInput& input);
 
     // Replays entry `bianhao` of type `type` ("0".."5" as listed).
     HistoryReplay GetdateFromAccess(std::int64_t bianhao, std::string_view type);
@@ -170,7 +173,7 @@ class HistoryStore {
 
     // ---- the single operations on the tables ----
     Result<std::int64_t> InsertList(std::string_view ID, std::string_view Datatime,
-                                           std::string_view Nam);
+                                    std::string_view Nam);
     Result<std::vector<HistoryListEntry>> ShowAllList(); // by Bianhao, newest first
     Result<void> DeleteList(std::int64_t ID);
     Result<void> DeleteAll();
@@ -196,7 +199,7 @@ class HistoryStore {
 
     // The outcome rows of an entry, replacing any it had (one transaction); in insertion
     // order. An older database without the table gives none.
-    Result<void> InsertOutcomes(std::int64_t ID, const std::vector<HistoryOutcome> &outcomes);
+    Result<void> InsertOutcomes(std::int64_t ID, const std::vector<HistoryOutcome>& outcomes);
     Result<std::vector<HistoryOutcome>> GetOutcomes(std::int64_t ID);
 
     Result<void> InsertSn(std::int64_t ID, std::string_view Sn, bool SnSelect, bool Master);
@@ -204,7 +207,7 @@ class HistoryStore {
     Result<void> DeleteSn(std::int64_t ID);
     Result<void> DeleteSnALL();
 
-    Result<void> InserttimeField(std::int64_t ID, const app::LocalTime &datetime);
+    Result<void> InserttimeField(std::int64_t ID, const app::LocalTime& datetime);
     Result<app::LocalTime> GettimeField(std::int64_t ID); // of the first row
     Result<void> DeletetimeField(std::int64_t ID);
     Result<void> DeletetimeALL();
@@ -216,16 +219,16 @@ class HistoryStore {
     Result<void> DeleteProgramALL();
 
   private:
-    HistoryStore(std::filesystem::path programFolder, app::Clock &clock,
+    HistoryStore(std::filesystem::path programFolder, app::Clock& clock,
                  std::unique_ptr<sqlite::Database> db);
 
     std::filesystem::path programFolder_;
-    app::Clock &clock_;
+    app::Clock& clock_;
     std::unique_ptr<sqlite::Database> db_;
 };
 
 // Removes every regular file below `folder`, recursively, following no link. Fails naming the
 // file or folder concerned. A missing folder is fine.
-Result<void> deleteRegularFilesBelow(const std::filesystem::path &folder);
+Result<void> deleteRegularFilesBelow(const std::filesystem::path& folder);
 
-}  // namespace halvane::program
+} // namespace halvane::program

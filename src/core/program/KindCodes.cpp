@@ -75,17 +75,17 @@ constexpr KindName kKindNames[] = {
 } // namespace
 
 std::string_view kindName(TLedProgram kind) {
-    for (const auto &k : kKindNames)
+    for (const auto& k : kKindNames)
         if (k.kind == kind)
             return k.name;
     return "text";
 }
 
 std::optional<TLedProgram> kindFromName(std::string_view name) {
-    for (const auto &k : kKindNames)
+    for (const auto& k : kKindNames)
         if (k.name == name)
             return k.kind;
     return std::nullopt;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -57,4 +57,4 @@ std::optional<TLedProgram> ledProgramOfCode(std::uint8_t code);
 std::string_view kindName(TLedProgram kind);
 std::optional<TLedProgram> kindFromName(std::string_view name);
 
-}  // namespace halvane::program
+} // namespace halvane::program

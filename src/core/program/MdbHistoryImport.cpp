@@ -1,9 +1,9 @@
 #include "core/program/MdbHistoryImport.h"
 
 #include "core/platform/ProcessLaunch.h"
+#include "core/program/FileErrorKinds.h"
 #include "core/program/HistoryRecords.h"
 #include "core/program/HistoryStore.h"
-#include "core/program/FileErrorKinds.h"
 #include "core/program/SqliteDatabase.h"
 
 #include <algorithm>
@@ -29,14 +29,14 @@ class Refused : public std::runtime_error {
 class Failure : public std::runtime_error {
   public:
     explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
-    const Error &error() const { return error_; }
+    const Error& error() const { return error_; }
 
   private:
     Error error_;
 };
 
 std::string lower(std::string text) {
-    for (char &c : text)
+    for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
@@ -96,7 +96,7 @@ std::optional<app::LocalTime> timeOf(std::string_view text) {
     if (groups.size() < 5 || groups.size() > 6)
         return std::nullopt;
     std::vector<int> v;
-    for (const auto &g : groups)
+    for (const auto& g : groups)
         v.push_back(g.size() > 4 ? -1 : std::stoi(g));
     if (v.size() == 5)
         v.push_back(0);
@@ -121,7 +121,7 @@ std::optional<app::LocalTime> timeOf(std::string_view text) {
 
 // A table of the old file with the columns read as the old program reads them.
 struct TableLayout {
-    const char *name;
+    const char* name;
     int idPosition;           // where ID is when the header does not name it
     std::vector<int> columns; // 1-based positions of the values read
 };
@@ -132,7 +132,7 @@ const TableLayout kChildTables[] = {
     {"Program", 2, {3}},
 };
 
-int columnNamed(const MdbTable &table, const std::string &name, int fallbackPosition) {
+int columnNamed(const MdbTable& table, const std::string& name, int fallbackPosition) {
     for (std::size_t i = 0; i < table.header.size(); ++i)
         if (lower(trimmed(table.header[i])) == lower(name))
             return static_cast<int>(i) + 1;
@@ -147,22 +147,22 @@ struct OldEntry {
     std::vector<std::string> signs() const {
         std::vector<std::string> out;
         if (auto it = rows.find("Sn"); it != rows.end())
-            for (const auto &row : it->second)
+            for (const auto& row : it->second)
                 out.push_back(trimmed(row[0]));
         return out;
     }
 };
 
-std::string identityOf(const std::string &type, const std::string &datatime,
-                       const std::string &name, const std::vector<std::string> &signs) {
+std::string identityOf(const std::string& type, const std::string& datatime,
+                       const std::string& name, const std::vector<std::string>& signs) {
     std::string key = type + '\x1f' + datatime + '\x1f' + name;
-    for (const auto &s : signs)
+    for (const auto& s : signs)
         key += '\x1e' + s;
     return key;
 }
 
 // The file in `folder` named `fileName` in any case of letters.
-std::optional<fs::path> findFile(const fs::path &folder, const std::string &fileName) {
+std::optional<fs::path> findFile(const fs::path& folder, const std::string& fileName) {
     std::error_code ec;
     const std::string wanted = lower(fileName);
     for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
@@ -172,11 +172,11 @@ std::optional<fs::path> findFile(const fs::path &folder, const std::string &file
     return std::nullopt;
 }
 
-bool copyNameTaken(const fs::path &folder, const std::string &stem) {
+bool copyNameTaken(const fs::path& folder, const std::string& stem) {
     return findFile(folder, stem + ".db") || findFile(folder, stem + ".mb");
 }
 
-std::string storedFileName(const std::string &path) {
+std::string storedFileName(const std::string& path) {
     const auto cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
@@ -254,20 +254,20 @@ Result<MdbTable> parseMdbExportCsv(std::string_view text) {
     return table;
 }
 
-Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock &clock,
-                                      const MdbHistoryTables &tables,
-                                      const fs::path &oldTempFolder, const std::string &source) {
+Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock& clock,
+                                      const MdbHistoryTables& tables, const fs::path& oldTempFolder,
+                                      const std::string& source) {
     MdbImport result;
     std::vector<fs::path> written;
     try {
         // ---- read the old entries (refusing the file before anything is written) ----
-        const auto tableAt = [&](const std::string &name) -> const MdbTable * {
-            for (const auto &[key, table] : tables)
+        const auto tableAt = [&](const std::string& name) -> const MdbTable* {
+            for (const auto& [key, table] : tables)
                 if (lower(key) == lower(name))
                     return &table;
             return nullptr;
         };
-        const MdbTable *list = tableAt("List");
+        const MdbTable* list = tableAt("List");
         if (!list)
             throw Refused(source + " holds no table List: it is not the history of this program");
         const int typeColumn = columnNamed(*list, "ID", 1);
@@ -282,7 +282,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
 
         std::vector<OldEntry> entries;
         std::map<std::int64_t, std::size_t> byOldId;
-        for (const auto &row : list->rows) {
+        for (const auto& row : list->rows) {
             OldEntry e;
             e.type = trimmed(row[typeColumn - 1]);
             e.datatime = trimmed(row[timeColumn - 1]);
@@ -321,8 +321,8 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
             byOldId[*id] = entries.size();
             entries.push_back(std::move(e));
         }
-        for (const auto &layout : kChildTables) {
-            const MdbTable *table = tableAt(layout.name);
+        for (const auto& layout : kChildTables) {
+            const MdbTable* table = tableAt(layout.name);
             if (!table)
                 continue;
             const int idColumn = columnNamed(*table, "ID", layout.idPosition);
@@ -333,7 +333,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
                 throw Refused("the table " + std::string(layout.name) + " of " + source + " has " +
                               std::to_string(table->header.size()) + " columns; " +
                               std::to_string(needs) + " are needed");
-            for (const auto &row : table->rows) {
+            for (const auto& row : table->rows) {
                 const auto id = integerOf(row[idColumn - 1]);
                 if (!id || !byOldId.count(*id))
                     continue; // a row of no entry: the old program never reads it either
@@ -367,8 +367,8 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
         }
 
         const fs::path tempFolder = programFolder / kHistoryTempFolder;
-        for (const auto &e : entries) {
-            if (int &count = present[identityOf(e.type, e.datatime, e.name, e.signs())];
+        for (const auto& e : entries) {
+            if (int& count = present[identityOf(e.type, e.datatime, e.name, e.signs())];
                 count > 0) {
                 --count;
                 ++result.alreadyPresent;
@@ -381,34 +381,34 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
                 .run();
             const std::int64_t id = db.lastInsertId();
             const std::string entry = "entry " + std::to_string(e.oldId) + " of " + source;
-            const auto rowsOf = [&](const char *table) {
+            const auto rowsOf = [&](const char* table) {
                 static const std::vector<std::vector<std::string>> none;
                 auto it = e.rows.find(table);
                 return it == e.rows.end() ? none : it->second;
             };
-            for (const char *table : {"Bright", "Bright2"})
-                for (const auto &v : rowsOf(table))
+            for (const char* table : {"Bright", "Bright2"})
+                for (const auto& v : rowsOf(table))
                     Statement(db, std::string("INSERT INTO ") + table +
                                       " (ID, Bright, Brightauto) VALUES (?1, ?2, ?3)")
                         .bind(1, id)
                         .bind(2, trimmed(v[0]))
                         .bind(3, trimmed(v[1]))
                         .run();
-            for (const char *table : {"NormalTimePeriod", "SpecialTimePeriod"})
-                for (const auto &v : rowsOf(table))
+            for (const char* table : {"NormalTimePeriod", "SpecialTimePeriod"})
+                for (const auto& v : rowsOf(table))
                     Statement(db,
                               std::string("INSERT INTO ") + table + " (ID, time1) VALUES (?1, ?2)")
                         .bind(1, id)
                         .bind(2, v[0])
                         .run();
-            for (const auto &v : rowsOf("Sn"))
+            for (const auto& v : rowsOf("Sn"))
                 Statement(db, "INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?1, ?2, ?3, ?4)")
                     .bind(1, id)
                     .bind(2, trimmed(v[0]))
                     .bind(3, std::int64_t{truthOf(v[1]) ? -1 : 0})
                     .bind(4, std::int64_t{truthOf(v[2]) ? -1 : 0})
                     .run();
-            for (const auto &v : rowsOf("SYNtime")) {
+            for (const auto& v : rowsOf("SYNtime")) {
                 app::LocalTime when;
                 if (auto t = timeOf(v[0])) {
                     when = *t;
@@ -422,7 +422,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
                     .bind(2, formatHistoryTime(when))
                     .run();
             }
-            for (const auto &v : rowsOf("Program")) {
+            for (const auto& v : rowsOf("Program")) {
                 std::error_code ec;
                 fs::create_directories(tempFolder, ec);
                 if (ec)
@@ -450,7 +450,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
                         " is missing; replaying it gives an empty program");
                     continue;
                 }
-                const auto copy = [&](const fs::path &from, const fs::path &to) {
+                const auto copy = [&](const fs::path& from, const fs::path& to) {
                     std::error_code copyError;
                     written.push_back(to);
                     fs::copy_file(from, to, fs::copy_options::none, copyError);
@@ -467,16 +467,16 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
             result.added.push_back(id);
         }
         tx.commit();
-    } catch (const Refused &e) {
+    } catch (const Refused& e) {
         return Error{ErrorKind::Damaged, source, std::string(e.what()) + ". Nothing was imported."};
-    } catch (const std::exception &e) {
+    } catch (const std::exception& e) {
         std::error_code ec;
-        for (const auto &file : written)
+        for (const auto& file : written)
             fs::remove(file, ec);
         Error error{ErrorKind::Io, source, ""};
-        if (const auto *failure = dynamic_cast<const Failure *>(&e))
+        if (const auto* failure = dynamic_cast<const Failure*>(&e))
             error = failure->error();
-        else if (const auto *sqliteError = dynamic_cast<const sqlite::Error *>(&e))
+        else if (const auto* sqliteError = dynamic_cast<const sqlite::Error*>(&e))
             error = sqliteError->error();
         error.message = "importing " + source + " failed: " + e.what() + ". Nothing was imported.";
         return error;
@@ -484,7 +484,7 @@ Result<MdbImport> importHistoryTables(const fs::path &programFolder, app::Clock 
     return result;
 }
 
-Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbExport) {
+Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbExport) {
     MdbRead result;
     const std::string source = mdbFile.string();
     // An absolute path, so that a file name beginning with "-" is never read as an option.
@@ -495,10 +495,10 @@ Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbEx
         return Error{ErrorKind::NotFound, source,
                      source + " does not exist or is not a file; give the path of the " +
                          "history.mdb of the old installation"};
-    static const char *const kTables[] = {
+    static const char* const kTables[] = {
         "List", "Bright",  "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
         "Sn",   "SYNtime", "Program"};
-    for (const char *name : kTables) {
+    for (const char* name : kTables) {
         const platform::ProgramOutput run = platform::runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError)
@@ -534,8 +534,8 @@ Result<MdbRead> readMdbHistory(const fs::path &mdbFile, const std::string &mdbEx
     return result;
 }
 
-Result<MdbImport> importMdbHistory(const fs::path &programFolder, app::Clock &clock,
-                                   const fs::path &mdbFile, const std::string &mdbExport) {
+Result<MdbImport> importMdbHistory(const fs::path& programFolder, app::Clock& clock,
+                                   const fs::path& mdbFile, const std::string& mdbExport) {
     auto read = readMdbHistory(mdbFile, mdbExport);
     if (!read.ok())
         return read.error();
@@ -551,9 +551,8 @@ Result<MdbImport> importMdbHistory(const fs::path &programFolder, app::Clock &cl
     auto result =
         importHistoryTables(programFolder, clock, read->tables, oldTemp, mdbFile.string());
     if (result)
-        result->notices.insert(result->notices.begin(), read->notices.begin(),
-                               read->notices.end());
+        result->notices.insert(result->notices.begin(), read->notices.begin(), read->notices.end());
     return result;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

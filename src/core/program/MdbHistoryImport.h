@@ -53,10 +53,10 @@ struct MdbImport {
 // folder of the old installation (where temp\<Bianhao>.db copies are looked up); `source`
 // names the file in messages and in Error::file. Damaged when the tables are not a history of
 // this program; otherwise the kind of what stopped it (a locked history.db is Busy).
-Result<MdbImport> importHistoryTables(const std::filesystem::path &programFolder, app::Clock &clock,
-                                      const MdbHistoryTables &tables,
-                                      const std::filesystem::path &oldTempFolder,
-                                      const std::string &source);
+Result<MdbImport> importHistoryTables(const std::filesystem::path& programFolder, app::Clock& clock,
+                                      const MdbHistoryTables& tables,
+                                      const std::filesystem::path& oldTempFolder,
+                                      const std::string& source);
 
 // Reads the tables of `mdbFile` through mdb-export (`mdbExport`: the program to run). NotFound
 // when the file (or mdb-export) is not there, Damaged when it is not an Access database or a
@@ -65,12 +65,12 @@ struct MdbRead {
     MdbHistoryTables tables;
     std::vector<std::string> notices;
 };
-Result<MdbRead> readMdbHistory(const std::filesystem::path &mdbFile,
-                             const std::string &mdbExport = "mdb-export");
+Result<MdbRead> readMdbHistory(const std::filesystem::path& mdbFile,
+                               const std::string& mdbExport = "mdb-export");
 
 // Reads `mdbFile` and imports it (temp folder: "temp" beside the file).
-Result<MdbImport> importMdbHistory(const std::filesystem::path &programFolder, app::Clock &clock,
-                                 const std::filesystem::path &mdbFile,
-                                 const std::string &mdbExport = "mdb-export");
+Result<MdbImport> importMdbHistory(const std::filesystem::path& programFolder, app::Clock& clock,
+                                   const std::filesystem::path& mdbFile,
+                                   const std::string& mdbExport = "mdb-export");
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -60,4 +60,4 @@ struct ProgramWorkspace {
     }
 };
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -1,9 +1,9 @@
 #include "core/program/ProjectFiles.h"
 
-#include "core/program/ProgramWorkspace.h"
 #include "core/app/AtomicFile.h"
 #include "core/program/FileErrorKinds.h"
 #include "core/program/KindCodes.h"
+#include "core/program/ProgramWorkspace.h"
 #include "core/program/ProjectTable.h"
 #include "core/program/SizeCodes.h"
 #include "core/program/TextBitmapFiles.h"
@@ -19,31 +19,31 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-DisplayProgram *activeProgram(ProgramWorkspace &context) {
+DisplayProgram* activeProgram(ProgramWorkspace& context) {
     if (context.ActiveProgram != kNormalProgram && context.ActiveProgram != kSpecialProgram)
         return nullptr;
     return &context.displayProgram(context.ActiveProgram);
 }
 
-Error noActiveProgram(const std::filesystem::path &tableFile) {
+Error noActiveProgram(const std::filesystem::path& tableFile) {
     return {ErrorKind::RefusedInput, tableFile.string(),
             "no program is being edited: choose the normal or the special program first"};
 }
 
-std::optional<Bytes> readBytes(const std::filesystem::path &path) {
+std::optional<Bytes> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Result<void> writeBytes(const std::filesystem::path &path, const Bytes &bytes) {
+Result<void> writeBytes(const std::filesystem::path& path, const Bytes& bytes) {
     return app::writeFileAtomically(
-        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // "1.bmp": written at start-up by the main window; written here when it is missing.
-Result<Bytes> placeholderBitmap(const ProgramWorkspace &context) {
+Result<Bytes> placeholderBitmap(const ProgramWorkspace& context) {
     const auto path = placeholderBitmapPath(context.programFolder);
     if (auto bytes = readBytes(path))
         return *bytes;
@@ -51,11 +51,12 @@ Result<Bytes> placeholderBitmap(const ProgramWorkspace &context) {
         return written.error();
     if (auto bytes = readBytes(path))
         return *bytes;
-    return Error{ErrorKind::Io, path.string(), "cannot read the placeholder bitmap " + path.string()};
+    return Error{ErrorKind::Io, path.string(),
+                 "cannot read the placeholder bitmap " + path.string()};
 }
 
 // A variant bitmap that is missing or is not a bitmap is saved as the placeholder.
-Bytes loadBitmapOr(const std::string &path, const Bytes &placeholder) {
+Bytes loadBitmapOr(const std::string& path, const Bytes& placeholder) {
     auto bytes = readBytes(path);
     if (!bytes)
         return placeholder;
@@ -64,7 +65,7 @@ Bytes loadBitmapOr(const std::string &path, const Bytes &placeholder) {
     return *bytes;
 }
 
-bool onlyBlanks(const std::string &text) {
+bool onlyBlanks(const std::string& text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) > ' ')
             return false;
@@ -72,12 +73,12 @@ bool onlyBlanks(const std::string &text) {
 }
 
 // The file name part of a stored path, whichever system wrote it.
-std::string fileNamePart(const std::string &path) {
+std::string fileNamePart(const std::string& path) {
     const std::size_t slash = path.find_last_of("/\\:");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::optional<int> parseDecimal(const std::string &text) {
+std::optional<int> parseDecimal(const std::string& text) {
     int value = 0;
     std::size_t start = 0;
     while (start < text.size() && text[start] == ' ')
@@ -85,8 +86,8 @@ std::optional<int> parseDecimal(const std::string &text) {
     std::size_t end = text.size();
     while (end > start && text[end - 1] == ' ')
         --end;
-    const char *first = text.data() + start;
-    const char *last = text.data() + end;
+    const char* first = text.data() + start;
+    const char* last = text.data() + end;
     if (first != last && *first == '+')
         ++first;
     const auto [ptr, ec] = std::from_chars(first, last, value);
@@ -115,30 +116,30 @@ std::filesystem::path projectFamilyFolder(int program, int family) {
     }
 }
 
-int brightnessByteFromSettings(const ProgramWorkspace &context, int program) {
+int brightnessByteFromSettings(const ProgramWorkspace& context, int program) {
     const bool special = program == kSpecialProgram;
     const int automatic = context.settings.getInt("bright", special ? "Sbrightauto" : "brightauto");
     const int level = context.settings.getInt("bright", special ? "Sbright" : "bright");
     return automatic * 16 + level;
 }
 
-Result<void> SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile,
+Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path& tableFile,
                          int signTypeId) {
-    DisplayProgram *active = activeProgram(context);
+    DisplayProgram* active = activeProgram(context);
     if (!active)
         return noActiveProgram(tableFile);
-    DisplayProgram &program = *active;
-    const TheDateAndTime &windows = context.theDateAndTime;
+    DisplayProgram& program = *active;
+    const TheDateAndTime& windows = context.theDateAndTime;
     const int bright = brightnessByteFromSettings(context, program.index());
     const auto placeholderRead = placeholderBitmap(context);
     if (!placeholderRead)
         return placeholderRead.error();
-    const Bytes &placeholder = *placeholderRead;
+    const Bytes& placeholder = *placeholderRead;
 
     std::vector<ProjectRecord> records;
     for (int i = 0; i < program.committedCount(); ++i) {
-        DisplayItem &row = program.rows[static_cast<std::size_t>(i)];
-        const ProgramListItem &item = program.item(i);
+        DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
+        const ProgramListItem& item = program.item(i);
         ProjectRecord record;
         record.index = std::to_string(i);
         record.caption = item.caption;
@@ -172,8 +173,8 @@ Result<void> SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path 
         record.Bright = bright;
         record.flag = windows.flag[static_cast<std::size_t>(i)];
         record.date_time = dateTimeToHex(windows.date_time[static_cast<std::size_t>(i)]);
-        const std::string &dates = windows.dates[static_cast<std::size_t>(i)];
-        const std::string &datee = windows.datee[static_cast<std::size_t>(i)];
+        const std::string& dates = windows.dates[static_cast<std::size_t>(i)];
+        const std::string& datee = windows.datee[static_cast<std::size_t>(i)];
         record.dates = dates.empty() ? "NO" : dates;
         record.datee = datee.empty() ? "NO" : datee;
         record.Ctimeflag = windows.Ctimeflag;
@@ -184,17 +185,18 @@ Result<void> SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path 
     return writeProjectTable(tableFile, records);
 }
 
-Result<ProjectReading> readProject(const ProgramWorkspace &context, const DisplayProgram &target,
-                                   const std::filesystem::path &tableFile) {
+Result<ProjectReading> readProject(const ProgramWorkspace& context, const DisplayProgram& target,
+                                   const std::filesystem::path& tableFile) {
     auto read = readProjectTable(tableFile);
     if (!read)
         return read.error();
     return mapProjectRecords(context, target, std::move(*read), tableFile.filename().string());
 }
 
-Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const DisplayProgram &target,
+Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
+                                         const DisplayProgram& target,
                                          std::vector<ProjectRecord> records,
-                                         const std::string &fileName) {
+                                         const std::string& fileName) {
     const auto damaged = [&](std::string message) {
         return Error{ErrorKind::Damaged, fileName, std::move(message)};
     };
@@ -203,15 +205,15 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const 
                        " rows; a program holds at most " + std::to_string(kProgramRowSlots));
 
     ProjectReading reading{target, {}, context.theDateAndTime, context.TextBitmapCounter, -1, {}};
-    DisplayProgram &staged = reading.program;
-    TheDateAndTime &windows = reading.windows;
+    DisplayProgram& staged = reading.program;
+    TheDateAndTime& windows = reading.windows;
     std::vector<ProgramListItem> items(records.size());
     reading.pictures.resize(records.size());
 
     for (int r = static_cast<int>(records.size()) - 1; r >= 0; --r) {
-        ProjectRecord &record = records[static_cast<std::size_t>(r)];
+        ProjectRecord& record = records[static_cast<std::size_t>(r)];
         const std::string where = fileName + ", row " + std::to_string(r) + ": ";
-        DisplayItem &row = staged.rows[static_cast<std::size_t>(r)];
+        DisplayItem& row = staged.rows[static_cast<std::size_t>(r)];
         items[static_cast<std::size_t>(r)].caption = record.caption;
         row.datastring = record.text == "NULL" ? " " : record.text;
         const std::string baseName = fileNamePart(record.dirtext);
@@ -235,7 +237,7 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const 
         const auto bytes = dateTimeFromHex(record.date_time);
         if (!bytes)
             return damaged(where + "the date window \"" + record.date_time +
-                                   "\" is not 28 hexadecimal digits");
+                           "\" is not 28 hexadecimal digits");
         windows.flag[static_cast<std::size_t>(r)] = lowByte(record.flag);
         windows.date_time[static_cast<std::size_t>(r)] = *bytes;
         windows.dates[static_cast<std::size_t>(r)] = record.dates;
@@ -256,7 +258,7 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const 
         if (isTextCode(row.nameint)) {
             if (baseName.empty() || baseName == "." || baseName == "..")
                 return damaged(where + "the bitmap file name \"" + record.dirtext +
-                                       "\" is not usable");
+                               "\" is not usable");
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
                 if (record.pictures[v].empty())
                     continue;
@@ -273,30 +275,32 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const 
     return reading;
 }
 
-Result<OpenedProject> OpenNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile) {
-    DisplayProgram *active = activeProgram(context);
+Result<OpenedProject> OpenNewDATA(ProgramWorkspace& context,
+                                  const std::filesystem::path& tableFile) {
+    DisplayProgram* active = activeProgram(context);
     if (!active)
         return noActiveProgram(tableFile);
-    DisplayProgram &program = *active;
+    DisplayProgram& program = *active;
     // Everything is read into copies first; the program, the date windows, the settings and
     // the bitmaps change only once the whole table has been understood.
     auto read = readProject(context, program, tableFile);
     if (!read)
         return read.error();
-    ProjectReading &reading = *read;
+    ProjectReading& reading = *read;
     const auto placeholderRead = placeholderBitmap(context);
     if (!placeholderRead)
         return placeholderRead.error();
-    const Bytes &placeholder = *placeholderRead;
-    for (const ProjectReading::File &file : reading.files)
+    const Bytes& placeholder = *placeholderRead;
+    for (const ProjectReading::File& file : reading.files)
         if (auto written = writeBytes(file.path, file.bytes.empty() ? placeholder : file.bytes);
             !written)
             return written.error();
     if (reading.bright >= 0) {
         const bool special = program.isSpecial();
         (void)context.settings.setInt("bright", special ? "Sbrightauto" : "brightauto",
-                                reading.bright / 16);
-        (void)context.settings.setInt("bright", special ? "Sbright" : "bright", reading.bright % 16);
+                                      reading.bright / 16);
+        (void)context.settings.setInt("bright", special ? "Sbright" : "bright",
+                                      reading.bright % 16);
     }
     program = std::move(reading.program);
     context.theDateAndTime = reading.windows;
@@ -304,13 +308,15 @@ Result<OpenedProject> OpenNewDATA(ProgramWorkspace &context, const std::filesyst
     return OpenedProject{program.committedCount(), program.values.TimeSect};
 }
 
-Result<void> SaveHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &folder,
-                                      const std::string &name, int signTypeId) {
+Result<void> SaveHistoryofProgramData(ProgramWorkspace& context,
+                                      const std::filesystem::path& folder, const std::string& name,
+                                      int signTypeId) {
     return SaveNewDATA(context, folder / (name + ".db"), signTypeId);
 }
 
-Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &allpath) {
+Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace& context,
+                                               const std::filesystem::path& allpath) {
     return OpenNewDATA(context, context.programFolder / "temp" / allpath.filename());
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -28,7 +28,7 @@ struct ProgramWorkspace;
 // beside it). The program's TimeSect and isyesorno are taken from its values; the brightness
 // byte from the settings. `signTypeId` is stored as GB_HDID of special-program rows.
 // Fails as writeProjectTable does, or when the placeholder bitmap cannot be made.
-Result<void> SaveNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile,
+Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path& tableFile,
                          int signTypeId);
 
 struct OpenedProject {
@@ -53,30 +53,34 @@ struct ProjectReading {
 };
 // `target` gives the program (normal or special) and the columns rows do not set. Fails as
 // readProjectTable does; a value no program can hold is Damaged.
-Result<ProjectReading> readProject(const ProgramWorkspace &context, const DisplayProgram &target,
-                           const std::filesystem::path &tableFile);
+Result<ProjectReading> readProject(const ProgramWorkspace& context, const DisplayProgram& target,
+                                   const std::filesystem::path& tableFile);
 
 // The same mapping from records already read (rows[i] is row i); `fileName` names the table
 // in error messages.
-Result<ProjectReading> mapProjectRecords(const ProgramWorkspace &context, const DisplayProgram &target,
+Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
+                                         const DisplayProgram& target,
                                          std::vector<ProjectRecord> records,
-                                         const std::string &fileName);
+                                         const std::string& fileName);
 
 // Reads `tableFile` into the active program.
-Result<OpenedProject> OpenNewDATA(ProgramWorkspace &context, const std::filesystem::path &tableFile);
+Result<OpenedProject> OpenNewDATA(ProgramWorkspace& context,
+                                  const std::filesystem::path& tableFile);
 
 // The history copy: table `name` in `folder` (the "temp" folder), written without a dialog.
-Result<void> SaveHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &folder,
-                                      const std::string &name, int signTypeId);
+Result<void> SaveHistoryofProgramData(ProgramWorkspace& context,
+                                      const std::filesystem::path& folder, const std::string& name,
+                                      int signTypeId);
 // Reads the history table with the file name of `allpath` from the "temp" folder of the
 // program folder.
-Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace &context, const std::filesystem::path &allpath);
+Result<OpenedProject> OpenHistoryofProgramData(ProgramWorkspace& context,
+                                               const std::filesystem::path& allpath);
 
 // Folder of the user's project files, relative to the program folder: "Data1" or "Data2",
 // then "FP", "GB" or "HD" for families 0, 1, 2 (nothing for other families).
 std::filesystem::path projectFamilyFolder(int program, int family);
 
 // The brightness byte of a program from the settings (automatic flag * 16 + level).
-int brightnessByteFromSettings(const ProgramWorkspace &context, int program);
+int brightnessByteFromSettings(const ProgramWorkspace& context, int program);
 
-}  // namespace halvane::program
+} // namespace halvane::program

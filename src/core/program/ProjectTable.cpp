@@ -21,13 +21,13 @@ struct Column {
     Member member;
 };
 
-const std::vector<Column> &columns() {
+const std::vector<Column>& columns() {
     static const std::vector<Column> all = [] {
         using R = ProjectRecord;
-        const auto alpha = [](const char *name, int size, std::string R::*m) {
+        const auto alpha = [](const char* name, int size, std::string R::*m) {
             return Column{Field::alpha(name, size, true), m};
         };
-        const auto integer = [](const char *name, std::int32_t R::*m) {
+        const auto integer = [](const char* name, std::int32_t R::*m) {
             return Column{Field::longInteger(name, true), m};
         };
         std::vector<Column> c = {
@@ -71,7 +71,7 @@ const std::vector<Column> &columns() {
 // Cuts UTF-8 text so that its Windows-1252 form fits `size` bytes (what the BDE does with an
 // over-long string). A path that does not fit keeps only its file name, which is all a reader
 // takes from it.
-std::string fitAlpha(const std::string &text, const Field &field) {
+std::string fitAlpha(const std::string& text, const Field& field) {
     const auto size = static_cast<std::size_t>(field.size);
     std::string encoded = app::utf8ToWindows1252(text);
     if (encoded.size() <= size)
@@ -85,11 +85,11 @@ std::string fitAlpha(const std::string &text, const Field &field) {
     return app::windows1252ToUtf8(encoded);
 }
 
-paradox::Record toRecord(const ProjectRecord &row) {
+paradox::Record toRecord(const ProjectRecord& row) {
     paradox::Record record;
-    for (const Column &c : columns()) {
+    for (const Column& c : columns()) {
         std::visit(
-            [&](const auto &m) {
+            [&](const auto& m) {
                 using M = std::decay_t<decltype(m)>;
                 if constexpr (std::is_same_v<M, std::size_t>)
                     record.emplace_back(wrapGraphicBlob(row.pictures[m]));
@@ -103,9 +103,9 @@ paradox::Record toRecord(const ProjectRecord &row) {
     return record;
 }
 
-paradox::Table toTable(const std::vector<ProjectRecord> &rows) {
+paradox::Table toTable(const std::vector<ProjectRecord>& rows) {
     paradox::Table table;
-    for (const Column &c : columns())
+    for (const Column& c : columns())
         table.fields.push_back(c.field);
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         table.records.push_back(toRecord(*it));
@@ -113,9 +113,9 @@ paradox::Table toTable(const std::vector<ProjectRecord> &rows) {
 }
 
 // Where each column sits in a table that was read (fields are taken by name).
-std::vector<int> locateColumns(const paradox::Table &table, std::string &error) {
+std::vector<int> locateColumns(const paradox::Table& table, std::string& error) {
     std::vector<int> positions;
-    for (const Column &c : columns()) {
+    for (const Column& c : columns()) {
         const int at = table.fieldIndex(c.field.name);
         if (at < 0) {
             error = "the table has no field \"" + c.field.name + "\"; it is not a project table";
@@ -135,25 +135,25 @@ std::vector<int> locateColumns(const paradox::Table &table, std::string &error) 
     return positions;
 }
 
-ProjectRecord fromRecord(const paradox::Record &record, const std::vector<int> &positions) {
+ProjectRecord fromRecord(const paradox::Record& record, const std::vector<int>& positions) {
     ProjectRecord row;
-    const auto &cols = columns();
+    const auto& cols = columns();
     for (std::size_t i = 0; i < cols.size(); ++i) {
-        const paradox::Value &v = record[static_cast<std::size_t>(positions[i])];
+        const paradox::Value& v = record[static_cast<std::size_t>(positions[i])];
         std::visit(
-            [&](const auto &m) {
+            [&](const auto& m) {
                 using M = std::decay_t<decltype(m)>;
                 if constexpr (std::is_same_v<M, std::size_t>) {
-                    if (const auto *blob = std::get_if<paradox::Blob>(&v))
+                    if (const auto* blob = std::get_if<paradox::Blob>(&v))
                         row.pictures[m] = unwrapGraphicBlob(*blob);
                 } else if constexpr (std::is_same_v<M, std::string ProjectRecord::*>) {
-                    if (const auto *s = std::get_if<std::string>(&v))
+                    if (const auto* s = std::get_if<std::string>(&v))
                         row.*m = *s;
                 } else if constexpr (std::is_same_v<M, std::int32_t ProjectRecord::*>) {
-                    if (const auto *n = std::get_if<std::int32_t>(&v))
+                    if (const auto* n = std::get_if<std::int32_t>(&v))
                         row.*m = *n;
                 } else {
-                    if (const auto *b = std::get_if<bool>(&v))
+                    if (const auto* b = std::get_if<bool>(&v))
                         row.*m = *b;
                 }
             },
@@ -162,10 +162,10 @@ ProjectRecord fromRecord(const paradox::Record &record, const std::vector<int> &
     return row;
 }
 
-std::optional<long> parseIndex(const std::string &text) {
+std::optional<long> parseIndex(const std::string& text) {
     const std::string trimmed = app::trim(text);
     long value = 0;
-    const auto *end = trimmed.data() + trimmed.size();
+    const auto* end = trimmed.data() + trimmed.size();
     const auto [ptr, ec] = std::from_chars(trimmed.data(), end, value);
     if (trimmed.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
@@ -174,8 +174,8 @@ std::optional<long> parseIndex(const std::string &text) {
 
 // Rows from the records in table order: the first record names the last row. A table that is
 // not a project table is Damaged, named `file`.
-Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table &table,
-                                                 const std::string &file) {
+Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table& table,
+                                                 const std::string& file) {
     std::string error;
     const std::vector<int> positions = locateColumns(table, error);
     if (!error.empty())
@@ -190,9 +190,8 @@ Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table &table,
                      "the first record's index \"" + first.index + "\" is not a row number"};
     if (static_cast<std::size_t>(*m) >= table.records.size())
         return Error{ErrorKind::Damaged, file,
-                     "the first record names row " + std::to_string(*m) +
-                         " but the table holds " + "only " +
-                         std::to_string(table.records.size()) + " records"};
+                     "the first record names row " + std::to_string(*m) + " but the table holds " +
+                         "only " + std::to_string(table.records.size()) + " records"};
     const auto count = static_cast<std::size_t>(*m) + 1;
     rows.resize(count);
     for (std::size_t k = 0; k < count; ++k)
@@ -202,17 +201,17 @@ Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table &table,
 
 } // namespace
 
-const std::vector<paradox::Field> &projectTableFields() {
+const std::vector<paradox::Field>& projectTableFields() {
     static const std::vector<paradox::Field> fields = [] {
         std::vector<paradox::Field> f;
-        for (const Column &c : columns())
+        for (const Column& c : columns())
             f.push_back(c.field);
         return f;
     }();
     return fields;
 }
 
-std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t> &bmp) {
+std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t>& bmp) {
     if (bmp.empty())
         return {};
     std::vector<std::uint8_t> blob = {1, 0, 0x00, 0x01, 0, 0, 0, 0};
@@ -223,7 +222,7 @@ std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t> &bmp) 
     return blob;
 }
 
-std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t> &blob) {
+std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t>& blob) {
     if (blob.size() >= 8) {
         const unsigned count = blob[0] | (blob[1] << 8);
         const unsigned type = blob[2] | (blob[3] << 8);
@@ -237,7 +236,7 @@ std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t> &blo
     return blob;
 }
 
-Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord> &rows,
+Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord>& rows,
                                              std::string_view tableName) {
     auto encoded = paradox::encodeTable(toTable(rows), tableName);
     if (!encoded)
@@ -256,11 +255,11 @@ Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
     return rowsFromTable(*table, "table");
 }
 
-Result<void> writeProjectTable(const fs::path &path, const std::vector<ProjectRecord> &rows) {
+Result<void> writeProjectTable(const fs::path& path, const std::vector<ProjectRecord>& rows) {
     return paradox::writeTableFiles(path, toTable(rows));
 }
 
-Result<std::vector<ProjectRecord>> readProjectTable(const fs::path &path) {
+Result<std::vector<ProjectRecord>> readProjectTable(const fs::path& path) {
     const auto read = paradox::readTableFiles(path);
     if (!read)
         return read.error();
@@ -273,4 +272,4 @@ Result<std::vector<ProjectRecord>> readProjectTable(const fs::path &path) {
     return rows;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -70,18 +70,18 @@ struct ProjectRecord {
     bool isyesorno = false;
     std::int32_t GB_HDID = 0;
 
-    bool operator==(const ProjectRecord &) const = default;
+    bool operator==(const ProjectRecord&) const = default;
 };
 
 // The 36 fields in their order (names as stored: "index" ... "GB_HDID").
-const std::vector<paradox::Field> &projectTableFields();
+const std::vector<paradox::Field>& projectTableFields();
 
 // Writes rows[0..n-1] (row order) as a table in descending row order. NAME.db and its BLOB file
 // are written to temporary files and renamed over the old pair only when both are complete.
 // Fails as paradox::writeTableFiles does. The -2147483648 integer cannot be stored (Paradox
 // NULL).
-Result<void> writeProjectTable(const std::filesystem::path &path,
-                               const std::vector<ProjectRecord> &rows);
+Result<void> writeProjectTable(const std::filesystem::path& path,
+                               const std::vector<ProjectRecord>& rows);
 
 // Reads a table the way a program is opened: fields are found by name; the first record's
 // `index` m says how many rows there are, and exactly m + 1 records are taken, the first as
@@ -90,7 +90,7 @@ Result<void> writeProjectTable(const std::filesystem::path &path,
 // field of the wrong type, missing BLOB file, BLOB pointer out of range, an `index` that is not
 // a number, fewer than m + 1 records. rows[i] is row i. A table that is not a project table is
 // Damaged; the other kinds are those of paradox::readTableFiles.
-Result<std::vector<ProjectRecord>> readProjectTable(const std::filesystem::path &path);
+Result<std::vector<ProjectRecord>> readProjectTable(const std::filesystem::path& path);
 
 // Byte-level forms of the same, for tests and fuzzing: the .DB and .MB images.
 struct ProjectTableBytes {
@@ -99,15 +99,15 @@ struct ProjectTableBytes {
 };
 // Errors name the file part ("table" or "BLOB file") in Error::file and at the start of the
 // message.
-Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord> &rows,
+Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord>& rows,
                                              std::string_view tableName);
 Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
                                                       std::optional<std::string_view> mb);
 
 // The graphic BLOB of a picture: 8-byte header + BMP file (empty stays empty).
-std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t> &bmp);
+std::vector<std::uint8_t> wrapGraphicBlob(const std::vector<std::uint8_t>& bmp);
 // The BMP file inside a graphic BLOB: without the header when count, type and length match,
 // otherwise the whole BLOB.
-std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t> &blob);
+std::vector<std::uint8_t> unwrapGraphicBlob(const std::vector<std::uint8_t>& blob);
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -93,4 +93,4 @@ std::uint8_t textSizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t 
     }
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

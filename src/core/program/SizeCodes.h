@@ -35,4 +35,4 @@ int textSizeEntryOfCode(std::uint8_t sizeCode);
 std::uint8_t sizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t current);
 std::uint8_t textSizeCodeFromFontsizeOnOpen(std::int32_t fontsize, std::uint8_t current);
 
-}  // namespace halvane::program
+} // namespace halvane::program

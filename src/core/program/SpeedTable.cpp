@@ -19,7 +19,7 @@ std::uint8_t stoptimeForSlider(int position) {
 }
 
 int Speedchange(int style, int speed) {
-    const auto &table = style == 0 ? kInspeed : kStoptime;
+    const auto& table = style == 0 ? kInspeed : kStoptime;
     for (int i = 0; i < kSliderPositions; ++i)
         if (table[i] == speed)
             return i + 1;
@@ -34,4 +34,4 @@ int entryListPositionForCode(std::uint8_t code) {
     return code == 18 ? 16 : code - 1;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -26,4 +26,4 @@ std::uint8_t entryModeCodeForPosition(int position);
 // List position of an entry mode code: 18 gives 16, any other code gives code - 1.
 int entryListPositionForCode(std::uint8_t code);
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -6,7 +6,7 @@ namespace halvane::program::sqlite {
 namespace {
 
 // What a window can do about a failure with this result code.
-ErrorKind kindOf(int code, const std::filesystem::path &path, std::string_view detail) {
+ErrorKind kindOf(int code, const std::filesystem::path& path, std::string_view detail) {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -21,7 +21,8 @@ ErrorKind kindOf(int code, const std::filesystem::path &path, std::string_view d
         return ErrorKind::Damaged;
     case SQLITE_CANTOPEN: {
         std::error_code ec;
-        const auto folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+        const auto folder =
+            path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
         return std::filesystem::is_directory(folder, ec) ? ErrorKind::Denied : ErrorKind::NotFound;
     }
     case SQLITE_ERROR:
@@ -34,7 +35,7 @@ ErrorKind kindOf(int code, const std::filesystem::path &path, std::string_view d
 
 } // namespace
 
-Database::Database(const std::filesystem::path &path, bool create, bool readOnly, int busyTimeoutMs)
+Database::Database(const std::filesystem::path& path, bool create, bool readOnly, int busyTimeoutMs)
     : path_(path) {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create && !readOnly)
@@ -63,24 +64,30 @@ void Database::fail(int code, std::string_view doing) const {
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Error({kind, file, "the history database " + file +
-                    " is locked by another program; close it and try again (" + detail + ")"});
+        throw Error({kind, file,
+                     "the history database " + file +
+                         " is locked by another program; close it and try again (" + detail + ")"});
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        throw Error({kind, file, "the history database " + file +
-                    " is read-only; allow writing to the file and its folder (" + detail + ")"});
+        throw Error({kind, file,
+                     "the history database " + file +
+                         " is read-only; allow writing to the file and its folder (" + detail +
+                         ")"});
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw Error({kind, file, "the history database " + file + " is damaged (" + detail +
-                    "); move it away to start a new history"});
+        throw Error({kind, file,
+                     "the history database " + file + " is damaged (" + detail +
+                         "); move it away to start a new history"});
     case SQLITE_FULL:
     case SQLITE_IOERR:
-        throw Error({kind, file, "the history database " + file + " cannot be written (" + detail +
-                    "); check the free space of the disk"});
+        throw Error({kind, file,
+                     "the history database " + file + " cannot be written (" + detail +
+                         "); check the free space of the disk"});
     case SQLITE_CANTOPEN:
         throw Error({kind, file, "cannot open the history database " + file + " (" + detail + ")"});
     default:
-        throw Error({kind, file, "history database " + file + ", " + std::string(doing) + ": " + detail});
+        throw Error(
+            {kind, file, "history database " + file + ", " + std::string(doing) + ": " + detail});
     }
 }
 
@@ -94,7 +101,7 @@ std::int64_t Database::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-Statement::Statement(Database &db, std::string_view sql) : db_(db) {
+Statement::Statement(Database& db, std::string_view sql) : db_(db) {
     const int rc =
         sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK)
@@ -105,14 +112,14 @@ Statement::~Statement() {
     sqlite3_finalize(stmt_);
 }
 
-Statement &Statement::bind(int index, std::string_view text) {
+Statement& Statement::bind(int index, std::string_view text) {
     if (sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                           SQLITE_TRANSIENT) != SQLITE_OK)
         db_.fail(sqlite3_extended_errcode(db_.handle()), "binding a value");
     return *this;
 }
 
-Statement &Statement::bind(int index, std::int64_t value) {
+Statement& Statement::bind(int index, std::int64_t value) {
     if (sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK)
         db_.fail(sqlite3_extended_errcode(db_.handle()), "binding a value");
     return *this;
@@ -137,8 +144,8 @@ int Statement::columns() const {
 }
 
 std::string Statement::text(int column) const {
-    const auto *p = sqlite3_column_text(stmt_, column);
-    return p ? std::string(reinterpret_cast<const char *>(p),
+    const auto* p = sqlite3_column_text(stmt_, column);
+    return p ? std::string(reinterpret_cast<const char*>(p),
                            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
              : std::string();
 }
@@ -147,7 +154,7 @@ std::int64_t Statement::integer(int column) const {
     return sqlite3_column_int64(stmt_, column);
 }
 
-Transaction::Transaction(Database &db) : db_(db) {
+Transaction::Transaction(Database& db) : db_(db) {
     db_.execute("BEGIN IMMEDIATE");
 }
 

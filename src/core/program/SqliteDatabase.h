@@ -23,7 +23,7 @@ class Error : public std::runtime_error {
   public:
     explicit Error(halvane::Error error)
         : std::runtime_error(error.message), error_(std::move(error)) {}
-    const halvane::Error &error() const { return error_; }
+    const halvane::Error& error() const { return error_; }
 
   private:
     halvane::Error error_;
@@ -32,10 +32,10 @@ class Error : public std::runtime_error {
 class Database {
   public:
     // Opens (creating when `create`) the file; read-only when `readOnly`. Throws Error.
-    Database(const std::filesystem::path &path, bool create, bool readOnly, int busyTimeoutMs);
+    Database(const std::filesystem::path& path, bool create, bool readOnly, int busyTimeoutMs);
     ~Database();
-    Database(const Database &) = delete;
-    Database &operator=(const Database &) = delete;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
 
     // Runs statements that take no parameter (schema, transactions).
     void execute(std::string_view sql);
@@ -43,24 +43,24 @@ class Database {
     // The error for the connection's last failure, as a sentence.
     [[noreturn]] void fail(int code, std::string_view doing) const;
 
-    sqlite3 *handle() const { return db_; }
-    const std::filesystem::path &path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    const std::filesystem::path& path() const { return path_; }
 
   private:
     std::filesystem::path path_;
-    sqlite3 *db_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 class Statement {
   public:
-    Statement(Database &db, std::string_view sql);
+    Statement(Database& db, std::string_view sql);
     ~Statement();
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
     // Parameters are numbered from 1.
-    Statement &bind(int index, std::string_view text);
-    Statement &bind(int index, std::int64_t value);
+    Statement& bind(int index, std::string_view text);
+    Statement& bind(int index, std::int64_t value);
     // True while a row is available.
     bool step();
     void run(); // steps to the end
@@ -70,21 +70,21 @@ class Statement {
     std::int64_t integer(int column) const;
 
   private:
-    Database &db_;
-    sqlite3_stmt *stmt_ = nullptr;
+    Database& db_;
+    sqlite3_stmt* stmt_ = nullptr;
 };
 
 // BEGIN IMMEDIATE ... COMMIT; rolled back when left without commit().
 class Transaction {
   public:
-    explicit Transaction(Database &db);
+    explicit Transaction(Database& db);
     ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
     void commit();
 
   private:
-    Database &db_;
+    Database& db_;
     bool done_ = false;
 };
 

@@ -5,7 +5,7 @@
 
 namespace halvane::program {
 
-std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
+std::filesystem::path textBitmapBasePath(const std::filesystem::path& folder,
                                          std::string_view label, int counter) {
     return folder / (std::string(label) + "_" + std::to_string(counter) + ".bmp");
 }
@@ -16,9 +16,9 @@ std::string variantBitmapPath(std::string_view basePath, std::string_view varian
     return std::string(stem) + "_" + std::string(variantCode) + ".bmp";
 }
 
-Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height) {
+Result<void> writeBlackBitmap(const std::filesystem::path& path, int width, int height) {
     return render::writeBmpFile(path, render::Bitmap(width, height),
                                 render::BmpDepth::FourBit16Colour);
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -19,7 +19,7 @@ inline constexpr std::array<std::string_view, 10> kTextBitmapVariantCodes{
     "LD0", "LD1", "GB0", "GB1", "HD1", "HD2", "HD3", "HD4", "CF0", "FP0"};
 
 // "<folder>/<label>_<counter>.bmp", e.g. Texte.3_17.bmp.
-std::filesystem::path textBitmapBasePath(const std::filesystem::path &folder,
+std::filesystem::path textBitmapBasePath(const std::filesystem::path& folder,
                                          std::string_view label, int counter);
 
 // The variant file of a base path: the base without its last 4 characters, "_", the code and
@@ -28,11 +28,11 @@ std::string variantBitmapPath(std::string_view basePath, std::string_view varian
 
 // Writes the 48 x 16 black bitmap a new text row starts with, or the 1 x 1 placeholder of
 // rows without bitmaps. Fails as render::writeBmpFile does, naming the file.
-Result<void> writeBlackBitmap(const std::filesystem::path &path, int width, int height);
+Result<void> writeBlackBitmap(const std::filesystem::path& path, int width, int height);
 
 // "1.bmp" in the program folder: the picture saved for rows without bitmaps of their own.
-inline std::filesystem::path placeholderBitmapPath(const std::filesystem::path &programFolder) {
+inline std::filesystem::path placeholderBitmapPath(const std::filesystem::path& programFolder) {
     return programFolder / "1.bmp";
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -32,13 +32,13 @@ class TextRowRenderer {
     // row.datastring holds the text to render and row.dirstr the base path; the renderer
     // records the style in fontbold (low nibble), fontItalic and fontunderline and writes the
     // ten variant files. Throws std::runtime_error when a file cannot be written.
-    virtual TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) = 0;
+    virtual TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) = 0;
 };
 
 // A renderer that only records the style, for callers that need no bitmaps.
 class StyleOnlyRenderer final : public TextRowRenderer {
   public:
-    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override {
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
@@ -46,4 +46,4 @@ class StyleOnlyRenderer final : public TextRowRenderer {
     }
 };
 
-}  // namespace halvane::program
+} // namespace halvane::program

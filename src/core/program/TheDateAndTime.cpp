@@ -28,7 +28,7 @@ int unpackTwoDigits(std::uint8_t packed) {
     return (packed >> 4) * 10 + (packed & 0x0F);
 }
 
-std::string dateTimeToHex(const DateTimeBytes &bytes) {
+std::string dateTimeToHex(const DateTimeBytes& bytes) {
     return bytes::toHex(bytes);
 }
 
@@ -53,7 +53,7 @@ std::string dateWindowCaptionPrefix(int startDay, int startMonth, int endDay, in
 
 void TheDateAndTime::buildTanswer(int row) {
     requireRow(row);
-    TanswerBytes &answer = Tanswer[row];
+    TanswerBytes& answer = Tanswer[row];
     answer[0] = flag[row];
     for (int i = 0; i < kDateTimeByteCount; ++i)
         answer[i + 1] = date_time[row][i];
@@ -68,7 +68,7 @@ void TheDateAndTime::setWindow(int row, int startYear, int startMonth, int start
                                int endMonth, int endDay, int startHour, int startMinute,
                                int endHour, int endMinute) {
     requireRow(row);
-    DateTimeBytes &bytes = date_time[row];
+    DateTimeBytes& bytes = date_time[row];
     const int values[] = {startYear - 2000, startMonth, startDay,    endYear - 2000, endMonth,
                           endDay,           startHour,  startMinute, endHour,        endMinute};
     for (int i = 0; i < 10; ++i)
@@ -81,7 +81,7 @@ std::string TheDateAndTime::captionPrefix(int row) const {
     requireRow(row);
     if (flag[row] != 1)
         return {};
-    const DateTimeBytes &b = date_time[row];
+    const DateTimeBytes& b = date_time[row];
     return dateWindowCaptionPrefix(unpackTwoDigits(b[2]), unpackTwoDigits(b[1]),
                                    unpackTwoDigits(b[5]), unpackTwoDigits(b[4]));
 }
@@ -115,4 +115,4 @@ void TheDateAndTime::swapEntries(int a, int b) {
     std::swap(Tanswer[a], Tanswer[b]);
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -25,7 +25,7 @@ std::uint8_t packTwoDigits(int value);
 int unpackTwoDigits(std::uint8_t packed);
 
 // date_time bytes as 28 upper-case hexadecimal digits, byte 0 first (the project table form).
-std::string dateTimeToHex(const DateTimeBytes &bytes);
+std::string dateTimeToHex(const DateTimeBytes& bytes);
 // Reads 28 hexadecimal digits (either case). Nothing when the text is not exactly that.
 std::optional<DateTimeBytes> dateTimeFromHex(std::string_view hex);
 
@@ -67,4 +67,4 @@ struct TheDateAndTime {
     static bool validRow(int row) { return row >= 0 && row < kProgramRowSlots; }
 };
 
-}  // namespace halvane::program
+} // namespace halvane::program

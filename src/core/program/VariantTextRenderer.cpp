@@ -15,8 +15,8 @@ VariantTextRenderer::VariantTextRenderer(std::filesystem::path programFolder)
 
 VariantTextRenderer::~VariantTextRenderer() = default;
 
-TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
-                                                     const TextEditorStyle &style) {
+TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
+                                                     const TextEditorStyle& style) {
     if (!render::kindHasBitmaps(row.nameint))
         return {};
     if (row.Font5x7 != 0) {
@@ -60,4 +60,4 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem &row,
     return {};
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

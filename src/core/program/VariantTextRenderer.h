@@ -22,7 +22,7 @@ class VariantTextRenderer final : public TextRowRenderer {
     // text to 720 px.
     void setRestrictedFamilyInUse(bool restricted) { restricted_ = restricted; }
 
-    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override;
+    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override;
 
   private:
     std::filesystem::path programFolder_;
@@ -35,4 +35,4 @@ inline bool isRestrictedFamily(int signTypeId) {
     return signTypeId != 2;
 }
 
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -11,7 +11,7 @@ struct Rgb {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
-    friend bool operator==(const Rgb &, const Rgb &) = default;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
 inline constexpr Rgb kBlack{0, 0, 0};
@@ -41,8 +41,8 @@ class Bitmap {
     bool isLit(int x, int y) const { return pixel(x, y).r >= kLitRedThreshold; }
     void fill(Rgb colour);
 
-    const std::vector<Rgb> &pixels() const { return pixels_; }
-    friend bool operator==(const Bitmap &, const Bitmap &) = default;
+    const std::vector<Rgb>& pixels() const { return pixels_; }
+    friend bool operator==(const Bitmap&, const Bitmap&) = default;
 
   private:
     int width_ = 0;

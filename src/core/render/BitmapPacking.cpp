@@ -14,7 +14,7 @@ std::vector<std::uint8_t> PackedBitmap::frame(int index, std::size_t frameBytes)
     return bytes;
 }
 
-PackedBitmap packBitmap(const Bitmap &bitmap) {
+PackedBitmap packBitmap(const Bitmap& bitmap) {
     PackedBitmap packed;
     const int width = bitmap.width();
     const int height = bitmap.height();
@@ -35,7 +35,7 @@ PackedBitmap packBitmap(const Bitmap &bitmap) {
     return packed;
 }
 
-Result<PackedBitmap> packBitmapFile(const std::filesystem::path &path) {
+Result<PackedBitmap> packBitmapFile(const std::filesystem::path& path) {
     auto bitmap = readBmpFile(path);
     if (!bitmap)
         return bitmap.error();

@@ -32,8 +32,8 @@ struct PackedBitmap {
     std::vector<std::uint8_t> frame(int index, std::size_t frameBytes) const;
 };
 
-PackedBitmap packBitmap(const Bitmap &bitmap);
+PackedBitmap packBitmap(const Bitmap& bitmap);
 // Reads the file and packs it; fails as readBmpFile does, naming the file.
-Result<PackedBitmap> packBitmapFile(const std::filesystem::path &path);
+Result<PackedBitmap> packBitmapFile(const std::filesystem::path& path);
 
 } // namespace halvane::render

@@ -20,10 +20,10 @@ struct DecodeFault {
 
 class Reader {
   public:
-    Reader(const std::uint8_t *data, std::size_t size, std::string_view name)
+    Reader(const std::uint8_t* data, std::size_t size, std::string_view name)
         : data_(data), size_(size), name_(name) {}
 
-    [[noreturn]] void fail(const std::string &fault) const {
+    [[noreturn]] void fail(const std::string& fault) const {
         throw DecodeFault{std::string(name_) + ": " + fault};
     }
     std::size_t size() const { return size_; }
@@ -43,14 +43,14 @@ class Reader {
         need(at, 1);
         return data_[at];
     }
-    const std::uint8_t *at(std::size_t offset) const { return data_ + offset; }
+    const std::uint8_t* at(std::size_t offset) const { return data_ + offset; }
 
   private:
     void need(std::size_t at, std::size_t count) const {
         if (at > size_ || count > size_ - at)
             fail("file is truncated (header ends early)");
     }
-    const std::uint8_t *data_;
+    const std::uint8_t* data_;
     std::size_t size_;
     std::string_view name_;
 };
@@ -73,7 +73,7 @@ constexpr std::uint32_t kBiRle4 = 2;
 constexpr std::uint32_t kBiBitfields = 3;
 constexpr std::uint32_t kBiAlphaBitfields = 6;
 
-Header readHeader(const Reader &in) {
+Header readHeader(const Reader& in) {
     if (in.size() < 2 || in.u8(0) != 'B' || in.u8(1) != 'M')
         in.fail("not a BMP file (it does not start with \"BM\")");
     Header h;
@@ -143,7 +143,7 @@ std::uint8_t maskedChannel(std::uint32_t value, std::uint32_t mask) {
     return static_cast<std::uint8_t>((raw * 255 + maxRaw / 2) / maxRaw);
 }
 
-std::vector<Rgb> readPalette(const Reader &in, const Header &h, std::size_t pixelOffset) {
+std::vector<Rgb> readPalette(const Reader& in, const Header& h, std::size_t pixelOffset) {
     if (h.bitsPerPixel > 8)
         return {};
     const std::size_t entries = std::size_t{1} << h.bitsPerPixel;
@@ -173,7 +173,7 @@ std::vector<Rgb> readPalette(const Reader &in, const Header &h, std::size_t pixe
 
 } // namespace
 
-static Bitmap decodeBmpBytes(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
+static Bitmap decodeBmpBytes(const std::vector<std::uint8_t>& bytes, std::string_view sourceName) {
     const Reader in(bytes.data(), bytes.size(), sourceName);
     const Header h = readHeader(in);
     const std::size_t pixelOffset = in.u32(10);
@@ -193,7 +193,7 @@ static Bitmap decodeBmpBytes(const std::vector<std::uint8_t> &bytes, std::string
 
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t *line = in.at(pixelOffset + row * stride);
+        const std::uint8_t* line = in.at(pixelOffset + row * stride);
         const int y = static_cast<int>(h.topDown ? row : height - 1 - row);
         for (std::size_t x = 0; x < width; ++x) {
             Rgb colour;
@@ -230,10 +230,10 @@ static Bitmap decodeBmpBytes(const std::vector<std::uint8_t> &bytes, std::string
     return bitmap;
 }
 
-Result<Bitmap> decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName) {
+Result<Bitmap> decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_view sourceName) {
     try {
         return decodeBmpBytes(bytes, sourceName);
-    } catch (const DecodeFault &fault) {
+    } catch (const DecodeFault& fault) {
         return Error{ErrorKind::Damaged, std::string(sourceName), fault.message};
     }
 }
@@ -242,7 +242,7 @@ Result<Bitmap> decodeBmp(std::string_view bytes, std::string_view sourceName) {
     return decodeBmp(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), sourceName);
 }
 
-Result<Bitmap> readBmpFile(const std::filesystem::path &path) {
+Result<Bitmap> readBmpFile(const std::filesystem::path& path) {
     const auto content = app::readWholeFile(path);
     if (!content)
         return Error{content.error().kind, path.string(),
@@ -250,7 +250,7 @@ Result<Bitmap> readBmpFile(const std::filesystem::path &path) {
     return decodeBmp(*content, path.string());
 }
 
-const std::vector<Rgb> &standardPalette16() {
+const std::vector<Rgb>& standardPalette16() {
     static const std::vector<Rgb> palette{
         {0, 0, 0},     {128, 0, 0},     {0, 128, 0},     {128, 128, 0},  {0, 0, 128}, {128, 0, 128},
         {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0},    {0, 255, 0}, {255, 255, 0},
@@ -262,7 +262,7 @@ namespace {
 
 // Nearest entry among those that keep the pixel lit or unlit as it was, so a lit pixel of an
 // unusual red never turns dark on the sign (and the other way round).
-std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb> &palette) {
+std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb>& palette) {
     std::uint8_t best = 0;
     int bestDistance = std::numeric_limits<int>::max();
     const bool lit = colour.r >= kLitRedThreshold;
@@ -281,18 +281,18 @@ std::uint8_t nearestIndex(Rgb colour, const std::vector<Rgb> &palette) {
     return best;
 }
 
-void put16(std::vector<std::uint8_t> &out, std::uint16_t v) {
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
     out.push_back(static_cast<std::uint8_t>(v));
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void put32(std::vector<std::uint8_t> &out, std::uint32_t v) {
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
 } // namespace
 
-std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
+std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth) {
     const bool fourBit = depth == BmpDepth::FourBit16Colour;
     const int bits = fourBit ? 4 : 1;
     const std::vector<Rgb> palette =
@@ -321,7 +321,7 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
     put32(out, 3780);
     put32(out, static_cast<std::uint32_t>(palette.size()));
     put32(out, 0);
-    for (const Rgb &c : palette) {
+    for (const Rgb& c : palette) {
         out.push_back(c.b);
         out.push_back(c.g);
         out.push_back(c.r);
@@ -351,11 +351,10 @@ std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth) {
     return out;
 }
 
-Result<void> writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap,
-                          BmpDepth depth) {
+Result<void> writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap, BmpDepth depth) {
     const std::vector<std::uint8_t> bytes = encodeBmp(bitmap, depth);
     return app::writeFileAtomically(
-        path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 } // namespace halvane::render

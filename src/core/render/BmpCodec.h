@@ -18,10 +18,10 @@ namespace halvane::render {
 
 // Decodes BMP bytes. `sourceName` (usually the file path) starts every error message and is
 // the Error's file.
-Result<Bitmap> decodeBmp(const std::vector<std::uint8_t> &bytes, std::string_view sourceName);
+Result<Bitmap> decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_view sourceName);
 Result<Bitmap> decodeBmp(std::string_view bytes, std::string_view sourceName);
 // Reads and decodes a file; a missing file fails as NotFound, an unreadable one as Denied.
-Result<Bitmap> readBmpFile(const std::filesystem::path &path);
+Result<Bitmap> readBmpFile(const std::filesystem::path& path);
 
 enum class BmpDepth {
     FourBit16Colour, // the standard 16-colour palette, each pixel mapped to its nearest entry
@@ -29,12 +29,11 @@ enum class BmpDepth {
 };
 
 // The standard 16-colour palette of 4-bit bitmaps, in index order.
-const std::vector<Rgb> &standardPalette16();
+const std::vector<Rgb>& standardPalette16();
 
-std::vector<std::uint8_t> encodeBmp(const Bitmap &bitmap, BmpDepth depth);
+std::vector<std::uint8_t> encodeBmp(const Bitmap& bitmap, BmpDepth depth);
 // Writes through a temporary file and a rename, so a failure keeps the previous file.
 // Fails with writeFileAtomically's Error when it cannot be written.
-Result<void> writeBmpFile(const std::filesystem::path &path, const Bitmap &bitmap,
-                          BmpDepth depth);
+Result<void> writeBmpFile(const std::filesystem::path& path, const Bitmap& bitmap, BmpDepth depth);
 
 } // namespace halvane::render

@@ -40,13 +40,13 @@ bool isLargeSizeCode(int sizeCode) {
     return sizeCode == 64;
 }
 
-std::string formatTime(const app::LocalTime &time) {
+std::string formatTime(const app::LocalTime& time) {
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", time.hour % 100, time.minute % 100);
     return text;
 }
 
-std::string formatDate(const app::LocalTime &date, bool shortForm, char separator) {
+std::string formatDate(const app::LocalTime& date, bool shortForm, char separator) {
     const char sep = separator == '-' ? '/' : separator;
     char text[32];
     if (shortForm)
@@ -57,7 +57,7 @@ std::string formatDate(const app::LocalTime &date, bool shortForm, char separato
     return text;
 }
 
-TMyArray drawDigitText(const std::string &text, DigitFont font) {
+TMyArray drawDigitText(const std::string& text, DigitFont font) {
     const int w = digitFontWidth(font);
     const int first = firstRowOf(font);
     const int height = digitFontHeight(font);
@@ -75,11 +75,11 @@ TMyArray drawDigitText(const std::string &text, DigitFont font) {
     return matrix;
 }
 
-TMyArray timeFrame(const app::LocalTime &now, int sizeCode) {
+TMyArray timeFrame(const app::LocalTime& now, int sizeCode) {
     return drawDigitText(formatTime(now), fontForSizeCode(sizeCode));
 }
 
-TMyArray dateFrame(const app::LocalTime &now, int sizeCode, bool shortForm, char separator) {
+TMyArray dateFrame(const app::LocalTime& now, int sizeCode, bool shortForm, char separator) {
     DigitFont font = fontForSizeCode(sizeCode);
     if (shortForm && font == DigitFont::Font16x16)
         font = DigitFont::Font8x16;
@@ -119,7 +119,7 @@ char localeDateSeparator() {
             if (!std::isdigit(u) && !std::isspace(u))
                 return c;
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         // An unknown locale name in the environment: keep the default.
     }
     return '/';

@@ -19,17 +19,17 @@ DigitFont fontForSizeCode(int sizeCode);
 bool isLargeSizeCode(int sizeCode);
 
 // "HH:nn", 24-hour.
-std::string formatTime(const app::LocalTime &time);
+std::string formatTime(const app::LocalTime& time);
 // "DD/MM/YYYY", or "DD/MM" in the short form, with the locale's separator in place of "/";
 // a "-" separator is drawn as "/".
-std::string formatDate(const app::LocalTime &date, bool shortForm, char separator);
+std::string formatDate(const app::LocalTime& date, bool shortForm, char separator);
 
 // Draws text in a digit font from matrix column 0, glyph rows placed by the font's band.
-TMyArray drawDigitText(const std::string &text, DigitFont font);
+TMyArray drawDigitText(const std::string& text, DigitFont font);
 
-TMyArray timeFrame(const app::LocalTime &now, int sizeCode);
+TMyArray timeFrame(const app::LocalTime& now, int sizeCode);
 // The short form at size 64 uses the medium font.
-TMyArray dateFrame(const app::LocalTime &now, int sizeCode, bool shortForm, char separator);
+TMyArray dateFrame(const app::LocalTime& now, int sizeCode, bool shortForm, char separator);
 // Always the sample "25" followed by the degree-Celsius glyph: it is not a measurement.
 TMyArray temperatureFrame(int sizeCode);
 

@@ -147,17 +147,17 @@ std::uint32_t digitFontRow(DigitFont font, char character, int row) {
     const auto r = static_cast<std::size_t>(row);
     switch (font) {
     case DigitFont::Font8x8:
-        for (const auto &g : kFont8x8)
+        for (const auto& g : kFont8x8)
             if (g.character == character)
                 return g.rows[r];
         break;
     case DigitFont::Font8x16:
-        for (const auto &g : kFont8x16)
+        for (const auto& g : kFont8x16)
             if (g.character == character)
                 return g.rows[r];
         break;
     case DigitFont::Font16x16:
-        for (const auto &g : kFont16x16)
+        for (const auto& g : kFont16x16)
             if (g.character == character)
                 return g.rows[r];
         break;

@@ -5,7 +5,7 @@
 
 namespace halvane::render {
 
-const FiveBySevenLayout &fiveBySevenLayout(ModelVariant variant) {
+const FiveBySevenLayout& fiveBySevenLayout(ModelVariant variant) {
     static const FiveBySevenLayout sixteenRow{0, 5, 1, 0, 8};
     static const FiveBySevenLayout hd1{2, 7, 0, 3, 13};
     static const FiveBySevenLayout hd2{6, 5, 1, 5, 12};
@@ -60,8 +60,8 @@ std::u32string centreOnGrid(std::u32string_view line) {
 
 namespace {
 
-void drawLine(Bitmap &picture, const std::u32string &line, int firstRow, ModelVariant variant) {
-    const FiveBySevenLayout &layout = fiveBySevenLayout(variant);
+void drawLine(Bitmap& picture, const std::u32string& line, int firstRow, ModelVariant variant) {
+    const FiveBySevenLayout& layout = fiveBySevenLayout(variant);
     const int rows = glyphRows(glyphTableFor(variant));
     for (std::size_t k = 0; k < line.size(); ++k) {
         const int x0 = layout.firstCellX + static_cast<int>(k) * layout.pitch();
@@ -76,9 +76,9 @@ void drawLine(Bitmap &picture, const std::u32string &line, int firstRow, ModelVa
 
 } // namespace
 
-Bitmap PainText2Bmp(const FiveBySevenLines &lines, ModelVariant variant) {
+Bitmap PainText2Bmp(const FiveBySevenLines& lines, ModelVariant variant) {
     Bitmap picture(screenWidth(variant), rowHeight(variant));
-    const FiveBySevenLayout &layout = fiveBySevenLayout(variant);
+    const FiveBySevenLayout& layout = fiveBySevenLayout(variant);
     drawLine(picture, centreOnGrid(lines.line1), layout.line1FirstRow, variant);
     drawLine(picture, centreOnGrid(lines.line2), layout.line2FirstRow, variant);
     return picture;

@@ -22,7 +22,7 @@ struct FiveBySevenLayout {
     int pitch() const { return cellWidth + gap; }
 };
 
-const FiveBySevenLayout &fiveBySevenLayout(ModelVariant variant);
+const FiveBySevenLayout& fiveBySevenLayout(ModelVariant variant);
 
 struct FiveBySevenLines {
     std::u32string line1;
@@ -38,7 +38,7 @@ FiveBySevenLines splitFiveBySevenText(std::string_view editorText);
 std::u32string centreOnGrid(std::u32string_view line);
 
 // One variant: a black picture of one screen (48 x 16 or 72 x 24) with both lines drawn.
-Bitmap PainText2Bmp(const FiveBySevenLines &lines, ModelVariant variant);
+Bitmap PainText2Bmp(const FiveBySevenLines& lines, ModelVariant variant);
 
 struct FiveBySevenRowRendering {
     std::string keptText;

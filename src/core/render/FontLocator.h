@@ -20,7 +20,7 @@ struct ArialFaces {
 
 // aa.ttf (any case) in the program folder, else Liberation Sans. Fails as NotFound with a
 // message that says what to install.
-Result<ArialFaces> locateArialFaces(const std::filesystem::path &programFolder);
+Result<ArialFaces> locateArialFaces(const std::filesystem::path& programFolder);
 // Liberation Sans only; fails as NotFound.
 Result<ArialFaces> locateLiberationSans();
 

@@ -24,7 +24,7 @@ constexpr std::array<VariantRow, 10> kTable{{
     {"FP0", 16, {9, 10, 12, 11}},
 }};
 
-const VariantRow &rowOf(ModelVariant v) {
+const VariantRow& rowOf(ModelVariant v) {
     return kTable[static_cast<std::size_t>(v)];
 }
 

@@ -12,7 +12,7 @@ void TMyArray::set(int row, int column, std::uint8_t value) {
         cells_[static_cast<std::size_t>(row) * width_ + column] = value;
 }
 
-TMyArray matrixFromBitmap(const Bitmap &bitmap, int maxColumns) {
+TMyArray matrixFromBitmap(const Bitmap& bitmap, int maxColumns) {
     const int width = maxColumns < 0 ? bitmap.width() : maxColumns;
     TMyArray matrix(width);
     for (int r = 0; r < TMyArray::kRows; ++r)

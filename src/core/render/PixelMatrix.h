@@ -25,7 +25,7 @@ class TMyArray {
         return cells_[static_cast<std::size_t>(row) * width_ + column];
     }
     void set(int row, int column, std::uint8_t value);
-    friend bool operator==(const TMyArray &, const TMyArray &) = default;
+    friend bool operator==(const TMyArray&, const TMyArray&) = default;
 
   private:
     int width_ = 0;
@@ -33,6 +33,6 @@ class TMyArray {
 };
 
 // The first 16 rows of a bitmap, lit where red >= 160; `maxColumns` < 0 takes every column.
-TMyArray matrixFromBitmap(const Bitmap &bitmap, int maxColumns = -1);
+TMyArray matrixFromBitmap(const Bitmap& bitmap, int maxColumns = -1);
 
 } // namespace halvane::render

@@ -27,7 +27,7 @@ int gifSpeedPercent(int speed) {
     }
 }
 
-PreviewEngine::PreviewEngine(LedCanvas &canvas, const app::Clock &clock)
+PreviewEngine::PreviewEngine(LedCanvas& canvas, const app::Clock& clock)
     : canvas_(canvas), clock_(clock) {
     clearCross();
 }
@@ -35,7 +35,7 @@ PreviewEngine::PreviewEngine(LedCanvas &canvas, const app::Clock &clock)
 void PreviewEngine::setLed(int column, int row, bool lit, bool force) {
     if (!isInsideCross(column, row))
         return;
-    bool &current = leds_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    bool& current = leds_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
     if (!force && current == lit)
         return;
     current = lit;
@@ -73,7 +73,7 @@ void PreviewEngine::drawBarFromFrame() {
     drawBar();
 }
 
-void PreviewEngine::drawBarCentred(const TMyArray &content, int offset, bool blank) {
+void PreviewEngine::drawBarCentred(const TMyArray& content, int offset, bool blank) {
     for (int j = 0; j < TMyArray::kRows; ++j)
         for (int c = 0; c < kBarWidth; ++c)
             bar_[static_cast<std::size_t>(j)][static_cast<std::size_t>(c)] =
@@ -133,7 +133,7 @@ void PreviewEngine::callProView() {
     callback();
 }
 
-void PreviewEngine::showBitmap(const Bitmap &bitmap, int inEffect, int speed, int pause) {
+void PreviewEngine::showBitmap(const Bitmap& bitmap, int inEffect, int speed, int pause) {
     stop();
     content_ = matrixFromBitmap(bitmap, kBarWidth);
     contentWidth_ = kBarWidth;
@@ -149,7 +149,7 @@ void PreviewEngine::showBitmap(const Bitmap &bitmap, int inEffect, int speed, in
     }
 }
 
-void PreviewEngine::startTextRowPreview(const Bitmap &ld0, int inEffect, int speed, int pause) {
+void PreviewEngine::startTextRowPreview(const Bitmap& ld0, int inEffect, int speed, int pause) {
     stop();
     if (inEffect == 1 || inEffect == 2) {
         clearCross();
@@ -244,7 +244,7 @@ PreviewEngine::EffectPlan PreviewEngine::planFor(int inEffect, EffectContent kin
     return p;
 }
 
-void PreviewEngine::startEffect(const TMyArray &content, int inEffect, int speed, int pause,
+void PreviewEngine::startEffect(const TMyArray& content, int inEffect, int speed, int pause,
                                 EffectContent kind) {
     stop();
     if (inEffect <= 0 || inEffect == 17 || inEffect > 18)
@@ -273,7 +273,7 @@ void PreviewEngine::startEffect(const TMyArray &content, int inEffect, int speed
     mode_ = Mode::Transition;
 }
 
-void PreviewEngine::startScroller(const TMyArray &content, int direction, int speed) {
+void PreviewEngine::startScroller(const TMyArray& content, int direction, int speed) {
     stop();
     content_ = content;
     contentWidth_ = content.width();
@@ -284,7 +284,7 @@ void PreviewEngine::startScroller(const TMyArray &content, int direction, int sp
     mode_ = Mode::Scroller;
 }
 
-void PreviewEngine::drawStaticCentred(const TMyArray &content) {
+void PreviewEngine::drawStaticCentred(const TMyArray& content) {
     stop();
     content_ = content;
     contentWidth_ = content.width();

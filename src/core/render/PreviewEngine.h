@@ -38,7 +38,7 @@ class PreviewEngine {
     static constexpr int kProgramPreviewIntervalMs = 1000;
     using ProViewCallback = std::function<void()>;
 
-    PreviewEngine(LedCanvas &canvas, const app::Clock &clock);
+    PreviewEngine(LedCanvas& canvas, const app::Clock& clock);
 
     // Row settings: the "Inverser" flag and the cross option. Both redraw at once.
     void setInverse(bool inverse);
@@ -56,20 +56,20 @@ class PreviewEngine {
     // A text row's bitmap (its first 16 rows and 48 columns): in-effect 1 shows it at once and
     // holds, 2 blinks it; other in-effects start nothing here. Five-by-seven rows call this
     // directly with their LD0 bitmap after each rendering.
-    void showBitmap(const Bitmap &bitmap, int inEffect, int speed, int pause);
+    void showBitmap(const Bitmap& bitmap, int inEffect, int speed, int pause);
     // What follows a TrueType row's rendering, with its fresh LD0 bitmap: in-effects 1 and 2
     // clear the cross and show the bitmap, 3 and 4 scroll the whole bitmap left or right,
     // others show nothing.
-    void startTextRowPreview(const Bitmap &ld0, int inEffect, int speed, int pause);
+    void startTextRowPreview(const Bitmap& ld0, int inEffect, int speed, int pause);
     // The effects engine on a time or temperature frame (in-effects 1-18; 0 and 17 start
     // nothing). Interval speed x 19, 10 or 5 ms by effect; hold pause x 2000 ms.
-    void startEffect(const TMyArray &content, int inEffect, int speed, int pause,
+    void startEffect(const TMyArray& content, int inEffect, int speed, int pause,
                      EffectContent kind);
     // The horizontal scroller, direction 0 (moving left) or 1 (moving right), every
     // speed x 19 ms. It never holds.
-    void startScroller(const TMyArray &content, int direction, int speed);
+    void startScroller(const TMyArray& content, int direction, int speed);
     // The content centred on the bar, drawn once.
-    void drawStaticCentred(const TMyArray &content);
+    void drawStaticCentred(const TMyArray& content);
     // A time, date or temperature row: builds its frame from the clock and starts it as the
     // row's size and in-effect ask.
     void startClockFramePreview(ClockFrameKind kind, int sizeCode, int inEffect, int speed,
@@ -90,7 +90,7 @@ class PreviewEngine {
 
     // Introspection for views and tests.
     bool ledLit(int column, int row) const;
-    const FrameBuffer &frameBuffer() const { return frame_; }
+    const FrameBuffer& frameBuffer() const { return frame_; }
     int step() const { return step_; }
     int phase() const { return phase_; }
 
@@ -114,13 +114,13 @@ class PreviewEngine {
     void drawPanels(bool force);
     void drawBarFromFrame();
     void drawBar();
-    void drawBarCentred(const TMyArray &content, int offset, bool blank);
+    void drawBarCentred(const TMyArray& content, int offset, bool blank);
     void resetCounters();
     void callProView();
     int intervalFor(int factor, int speed) const;
 
-    LedCanvas &canvas_;
-    const app::Clock &clock_;
+    LedCanvas& canvas_;
+    const app::Clock& clock_;
     std::array<std::array<bool, kCrossSize>, kCrossSize> leds_{};
     // Content of each bar LED as last drawn, before the inverse flag is applied.
     std::array<std::array<bool, kCrossSize>, TMyArray::kRows> bar_{};

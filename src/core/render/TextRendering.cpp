@@ -39,7 +39,7 @@ int bitmapWidthFor(ModelVariant variant, int textWidth) {
     return (textWidth / s) * s + s;
 }
 
-TextStyle appliedStyle(const TrueTypeRowInput &input) {
+TextStyle appliedStyle(const TrueTypeRowInput& input) {
     TextStyle style = input.style;
     if (input.size == TextSizeClass::Outline)
         style.bold = true;
@@ -48,7 +48,7 @@ TextStyle appliedStyle(const TrueTypeRowInput &input) {
 
 namespace {
 
-FontRequest fontFor(const TrueTypeRowInput &input, ModelVariant variant) {
+FontRequest fontFor(const TrueTypeRowInput& input, ModelVariant variant) {
     FontRequest font;
     font.style = appliedStyle(input);
     font.pointSize = pointSize(variant, input.size);
@@ -57,15 +57,15 @@ FontRequest fontFor(const TrueTypeRowInput &input, ModelVariant variant) {
 }
 
 // Number of leading characters whose width stays below the limit.
-std::size_t fittingLength(const std::vector<int> &prefixWidths, int limit) {
+std::size_t fittingLength(const std::vector<int>& prefixWidths, int limit) {
     std::size_t n = 0;
     while (n + 1 < prefixWidths.size() && prefixWidths[n + 1] < limit)
         ++n;
     return n;
 }
 
-VariantBitmap draw(TrueTypeRenderer &renderer, const std::u32string &text, int textWidth,
-                   const FontRequest &font, ModelVariant variant) {
+VariantBitmap draw(TrueTypeRenderer& renderer, const std::u32string& text, int textWidth,
+                   const FontRequest& font, ModelVariant variant) {
     VariantBitmap out;
     out.variant = variant;
     out.drawnText = encodeUtf8(text);
@@ -77,7 +77,7 @@ VariantBitmap draw(TrueTypeRenderer &renderer, const std::u32string &text, int t
 
 } // namespace
 
-PainBmpResult PainBmp(TrueTypeRenderer &renderer, const TrueTypeRowInput &input,
+PainBmpResult PainBmp(TrueTypeRenderer& renderer, const TrueTypeRowInput& input,
                       ModelVariant variant) {
     PainBmpResult result;
     const std::u32string text = decodeUtf8(input.text);
@@ -94,7 +94,7 @@ PainBmpResult PainBmp(TrueTypeRenderer &renderer, const TrueTypeRowInput &input,
     return result;
 }
 
-TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer &renderer, const TrueTypeRowInput &input) {
+TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer& renderer, const TrueTypeRowInput& input) {
     TrueTypeRowRendering result;
     result.style = appliedStyle(input);
     const std::u32string text = decodeUtf8(input.text);

@@ -36,7 +36,7 @@ struct TrueTypeRowInput {
 
 // The style the row records (`fontItalic`, low bits of `fontbold`, `fontunderline`) and the
 // editor's font takes: the outline size forces bold.
-TextStyle appliedStyle(const TrueTypeRowInput &input);
+TextStyle appliedStyle(const TrueTypeRowInput& input);
 
 struct VariantBitmap {
     ModelVariant variant = ModelVariant::LD0;
@@ -57,7 +57,7 @@ struct PainBmpResult {
 };
 
 // One variant of a TrueType row, in memory.
-PainBmpResult PainBmp(TrueTypeRenderer &renderer, const TrueTypeRowInput &input,
+PainBmpResult PainBmp(TrueTypeRenderer& renderer, const TrueTypeRowInput& input,
                       ModelVariant variant);
 
 struct TrueTypeRowRendering {
@@ -72,6 +72,6 @@ struct TrueTypeRowRendering {
 
 // All ten variants in order. Checks the limiting variants first, so a text that must be
 // shortened renders (and later writes) nothing at all.
-TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer &renderer, const TrueTypeRowInput &input);
+TrueTypeRowRendering renderTrueTypeRow(TrueTypeRenderer& renderer, const TrueTypeRowInput& input);
 
 } // namespace halvane::render

@@ -8,17 +8,17 @@ constexpr int kBarColumns = 48;
 
 // Frame buffer access that ignores positions outside it, so the diagonal moves need no edge
 // cases: what moves out is lost, what comes from outside is dark.
-std::uint8_t get(const FrameBuffer &f, int r, int c) {
+std::uint8_t get(const FrameBuffer& f, int r, int c) {
     if (r < 0 || r >= kFrameRows || c < 0 || c >= kFrameColumns)
         return 0;
     return f[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
 }
-void put(FrameBuffer &f, int r, int c, std::uint8_t v) {
+void put(FrameBuffer& f, int r, int c, std::uint8_t v) {
     if (r >= 0 && r < kFrameRows && c >= 0 && c < kFrameColumns)
         f[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = v;
 }
 
-void scrollLeft(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void scrollLeft(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     for (int r = 0; r < kFrameRows; ++r)
         for (int c = 0; c < kFrameColumns; ++c)
             put(f, r, c, get(f, r, c + 2));
@@ -33,7 +33,7 @@ void scrollLeft(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
     }
 }
 
-void scrollRight(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void scrollRight(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     // The mirror image of scrollLeft, taking the matrix from its last column backwards.
     for (int r = 0; r < kFrameRows; ++r)
         for (int c = kFrameColumns - 1; c >= 0; --c)
@@ -49,33 +49,33 @@ void scrollRight(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
     }
 }
 
-void rowsDown(FrameBuffer &f, int firstColumn, int lastColumn) {
+void rowsDown(FrameBuffer& f, int firstColumn, int lastColumn) {
     for (int r = kFrameRows - 1; r >= 1; --r)
         for (int c = firstColumn; c <= lastColumn; ++c)
             put(f, r, c, get(f, r - 1, c));
 }
 
-void barRowsUp(FrameBuffer &f, int firstColumn, int lastColumn) {
+void barRowsUp(FrameBuffer& f, int firstColumn, int lastColumn) {
     for (int r = 0; r < kBarRows - 1; ++r)
         for (int c = firstColumn; c <= lastColumn; ++c)
             put(f, r, c, get(f, r + 1, c));
 }
 
-void style2(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style2(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     rowsDown(f, 0, kBarColumns - 1);
     if (entering)
         for (int j = 0; j < 40; ++j)
             put(f, 0, 4 + j, ctx.matrix.at(15 - s, j));
 }
 
-void style3(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style3(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     barRowsUp(f, 0, kBarColumns - 1);
     if (entering)
         for (int j = 0; j < 40; ++j)
             put(f, 15, 4 + j, ctx.matrix.at(s, j));
 }
 
-void style4(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style4(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     for (int r = 0; r < kBarRows; ++r) {
         for (int c = 23; c >= 1; --c) // the left half moves right
             put(f, r, c, get(f, r, c - 1));
@@ -89,7 +89,7 @@ void style4(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
     }
 }
 
-void style5(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style5(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     // The content unrolls from its middle: the left half from column 0 onwards, the right
     // half from its last column backwards, so both meet whatever the content's width.
     const int half = ctx.contentWidth / 2;
@@ -115,34 +115,34 @@ void style5(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
 }
 
 // Down one row and left one column, everything (style 6 entering).
-void downLeft(FrameBuffer &f) {
+void downLeft(FrameBuffer& f) {
     for (int r = kFrameRows - 1; r >= 1; --r)
         for (int c = 1; c < kFrameColumns; ++c)
             put(f, r, c - 1, get(f, r - 1, c));
 }
 
 // Up one row and right one column, everything.
-void upRight(FrameBuffer &f) {
+void upRight(FrameBuffer& f) {
     for (int r = 0; r < kFrameRows; ++r)
         for (int c = kFrameColumns - 1; c >= 0; --c)
             put(f, r, c, get(f, r + 1, c - 1));
 }
 
 // Down one row and right one column, everything.
-void downRight(FrameBuffer &f) {
+void downRight(FrameBuffer& f) {
     for (int r = kFrameRows - 2; r >= 0; --r)
         for (int c = kFrameColumns - 2; c >= 0; --c)
             put(f, r + 1, c + 1, get(f, r, c));
 }
 
 // Down one row and left one column, everything (leaving of styles 8 and 9).
-void downLeftAll(FrameBuffer &f) {
+void downLeftAll(FrameBuffer& f) {
     for (int r = kFrameRows - 2; r >= 0; --r)
         for (int c = 1; c < kFrameColumns; ++c)
             put(f, r + 1, c - 1, get(f, r, c));
 }
 
-void style6(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style6(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     if (!entering) {
         upRight(f);
         return;
@@ -152,7 +152,7 @@ void style6(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
         put(f, 0, 19 - s + j, ctx.matrix.at(15 - s, j));
 }
 
-void style7(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style7(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     if (!entering) {
         downRight(f);
         return;
@@ -164,7 +164,7 @@ void style7(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
         put(f, 15, 19 - s + j, ctx.matrix.at(s, j));
 }
 
-void style8(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style8(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     if (!entering) {
         downLeftAll(f);
         return;
@@ -178,7 +178,7 @@ void style8(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
         put(f, 0, s + j, ctx.matrix.at(15 - s, j));
 }
 
-void style9(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style9(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     if (!entering) {
         downLeftAll(f);
         return;
@@ -192,21 +192,21 @@ void style9(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
         put(f, 15, s + j, ctx.matrix.at(s, j));
 }
 
-void style11(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style11(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     rowsDown(f, ctx.windowFirst, ctx.windowLast);
     if (entering)
         for (int c = ctx.windowFirst; c <= ctx.windowLast; ++c)
             put(f, 0, c, ctx.matrix.at(15 - s, c));
 }
 
-void style12(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style12(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     barRowsUp(f, ctx.windowFirst, ctx.windowLast);
     if (entering)
         for (int c = ctx.windowFirst; c <= ctx.windowLast; ++c)
             put(f, 15, c, ctx.matrix.at(s, c));
 }
 
-void style13(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style13(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     if (!entering) {
         f = FrameBuffer{};
         return;
@@ -216,7 +216,7 @@ void style13(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
             put(f, r, 8 * k + 7 - s, ctx.matrix.at(r, 8 * k + 7 - s));
 }
 
-void style14(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
+void style14(FrameBuffer& f, bool entering, int s, const StepContext& ctx) {
     for (int r = 0; r < kBarRows; ++r) {
         if (entering)
             put(f, r, 47 - s, ctx.matrix.at(r, 47 - s));
@@ -227,8 +227,8 @@ void style14(FrameBuffer &f, bool entering, int s, const StepContext &ctx) {
 
 } // namespace
 
-void applyTransitionStep(int style, bool entering, int step, FrameBuffer &frame,
-                         const StepContext &context) {
+void applyTransitionStep(int style, bool entering, int step, FrameBuffer& frame,
+                         const StepContext& context) {
     switch (style) {
     case 0:
         scrollLeft(frame, entering, step, context);

@@ -14,7 +14,7 @@ inline constexpr int kFrameColumns = 64;
 using FrameBuffer = std::array<std::array<std::uint8_t, kFrameColumns>, kFrameRows>;
 
 struct StepContext {
-    const TMyArray &matrix;
+    const TMyArray& matrix;
     int contentWidth = 0; // W
     int windowFirst = 0;  // character window of styles 11 and 12
     int windowLast = 0;
@@ -22,7 +22,7 @@ struct StepContext {
 
 // One step of a style with step number `step`, entering or leaving. Style 0 scrolls left,
 // 1 right; 2-14 as the effects use them; 10 and unknown styles do nothing.
-void applyTransitionStep(int style, bool entering, int step, FrameBuffer &frame,
-                         const StepContext &context);
+void applyTransitionStep(int style, bool entering, int step, FrameBuffer& frame,
+                         const StepContext& context);
 
 } // namespace halvane::render

@@ -41,7 +41,7 @@ struct FaceMetrics {
 // beyond this many em such a glyph keeps its advance but shows nothing.
 constexpr int kMaxGlyphEms = 8;
 
-FontFace faceOf(const TextStyle &style) {
+FontFace faceOf(const TextStyle& style) {
     if (style.bold)
         return style.italic ? FontFace::BoldItalic : FontFace::Bold;
     return style.italic ? FontFace::Italic : FontFace::Regular;
@@ -81,7 +81,7 @@ struct TrueTypeRenderer::Impl {
         }
     }
 
-    const FaceMetrics &metricsFor(const FontRequest &font) {
+    const FaceMetrics& metricsFor(const FontRequest& font) {
         const FontFace which = faceOf(font.style);
         const int ppem = pixelsPerEm(font.pointSize);
         const std::uint32_t key =
@@ -92,7 +92,7 @@ struct TrueTypeRenderer::Impl {
         const double scale = static_cast<double>(ppem) / face->units_per_EM;
         FaceMetrics m;
         // The Windows metrics of the font give the text cell Windows would measure.
-        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         if (os2 && os2->usWinAscent + os2->usWinDescent > 0) {
             m.ascent = static_cast<int>(std::ceil(os2->usWinAscent * scale - 1e-9));
             m.descent = static_cast<int>(std::ceil(os2->usWinDescent * scale - 1e-9));
@@ -106,7 +106,7 @@ struct TrueTypeRenderer::Impl {
         return metrics.emplace(key, m).first->second;
     }
 
-    const CachedGlyph &glyph(char32_t character, const FontRequest &font) {
+    const CachedGlyph& glyph(char32_t character, const FontRequest& font) {
         const FontFace which = faceOf(font.style);
         const int ppem = pixelsPerEm(font.pointSize);
         const std::uint64_t key = static_cast<std::uint64_t>(character) |
@@ -162,15 +162,15 @@ struct TrueTypeRenderer::Impl {
             return out;
         }
         if (FT_Glyph_To_Bitmap(&picture, FT_RENDER_MODE_MONO, nullptr, 1) == 0) {
-            auto *bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(picture);
-            const FT_Bitmap &bm = bitmapGlyph->bitmap;
+            auto* bitmapGlyph = reinterpret_cast<FT_BitmapGlyph>(picture);
+            const FT_Bitmap& bm = bitmapGlyph->bitmap;
             out.left = bitmapGlyph->left;
             out.top = bitmapGlyph->top;
             out.width = static_cast<int>(bm.width);
             out.rows = static_cast<int>(bm.rows);
             out.lit.assign(static_cast<std::size_t>(out.width) * out.rows, 0);
             for (int r = 0; r < out.rows; ++r) {
-                const unsigned char *line = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
+                const unsigned char* line = bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch;
                 for (int c = 0; c < out.width; ++c)
                     out.lit[static_cast<std::size_t>(r) * out.width + c] =
                         (line[c / 8] >> (7 - c % 8)) & 1u;
@@ -183,15 +183,15 @@ struct TrueTypeRenderer::Impl {
 
 TrueTypeRenderer::TrueTypeRenderer() : impl_(std::make_unique<Impl>()) {}
 
-Result<std::unique_ptr<TrueTypeRenderer>> TrueTypeRenderer::open(const ArialFaces &faces) {
+Result<std::unique_ptr<TrueTypeRenderer>> TrueTypeRenderer::open(const ArialFaces& faces) {
     std::unique_ptr<TrueTypeRenderer> renderer(new TrueTypeRenderer());
-    Impl &impl = *renderer->impl_;
+    Impl& impl = *renderer->impl_;
     if (FT_Init_FreeType(&impl.library) != 0)
         return Error{ErrorKind::Io, {}, "the FreeType library could not be started"};
     impl.synthesise = faces.synthesiseStyles;
     const int count = faces.synthesiseStyles ? 1 : 4;
     for (int i = 0; i < count; ++i) {
-        const auto &file = faces.files[static_cast<std::size_t>(i)];
+        const auto& file = faces.files[static_cast<std::size_t>(i)];
         if (FT_New_Face(impl.library, file.string().c_str(), 0,
                         &impl.faces[static_cast<std::size_t>(i)]) != 0)
             return Error{ErrorKind::Damaged, file.string(),
@@ -205,14 +205,14 @@ Result<std::unique_ptr<TrueTypeRenderer>> TrueTypeRenderer::open(const ArialFace
 
 TrueTypeRenderer::~TrueTypeRenderer() = default;
 
-int TrueTypeRenderer::textWidth(std::u32string_view text, const FontRequest &font) {
+int TrueTypeRenderer::textWidth(std::u32string_view text, const FontRequest& font) {
     int width = 0;
     for (char32_t c : text)
         width += impl_->glyph(c, font).advance;
     return width;
 }
 
-std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text, const FontRequest &font) {
+std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text, const FontRequest& font) {
     std::vector<int> widths;
     widths.reserve(text.size() + 1);
     widths.push_back(0);
@@ -221,22 +221,22 @@ std::vector<int> TrueTypeRenderer::prefixWidths(std::u32string_view text, const 
     return widths;
 }
 
-int TrueTypeRenderer::textHeight(const FontRequest &font) {
-    const FaceMetrics &m = impl_->metricsFor(font);
+int TrueTypeRenderer::textHeight(const FontRequest& font) {
+    const FaceMetrics& m = impl_->metricsFor(font);
     return m.ascent + m.descent;
 }
 
-int TrueTypeRenderer::ascent(const FontRequest &font) {
+int TrueTypeRenderer::ascent(const FontRequest& font) {
     return impl_->metricsFor(font).ascent;
 }
 
-void TrueTypeRenderer::drawText(Bitmap &target, std::u32string_view text, int x, int y,
-                                const FontRequest &font, Rgb colour) {
+void TrueTypeRenderer::drawText(Bitmap& target, std::u32string_view text, int x, int y,
+                                const FontRequest& font, Rgb colour) {
     const FaceMetrics m = impl_->metricsFor(font);
     const int baseline = y + m.ascent;
     int pen = x;
     for (char32_t c : text) {
-        const CachedGlyph &g = impl_->glyph(c, font);
+        const CachedGlyph& g = impl_->glyph(c, font);
         const int left = pen + g.left;
         const int top = baseline - g.top;
         // Only the part of the glyph that falls on the target is visited.
@@ -245,7 +245,7 @@ void TrueTypeRenderer::drawText(Bitmap &target, std::u32string_view text, int x,
         const int firstCol = std::max(0, -left);
         const int endCol = std::min(g.width, target.width() - left);
         for (int r = firstRow; r < endRow; ++r) {
-            const std::uint8_t *row = g.lit.data() + static_cast<std::size_t>(r) * g.width;
+            const std::uint8_t* row = g.lit.data() + static_cast<std::size_t>(r) * g.width;
             for (int col = firstCol; col < endCol; ++col)
                 if (row[col])
                     target.setPixel(left + col, top + r, colour);

@@ -19,7 +19,7 @@ struct TextStyle {
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    friend bool operator==(const TextStyle &, const TextStyle &) = default;
+    friend bool operator==(const TextStyle&, const TextStyle&) = default;
 };
 
 struct FontRequest {
@@ -35,22 +35,22 @@ class TrueTypeRenderer {
   public:
     // Opens the faces. A font file that cannot be opened as a scalable font fails as Damaged,
     // naming the file; FreeType that cannot be started fails as Io.
-    static Result<std::unique_ptr<TrueTypeRenderer>> open(const ArialFaces &faces);
+    static Result<std::unique_ptr<TrueTypeRenderer>> open(const ArialFaces& faces);
     ~TrueTypeRenderer();
-    TrueTypeRenderer(const TrueTypeRenderer &) = delete;
-    TrueTypeRenderer &operator=(const TrueTypeRenderer &) = delete;
+    TrueTypeRenderer(const TrueTypeRenderer&) = delete;
+    TrueTypeRenderer& operator=(const TrueTypeRenderer&) = delete;
 
     // Sum of the advances of the text.
-    int textWidth(std::u32string_view text, const FontRequest &font);
+    int textWidth(std::u32string_view text, const FontRequest& font);
     // widths[i] = width of the first i characters (size text.size() + 1), in one pass.
-    std::vector<int> prefixWidths(std::u32string_view text, const FontRequest &font);
+    std::vector<int> prefixWidths(std::u32string_view text, const FontRequest& font);
     // Height of the text cell: the font's ascent plus descent at this size.
-    int textHeight(const FontRequest &font);
-    int ascent(const FontRequest &font);
+    int textHeight(const FontRequest& font);
+    int ascent(const FontRequest& font);
 
     // Draws the text with the top of its cell at (x, y); pixels outside the bitmap are
     // clipped. Only `colour` is ever written: the background stays as it is.
-    void drawText(Bitmap &target, std::u32string_view text, int x, int y, const FontRequest &font,
+    void drawText(Bitmap& target, std::u32string_view text, int x, int y, const FontRequest& font,
                   Rgb colour);
 
   private:

@@ -5,7 +5,7 @@
 
 namespace halvane::render {
 
-std::filesystem::path variantFilePath(const std::filesystem::path &rowBase, ModelVariant variant) {
+std::filesystem::path variantFilePath(const std::filesystem::path& rowBase, ModelVariant variant) {
     std::string name = rowBase.filename().string();
     if (name.size() >= 4) {
         std::string tail = name.substr(name.size() - 4);
@@ -20,10 +20,10 @@ std::filesystem::path variantFilePath(const std::filesystem::path &rowBase, Mode
     return rowBase.parent_path() / name;
 }
 
-VariantWriteReport writeVariantBitmaps(const std::filesystem::path &rowBase,
-                                       const std::vector<VariantBitmap> &variants, BmpDepth depth) {
+VariantWriteReport writeVariantBitmaps(const std::filesystem::path& rowBase,
+                                       const std::vector<VariantBitmap>& variants, BmpDepth depth) {
     VariantWriteReport report;
-    for (const VariantBitmap &v : variants) {
+    for (const VariantBitmap& v : variants) {
         if (auto written = writeBmpFile(variantFilePath(rowBase, v.variant), v.bitmap, depth);
             !written) {
             report.error = written.error();

@@ -4,7 +4,7 @@
 
 namespace halvane::schedule {
 
-std::optional<int> brightnessInformationPage(const std::string &language) {
+std::optional<int> brightnessInformationPage(const std::string& language) {
     if (language == "FRANCAIS")
         return 0;
     if (language == "ENGLISH")
@@ -16,7 +16,7 @@ std::optional<int> brightnessInformationPage(const std::string &language) {
     return std::nullopt;
 }
 
-void BrightnessDialogModel::show(const app::Settings &settings, int activeProgram) {
+void BrightnessDialogModel::show(const app::Settings& settings, int activeProgram) {
     activeProgram_ = activeProgram;
     if (const auto page = brightnessInformationPage(settings.language()))
         page_ = *page;
@@ -42,7 +42,7 @@ std::string BrightnessDialogModel::pressLevelButton(int levelIndex) {
     return brightnessCommand(activeProgram_, levelIndex);
 }
 
-BrightnessOk BrightnessDialogModel::ok(app::Settings &settings) {
+BrightnessOk BrightnessDialogModel::ok(app::Settings& settings) {
     BrightnessOk result;
     pending_ = false;
     if (auto stored = editor_.storeProfile(settings, activeProgram_); !stored)
@@ -53,11 +53,11 @@ BrightnessOk BrightnessDialogModel::ok(app::Settings &settings) {
     return result;
 }
 
-BrightnessClose BrightnessDialogModel::close(const app::Settings &settings) {
+BrightnessClose BrightnessDialogModel::close(const app::Settings& settings) {
     const BrightnessProfile loaded = editor_.loadProfile(settings, activeProgram_);
     BrightnessClose result{loaded.level, loaded.automatic, pending_};
     pending_ = false;
     return result;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -30,29 +30,29 @@ struct BrightnessClose {
 
 class BrightnessDialogModel {
   public:
-    explicit BrightnessDialogModel(BrightnessProfileEditor &editor) : editor_(editor) {}
+    explicit BrightnessDialogModel(BrightnessProfileEditor& editor) : editor_(editor) {}
 
     // FormShow for the active program (0 normal, 1 special).
-    void show(const app::Settings &settings, int activeProgram);
+    void show(const app::Settings& settings, int activeProgram);
     bool dialogPending() const { return pending_; }
     // The button drawn with its selected picture.
     int markedIndex() const { return markedIndex_; }
     // Information page: 0 French, 1 English, 2 Italian, 3 Dutch.
     int page() const { return page_; }
     // Text of the four link labels and their link target.
-    const std::string &supportAddress() const { return supportAddress_; }
+    const std::string& supportAddress() const { return supportAddress_; }
 
     // btn7 .. btn10: marks the button and returns the new Brightness value.
     std::string pressLevelButton(int levelIndex);
 
     // "OK": stores the profile, reloads it and rebuilds Brightness from it.
-    BrightnessOk ok(app::Settings &settings);
+    BrightnessOk ok(app::Settings& settings);
 
     // FormClose, also after "OK": reloads the stored profile, dropping unsaved choices.
-    BrightnessClose close(const app::Settings &settings);
+    BrightnessClose close(const app::Settings& settings);
 
   private:
-    BrightnessProfileEditor &editor_;
+    BrightnessProfileEditor& editor_;
     int activeProgram_ = 0;
     int markedIndex_ = 0;
     int page_ = 0;
@@ -61,11 +61,11 @@ class BrightnessDialogModel {
 };
 
 // The page for a language name; nothing for a language without a page of its own.
-std::optional<int> brightnessInformationPage(const std::string &language);
+std::optional<int> brightnessInformationPage(const std::string& language);
 
 // Where the support-page address lives and its value when the settings file has none.
-inline constexpr const char *kSupportAddressSection = "bright";
-inline constexpr const char *kSupportAddressKey = "SupportAddress";
-inline constexpr const char *kDefaultSupportAddress = "https://www.orvenna.example/support";
+inline constexpr const char* kSupportAddressSection = "bright";
+inline constexpr const char* kSupportAddressKey = "SupportAddress";
+inline constexpr const char* kDefaultSupportAddress = "https://www.orvenna.example/support";
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -34,7 +34,7 @@ constexpr std::array<PageLines, kBrightnessInformationPages> kPages = {{
 std::string brightnessInformationText(int page) {
     if (page < 0 || page >= kBrightnessInformationPages)
         return {};
-    const PageLines &lines = kPages[page];
+    const PageLines& lines = kPages[page];
     std::string text;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -44,4 +44,4 @@ std::string brightnessInformationText(int page) {
     return text;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

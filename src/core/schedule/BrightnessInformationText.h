@@ -12,4 +12,4 @@ inline constexpr int kBrightnessInformationPages = 4;
 // The page's text with "\n" line breaks; empty for a page outside 0..3.
 std::string brightnessInformationText(int page);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -12,12 +12,13 @@ std::string brightnessLevelKey(int activeProgram) {
     return activeProgram == program::kSpecialProgram ? "Sbright" : "bright";
 }
 
-int brightnessLevelIndex(const BrightnessProfile &p) {
+int brightnessLevelIndex(const BrightnessProfile& p) {
     return (p.automatic - 1) * (p.level - 1) + p.automatic - 1;
 }
 
 std::uint8_t brightnessCommandCharacter(int activeProgram) {
-    return activeProgram == program::kSpecialProgram ? kSpecialBrightnessCommand : kNormalBrightnessCommand;
+    return activeProgram == program::kSpecialProgram ? kSpecialBrightnessCommand
+                                                     : kNormalBrightnessCommand;
 }
 
 std::string brightnessCommand(int activeProgram, int levelIndex) {
@@ -27,13 +28,13 @@ std::string brightnessCommand(int activeProgram, int levelIndex) {
     return body;
 }
 
-int brightnessProjectByte(const BrightnessProfile &p) {
+int brightnessProjectByte(const BrightnessProfile& p) {
     return p.automatic * 16 + p.level;
 }
 
-BrightnessProfile loadBrightnessProfile(const app::Settings &settings, int activeProgram) {
+BrightnessProfile loadBrightnessProfile(const app::Settings& settings, int activeProgram) {
     return {settings.getInt("bright", brightnessAutomaticKey(activeProgram)),
             settings.getInt("bright", brightnessLevelKey(activeProgram))};
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -14,7 +14,7 @@ struct BrightnessProfile {
     int automatic = 1; // 1 automatic, 2 manual
     int level = 1;     // 1 low ("Faible"), 2 normal ("Normale"), 3 high ("Forte")
 
-    bool operator==(const BrightnessProfile &) const = default;
+    bool operator==(const BrightnessProfile&) const = default;
 };
 
 // Keys of the program's pair (0 normal, 1 special).
@@ -23,7 +23,7 @@ std::string brightnessLevelKey(int activeProgram);
 
 // (a - 1) x (b - 1) + a - 1: 0 for automatic whatever the level, the level for manual; other
 // values give numbers outside 0..3 that select nothing.
-int brightnessLevelIndex(const BrightnessProfile &profile);
+int brightnessLevelIndex(const BrightnessProfile& profile);
 inline bool isBrightnessLevelIndex(int index) {
     return index >= 0 && index <= 3;
 }
@@ -35,9 +35,9 @@ std::uint8_t brightnessCommandCharacter(int activeProgram);
 std::string brightnessCommand(int activeProgram, int levelIndex);
 
 // The project tables' brightness byte: automatic flag x 16 + level.
-int brightnessProjectByte(const BrightnessProfile &profile);
+int brightnessProjectByte(const BrightnessProfile& profile);
 
 // Reads the program's pair with the windows' default (1, 1); values are kept as stored.
-BrightnessProfile loadBrightnessProfile(const app::Settings &settings, int activeProgram);
+BrightnessProfile loadBrightnessProfile(const app::Settings& settings, int activeProgram);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -6,7 +6,7 @@
 
 namespace halvane::schedule {
 
-BrightnessProfile BrightnessProfileEditor::loadProfile(const app::Settings &settings,
+BrightnessProfile BrightnessProfileEditor::loadProfile(const app::Settings& settings,
                                                        int activeProgram) {
     loaded_ = loadBrightnessProfile(settings, activeProgram);
     if (loaded_.automatic == 1) {
@@ -56,7 +56,8 @@ void BrightnessProfileEditor::chooseManual() {
     levelsEnabled = true;
 }
 
-Result<void> BrightnessProfileEditor::storeProfile(app::Settings &settings, int activeProgram) const {
+Result<void> BrightnessProfileEditor::storeProfile(app::Settings& settings,
+                                                   int activeProgram) const {
     const std::string flagKey = brightnessAutomaticKey(activeProgram);
     const std::string levelKey = brightnessLevelKey(activeProgram);
     std::vector<std::tuple<std::string, std::string, std::string>> writes;
@@ -73,8 +74,8 @@ Result<void> BrightnessProfileEditor::storeProfile(app::Settings &settings, int 
     return settings.file().writeMany(writes);
 }
 
-QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor,
-                                                 app::Settings &settings, int activeProgram,
+QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor& editor,
+                                                 app::Settings& settings, int activeProgram,
                                                  int buttonIndex) {
     if (buttonIndex < 0 || buttonIndex > 3)
         throw std::out_of_range("brightness button " + std::to_string(buttonIndex) +
@@ -92,4 +93,4 @@ QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor
     return result;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

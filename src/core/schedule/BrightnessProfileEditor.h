@@ -22,8 +22,8 @@ class BrightnessProfileEditor {
 
     // Load profile (FormShow): reads the active program's pair into the loaded profile and
     // sets the radio buttons from it; a flag other than 1 or 2 leaves them as they are.
-    BrightnessProfile loadProfile(const app::Settings &settings, int activeProgram);
-    const BrightnessProfile &loadedProfile() const { return loaded_; }
+    BrightnessProfile loadProfile(const app::Settings& settings, int activeProgram);
+    const BrightnessProfile& loadedProfile() const { return loaded_; }
 
     // Checking one of the pair clears the other; checking a level clears the other two.
     void checkAutomatic();
@@ -35,7 +35,7 @@ class BrightnessProfileEditor {
 
     // Store profile ("Valider"): writes for the active program, in this order, flag 1 when
     // "Automatique" is checked, then flag 2 and the level for a checked and enabled level.
-    Result<void> storeProfile(app::Settings &settings, int activeProgram) const;
+    Result<void> storeProfile(app::Settings& settings, int activeProgram) const;
 
   private:
     BrightnessProfile loaded_;
@@ -47,8 +47,8 @@ struct QuickBrightnessResult {
     int markedIndex;
     std::optional<Error> writeError;
 };
-QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor &editor,
-                                                 app::Settings &settings, int activeProgram,
+QuickBrightnessResult applyQuickBrightnessButton(BrightnessProfileEditor& editor,
+                                                 app::Settings& settings, int activeProgram,
                                                  int buttonIndex);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

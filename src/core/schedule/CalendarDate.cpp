@@ -77,4 +77,4 @@ std::optional<CalendarDate> CalendarDate::parseDayMonthYear(std::string_view tex
     return date;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

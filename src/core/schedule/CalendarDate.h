@@ -16,10 +16,10 @@ struct CalendarDate {
     int month = 1;
     int day = 1;
 
-    auto operator<=>(const CalendarDate &) const = default;
+    auto operator<=>(const CalendarDate&) const = default;
 
-    static CalendarDate of(const app::LocalTime &t) { return {t.year, t.month, t.day}; }
-    static CalendarDate today(const app::Clock &clock) { return of(clock.localNow()); }
+    static CalendarDate of(const app::LocalTime& t) { return {t.year, t.month, t.day}; }
+    static CalendarDate today(const app::Clock& clock) { return of(clock.localNow()); }
 
     // True for a real calendar day of the years 1..9999.
     bool valid() const;
@@ -39,4 +39,4 @@ struct CalendarDate {
                                                          std::string_view separators);
 };
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

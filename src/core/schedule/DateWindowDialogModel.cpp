@@ -9,7 +9,7 @@
 
 namespace halvane::schedule {
 
-std::string shortDateText(const CalendarDate &date) {
+std::string shortDateText(const CalendarDate& date) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d/%02d/%04d", date.day, date.month, date.year);
     return buffer;
@@ -26,7 +26,8 @@ std::string captionWithDateWindow(std::string_view caption, bool hadWindow,
     return program::withDatePrefix(caption, prefix);
 }
 
-void DateWindowDialogModel::show(const program::TheDateAndTime &record, int row, CalendarDate today) {
+void DateWindowDialogModel::show(const program::TheDateAndTime& record, int row,
+                                 CalendarDate today) {
     row_ = program::TheDateAndTime::validRow(row) ? row : 0;
     start_ = today;
     end_ = today;
@@ -61,7 +62,7 @@ void DateWindowDialogModel::clickEndCalendar(CalendarDate day) {
         endTimeTakesStartTime();
 }
 
-void DateWindowDialogModel::setNonStop(program::TheDateAndTime &record, bool on) {
+void DateWindowDialogModel::setNonStop(program::TheDateAndTime& record, bool on) {
     nonStop_ = on;
     record.Ctimeflag = on ? 1 : 0;
     if (!on)
@@ -74,11 +75,11 @@ void DateWindowDialogModel::setTime(DateWindowField focused, std::string_view va
         fieldRef(focused) = v;
         return;
     }
-    std::string &SH = fieldRef(DateWindowField::StartHour);
-    std::string &SM = fieldRef(DateWindowField::StartMinute);
-    std::string &EH = fieldRef(DateWindowField::EndHour);
-    std::string &EM = fieldRef(DateWindowField::EndMinute);
-    const auto n = [](const std::string &t) { return scheduleFieldNumber(t); };
+    std::string& SH = fieldRef(DateWindowField::StartHour);
+    std::string& SM = fieldRef(DateWindowField::StartMinute);
+    std::string& EH = fieldRef(DateWindowField::EndHour);
+    std::string& EM = fieldRef(DateWindowField::EndMinute);
+    const auto n = [](const std::string& t) { return scheduleFieldNumber(t); };
     switch (focused) {
     case DateWindowField::StartHour:
         SH = EH = v;
@@ -99,7 +100,7 @@ void DateWindowDialogModel::setTime(DateWindowField focused, std::string_view va
     }
 }
 
-std::string DateWindowDialogModel::validate(program::TheDateAndTime &record,
+std::string DateWindowDialogModel::validate(program::TheDateAndTime& record,
                                             std::string_view currentCaption) const {
     const bool hadWindow = record.flag[row_] == 1;
     record.dates[row_] = startDateText();
@@ -113,4 +114,4 @@ std::string DateWindowDialogModel::validate(program::TheDateAndTime &record,
     return captionWithDateWindow(currentCaption, hadWindow, prefix);
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

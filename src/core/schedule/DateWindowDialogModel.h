@@ -19,7 +19,7 @@ namespace halvane::schedule {
 enum class DateWindowField { StartHour = 1, StartMinute, EndHour, EndMinute };
 
 // The short date form of the dialog's date fields.
-std::string shortDateText(const CalendarDate &date);
+std::string shortDateText(const CalendarDate& date);
 // Reads a stored dates/datee text: day, month and four-digit year separated by "/", "-" or
 // ".", as different systems wrote it. Nothing for "NO" or any other text.
 std::optional<CalendarDate> parseShortDate(std::string_view text);
@@ -34,15 +34,15 @@ class DateWindowDialogModel {
     // FormShow for a row (0..44): a row with a window shows its dates and the hours of its
     // date_time bytes 6..9 (two hexadecimal digits each); any other row shows today and
     // 00:00 to 23:59. NON-STOP shows Ctimeflag.
-    void show(const program::TheDateAndTime &record, int row, CalendarDate today);
+    void show(const program::TheDateAndTime& record, int row, CalendarDate today);
 
     int row() const { return row_; }
-    const CalendarDate &startDate() const { return start_; }
-    const CalendarDate &endDate() const { return end_; }
+    const CalendarDate& startDate() const { return start_; }
+    const CalendarDate& endDate() const { return end_; }
     // edt1, edt2.
     std::string startDateText() const { return shortDateText(start_); }
     std::string endDateText() const { return shortDateText(end_); }
-    const std::string &field(DateWindowField f) const { return fields_[static_cast<int>(f) - 1]; }
+    const std::string& field(DateWindowField f) const { return fields_[static_cast<int>(f) - 1]; }
     bool nonStop() const { return nonStop_; }
 
     // cal1: start and end date become the day, the end time takes the start time.
@@ -51,17 +51,17 @@ class DateWindowDialogModel {
     // the end time takes the start time.
     void clickEndCalendar(CalendarDate day);
     // rg1 / CheckBox1: sets Ctimeflag; clearing it also sets the end time to the start time.
-    void setNonStop(program::TheDateAndTime &record, bool on);
+    void setNonStop(program::TheDateAndTime& record, bool on);
     // SetTime: a value from the hour or minute list for a time field. With NON-STOP over
     // several days any value is taken; otherwise the end may not fall before the start.
     void setTime(DateWindowField focused, std::string_view value);
 
     // "OK": stores the window in the row's entry (dates, datee, flag 1, date_time bytes 0..9,
     // Tanswer) and returns the row's new caption, given its current one.
-    std::string validate(program::TheDateAndTime &record, std::string_view currentCaption) const;
+    std::string validate(program::TheDateAndTime& record, std::string_view currentCaption) const;
 
   private:
-    std::string &fieldRef(DateWindowField f) { return fields_[static_cast<int>(f) - 1]; }
+    std::string& fieldRef(DateWindowField f) { return fields_[static_cast<int>(f) - 1]; }
     void endTimeTakesStartTime();
 
     int row_ = 0;
@@ -71,4 +71,4 @@ class DateWindowDialogModel {
     bool nonStop_ = true;
 };
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -9,13 +9,13 @@ namespace halvane::schedule {
 namespace {
 
 // The error of a step of the restore: what was not restored, then why.
-Error notRestored(const Error &cause, const std::string &what) {
+Error notRestored(const Error& cause, const std::string& what) {
     return Error{cause.kind, cause.file, what + cause.message};
 }
 
 } // namespace
 
-Result<void> historyScheduleProblem(const program::HistoryReplay &replay) {
+Result<void> historyScheduleProblem(const program::HistoryReplay& replay) {
     if (replay.read.weekSchedule)
         if (auto whole = WeekSchedule::textProblem(replay.record.NormalPeriod.time1); !whole)
             return notRestored(whole.error(), "the week schedule cannot be restored: ");
@@ -25,14 +25,16 @@ Result<void> historyScheduleProblem(const program::HistoryReplay &replay) {
     return {};
 }
 
-HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context, const program::HistoryReplay &replay) {
+HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context,
+                                              const program::HistoryReplay& replay) {
     HistorySettingsRestore result;
-    const program::HistoryReadParts &read = replay.read;
-    const program::openHistory &record = replay.record;
+    const program::HistoryReadParts& read = replay.read;
+    const program::openHistory& record = replay.record;
     context.SysopenHistory = record;
 
     if (read.brightness) {
-        const int program = read.specialBrightness ? program::kSpecialProgram : program::kNormalProgram;
+        const int program =
+            read.specialBrightness ? program::kSpecialProgram : program::kNormalProgram;
         // Both keys in one update: the pair is restored whole or not at all.
         if (auto written = context.settings.file().writeMany(
                 {{"bright", brightnessAutomaticKey(program), std::to_string(record.BrightAuto)},
@@ -45,7 +47,7 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context
                                   (read.specialBrightness ? "special" : "normal") + " program");
     }
     if (read.weekSchedule) {
-        const std::string &text = record.NormalPeriod.time1;
+        const std::string& text = record.NormalPeriod.time1;
         if (auto whole = WeekSchedule::textProblem(text); !whole) {
             result.error = notRestored(whole.error(), "the week schedule was not restored: ");
             return result;
@@ -57,14 +59,13 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context
         result.restored.push_back("the week schedule");
     }
     if (read.specialPeriods) {
-        const std::string &text = record.SpecilPeriod;
+        const std::string& text = record.SpecilPeriod;
         if (auto whole = specialPeriodTextProblem(text); !whole) {
             result.error = notRestored(whole.error(), "the special periods were not restored: ");
             return result;
         }
         if (auto written = SpecialPeriodsDialogModel(context).writeini(text); !written) {
-            result.error =
-                notRestored(written.error(), "the special periods were not restored: ");
+            result.error = notRestored(written.error(), "the special periods were not restored: ");
             return result;
         }
         result.restored.push_back("the special periods");
@@ -72,4 +73,4 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context
     return result;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -9,8 +9,8 @@
 // ends the restore; what was restored before it stays.
 
 #include "core/Result.h"
-#include "core/program/ProgramWorkspace.h"
 #include "core/program/HistoryStore.h"
+#include "core/program/ProgramWorkspace.h"
 
 #include <optional>
 #include <string>
@@ -31,11 +31,12 @@ struct HistorySettingsRestore {
 // Writes what `replay` read into the settings of `context` and keeps the record as the last
 // replayed entry (SysopenHistory). Whether the replay itself stopped early is the caller's to
 // report: only what it read is restored.
-HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace &context, const program::HistoryReplay &replay);
+HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context,
+                                              const program::HistoryReplay& replay);
 
 // Why the schedule text the replay read could not be restored (not a whole week schedule or
 // special period text), as Damaged; success when it could, or when none was read. Writes
 // nothing.
-Result<void> historyScheduleProblem(const program::HistoryReplay &replay);
+Result<void> historyScheduleProblem(const program::HistoryReplay& replay);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -52,4 +52,4 @@ Result<void> OpeningHoursDialogModel::writeini(std::string_view weekScheduleText
     return saveWeekSchedule(context_.settings, schedule_);
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -38,7 +38,7 @@ struct WeekDialogClose {
 
 class OpeningHoursDialogModel {
   public:
-    explicit OpeningHoursDialogModel(program::ProgramWorkspace &context) : context_(context) {}
+    explicit OpeningHoursDialogModel(program::ProgramWorkspace& context) : context_(context) {}
 
     // FormShow: reads section `time` with the dialog defaults, lines the all-days non-stop box
     // up with Monday (applying it to every day when that changes the box, without warning),
@@ -47,8 +47,8 @@ class OpeningHoursDialogModel {
     bool showing() const { return showing_; }
     bool dialogPending() const { return pending_; }
 
-    WeekSchedule &schedule() { return schedule_; }
-    const WeekSchedule &schedule() const { return schedule_; }
+    WeekSchedule& schedule() { return schedule_; }
+    const WeekSchedule& schedule() const { return schedule_; }
 
     // A choice from the hour or minute list for a day field (SetTime).
     void chooseDayTime(int fieldNumber, std::string_view value) {
@@ -77,11 +77,11 @@ class OpeningHoursDialogModel {
     Result<void> writeini(std::string_view weekScheduleText);
 
   private:
-    program::ProgramWorkspace &context_;
+    program::ProgramWorkspace& context_;
     WeekSchedule schedule_;
     bool allDaysNonStopBox_ = false;
     bool showing_ = false;
     bool pending_ = false;
 };
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -2,9 +2,9 @@
 
 namespace halvane::schedule {
 
-std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::string &timeness,
-                                              const std::string &timeStop,
-                                              const std::string &timeStart) {
+std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::string& timeness,
+                                              const std::string& timeStop,
+                                              const std::string& timeStart) {
     if (activeProgram == program::kSpecialProgram)
         return {{kSpecialScheduleCommand, timeness}};
     return {{kNormalScheduleCommand, timeness},
@@ -12,4 +12,4 @@ std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::stri
             {kSwitchOnTimeCommand, timeStart}};
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

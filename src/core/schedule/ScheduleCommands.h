@@ -35,8 +35,8 @@ struct ScheduleMessage {
 
 // The schedule messages of one sign, in sending order: for the normal program 0xDB, 0xA5,
 // 0xA6; for the special program 0xDD with its Timeness alone.
-std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::string &timeness,
-                                              const std::string &timeStop,
-                                              const std::string &timeStart);
+std::vector<ScheduleMessage> scheduleMessages(int activeProgram, const std::string& timeness,
+                                              const std::string& timeStop,
+                                              const std::string& timeStart);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

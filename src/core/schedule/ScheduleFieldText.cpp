@@ -46,4 +46,4 @@ std::vector<std::string> minuteListValues() {
     return values;
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -26,4 +26,4 @@ std::string twoDigitNumber(int value);
 std::vector<std::string> hourListValues();
 std::vector<std::string> minuteListValues();
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -36,23 +36,23 @@ SpecialPeriods SpecialPeriods::initial(CalendarDate today) {
     return s;
 }
 
-std::string &SpecialPeriods::field(int fieldNumber) {
+std::string& SpecialPeriods::field(int fieldNumber) {
     if (fieldNumber < 1 || fieldNumber > kSpecialFields)
         throw std::out_of_range("special time field " + std::to_string(fieldNumber) +
                                 " is outside 1..12");
     return fields[fieldNumber - 1];
 }
 
-const std::string &SpecialPeriods::field(int fieldNumber) const {
-    return const_cast<SpecialPeriods *>(this)->field(fieldNumber);
+const std::string& SpecialPeriods::field(int fieldNumber) const {
+    return const_cast<SpecialPeriods*>(this)->field(fieldNumber);
 }
 
-CalendarDate &SpecialPeriods::dateOf(int point) {
+CalendarDate& SpecialPeriods::dateOf(int point) {
     requirePoint(point);
     return dates[point - 1];
 }
 
-const CalendarDate &SpecialPeriods::dateOf(int point) const {
+const CalendarDate& SpecialPeriods::dateOf(int point) const {
     requirePoint(point);
     return dates[point - 1];
 }
@@ -115,9 +115,9 @@ std::string SpecialPeriods::timeness() const {
 std::string SpecialPeriods::toText() const {
     std::string text;
     text.reserve(kSpecialPeriodTextLength);
-    for (const CalendarDate &d : dates)
+    for (const CalendarDate& d : dates)
         text += d.toDayMonthYear();
-    for (const std::string &f : fields)
+    for (const std::string& f : fields)
         text += twoDigitField(f);
     for (bool on : rowFlags)
         text += on ? '1' : '0';
@@ -144,7 +144,8 @@ Result<void> SpecialPeriods::periodOrderProblem() const {
         return dateOf(point).toDayMonthYear() + " at " + twoDigitField(hourOf(point)) + ":" +
                twoDigitField(minuteOf(point));
     };
-    return Error{ErrorKind::RefusedInput, {},
+    return Error{ErrorKind::RefusedInput,
+                 {},
                  "special period " + std::to_string(*row) + " ends on " + pointText(2 * *row) +
                      ", before it starts on " + pointText(2 * *row - 1)};
 }
@@ -193,4 +194,4 @@ Result<void> specialPeriodTextProblem(std::string_view text) {
     return {};
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

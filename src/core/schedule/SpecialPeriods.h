@@ -22,7 +22,7 @@ inline constexpr int kSpecialRows = 3;
 inline constexpr int kSpecialPeriodTextLength = 87;
 
 // The pickers' date form, shown when a stored date cannot be read.
-inline constexpr const char *kSpecialDateForm = "dd-MM-yyyy";
+inline constexpr const char* kSpecialDateForm = "dd-MM-yyyy";
 
 struct SpecialPeriods {
     std::array<CalendarDate, kSpecialPoints> dates{}; // DateTimePicker1 .. 6
@@ -32,14 +32,14 @@ struct SpecialPeriods {
     // The dialog as created: every date today, start fields "00", end fields "23" and "55".
     static SpecialPeriods initial(CalendarDate today);
 
-    std::string &field(int fieldNumber);
-    const std::string &field(int fieldNumber) const;
-    std::string &hourOf(int point) { return field(2 * point - 1); }
-    std::string &minuteOf(int point) { return field(2 * point); }
-    const std::string &hourOf(int point) const { return field(2 * point - 1); }
-    const std::string &minuteOf(int point) const { return field(2 * point); }
-    CalendarDate &dateOf(int point);
-    const CalendarDate &dateOf(int point) const;
+    std::string& field(int fieldNumber);
+    const std::string& field(int fieldNumber) const;
+    std::string& hourOf(int point) { return field(2 * point - 1); }
+    std::string& minuteOf(int point) { return field(2 * point); }
+    const std::string& hourOf(int point) const { return field(2 * point - 1); }
+    const std::string& minuteOf(int point) const { return field(2 * point); }
+    CalendarDate& dateOf(int point);
+    const CalendarDate& dateOf(int point) const;
 
     // PopuClick: the field takes the chosen text; a row's start field also sets the row's end
     // hour and minute to the start time; then the points are put back in order from the
@@ -88,4 +88,4 @@ SpecialTextReading readSpecialPeriodText(std::string_view text);
 // the text holds checks it first.
 Result<void> specialPeriodTextProblem(std::string_view text);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -2,7 +2,7 @@
 
 namespace halvane::schedule {
 
-SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(program::ProgramWorkspace &context)
+SpecialPeriodsDialogModel::SpecialPeriodsDialogModel(program::ProgramWorkspace& context)
     : context_(context), periods_(SpecialPeriods::initial(CalendarDate::today(context.clock))) {}
 
 std::optional<SpecialDateProblem> SpecialPeriodsDialogModel::show() {
@@ -36,10 +36,10 @@ Result<void> SpecialPeriodsDialogModel::writeini(std::string_view text) {
     SpecialTextReading reading = readSpecialPeriodText(text);
     if (std::holds_alternative<SpecialTextIgnored>(reading))
         return {};
-    if (const auto *bad = std::get_if<SpecialTextUnreadable>(&reading))
+    if (const auto* bad = std::get_if<SpecialTextUnreadable>(&reading))
         return Error{ErrorKind::Damaged, {}, bad->message};
     periods_ = std::get<SpecialPeriods>(std::move(reading));
     return saveSpecialPeriods(context_.settings, periods_);
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -29,7 +29,7 @@ struct SpecialDialogClose {
 
 class SpecialPeriodsDialogModel {
   public:
-    explicit SpecialPeriodsDialogModel(program::ProgramWorkspace &context);
+    explicit SpecialPeriodsDialogModel(program::ProgramWorkspace& context);
 
     // FormShow. A stored date before today, or a missing one, shows today. A date that cannot
     // be read is returned (the dialog shows "dd-MM-yyyy") and the fields and flags are not
@@ -37,8 +37,8 @@ class SpecialPeriodsDialogModel {
     std::optional<SpecialDateProblem> show();
     bool dialogPending() const { return pending_; }
 
-    SpecialPeriods &periods() { return periods_; }
-    const SpecialPeriods &periods() const { return periods_; }
+    SpecialPeriods& periods() { return periods_; }
+    const SpecialPeriods& periods() const { return periods_; }
 
     // "VALIDER": builds Timeness, writes the special-period keys, rebuilds ShownStateText and
     // clears the pending mark. The window closes afterwards (call close()).
@@ -53,9 +53,9 @@ class SpecialPeriodsDialogModel {
     Result<void> writeini(std::string_view specialPeriodText);
 
   private:
-    program::ProgramWorkspace &context_;
+    program::ProgramWorkspace& context_;
     SpecialPeriods periods_;
     bool pending_ = false;
 };
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -4,7 +4,7 @@ namespace halvane::schedule {
 
 namespace {
 
-constexpr const char *kSection = "time";
+constexpr const char* kSection = "time";
 
 std::string yearKey(int point) {
     return "SpecialTimeYear" + std::to_string(point);
@@ -16,20 +16,20 @@ std::string checkKey(int row) {
     return "SpecialTimeCheck" + std::to_string(row);
 }
 
-bool blank(const std::string &s) {
+bool blank(const std::string& s) {
     return s.find_first_not_of(" \t") == std::string::npos;
 }
 
 } // namespace
 
-std::string SpecialDateProblem::describe(const app::Settings &settings) const {
+std::string SpecialDateProblem::describe(const app::Settings& settings) const {
     return settings.path().string() + ": [time] " + key + "=" + value +
            " is not a date of the form " + kSpecialDateForm;
 }
 
-std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings &settings, CalendarDate today,
-                                                     SpecialPeriods &periods) {
-    const app::IniFile &file = settings.file();
+std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings& settings,
+                                                     CalendarDate today, SpecialPeriods& periods) {
+    const app::IniFile& file = settings.file();
     for (int point = 1; point <= kSpecialPoints; ++point) {
         const std::optional<std::string> stored = file.readValue(kSection, yearKey(point));
         if (!stored || blank(*stored)) {
@@ -49,7 +49,7 @@ std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings &settin
 }
 
 std::vector<std::tuple<std::string, std::string, std::string>>
-specialPeriodSettingValues(const SpecialPeriods &periods) {
+specialPeriodSettingValues(const SpecialPeriods& periods) {
     std::vector<std::tuple<std::string, std::string, std::string>> values;
     for (int point = 1; point <= kSpecialPoints; ++point)
         values.emplace_back(kSection, yearKey(point), periods.dateOf(point).toDayMonthYear());
@@ -60,8 +60,8 @@ specialPeriodSettingValues(const SpecialPeriods &periods) {
     return values;
 }
 
-Result<void> saveSpecialPeriods(app::Settings &settings, const SpecialPeriods &periods) {
+Result<void> saveSpecialPeriods(app::Settings& settings, const SpecialPeriods& periods) {
     return settings.file().writeMany(specialPeriodSettingValues(periods));
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -20,19 +20,19 @@ struct SpecialDateProblem {
     // What the dialog shows: the pickers' date form.
     std::string message() const { return kSpecialDateForm; }
     // The same for a reader of a log or a terminal: which file, which key, what is expected.
-    std::string describe(const app::Settings &settings) const;
+    std::string describe(const app::Settings& settings) const;
 };
 
 // Reads as the dialog shows (FormShow) into `periods`. A date earlier than `today`, missing or
 // blank gives `today`. When a date cannot be read, the points before it are loaded, the rest of
 // `periods` is left as it was and the problem is returned.
-std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings &settings, CalendarDate today,
-                                                     SpecialPeriods &periods);
+std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings& settings,
+                                                     CalendarDate today, SpecialPeriods& periods);
 
 std::vector<std::tuple<std::string, std::string, std::string>>
-specialPeriodSettingValues(const SpecialPeriods &periods);
+specialPeriodSettingValues(const SpecialPeriods& periods);
 
 // Writes every special-period key in one update; fails when the file cannot be written.
-Result<void> saveSpecialPeriods(app::Settings &settings, const SpecialPeriods &periods);
+Result<void> saveSpecialPeriods(app::Settings& settings, const SpecialPeriods& periods);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -6,33 +6,34 @@ namespace halvane::schedule {
 
 namespace {
 
-constexpr const char *kTime = "time";
-constexpr const char *kBright = "bright";
+constexpr const char* kTime = "time";
+constexpr const char* kBright = "bright";
 
-std::string periodKey(const char *stem, int day, int period) {
+std::string periodKey(const char* stem, int day, int period) {
     return std::string(stem) + std::to_string(day) + "." + std::to_string(period);
 }
 
-int readInt(const app::IniDocument &ini, const char *section, const std::string &key, int fallback) {
+int readInt(const app::IniDocument& ini, const char* section, const std::string& key,
+            int fallback) {
     const auto v = ini.value(section, key);
     if (!v)
         return fallback;
     return app::parseIniInteger(*v).value_or(fallback);
 }
 
-bool readBool(const app::IniDocument &ini, const std::string &key, bool fallback) {
+bool readBool(const app::IniDocument& ini, const std::string& key, bool fallback) {
     return readInt(ini, kTime, key, fallback ? 1 : 0) != 0;
 }
 
-std::string readString(const app::IniDocument &ini, const std::string &key,
-                       const std::string &fallback) {
+std::string readString(const app::IniDocument& ini, const std::string& key,
+                       const std::string& fallback) {
     return ini.value(kTime, key).value_or(fallback);
 }
 
 } // namespace
 
 TIniOptions::TIniOptions() {
-    for (auto &day : timePeriods) {
+    for (auto& day : timePeriods) {
         day[0] = {9, 0, 12, 0};
         day[1] = {14, 0, 18, 0};
     }
@@ -41,14 +42,14 @@ TIniOptions::TIniOptions() {
     timeSpecialTime.fill("00");
 }
 
-void TIniOptions::LoadSettings(const app::IniDocument *ini) {
+void TIniOptions::LoadSettings(const app::IniDocument* ini) {
     if (!ini)
         return;
     const TIniOptions defaults;
     for (int p = 1; p <= 2; ++p)
         for (int d = 1; d <= 7; ++d) {
-            const PeriodTimes &def = defaults.period(d, p);
-            PeriodTimes &t = period(d, p);
+            const PeriodTimes& def = defaults.period(d, p);
+            PeriodTimes& t = period(d, p);
             t.starth = readInt(*ini, kTime, periodKey("starth", d, p), def.starth);
             t.startm = readInt(*ini, kTime, periodKey("startm", d, p), def.startm);
             t.endh = readInt(*ini, kTime, periodKey("endh", d, p), def.endh);
@@ -76,7 +77,7 @@ void TIniOptions::LoadSettings(const app::IniDocument *ini) {
 
 std::vector<std::tuple<std::string, std::string, std::string>> TIniOptions::settingValues() const {
     std::vector<std::tuple<std::string, std::string, std::string>> v;
-    const auto integer = [&v](const char *section, std::string key, int value) {
+    const auto integer = [&v](const char* section, std::string key, int value) {
         v.emplace_back(section, std::move(key), std::to_string(value));
     };
     const auto flag = [&v](std::string key, bool value) {
@@ -84,7 +85,7 @@ std::vector<std::tuple<std::string, std::string, std::string>> TIniOptions::sett
     };
     for (int p = 1; p <= 2; ++p)
         for (int d = 1; d <= 7; ++d) {
-            const PeriodTimes &t = period(d, p);
+            const PeriodTimes& t = period(d, p);
             integer(kTime, periodKey("starth", d, p), t.starth);
             integer(kTime, periodKey("startm", d, p), t.startm);
             integer(kTime, periodKey("endh", d, p), t.endh);
@@ -108,28 +109,28 @@ std::vector<std::tuple<std::string, std::string, std::string>> TIniOptions::sett
     return v;
 }
 
-void TIniOptions::SaveSettings(app::IniDocument *ini) const {
+void TIniOptions::SaveSettings(app::IniDocument* ini) const {
     if (!ini)
         return;
-    for (const auto &[section, key, value] : settingValues())
+    for (const auto& [section, key, value] : settingValues())
         ini->setValue(section, key, value);
 }
 
-void TIniOptions::LoadFromFile(const std::filesystem::path &fileName) {
+void TIniOptions::LoadFromFile(const std::filesystem::path& fileName) {
     const app::IniDocument ini = app::IniFile(fileName).load();
     LoadSettings(&ini);
 }
 
-Result<void> TIniOptions::SaveToFile(const std::filesystem::path &fileName) const {
+Result<void> TIniOptions::SaveToFile(const std::filesystem::path& fileName) const {
     app::IniFile file(fileName);
     return file.writeMany(settingValues());
 }
 
-Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
-                                      int activeProgram, const BrightnessProfile &profile) {
+Result<void> restoreHistoryBrightness(const std::filesystem::path& settingsFile, int activeProgram,
+                                      const BrightnessProfile& profile) {
     // One read-modify-write under the file's lock: the values written back are those of the
     // file at that moment, not of an earlier read.
-    return app::IniFile(settingsFile).update([&](app::IniDocument &ini) {
+    return app::IniFile(settingsFile).update([&](app::IniDocument& ini) {
         TIniOptions options;
         options.LoadSettings(&ini);
         if (activeProgram == program::kSpecialProgram) {
@@ -143,4 +144,4 @@ Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
     });
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

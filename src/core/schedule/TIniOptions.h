@@ -45,21 +45,21 @@ class TIniOptions {
     int brightSbrightauto = 2;
     int brightSbright = 2;
 
-    PeriodTimes &period(int day, int period) { return timePeriods.at(day - 1).at(period - 1); }
-    const PeriodTimes &period(int day, int period) const {
+    PeriodTimes& period(int day, int period) { return timePeriods.at(day - 1).at(period - 1); }
+    const PeriodTimes& period(int day, int period) const {
         return timePeriods.at(day - 1).at(period - 1);
     }
 
     // Reads every field from an open settings file; missing or unreadable values take the
     // record's defaults. Does nothing without a file.
-    void LoadSettings(const app::IniDocument *ini);
+    void LoadSettings(const app::IniDocument* ini);
     // Writes every field into an open settings file, integers in decimal, flags "1"/"0",
     // strings as they stand. Does nothing without a file.
-    void SaveSettings(app::IniDocument *ini) const;
+    void SaveSettings(app::IniDocument* ini) const;
     // Open the named file, read or write the record, close it. Saving replaces the file as a
     // whole (temporary file and rename) and fails when that fails.
-    void LoadFromFile(const std::filesystem::path &fileName);
-    Result<void> SaveToFile(const std::filesystem::path &fileName) const;
+    void LoadFromFile(const std::filesystem::path& fileName);
+    Result<void> SaveToFile(const std::filesystem::path& fileName) const;
 
     // Every (section, key, value) SaveSettings writes, in the record's declared order.
     std::vector<std::tuple<std::string, std::string, std::string>> settingValues() const;
@@ -69,7 +69,7 @@ class TIniOptions {
 // file, replace the entry's program pair (0 normal: brightauto/bright, 1 special:
 // Sbrightauto/Sbright) and save the whole record back. This rewrites every key of `time` and
 // `bright` in the record's form and creates missing ones with the record's defaults.
-Result<void> restoreHistoryBrightness(const std::filesystem::path &settingsFile,
-                                      int activeProgram, const BrightnessProfile &profile);
+Result<void> restoreHistoryBrightness(const std::filesystem::path& settingsFile, int activeProgram,
+                                      const BrightnessProfile& profile);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -29,17 +29,17 @@ struct DayFields {
     std::string &SH, &SM, &EH, &EM, &SH2, &SM2, &EH2, &EM2;
 };
 
-void assign(std::initializer_list<std::string *> targets, const std::string &value) {
+void assign(std::initializer_list<std::string*> targets, const std::string& value) {
     const std::string copy = value; // the source may be one of the targets
-    for (std::string *t : targets)
+    for (std::string* t : targets)
         *t = copy;
 }
 
-int n(const std::string &text) {
+int n(const std::string& text) {
     return scheduleFieldNumber(text);
 }
 
-void applyCascade(DayFields d, DayField focused, const std::string &v) {
+void applyCascade(DayFields d, DayField focused, const std::string& v) {
     const int value = n(v);
     switch (focused) {
     case DayField::StartHour:
@@ -110,12 +110,12 @@ std::optional<int> nextWeekFieldAfter(int fieldNumber) {
     return weekFieldNumber(pos.day, static_cast<DayField>(static_cast<int>(pos.field) + 1));
 }
 
-std::string &WeekSchedule::field(int fieldNumber) {
+std::string& WeekSchedule::field(int fieldNumber) {
     weekFieldPosition(fieldNumber); // range check
     return fields[fieldNumber - 1];
 }
 
-const std::string &WeekSchedule::field(int fieldNumber) const {
+const std::string& WeekSchedule::field(int fieldNumber) const {
     weekFieldPosition(fieldNumber);
     return fields[fieldNumber - 1];
 }
@@ -191,7 +191,7 @@ WeekScheduleBodies WeekSchedule::bodies() const {
 std::string WeekSchedule::toText() const {
     std::string text;
     text.reserve(kWeekScheduleTextLength);
-    for (const std::string &f : fields)
+    for (const std::string& f : fields)
         text += twoDigitField(f);
     for (bool on : nonStop)
         text += on ? '1' : '0';
@@ -219,7 +219,8 @@ WeekSchedule WeekSchedule::fromText(std::string_view text) {
 
 Result<void> WeekSchedule::textProblem(std::string_view text) {
     if (text.size() != kWeekScheduleTextLength)
-        return Error{ErrorKind::Damaged, {},
+        return Error{ErrorKind::Damaged,
+                     {},
                      "the week schedule text has " + std::to_string(text.size()) +
                          " characters instead of " + std::to_string(kWeekScheduleTextLength)};
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -227,12 +228,13 @@ Result<void> WeekSchedule::textProblem(std::string_view text) {
         const bool flag = i >= 112 && i < 120;
         const bool fits = flag ? (c == '0' || c == '1') : (c >= '0' && c <= '9');
         if (!fits)
-            return Error{ErrorKind::Damaged, {},
-                         "character " + std::to_string(i + 1) +
-                             " of the week schedule text is \"" + std::string(1, c) + "\" where " +
+            return Error{ErrorKind::Damaged,
+                         {},
+                         "character " + std::to_string(i + 1) + " of the week schedule text is \"" +
+                             std::string(1, c) + "\" where " +
                              (flag ? "a flag 0 or 1" : "a digit") + " belongs"};
     }
     return {};
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -65,10 +65,10 @@ struct WeekSchedule {
     std::string switchOnHour;                    // rzdt1, key NormalStartth
     std::string switchOnMinute;                  // rzdt2, key NormalStarttm
 
-    std::string &field(int fieldNumber);
-    const std::string &field(int fieldNumber) const;
-    std::string &dayField(int day, DayField f) { return field(weekFieldNumber(day, f)); }
-    const std::string &dayField(int day, DayField f) const {
+    std::string& field(int fieldNumber);
+    const std::string& field(int fieldNumber) const;
+    std::string& dayField(int day, DayField f) { return field(weekFieldNumber(day, f)); }
+    const std::string& dayField(int day, DayField f) const {
         return field(weekFieldNumber(day, f));
     }
 
@@ -107,4 +107,4 @@ struct WeekSchedule {
     static Result<void> textProblem(std::string_view text);
 };
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

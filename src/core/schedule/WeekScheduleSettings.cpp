@@ -4,9 +4,9 @@ namespace halvane::schedule {
 
 namespace {
 
-constexpr const char *kSection = "time";
+constexpr const char* kSection = "time";
 
-constexpr const char *kFieldKeyStems[4] = {"starth", "startm", "endh", "endm"};
+constexpr const char* kFieldKeyStems[4] = {"starth", "startm", "endh", "endm"};
 
 std::string nonStopKey(int day) {
     return "non-stop" + std::to_string(day);
@@ -22,7 +22,7 @@ std::string weekFieldKey(int fieldNumber) {
            std::to_string(period);
 }
 
-WeekSchedule loadWeekSchedule(const app::Settings &settings) {
+WeekSchedule loadWeekSchedule(const app::Settings& settings) {
     WeekSchedule s;
     for (int k = 1; k <= kWeekFields; ++k)
         s.field(k) = settings.getString(kSection, weekFieldKey(k));
@@ -37,7 +37,7 @@ WeekSchedule loadWeekSchedule(const app::Settings &settings) {
 }
 
 std::vector<std::tuple<std::string, std::string, std::string>>
-weekScheduleSettingValues(const WeekSchedule &schedule) {
+weekScheduleSettingValues(const WeekSchedule& schedule) {
     std::vector<std::tuple<std::string, std::string, std::string>> values;
     values.reserve(kWeekFields + kWeekDays + 5);
     // Day by day, period by period, as the keys are listed in the settings file.
@@ -57,8 +57,8 @@ weekScheduleSettingValues(const WeekSchedule &schedule) {
     return values;
 }
 
-Result<void> saveWeekSchedule(app::Settings &settings, const WeekSchedule &schedule) {
+Result<void> saveWeekSchedule(app::Settings& settings, const WeekSchedule& schedule) {
     return settings.file().writeMany(weekScheduleSettingValues(schedule));
 }
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -18,14 +18,14 @@ std::string weekFieldKey(int fieldNumber);
 
 // Reads with the dialog's defaults (09:00-17:00 for both periods, no day non-stop, option
 // off, switch-off 18:00, switch-on 09:00).
-WeekSchedule loadWeekSchedule(const app::Settings &settings);
+WeekSchedule loadWeekSchedule(const app::Settings& settings);
 
 // The (section, key, value) triples validation writes, fields as their texts, flags "1"/"0".
 std::vector<std::tuple<std::string, std::string, std::string>>
-weekScheduleSettingValues(const WeekSchedule &schedule);
+weekScheduleSettingValues(const WeekSchedule& schedule);
 
 // Writes every key in one update; fails (naming the file) when it could not be written, in
 // which case the file keeps its previous contents.
-Result<void> saveWeekSchedule(app::Settings &settings, const WeekSchedule &schedule);
+Result<void> saveWeekSchedule(app::Settings& settings, const WeekSchedule& schedule);
 
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

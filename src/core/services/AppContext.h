@@ -6,13 +6,13 @@
 #include "core/app/Clock.h"
 #include "core/app/DeviceSelection.h"
 #include "core/app/ProgramFolder.h"
+#include "core/app/SendDatabase.h"
 #include "core/app/Settings.h"
-#include "core/program/DisplayProgram.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/PortSelection.h"
-#include "core/app/SendDatabase.h"
-#include "core/program/TheDateAndTime.h"
+#include "core/program/DisplayProgram.h"
 #include "core/program/HistoryRecords.h"
+#include "core/program/TheDateAndTime.h"
 
 #include <filesystem>
 #include <memory>
@@ -38,4 +38,4 @@ struct AppContext : animations::AnimationWorkspace {
     std::optional<std::string> upgraderPackage;
 };
 
-}  // namespace halvane::services
+} // namespace halvane::services

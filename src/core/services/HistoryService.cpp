@@ -22,12 +22,13 @@ bool historyExists(const AppContext& context) {
 
 Result<std::unique_ptr<program::HistoryStore>> openReadOnly(AppContext& context) {
     return program::HistoryStore::open(context.programFolder, context.clock,
-                              program::HistoryOpenOptions{true, 1000});
+                                       program::HistoryOpenOptions{true, 1000});
 }
 
 // A failure of history.db: what the store said, about that file.
 Error historyFailure(const std::filesystem::path& programFolder, std::string message) {
-    return Error{ErrorKind::Io, (programFolder / program::kHistoryFileName).string(), std::move(message)};
+    return Error{ErrorKind::Io, (programFolder / program::kHistoryFileName).string(),
+                 std::move(message)};
 }
 
 } // namespace
@@ -116,8 +117,9 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
         details.error = list.error();
         return details;
     }
-    const auto found = std::find_if(list->begin(), list->end(),
-                                    [&](const program::HistoryListEntry& e) { return e.Bianhao == id; });
+    const auto found =
+        std::find_if(list->begin(), list->end(),
+                     [&](const program::HistoryListEntry& e) { return e.Bianhao == id; });
     if (found == list->end()) {
         details.error = Error{ErrorKind::NotFound, historyFile.string(),
                               "there is no history entry " + std::to_string(id) +
@@ -155,15 +157,14 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     // Only what the entry holds and was read is written; what was restored before a failure
     // stays.
     result.restored = schedule::restoreHistorySettings(context, r);
-    const std::string restoredBefore =
-        result.restored.restored.empty()
-            ? "; nothing was restored"
-            : "; restored before that: " + [&] {
-                  std::string joined;
-                  for (const auto& s : result.restored.restored)
-                      joined += (joined.empty() ? "" : ", ") + s;
-                  return joined;
-              }();
+    const std::string restoredBefore = result.restored.restored.empty()
+                                           ? "; nothing was restored"
+                                           : "; restored before that: " + [&] {
+                                                 std::string joined;
+                                                 for (const auto& s : result.restored.restored)
+                                                     joined += (joined.empty() ? "" : ", ") + s;
+                                                 return joined;
+                                             }();
     if (!result.restored.ok()) {
         result.error = Error{result.restored.error->kind, result.restored.error->file,
                              "history entry " + std::to_string(entry.Bianhao) + ": " +

@@ -8,9 +8,9 @@
 // left by a job that never ended (or by an older version).
 
 #include "core/program/HistoryStore.h"
+#include "core/schedule/HistoryRestore.h"
 #include "core/services/AppContext.h"
 #include "core/services/JobOutcome.h"
-#include "core/schedule/HistoryRestore.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,9 +31,8 @@ struct RecordedSend {
 RecordedSend recordSend(const std::filesystem::path& programFolder, app::Clock& clock,
                         const program::HistoryEntryInput& entry);
 // Completes entry `id` with the job's outcome per sign (one transaction).
-Result<void> recordOutcome(const std::filesystem::path& programFolder,
-                                         app::Clock& clock, std::int64_t id,
-                                         const std::vector<SignOutcome>& outcomes);
+Result<void> recordOutcome(const std::filesystem::path& programFolder, app::Clock& clock,
+                           std::int64_t id, const std::vector<SignOutcome>& outcomes);
 
 // One entry of the list, with its outcome.
 struct HistoryEntrySummary {

@@ -87,9 +87,10 @@ SignOutcome outcomeOf(const std::string& sign, const std::vector<link::SendStepR
 
 } // namespace
 
-std::vector<SignOutcome> signOutcomesOf(
-    const std::vector<std::string>& signs, const std::vector<link::SendStepResult>& steps,
-    bool stopped, const std::vector<std::pair<std::string, std::string>>& planned) {
+std::vector<SignOutcome>
+signOutcomesOf(const std::vector<std::string>& signs,
+               const std::vector<link::SendStepResult>& steps, bool stopped,
+               const std::vector<std::pair<std::string, std::string>>& planned) {
     // In a stopped job a sign without a failure counts as done only when its last planned step
     // (or, without a plan, any step of it) has a result.
     auto done = [&](const std::string& sign) {

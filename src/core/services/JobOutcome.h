@@ -3,8 +3,8 @@
 // result, and one outcome per sign (succeeded, failed at a step with the message, stopped).
 
 #include "core/Result.h"
-#include "core/link/SendJob.h"
 #include "core/link/Answers.h"
+#include "core/link/SendJob.h"
 #include "core/link/upgrade/SignUpgrade.h"
 
 #include <cstdint>
@@ -45,9 +45,10 @@ std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_vie
 // sign "*" (startdisplay) give a "*" outcome only when they failed or were stopped. In a
 // stopped job, a sign without a failure whose last planned step (link::plannedSteps; without
 // a plan: any step) has no result is Stopped.
-std::vector<SignOutcome> signOutcomesOf(
-    const std::vector<std::string>& signs, const std::vector<link::SendStepResult>& steps,
-    bool stopped, const std::vector<std::pair<std::string, std::string>>& planned = {});
+std::vector<SignOutcome>
+signOutcomesOf(const std::vector<std::string>& signs,
+               const std::vector<link::SendStepResult>& steps, bool stopped,
+               const std::vector<std::pair<std::string, std::string>>& planned = {});
 
 struct JobOutcome {
     // The job's name ("send", "set-clock", "version", "detect", "upgrade" ...).
@@ -66,12 +67,12 @@ struct JobOutcome {
     std::optional<Error> portError;
     // Job-specific results.
     std::optional<Result<link::SignVersion>> version; // version job: the answer, or why none
-    std::optional<std::string> detectedPort;         // detection job: the device found
-    std::optional<Error> detectionProblem;           // detection job: why none was found
+    std::optional<std::string> detectedPort;          // detection job: the device found
+    std::optional<Error> detectionProblem;            // detection job: why none was found
     std::optional<link::upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
-    std::optional<std::string> upgraderPackage;      // upgrade job: restart with this package
-    std::vector<std::string> upgradeMessages;        // upgrade job: what the upgrade said
-    std::vector<link::upgrade::UpgradeRow> upgradeRows;    // upgrade job: the window's list, per sign
+    std::optional<std::string> upgraderPackage;         // upgrade job: restart with this package
+    std::vector<std::string> upgradeMessages;           // upgrade job: what the upgrade said
+    std::vector<link::upgrade::UpgradeRow> upgradeRows; // upgrade job: the window's list, per sign
     std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.
     std::optional<std::int64_t> historyId;

@@ -12,8 +12,8 @@ LinkSetup linkSetupFrom(AppContext& context, const std::optional<std::string>& f
     setup.clock = &context.clock;
     setup.programFolder = context.programFolder;
     setup.portSelection = context.portSelection;
-    setup.crcPolynomial = static_cast<std::uint16_t>(
-        context.settings.getInt("system", "CrcPolynomial") & 0xFFFF);
+    setup.crcPolynomial =
+        static_cast<std::uint16_t>(context.settings.getInt("system", "CrcPolynomial") & 0xFFFF);
     return setup;
 }
 
@@ -27,8 +27,8 @@ LinkConnection::LinkConnection(const LinkSetup& setup, link::JobObserver& observ
         setup_.portFactory = platform::PosixSerialPort::factory(*setup_.clock);
     if (!setup_.listPorts)
         setup_.listPorts = [] { return platform::listSystemPorts(); };
-    transport_ = std::make_unique<link::SignTransport>(*setup_.clock, setup_.portFactory,
-                                                       observer, setup_.timing);
+    transport_ = std::make_unique<link::SignTransport>(*setup_.clock, setup_.portFactory, observer,
+                                                       setup_.timing);
     senders_ = std::make_unique<link::CommandSenders>(*transport_, setup_.crcPolynomial);
 }
 

@@ -13,10 +13,10 @@
 #include "core/link/CommandSenders.h"
 #include "core/link/JobObserver.h"
 #include "core/link/PortDetection.h"
-#include "core/platform/PortListing.h"
 #include "core/link/PortSelection.h"
 #include "core/link/SerialPort.h"
 #include "core/link/Transport.h"
+#include "core/platform/PortListing.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,7 +55,7 @@ LinkSetup linkSetupFrom(AppContext& context,
 void rememberDetectedPort(AppContext& context, const std::string& path);
 
 class LinkConnection {
-public:
+  public:
     // observer gets the transport's reports (status texts, progress, port errors).
     LinkConnection(const LinkSetup& setup, link::JobObserver& observer);
     ~LinkConnection();
@@ -85,7 +85,7 @@ public:
     // Answer ("no sign answered").
     Result<std::string> detect(const std::string& address);
 
-private:
+  private:
     LinkSetup setup_;
     app::Settings settings_;
     std::unique_ptr<link::SignTransport> transport_;

@@ -14,12 +14,12 @@ namespace {
 // and keeps the progress of the whole job: every planned step has a weight (roughly its time
 // on the line, in milliseconds), and the current step's own progress moves within its share.
 class JobRelay final : public link::JobObserver, public link::SendJobEvents {
-public:
+  public:
     JobRelay(LinkJobObserver& target, std::vector<std::pair<std::string, std::string>> planned,
              std::vector<std::int64_t> weights)
         : target_(target), planned_(std::move(planned)), weights_(std::move(weights)) {
-        total_ = std::max<std::int64_t>(1, std::accumulate(weights_.begin(), weights_.end(),
-                                                           std::int64_t{0}));
+        total_ = std::max<std::int64_t>(
+            1, std::accumulate(weights_.begin(), weights_.end(), std::int64_t{0}));
     }
 
     // --- link::JobObserver ---
@@ -75,9 +75,10 @@ public:
 
     std::optional<Error> lastPortError;
 
-private:
+  private:
     void report(std::int64_t units) {
-        const int percent = static_cast<int>(std::clamp<std::int64_t>(units * 100 / total_, 0, 100));
+        const int percent =
+            static_cast<int>(std::clamp<std::int64_t>(units * 100 / total_, 0, 100));
         if (percent > lastPercent_) {
             lastPercent_ = percent;
             target_.jobProgress(percent);
@@ -112,8 +113,9 @@ std::int64_t stepWeight(const link::SendJobInput& input, const std::string& sign
     return 300;
 }
 
-std::vector<std::int64_t> weightsOf(const link::SendJobInput& input,
-                                    const std::vector<std::pair<std::string, std::string>>& planned) {
+std::vector<std::int64_t>
+weightsOf(const link::SendJobInput& input,
+          const std::vector<std::pair<std::string, std::string>>& planned) {
     std::vector<std::int64_t> weights;
     for (const auto& [sign, step] : planned)
         weights.push_back(stepWeight(input, sign, step));
@@ -148,8 +150,7 @@ void finishOutcome(JobOutcome& out, const LinkJobRun& run, const LinkConnection&
     out.signs = signOutcomesOf(signs, out.steps, out.stopped, planned);
     out.portError = relay.lastPortError;
     out.detectedPort = out.detectedPort ? out.detectedPort : connection.detectedPort();
-    out.notices.insert(out.notices.end(), connection.notices().begin(),
-                       connection.notices().end());
+    out.notices.insert(out.notices.end(), connection.notices().begin(), connection.notices().end());
 }
 
 // Exchanges with one sign after another, each on the port chosen for it.
@@ -200,122 +201,126 @@ JobOutcome runCommands(LinkJobRun& run, const LinkSetup& setup, const std::strin
 
 LinkJob sendJob(SendPlan plan, LinkSetup setup) {
     auto shared = std::make_shared<SendPlan>(std::move(plan));
-    return LinkJob{"send", [shared, setup](LinkJobRun& run) {
-        const SendPlan& plan = *shared;
-        JobOutcome out;
-        out.job = "send";
-        if (plan.problem || plan.cancelled) {
-            out.refused = plan.problem ? *plan.problem
-                                       : Error{ErrorKind::Stopped, "", "the send was cancelled"};
-            return out;
-        }
-        const auto planned = link::plannedSteps(plan.input);
-        JobRelay relay(run.observer, planned, weightsOf(plan.input, planned));
-        LinkConnection connection(setup, relay);
-        connection.setStopToken(run.stop);
-        const auto& targets = plan.input.database.targets;
-        // The master pass talks to every sign before any detection: start on the known port.
-        if (!targets.empty() && !connection.selectPort(targets.front().Number)) {
-            if (run.stop.stop_requested())
-                out.stopped = true;
-            else
-                out.refused = Error{ErrorKind::NotFound, "", connection.noPortMessage()};
-            out.notices = connection.notices();
-            return out;
-        }
-        link::SendJobHooks hooks;
-        hooks.selectPort = [&](const std::string& address) {
-            return connection.selectPort(address);
-        };
-        hooks.recordHistory = [&]() -> Result<void> {
-            if (plan.historyProblem)
-                return *plan.historyProblem;
-            if (!plan.recordHistory)
+    return LinkJob{
+        "send", [shared, setup](LinkJobRun& run) {
+            const SendPlan& plan = *shared;
+            JobOutcome out;
+            out.job = "send";
+            if (plan.problem || plan.cancelled) {
+                out.refused = plan.problem
+                                  ? *plan.problem
+                                  : Error{ErrorKind::Stopped, "", "the send was cancelled"};
+                return out;
+            }
+            const auto planned = link::plannedSteps(plan.input);
+            JobRelay relay(run.observer, planned, weightsOf(plan.input, planned));
+            LinkConnection connection(setup, relay);
+            connection.setStopToken(run.stop);
+            const auto& targets = plan.input.database.targets;
+            // The master pass talks to every sign before any detection: start on the known port.
+            if (!targets.empty() && !connection.selectPort(targets.front().Number)) {
+                if (run.stop.stop_requested())
+                    out.stopped = true;
+                else
+                    out.refused = Error{ErrorKind::NotFound, "", connection.noPortMessage()};
+                out.notices = connection.notices();
+                return out;
+            }
+            link::SendJobHooks hooks;
+            hooks.selectPort = [&](const std::string& address) {
+                return connection.selectPort(address);
+            };
+            hooks.recordHistory = [&]() -> Result<void> {
+                if (plan.historyProblem)
+                    return *plan.historyProblem;
+                if (!plan.recordHistory)
+                    return {};
+                RecordedSend recorded = recordSend(setup.programFolder, *setup.clock, plan.history);
+                out.historyId = recorded.id;
+                out.notices.insert(out.notices.end(), recorded.notices.begin(),
+                                   recorded.notices.end());
+                if (recorded.error)
+                    return *recorded.error;
                 return {};
-            RecordedSend recorded = recordSend(setup.programFolder, *setup.clock, plan.history);
-            out.historyId = recorded.id;
-            out.notices.insert(out.notices.end(), recorded.notices.begin(),
-                               recorded.notices.end());
-            if (recorded.error)
-                return *recorded.error;
-            return {};
-        };
-        link::SendJob job(connection.senders(), hooks, run.stop, &relay);
-        const link::SendJobReport report = job.SendRecord(plan.input);
-        out.steps = report.steps;
-        out.stopped = report.stopped;
-        out.historyError = report.historyError;
-        finishOutcome(out, run, connection, relay, plan.signs(), planned);
-        if (out.historyId)
-            if (auto recorded = recordOutcome(setup.programFolder, *setup.clock, *out.historyId,
-                                              out.signs);
-                !recorded)
-                out.notices.push_back("the outcome of the send was not added to its history entry: " +
-                                      recorded.error().message);
-        if (!out.stopped)
-            relay.finish();
-        return out;
-    }};
+            };
+            link::SendJob job(connection.senders(), hooks, run.stop, &relay);
+            const link::SendJobReport report = job.SendRecord(plan.input);
+            out.steps = report.steps;
+            out.stopped = report.stopped;
+            out.historyError = report.historyError;
+            finishOutcome(out, run, connection, relay, plan.signs(), planned);
+            if (out.historyId)
+                if (auto recorded =
+                        recordOutcome(setup.programFolder, *setup.clock, *out.historyId, out.signs);
+                    !recorded)
+                    out.notices.push_back(
+                        "the outcome of the send was not added to its history entry: " +
+                        recorded.error().message);
+            if (!out.stopped)
+                relay.finish();
+            return out;
+        }};
 }
 
 LinkJob commandJob(LinkSetup setup, std::string sign, std::string step,
                    std::function<bool(link::CommandSenders&)> exchange, bool detect) {
-    return LinkJob{step, [=](LinkJobRun& run) {
-        return runCommands(run, setup, step, step, {SignCommand{sign, exchange}}, detect);
-    }};
+    return LinkJob{
+        step, [=](LinkJobRun& run) {
+            return runCommands(run, setup, step, step, {SignCommand{sign, exchange}}, detect);
+        }};
 }
 
 LinkJob commandsJob(LinkSetup setup, std::string step, std::vector<SignCommand> commands) {
-    return LinkJob{step, [=](LinkJobRun& run) {
-        return runCommands(run, setup, step, step, commands, true);
-    }};
+    return LinkJob{
+        step, [=](LinkJobRun& run) { return runCommands(run, setup, step, step, commands, true); }};
 }
 
 LinkJob versionJob(LinkSetup setup, std::string sign) {
     return LinkJob{"version", [=](LinkJobRun& run) {
-        std::optional<Result<link::SignVersion>> version;
-        JobOutcome out = runCommands(
-            run, setup, "version", "version",
-            {SignCommand{sign,
-                         [&](link::CommandSenders& senders) {
-                             version = senders.queryVersion(sign);
-                             return version->ok();
-                         }}},
-            true);
-        out.version = version;
-        return out;
-    }};
+                       std::optional<Result<link::SignVersion>> version;
+                       JobOutcome out =
+                           runCommands(run, setup, "version", "version",
+                                       {SignCommand{sign,
+                                                    [&](link::CommandSenders& senders) {
+                                                        version = senders.queryVersion(sign);
+                                                        return version->ok();
+                                                    }}},
+                                       true);
+                       out.version = version;
+                       return out;
+                   }};
 }
 
 LinkJob detectionJob(LinkSetup setup, std::string sign) {
     return LinkJob{"detect", [=](LinkJobRun& run) {
-        JobOutcome out;
-        out.job = "detect";
-        JobRelay relay(run.observer, {{sign, "detect"}}, {1});
-        LinkConnection connection(setup, relay);
-        connection.setStopToken(run.stop);
-        relay.stepStarted(sign, "detect");
-        if (auto detected = connection.detect(sign); !detected)
-            out.detectionProblem = detected.error();
-        if (run.stop.stop_requested()) {
-            out.steps.push_back({sign, "detect", "Stopped", {}});
-        } else {
-            out.steps.push_back({sign, "detect", out.detectionProblem ? "NoPort" : "SendingOk",
-                                 out.detectionProblem ? out.detectionProblem->message : ""});
-        }
-        relay.stepFinished(out.steps.back());
-        finishOutcome(out, run, connection, relay, {sign});
-        if (!out.stopped)
-            relay.finish();
-        return out;
-    }};
+                       JobOutcome out;
+                       out.job = "detect";
+                       JobRelay relay(run.observer, {{sign, "detect"}}, {1});
+                       LinkConnection connection(setup, relay);
+                       connection.setStopToken(run.stop);
+                       relay.stepStarted(sign, "detect");
+                       if (auto detected = connection.detect(sign); !detected)
+                           out.detectionProblem = detected.error();
+                       if (run.stop.stop_requested()) {
+                           out.steps.push_back({sign, "detect", "Stopped", {}});
+                       } else {
+                           out.steps.push_back(
+                               {sign, "detect", out.detectionProblem ? "NoPort" : "SendingOk",
+                                out.detectionProblem ? out.detectionProblem->message : ""});
+                       }
+                       relay.stepFinished(out.steps.back());
+                       finishOutcome(out, run, connection, relay, {sign});
+                       if (!out.stopped)
+                           relay.finish();
+                       return out;
+                   }};
 }
 
 namespace {
 
 // The upgrade's reports: messages kept for the outcome, monitor lines only when wanted.
 class UpgradeRelay final : public link::upgrade::UpgradeObserver {
-public:
+  public:
     UpgradeRelay(LinkJobObserver& target, bool monitor) : target_(target), monitor_(monitor) {}
     void status(link::StatusKey key, link::StatusColour colour) override {
         target_.status(key, colour);
@@ -348,7 +353,7 @@ public:
     std::vector<std::string> messages;
     std::optional<Error> lastPortError;
 
-private:
+  private:
     LinkJobObserver& target_;
     bool monitor_;
     int lastPercent_ = 0;
@@ -357,70 +362,71 @@ private:
 } // namespace
 
 LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
-    return LinkJob{"upgrade", [=](LinkJobRun& run) {
-        JobOutcome out;
-        out.job = "upgrade";
-        UpgradeRelay relay(run.observer, request.monitor);
-        LinkConnection connection(setup, relay);
-        connection.setStopToken(run.stop);
-        bool noPortShown = false;
-        link::upgrade::TransportUpgradeLink upgradeLink(
-            connection.senders(), [&](const std::string& serial) {
-                if (!connection.selectPort(serial)) {
-                    connection.transport().setPortPath({});
-                    if (!noPortShown)
-                        out.notices.push_back(connection.noPortMessage());
-                    noPortShown = true;
-                }
-            });
-        app::Settings settings(setup.programFolder);
-        link::upgrade::SignUpgrade upgrade({setup.programFolder, settings, *setup.clock}, upgradeLink,
-                                     relay);
-        upgrade.setStopToken(run.stop);
-        upgrade.reset(request.signs);
-        auto finish = [&] {
-            out.upgradeRows = upgrade.rows();
-            out.upgradeMessages = relay.messages;
-            if (!out.portError)
-                out.portError = relay.lastPortError;
-            out.notices.insert(out.notices.end(), connection.notices().begin(),
-                               connection.notices().end());
-            return out;
-        };
-        run.observer.stepStarted("*", "check");
-        const bool answered = upgrade.checkCurrentVersions();
-        out.stopped = run.stop.stop_requested();
-        out.steps.push_back({"*", "check",
-                             out.stopped ? "Stopped" : (answered ? "SendingOk" : "AnswerError"),
-                             answered ? "" : "no sign answered the version query"});
-        run.observer.stepFinished(out.steps.back());
-        if (out.stopped || request.step == UpgradeRequest::Step::Check ||
-            (!answered && request.step == UpgradeRequest::Step::Load))
-            return finish();
-        run.observer.stepStarted("*", "unpack");
-        if (auto chosen = upgrade.choosePackage(request.package); !chosen) {
-            out.steps.push_back({"*", "unpack", "AnswerError", chosen.error().message});
+    return LinkJob{
+        "upgrade", [=](LinkJobRun& run) {
+            JobOutcome out;
+            out.job = "upgrade";
+            UpgradeRelay relay(run.observer, request.monitor);
+            LinkConnection connection(setup, relay);
+            connection.setStopToken(run.stop);
+            bool noPortShown = false;
+            link::upgrade::TransportUpgradeLink upgradeLink(
+                connection.senders(), [&](const std::string& serial) {
+                    if (!connection.selectPort(serial)) {
+                        connection.transport().setPortPath({});
+                        if (!noPortShown)
+                            out.notices.push_back(connection.noPortMessage());
+                        noPortShown = true;
+                    }
+                });
+            app::Settings settings(setup.programFolder);
+            link::upgrade::SignUpgrade upgrade({setup.programFolder, settings, *setup.clock},
+                                               upgradeLink, relay);
+            upgrade.setStopToken(run.stop);
+            upgrade.reset(request.signs);
+            auto finish = [&] {
+                out.upgradeRows = upgrade.rows();
+                out.upgradeMessages = relay.messages;
+                if (!out.portError)
+                    out.portError = relay.lastPortError;
+                out.notices.insert(out.notices.end(), connection.notices().begin(),
+                                   connection.notices().end());
+                return out;
+            };
+            run.observer.stepStarted("*", "check");
+            const bool answered = upgrade.checkCurrentVersions();
+            out.stopped = run.stop.stop_requested();
+            out.steps.push_back({"*", "check",
+                                 out.stopped ? "Stopped" : (answered ? "SendingOk" : "AnswerError"),
+                                 answered ? "" : "no sign answered the version query"});
+            run.observer.stepFinished(out.steps.back());
+            if (out.stopped || request.step == UpgradeRequest::Step::Check ||
+                (!answered && request.step == UpgradeRequest::Step::Load))
+                return finish();
+            run.observer.stepStarted("*", "unpack");
+            if (auto chosen = upgrade.choosePackage(request.package); !chosen) {
+                out.steps.push_back({"*", "unpack", "AnswerError", chosen.error().message});
+                run.observer.stepFinished(out.steps.back());
+                return finish();
+            }
+            out.unpackedPackage = upgrade.package()->path();
+            out.steps.push_back({"*", "unpack", "SendingOk", {}});
+            run.observer.stepFinished(out.steps.back());
+            if (request.step == UpgradeRequest::Step::Inspect)
+                return finish();
+            run.observer.stepStarted("*", "load");
+            const link::upgrade::UpgradeOutcome outcome = upgrade.load();
+            out.stopped = run.stop.stop_requested();
+            out.upgradeOutcome = outcome;
+            out.upgraderPackage = upgrade.upgraderPackage();
+            const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
+                            outcome == link::upgrade::UpgradeOutcome::RestartRequested;
+            out.steps.push_back({"*", "load",
+                                 out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
+                                 link::upgrade::outcomeMessage(outcome)});
             run.observer.stepFinished(out.steps.back());
             return finish();
-        }
-        out.unpackedPackage = upgrade.package()->path();
-        out.steps.push_back({"*", "unpack", "SendingOk", {}});
-        run.observer.stepFinished(out.steps.back());
-        if (request.step == UpgradeRequest::Step::Inspect)
-            return finish();
-        run.observer.stepStarted("*", "load");
-        const link::upgrade::UpgradeOutcome outcome = upgrade.load();
-        out.stopped = run.stop.stop_requested();
-        out.upgradeOutcome = outcome;
-        out.upgraderPackage = upgrade.upgraderPackage();
-        const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
-                        outcome == link::upgrade::UpgradeOutcome::RestartRequested;
-        out.steps.push_back({"*", "load",
-                             out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
-                             link::upgrade::outcomeMessage(outcome)});
-        run.observer.stepFinished(out.steps.back());
-        return finish();
-    }};
+        }};
 }
 
 // --- the worker ---------------------------------------------------------------------------
@@ -493,7 +499,8 @@ void LinkWorker::loop(std::stop_token workerStop) {
             outcome = job.run(run);
         } catch (const std::exception& e) {
             // A job must not take the worker down: the failure is its outcome.
-            outcome.refused = Error{ErrorKind::Io, "", std::string("the link job failed: ") + e.what()};
+            outcome.refused =
+                Error{ErrorKind::Io, "", std::string("the link job failed: ") + e.what()};
         }
         if (outcome.job.empty())
             outcome.job = job.name;

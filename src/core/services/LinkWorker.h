@@ -36,7 +36,7 @@ namespace halvane::services {
 // What a job reports while it runs. Inherits the transport's reports (status texts, the
 // progress of the current step, port errors, monitor lines) and adds the job's own.
 class LinkJobObserver : public link::JobObserver {
-public:
+  public:
     // The job began (name as in JobOutcome::job).
     virtual void jobStarted(const std::string& job) { (void)job; }
     // Sign index (0-based) of count: its steps follow.
@@ -101,7 +101,7 @@ struct UpgradeRequest {
 LinkJob upgradeJob(LinkSetup link, UpgradeRequest request);
 
 class LinkWorker {
-public:
+  public:
     LinkWorker();
     // Stops a running job and waits for the thread.
     ~LinkWorker();
@@ -120,7 +120,7 @@ public:
     // As wait, for at most ms milliseconds: nothing while the job still runs.
     std::optional<JobOutcome> waitFor(std::int64_t ms);
 
-private:
+  private:
     void loop(std::stop_token workerStop);
 
     mutable std::mutex mutex_;

@@ -17,7 +17,7 @@
 namespace halvane::services {
 
 class ProgressState {
-public:
+  public:
     // A job begins: the text of key Sending in green, no help panel, the bar at 0, "OK"
     // disabled.
     void jobStarted();
@@ -44,7 +44,7 @@ public:
     // The job was stopped (the window may say so beside the last outcome).
     bool stopped() const { return stopped_; }
 
-private:
+  private:
     std::string textKey_ = "Sending";
     std::string text_;
     link::StatusColour colour_ = link::StatusColour::Green;

@@ -32,20 +32,22 @@ std::vector<link::UploadRow> uploadRowsOf(const program::DisplayProgram& program
 SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram) {
     SettingsBodies bodies;
     const int program = specialProgram ? program::kSpecialProgram : program::kNormalProgram;
-    const schedule::BrightnessProfile profile = schedule::loadBrightnessProfile(context.settings, program);
+    const schedule::BrightnessProfile profile =
+        schedule::loadBrightnessProfile(context.settings, program);
     const int levelIndex = brightnessLevelIndex(profile);
     if (schedule::isBrightnessLevelIndex(levelIndex)) {
         const std::string command = schedule::brightnessCommand(program, levelIndex);
         bodies.brightness.assign(command.begin(), command.end());
     } else {
-        const char *name = specialProgram ? "special" : "normal";
+        const char* name = specialProgram ? "special" : "normal";
         bodies.brightnessProblem =
             std::string("the ") + name + " program's brightness in " +
-            context.settings.path().string() + " ([bright] " + schedule::brightnessAutomaticKey(program) +
-            "=" + std::to_string(profile.automatic) + ", " + schedule::brightnessLevelKey(program) + "=" +
-            std::to_string(profile.level) +
+            context.settings.path().string() + " ([bright] " +
+            schedule::brightnessAutomaticKey(program) + "=" + std::to_string(profile.automatic) +
+            ", " + schedule::brightnessLevelKey(program) + "=" + std::to_string(profile.level) +
             ") selects no level, so none was sent; choose one with: halvane-cli brightness "
-            "set --program " + name + " --auto (or --level 1..3)";
+            "set --program " +
+            name + " --auto (or --level 1..3)";
     }
     bodies.bright = profile.level;
     bodies.brightAuto = profile.automatic;
@@ -53,16 +55,17 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         const schedule::CalendarDate today = schedule::CalendarDate::today(context.clock);
         schedule::SpecialPeriods periods;
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
-            bodies.scheduleProblem = Error{
-                ErrorKind::Damaged, context.settings.path().string(),
-                problem->describe(context.settings) + "; correct or remove the key and try again"};
+            bodies.scheduleProblem = Error{ErrorKind::Damaged, context.settings.path().string(),
+                                           problem->describe(context.settings) +
+                                               "; correct or remove the key and try again"};
         } else if (auto order = periods.periodOrderProblem(); !order) {
             const int row = *periods.rowEndingBeforeStart();
-            bodies.scheduleProblem = Error{
-                ErrorKind::Damaged, context.settings.path().string(),
-                order.error().message + " (stored dates that have passed count as today); choose its end again "
-                         "(halvane-cli schedule special --point " + std::to_string(2 * row) +
-                    " --date DD-MM-YYYY --hour H) and send again"};
+            bodies.scheduleProblem =
+                Error{ErrorKind::Damaged, context.settings.path().string(),
+                      order.error().message +
+                          " (stored dates that have passed count as today); choose its end again "
+                          "(halvane-cli schedule special --point " +
+                          std::to_string(2 * row) + " --date DD-MM-YYYY --hour H) and send again"};
         }
         bodies.timeness = periods.timeness();
         bodies.scheduleText = periods.toText();

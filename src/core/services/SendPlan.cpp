@@ -15,8 +15,8 @@ namespace {
 
 SendPlan problem(bool badRequest, std::string message, std::vector<std::string> notices = {}) {
     SendPlan plan;
-    plan.problem = Error{badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged, "",
-                         std::move(message)};
+    plan.problem =
+        Error{badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged, "", std::move(message)};
     plan.notices = std::move(notices);
     return plan;
 }
@@ -32,7 +32,8 @@ program::HistoryEntryType historyTypeOf(app::SendJobKind kind, bool special) {
     case app::SendJobKind::Full:
         break;
     }
-    return special ? program::HistoryEntryType::SpecialProgram : program::HistoryEntryType::NormalProgram;
+    return special ? program::HistoryEntryType::SpecialProgram
+                   : program::HistoryEntryType::NormalProgram;
 }
 
 // The rows of the active program as the history copy stores them (the same mapping a save
@@ -97,7 +98,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
 
     // Messages of the interface language, for the random-play question and the entry's name.
     const auto languages = i18n::languageFolder(ctx.programFolder);
-    const i18n::LanguageFile language = i18n::LanguageFile::load(languages, ctx.settings.language());
+    const i18n::LanguageFile language =
+        i18n::LanguageFile::load(languages, ctx.settings.language());
     if (language.problem())
         notices.push_back(language.problem()->message);
     ctx.messageTexts.apply(language);
@@ -105,7 +107,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     // The bodies the settings give; a schedule that cannot be sent as stored stops the job
     // before anything is recorded or sent.
     const SettingsBodies bodies = bodiesFromSettings(ctx, special);
-    if (bodies.scheduleProblem && (kind == app::SendJobKind::Full || kind == app::SendJobKind::Schedule))
+    if (bodies.scheduleProblem &&
+        (kind == app::SendJobKind::Full || kind == app::SendJobKind::Schedule))
         return problem(false, "nothing was sent: " + bodies.scheduleProblem->message, notices);
 
     // Targets and the master/slave choice, as the device selection window leaves them: the
@@ -114,8 +117,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     if (request.signs) {
         app::DeviceProfiles profiles(ctx.programFolder);
         if (request.signs->empty())
-            return problem(true, "no sign to send to: give --sign SERIAL, or mark a profile as used",
-                           notices);
+            return problem(
+                true, "no sign to send to: give --sign SERIAL, or mark a profile as used", notices);
         if (auto unknown = unknownSign(profiles, *request.signs))
             return problem(true, *unknown, notices);
         app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
@@ -124,16 +127,16 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             notices.push_back("--sync: these signs cannot be synchronised (it takes two or more "
                               "signs with the same first three characters), so none is made "
                               "master");
-        for (const std::string& p : selection.confirm(profiles, ctx.deviceSelection,
-                                                      ctx.sendDatabase))
+        for (const std::string& p :
+             selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
             notices.push_back(p);
         std::string leftOut;
         for (const app::DeviceSelection::Entry& entry : selection.entries())
             if (!entry.checked)
                 leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
         if (!leftOut.empty())
-            notices.push_back("signs of another family than the first were left out: " +
-                              leftOut + " (send to them in a job of their own)");
+            notices.push_back("signs of another family than the first were left out: " + leftOut +
+                              " (send to them in a job of their own)");
     }
     if (ctx.sendDatabase.targets.empty())
         return problem(true, "no sign to send to: choose the signs first", notices);
@@ -161,8 +164,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     ctx.shownStateText = bodies.scheduleText;
     // What the dialogs leave in the program for a save at this moment (the history's copy and
     // "save first"): the schedule sent and the synchronisation as sent.
-    const bool synchronised = ctx.deviceSelection.synchronisationPossible &&
-                              ctx.deviceSelection.synchronisationChosen;
+    const bool synchronised =
+        ctx.deviceSelection.synchronisationPossible && ctx.deviceSelection.synchronisationChosen;
     program.values.TimeSect = bodies.scheduleText;
     program.values.isyesorno = synchronised;
 
@@ -176,10 +179,10 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         }
         if (questions.saveFirst()) {
             const int family = static_cast<int>(ctx.deviceSelection.signTypeId);
-            const auto folder = ctx.programFolder / program::projectFamilyFolder(ctx.ActiveProgram, family);
-            const std::string name = request.project.empty()
-                                         ? std::string("program.db")
-                                         : request.project.filename().string();
+            const auto folder =
+                ctx.programFolder / program::projectFamilyFolder(ctx.ActiveProgram, family);
+            const std::string name = request.project.empty() ? std::string("program.db")
+                                                             : request.project.filename().string();
             try {
                 std::filesystem::create_directories(folder);
                 if (auto saved = SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
@@ -207,7 +210,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     // Text rows leave with their exit mode equal to their entry mode.
     for (int i = 0; i < program.committedCount(); ++i) {
         program::DisplayItem& row = program.rows[static_cast<std::size_t>(i)];
-        if (row.nameint == program::kind_code::kText || row.nameint == program::kind_code::kFiveBySeven)
+        if (row.nameint == program::kind_code::kText ||
+            row.nameint == program::kind_code::kFiveBySeven)
             row.outmodeint = row.inmodeint;
     }
     input.rows = uploadRowsOf(program);

@@ -25,7 +25,7 @@ namespace halvane::services {
 // shows its dialogs and message boxes; the CLI answers from its options. Every default
 // answers as a user pressing OK would, except askYesNo, which gives its defaultAnswer.
 class SendQuestions {
-public:
+  public:
     virtual ~SendQuestions() = default;
     // Full job: the brightness dialog; false when closed without OK (the job is cancelled).
     virtual bool brightness() { return true; }

@@ -11,7 +11,7 @@ namespace halvane::services {
 // observer whose turn it is and which part of a sign's load runs, and refuses every exchange
 // after a stop request except the end of a started firmware transfer.
 class UpgradeSession::Link final : public link::upgrade::UpgradeLink {
-public:
+  public:
     void begin(link::upgrade::UpgradeLink& inner, LinkJobRun& run, UpgradeStep::Kind kind,
                const std::vector<link::upgrade::UpgradeRow>& rows, Events& events,
                std::vector<link::SendStepResult>& steps) {
@@ -37,7 +37,8 @@ public:
         if (stopped())
             return std::nullopt;
         const auto version = inner_->queryVersion(serial);
-        steps_->push_back({serial, "version",
+        steps_->push_back({serial,
+                           "version",
                            stopped() ? "Stopped" : (version ? "SendingOk" : "AnswerError"),
                            {}});
         observer_->stepFinished(steps_->back());
@@ -67,7 +68,7 @@ public:
         return inner_->escapedFrameSize(serial, command, data);
     }
 
-private:
+  private:
     bool stopped() const { return stop_.stop_requested(); }
     void enterStep(const std::string& serial, const char* step) {
         if (step_ == step)
@@ -91,7 +92,7 @@ private:
 // lines ("Send===>> " and random pairs) are dropped: the bytes on the line come through
 // bytesExchanged instead.
 class UpgradeSession::Events final : public link::upgrade::UpgradeObserver {
-public:
+  public:
     void begin(LinkJobObserver& observer, std::stop_token stop, bool loading, std::size_t signs) {
         observer_ = &observer;
         stop_ = std::move(stop);
@@ -143,7 +144,7 @@ public:
     std::vector<std::string> messages;
     std::vector<std::string> notices;
 
-private:
+  private:
     void report(int signPercent) {
         if (signPercent > signPercent_) {
             signPercent_ = signPercent;
@@ -169,8 +170,9 @@ void UpgradeSession::Link::selectPortFor(const std::string& serial) {
     if (stopped())
         return;
     step_.clear();
-    const auto found = std::find_if(rows_->begin(), rows_->end(),
-                                    [&](const link::upgrade::UpgradeRow& r) { return r.serial == serial; });
+    const auto found =
+        std::find_if(rows_->begin(), rows_->end(),
+                     [&](const link::upgrade::UpgradeRow& r) { return r.serial == serial; });
     const int index = static_cast<int>(found - rows_->begin());
     observer_->signStarted(index, static_cast<int>(rows_->size()), serial);
     events_->signBegan(index);
@@ -186,8 +188,8 @@ UpgradeSession::UpgradeSession(std::filesystem::path programFolder, app::Clock& 
     // The steps read and write the settings file through a Settings of their own, so the
     // window's thread and the worker never share one.
     upgrade_ = std::make_unique<link::upgrade::SignUpgrade>(
-        link::upgrade::UpgradeEnvironment{std::move(programFolder), *settings_, clock}, *link_, *events_,
-        monitorSeed);
+        link::upgrade::UpgradeEnvironment{std::move(programFolder), *settings_, clock}, *link_,
+        *events_, monitorSeed);
 }
 
 UpgradeSession::~UpgradeSession() = default;
@@ -212,7 +214,7 @@ namespace {
 // The transport's reports during a step: the bytes on the line and the port errors. Its
 // per-exchange progress and status texts are not the upgrade's and are left out.
 class TransportEvents final : public link::JobObserver {
-public:
+  public:
     explicit TransportEvents(LinkJobObserver& target) : target_(target) {}
     void statusText(std::string_view text, link::StatusColour colour) override {
         target_.statusText(text, colour);
@@ -226,7 +228,7 @@ public:
     }
     std::optional<Error> lastPortError;
 
-private:
+  private:
     LinkJobObserver& target_;
 };
 
@@ -246,91 +248,92 @@ const char* jobName(UpgradeStep::Kind kind) {
 
 LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session, UpgradeStep step) {
     const std::string name = jobName(step.kind);
-    return LinkJob{name, [setup, session, step, name](LinkJobRun& run) {
-        JobOutcome out;
-        out.job = name;
-        UpgradeSession& s = *session;
-        link::upgrade::SignUpgrade& upgrade = *s.upgrade_;
-        s.running_ = true;
-        TransportEvents transportEvents(run.observer);
-        // The connection is not given the stop token: an exchange once begun ends normally
-        // (the block on its way is answered), and the session's link refuses the next one.
-        LinkConnection connection(setup, transportEvents);
-        bool noPortShown = false;
-        link::upgrade::TransportUpgradeLink transportLink(
-            connection.senders(), [&](const std::string& serial) {
-                if (!connection.selectPort(serial)) {
-                    connection.transport().setPortPath({});
-                    if (!noPortShown)
-                        out.notices.push_back(connection.noPortMessage());
-                    noPortShown = true;
-                }
-            });
-        const bool loading = step.kind == UpgradeStep::Kind::Load;
-        s.events_->begin(run.observer, run.stop, loading, upgrade.rows().size());
-        s.link_->begin(transportLink, run, step.kind, upgrade.rows(), *s.events_, out.steps);
-        upgrade.setStopToken(run.stop);
+    return LinkJob{
+        name, [setup, session, step, name](LinkJobRun& run) {
+            JobOutcome out;
+            out.job = name;
+            UpgradeSession& s = *session;
+            link::upgrade::SignUpgrade& upgrade = *s.upgrade_;
+            s.running_ = true;
+            TransportEvents transportEvents(run.observer);
+            // The connection is not given the stop token: an exchange once begun ends normally
+            // (the block on its way is answered), and the session's link refuses the next one.
+            LinkConnection connection(setup, transportEvents);
+            bool noPortShown = false;
+            link::upgrade::TransportUpgradeLink transportLink(
+                connection.senders(), [&](const std::string& serial) {
+                    if (!connection.selectPort(serial)) {
+                        connection.transport().setPortPath({});
+                        if (!noPortShown)
+                            out.notices.push_back(connection.noPortMessage());
+                        noPortShown = true;
+                    }
+                });
+            const bool loading = step.kind == UpgradeStep::Kind::Load;
+            s.events_->begin(run.observer, run.stop, loading, upgrade.rows().size());
+            s.link_->begin(transportLink, run, step.kind, upgrade.rows(), *s.events_, out.steps);
+            upgrade.setStopToken(run.stop);
 
-        const auto stepResult = [&](const char* stepName, bool ok, std::string detail) {
-            out.steps.push_back({"*", stepName,
-                                 out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
-                                 std::move(detail)});
-            run.observer.stepFinished(out.steps.back());
-        };
-        try {
-            switch (step.kind) {
-            case UpgradeStep::Kind::Check: {
-                const bool answered = upgrade.checkCurrentVersions();
-                out.stopped = run.stop.stop_requested();
-                stepResult("check", answered,
-                           answered ? "" : "no sign answered the version query");
-                break;
-            }
-            case UpgradeStep::Kind::ChoosePackage:
-                run.observer.stepStarted("*", "unpack");
-                if (auto chosen = upgrade.choosePackage(step.package); !chosen) {
-                    // A refused package names its fault; the rows and an earlier package stay.
-                    s.events_->message(chosen.error().message);
-                    stepResult("unpack", false, chosen.error().message);
+            const auto stepResult = [&](const char* stepName, bool ok, std::string detail) {
+                out.steps.push_back({"*", stepName,
+                                     out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
+                                     std::move(detail)});
+                run.observer.stepFinished(out.steps.back());
+            };
+            try {
+                switch (step.kind) {
+                case UpgradeStep::Kind::Check: {
+                    const bool answered = upgrade.checkCurrentVersions();
+                    out.stopped = run.stop.stop_requested();
+                    stepResult("check", answered,
+                               answered ? "" : "no sign answered the version query");
                     break;
                 }
-                out.unpackedPackage = upgrade.package()->path();
-                stepResult("unpack", true, {});
-                break;
-            case UpgradeStep::Kind::Load: {
-                const link::upgrade::UpgradeOutcome outcome = upgrade.load();
-                out.stopped = run.stop.stop_requested();
-                out.upgradeOutcome = outcome;
-                if (!out.stopped)
-                    out.upgraderPackage = upgrade.upgraderPackage();
-                const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
-                                outcome == link::upgrade::UpgradeOutcome::RestartRequested;
-                stepResult("load", ok, link::upgrade::outcomeMessage(outcome));
-                if (!out.stopped)
-                    s.events_->finishLoad();
-                break;
+                case UpgradeStep::Kind::ChoosePackage:
+                    run.observer.stepStarted("*", "unpack");
+                    if (auto chosen = upgrade.choosePackage(step.package); !chosen) {
+                        // A refused package names its fault; the rows and an earlier package stay.
+                        s.events_->message(chosen.error().message);
+                        stepResult("unpack", false, chosen.error().message);
+                        break;
+                    }
+                    out.unpackedPackage = upgrade.package()->path();
+                    stepResult("unpack", true, {});
+                    break;
+                case UpgradeStep::Kind::Load: {
+                    const link::upgrade::UpgradeOutcome outcome = upgrade.load();
+                    out.stopped = run.stop.stop_requested();
+                    out.upgradeOutcome = outcome;
+                    if (!out.stopped)
+                        out.upgraderPackage = upgrade.upgraderPackage();
+                    const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
+                                    outcome == link::upgrade::UpgradeOutcome::RestartRequested;
+                    stepResult("load", ok, link::upgrade::outcomeMessage(outcome));
+                    if (!out.stopped)
+                        s.events_->finishLoad();
+                    break;
+                }
+                }
+            } catch (const std::exception& e) {
+                // Anything else (a file that cannot be read or written) ends the step the same way,
+                // and the session stays usable for the next one.
+                const std::string text = std::string("the upgrade step failed: ") + e.what();
+                s.events_->message(text);
+                stepResult(jobName(step.kind), false, text);
             }
-            }
-        } catch (const std::exception& e) {
-            // Anything else (a file that cannot be read or written) ends the step the same way,
-            // and the session stays usable for the next one.
-            const std::string text = std::string("the upgrade step failed: ") + e.what();
-            s.events_->message(text);
-            stepResult(jobName(step.kind), false, text);
-        }
-        s.link_->end();
-        s.events_->end();
-        out.upgradeRows = upgrade.rows();
-        out.upgradeMessages = s.events_->messages;
-        out.notices.insert(out.notices.end(), s.events_->notices.begin(),
-                           s.events_->notices.end());
-        out.notices.insert(out.notices.end(), connection.notices().begin(),
-                           connection.notices().end());
-        out.portError = transportEvents.lastPortError;
-        out.detectedPort = connection.detectedPort();
-        s.running_ = false;
-        return out;
-    }};
+            s.link_->end();
+            s.events_->end();
+            out.upgradeRows = upgrade.rows();
+            out.upgradeMessages = s.events_->messages;
+            out.notices.insert(out.notices.end(), s.events_->notices.begin(),
+                               s.events_->notices.end());
+            out.notices.insert(out.notices.end(), connection.notices().begin(),
+                               connection.notices().end());
+            out.portError = transportEvents.lastPortError;
+            out.detectedPort = connection.detectedPort();
+            s.running_ = false;
+            return out;
+        }};
 }
 
 } // namespace halvane::services

@@ -48,7 +48,7 @@ struct UpgradeStep {
 };
 
 class UpgradeSession {
-public:
+  public:
     UpgradeSession(std::filesystem::path programFolder, app::Clock& clock,
                    std::uint32_t monitorSeed = std::random_device{}());
     ~UpgradeSession();
@@ -65,7 +65,7 @@ public:
     // A step of this session is on the worker.
     bool stepRunning() const { return running_; }
 
-private:
+  private:
     friend LinkJob upgradeStepJob(LinkSetup, std::shared_ptr<UpgradeSession>, UpgradeStep);
     class Link;
     class Events;

@@ -4,7 +4,7 @@
 
 namespace halvane::gui {
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent), ui_(std::make_unique<Ui::Form3>()) {
+TForm3::TForm3(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::Form3>()) {
     ui_->setupUi(this);
 }
 

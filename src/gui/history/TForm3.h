@@ -17,7 +17,7 @@ class TForm3 : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TForm3(QWidget *parent = nullptr);
+    explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
 
   private:

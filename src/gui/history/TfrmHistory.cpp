@@ -23,25 +23,25 @@ namespace {
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
 
-QString q(const std::string &text) {
+QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-std::string joined(const std::vector<std::string> &items, const char *separator) {
+std::string joined(const std::vector<std::string>& items, const char* separator) {
     std::string out;
-    for (const auto &item : items)
+    for (const auto& item : items)
         out += (out.empty() ? "" : separator) + item;
     return out;
 }
 
-std::string messageOr(const services::AppContext &context, const char *key, const char *fallback) {
+std::string messageOr(const services::AppContext& context, const char* key, const char* fallback) {
     const std::string text = context.messageTexts.text(key);
     return text.empty() ? fallback : text;
 }
 
 // The three periods of a special-period text (six dates dd-MM-yyyy, then the hour and minute
 // of each of the six points) as "from ... to ..." lines.
-QStringList specialPeriodLines(const std::string &text) {
+QStringList specialPeriodLines(const std::string& text) {
     QStringList lines;
     if (text.size() < 60 + 24)
         return {QStringLiteral("  ") + q(text)};
@@ -58,7 +58,7 @@ QStringList specialPeriodLines(const std::string &text) {
 
 } // namespace
 
-QString historyKindText(const std::string &type) {
+QString historyKindText(const std::string& type) {
     if (type == "0")
         return QObject::tr("Clock");
     if (type == "1")
@@ -72,10 +72,10 @@ QString historyKindText(const std::string &type) {
     return QObject::tr("Unknown (%1)").arg(q(type));
 }
 
-TfrmHistory::TfrmHistory(services::AppContext &context, QWidget *parent)
+TfrmHistory::TfrmHistory(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmHistory>()) {
     ui_->setupUi(this);
-    auto *grid = ui_->dbgrd1;
+    auto* grid = ui_->dbgrd1;
     grid->setColumnCount(ColumnCount);
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid->horizontalHeader()->setHighlightSections(false);
@@ -102,7 +102,7 @@ TfrmHistory::TfrmHistory(services::AppContext &context, QWidget *parent)
 
 TfrmHistory::~TfrmHistory() = default;
 
-void TfrmHistory::showEvent(QShowEvent *event) {
+void TfrmHistory::showEvent(QShowEvent* event) {
     context_.SysopenHistory.openFlog = false;
     ShowAllList();
     QDialog::showEvent(event);
@@ -118,7 +118,7 @@ std::unique_ptr<program::HistoryStore> TfrmHistory::openStore() {
 }
 
 void TfrmHistory::ShowAllList() {
-    auto *grid = ui_->dbgrd1;
+    auto* grid = ui_->dbgrd1;
     grid->setHorizontalHeaderLabels({q(messageOr(context_, "HISTORYTIME", "Date")), tr("Kind"),
                                      tr("Signs"), q(messageOr(context_, "HISTORYNAME", "Name"))});
     const std::optional<std::int64_t> selected = entryAt(grid->currentRow());
@@ -135,12 +135,12 @@ void TfrmHistory::ShowAllList() {
     const std::vector<program::HistoryListEntry> list = listed.valueOr({});
     grid->setRowCount(static_cast<int>(list.size()));
     int row = 0;
-    for (const program::HistoryListEntry &entry : list) {
+    for (const program::HistoryListEntry& entry : list) {
         const program::SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
         const QString cells[ColumnCount] = {q(entry.Datatime), historyKindText(entry.ID),
                                             q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
-            auto *item = new QTableWidgetItem(cells[column]);
+            auto* item = new QTableWidgetItem(cells[column]);
             item->setData(kIdRole, QVariant::fromValue<qlonglong>(entry.Bianhao));
             item->setData(kTypeRole, q(entry.ID));
             item->setToolTip(cells[column]);
@@ -162,7 +162,7 @@ void TfrmHistory::ShowAllList() {
 }
 
 std::optional<std::int64_t> TfrmHistory::entryAt(int row) const {
-    const QTableWidgetItem *item = row >= 0 ? ui_->dbgrd1->item(row, DateColumn) : nullptr;
+    const QTableWidgetItem* item = row >= 0 ? ui_->dbgrd1->item(row, DateColumn) : nullptr;
     if (!item)
         return std::nullopt;
     return item->data(kIdRole).toLongLong();
@@ -204,12 +204,11 @@ void TfrmHistory::showDetails() {
     if (signs.Sn.empty())
         lines << tr("  (none recorded)");
     for (std::size_t i = 0; i < signs.Sn.size(); ++i)
-        lines << QStringLiteral("  %1%2").arg(q(signs.Sn[i]),
-                                              i < signs.Master.size() && signs.Master[i]
-                                                  ? tr(" (synchronised)")
-                                                  : QString());
+        lines << QStringLiteral("  %1%2").arg(
+            q(signs.Sn[i]),
+            i < signs.Master.size() && signs.Master[i] ? tr(" (synchronised)") : QString());
     lines << QString();
-    const auto brightness = [&](const Result<std::string> &value) {
+    const auto brightness = [&](const Result<std::string>& value) {
         if (!value.ok())
             return;
         const auto parts = q(*value).split(',');
@@ -251,7 +250,7 @@ void TfrmHistory::showDetails() {
                     "an older version)");
     } else {
         lines << tr("Result:");
-        for (const program::HistoryOutcome &o : *outcomes) {
+        for (const program::HistoryOutcome& o : *outcomes) {
             const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
             if (!o.step.empty())
@@ -264,8 +263,8 @@ void TfrmHistory::showDetails() {
     ui_->mmoDetail->setPlainText(lines.join('\n'));
 }
 
-int TfrmHistory::replay(std::int64_t id, const std::string &type,
-                        std::vector<std::string> &problems) {
+int TfrmHistory::replay(std::int64_t id, const std::string& type,
+                        std::vector<std::string>& problems) {
     const bool holdsProgram = type == "4" || type == "5";
     // The service writes the entry's program copy here; the editor then opens it as a project.
     QTemporaryDir scratch;
@@ -278,8 +277,8 @@ int TfrmHistory::replay(std::int64_t id, const std::string &type,
                                    .toStdString());
             return 0;
         }
-        programOut = std::filesystem::path(scratch.path().toStdString()) /
-                     (std::to_string(id) + ".db");
+        programOut =
+            std::filesystem::path(scratch.path().toStdString()) / (std::to_string(id) + ".db");
     }
     const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
     if (replayed.error)
@@ -289,7 +288,7 @@ int TfrmHistory::replay(std::int64_t id, const std::string &type,
     // A program entry whose copy cannot be read leaves its program empty.
     const int program = type == "5" ? program::kSpecialProgram : program::kNormalProgram;
     context_.ActiveProgram = program;
-    program::DisplayProgram &target = context_.displayProgram(program);
+    program::DisplayProgram& target = context_.displayProgram(program);
     if (target.workingCount() > 0)
         target.clearItems();
     std::error_code ec;
@@ -318,11 +317,10 @@ void TfrmHistory::btn1Click() {
 }
 
 QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
-    const QString none = which == program::HistoryRestore::NormalProgram
-                             ? tr("no normal program in the history")
-                         : which == program::HistoryRestore::SpecialProgram
-                             ? tr("no special program in the history")
-                             : tr("no program in the history");
+    const QString none =
+        which == program::HistoryRestore::NormalProgram    ? tr("no normal program in the history")
+        : which == program::HistoryRestore::SpecialProgram ? tr("no special program in the history")
+                                                           : tr("no program in the history");
     auto store = openStore();
     if (!store)
         return none;
@@ -340,17 +338,19 @@ QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
     if (entries.empty() && which != program::HistoryRestore::BothPrograms)
         return none;
     // Restoring one program leaves the other one empty.
-    if (which == program::HistoryRestore::NormalProgram && context_.specialProgram.workingCount() > 0) {
+    if (which == program::HistoryRestore::NormalProgram &&
+        context_.specialProgram.workingCount() > 0) {
         context_.specialProgram.clearItems();
         emit programReplayed(program::kSpecialProgram);
     }
-    if (which == program::HistoryRestore::SpecialProgram && context_.normalProgram.workingCount() > 0) {
+    if (which == program::HistoryRestore::SpecialProgram &&
+        context_.normalProgram.workingCount() > 0) {
         context_.normalProgram.clearItems();
         emit programReplayed(program::kNormalProgram);
     }
     std::vector<std::string> problems;
     QStringList restored;
-    for (const auto &[id, type] : entries) {
+    for (const auto& [id, type] : entries) {
         const int rows = replay(id, type, problems);
         restored << tr("restored the %1 of entry %2 (%n row(s))", nullptr, rows)
                         .arg(type == "5" ? tr("special program") : tr("normal program"))
@@ -374,7 +374,7 @@ void TfrmHistory::Button3Click() {
     restoreCurrent(program::HistoryRestore::SpecialProgram);
 }
 
-std::optional<QString> TfrmHistory::handleShellMessage(const QString &text) {
+std::optional<QString> TfrmHistory::handleShellMessage(const QString& text) {
     const app::ShellAction action = app::shellActionOf(text.toStdString());
     if (action == app::ShellAction::Ignore)
         return std::nullopt;
@@ -387,13 +387,16 @@ std::optional<QString> TfrmHistory::handleShellMessage(const QString &text) {
         activateWindow();
         break;
     case app::ShellAction::HistoryRunButton1:
-        what += QStringLiteral(", Button1: ") + restoreCurrent(program::HistoryRestore::BothPrograms);
+        what +=
+            QStringLiteral(", Button1: ") + restoreCurrent(program::HistoryRestore::BothPrograms);
         break;
     case app::ShellAction::HistoryRunButton2:
-        what += QStringLiteral(", Button2: ") + restoreCurrent(program::HistoryRestore::NormalProgram);
+        what +=
+            QStringLiteral(", Button2: ") + restoreCurrent(program::HistoryRestore::NormalProgram);
         break;
     case app::ShellAction::HistoryRunButton3:
-        what += QStringLiteral(", Button3: ") + restoreCurrent(program::HistoryRestore::SpecialProgram);
+        what +=
+            QStringLiteral(", Button3: ") + restoreCurrent(program::HistoryRestore::SpecialProgram);
         break;
     case app::ShellAction::HistoryShowOnly:
     case app::ShellAction::Ignore:
@@ -403,7 +406,7 @@ std::optional<QString> TfrmHistory::handleShellMessage(const QString &text) {
 }
 
 void TfrmHistory::btnBitBtn3Click() {
-    auto *box = new QMessageBox(QMessageBox::Question, windowTitle(),
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
                                 tr("Delete the whole history?\n\nEvery entry and every program "
                                    "copy kept with it is deleted. This cannot be undone."),
                                 QMessageBox::Yes | QMessageBox::No, this);
@@ -432,7 +435,7 @@ void TfrmHistory::btnImportClick() {
         importFile(file);
 }
 
-void TfrmHistory::importFile(const QString &mdbFile) {
+void TfrmHistory::importFile(const QString& mdbFile) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const Result<program::MdbImport> result =
         program::importMdbHistory(context_.programFolder, context_.clock, mdbFile.toStdString());
@@ -447,13 +450,13 @@ void TfrmHistory::importFile(const QString &mdbFile) {
             text += QLatin1Char(' ') +
                     tr("%n entries were already in the history and were not added again.", nullptr,
                        result->alreadyPresent);
-        for (const auto &notice : result->notices)
+        for (const auto& notice : result->notices)
             text += QLatin1Char('\n') + q(notice);
     }
     ShowAllList();
     ui_->lblStatus->setText(text);
     ui_->lblStatus->setVisible(true);
-    auto *box = new QMessageBox(result.ok() ? QMessageBox::Information : QMessageBox::Warning,
+    auto* box = new QMessageBox(result.ok() ? QMessageBox::Information : QMessageBox::Warning,
                                 windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ImportResult"));
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -462,7 +465,7 @@ void TfrmHistory::importFile(const QString &mdbFile) {
         emit historyImported(static_cast<int>(result->added.size()));
 }
 
-void TfrmHistory::showStatus(const std::vector<std::string> &problems) {
+void TfrmHistory::showStatus(const std::vector<std::string>& problems) {
     ui_->lblStatus->setText(q(joined(problems, "\n")));
     ui_->lblStatus->setVisible(!problems.empty());
 }

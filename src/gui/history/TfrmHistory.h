@@ -28,7 +28,7 @@ class TfrmHistory : public QDialog {
     // Grid columns.
     enum Column { DateColumn, KindColumn, SignsColumn, NameColumn, ColumnCount };
 
-    explicit TfrmHistory(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmHistory(services::AppContext& context, QWidget* parent = nullptr);
     ~TfrmHistory() override;
 
     // Reloads the grid from history.db, newest first.
@@ -38,10 +38,10 @@ class TfrmHistory : public QDialog {
     // "HistoryShow" shows the window in front. Says what the window did ("history window,
     // Button3: restored the special program of entry 3 (3 rows)"); nothing when the text
     // means none of them.
-    std::optional<QString> handleShellMessage(const QString &text);
+    std::optional<QString> handleShellMessage(const QString& text);
     // Imports an old history.mdb (the menu entry asks for the file, then calls this). The
     // result is shown in the status line and a message box.
-    void importFile(const QString &mdbFile);
+    void importFile(const QString& mdbFile);
     // The Bianhao of the entry in grid row `row` (after sorting), or nothing.
     std::optional<std::int64_t> entryAt(int row) const;
     // Selects the grid row of entry `id`; false when it is not listed.
@@ -53,7 +53,7 @@ class TfrmHistory : public QDialog {
     // The replay button ran for an entry of this type ("0" clock, "1" brightness, "2" opening
     // hours, "4" normal program, "5" special program): the main window starts that send, whose
     // device selection offers the entry's signs.
-    void sendRequested(const QString &type);
+    void sendRequested(const QString& type);
     // Entries were added by an import.
     void historyImported(int count);
 
@@ -66,24 +66,24 @@ class TfrmHistory : public QDialog {
     void btnImportClick();  // choose a history.mdb and import it
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<program::HistoryStore> openStore();
     void showDetails();
     // Replays one entry into the context through the history service: settings, and the
     // program for types 4 and 5. Returns the number of program rows restored.
-    int replay(std::int64_t id, const std::string &type, std::vector<std::string> &problems);
+    int replay(std::int64_t id, const std::string& type, std::vector<std::string>& problems);
     // Button1..3; says what was restored.
     QString restoreCurrent(program::HistoryRestore which);
-    void showStatus(const std::vector<std::string> &problems);
+    void showStatus(const std::vector<std::string>& problems);
     void deleteAllConfirmed();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::frmHistory> ui_;
 };
 
 // The kind of an entry in words ("Normal program" ...).
-QString historyKindText(const std::string &type);
+QString historyKindText(const std::string& type);
 
 } // namespace halvane::gui

@@ -9,7 +9,7 @@
 
 namespace halvane::gui {
 
-TlanguageForm::TlanguageForm(LanguageApplier &applier, QWidget *parent)
+TlanguageForm::TlanguageForm(LanguageApplier& applier, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TlanguageForm>()), applier_(applier),
       templateShortcut_(new TemplateShortcut(applier, this)) {
     ui->setupUi(this);
@@ -22,10 +22,11 @@ TlanguageForm::TlanguageForm(LanguageApplier &applier, QWidget *parent)
 
 TlanguageForm::~TlanguageForm() = default;
 
-void TlanguageForm::showEvent(QShowEvent *event) {
+void TlanguageForm::showEvent(QShowEvent* event) {
     // The list is read each time, so a language file added while the program runs is offered.
     ui->languagecombobox->clear();
-    for (const std::string &name : i18n::ListLanguages(i18n::languageFolder(applier_.programFolder())))
+    for (const std::string& name :
+         i18n::ListLanguages(i18n::languageFolder(applier_.programFolder())))
         ui->languagecombobox->addItem(QString::fromStdString(name));
     ui->languagecombobox->setCurrentIndex(ui->languagecombobox->findText("FRANCAIS"));
     languagecomboboxChange();

@@ -20,23 +20,23 @@ class TemplateShortcut;
 class TlanguageForm : public QDialog {
     Q_OBJECT
   public:
-    explicit TlanguageForm(LanguageApplier &applier, QWidget *parent = nullptr);
+    explicit TlanguageForm(LanguageApplier& applier, QWidget* parent = nullptr);
     ~TlanguageForm() override;
 
   signals:
     // After "OK" applied and stored a language: the animation list follows the new language.
-    void languageChosen(const QString &name);
+    void languageChosen(const QString& name);
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void languagecomboboxChange();
     void Button1Click();
 
     std::unique_ptr<Ui::TlanguageForm> ui;
-    LanguageApplier &applier_;
-    TemplateShortcut *templateShortcut_;
+    LanguageApplier& applier_;
+    TemplateShortcut* templateShortcut_;
 };
 
 } // namespace halvane::gui

@@ -40,23 +40,23 @@ class QWidget;
 namespace halvane::gui {
 
 // The kind of a widget or action by the table above.
-i18n::ControlKind controlKindOf(const QObject *object);
+i18n::ControlKind controlKindOf(const QObject* object);
 
 // The item texts of a list control: a combo box's or list widget's items, or the texts of the
 // buttons directly inside any other widget (a radio group's choices).
-QStringList itemTexts(const QObject *control);
+QStringList itemTexts(const QObject* control);
 // Replaces the item texts of a list control, item by item (extra texts are ignored).
-void setItemTexts(QObject *control, const QStringList &texts);
+void setItemTexts(QObject* control, const QStringList& texts);
 
 // A window's texts together with the objects they came from, so they can be written back.
 class WindowTextBinding {
   public:
     // Reads the title and every handled control of the window. The component name W is the
     // window's objectName.
-    explicit WindowTextBinding(QWidget *window);
+    explicit WindowTextBinding(QWidget* window);
 
-    i18n::WindowTexts &texts() { return texts_; }
-    const i18n::WindowTexts &texts() const { return texts_; }
+    i18n::WindowTexts& texts() { return texts_; }
+    const i18n::WindowTexts& texts() const { return texts_; }
 
     // Writes the texts back into the widgets; controls whose kind turns their font black
     // once translated get a black text colour.
@@ -71,10 +71,10 @@ class WindowTextBinding {
 
 // The control of that objectName in the window's own widgets (not in another window parented
 // to it); nothing when there is none.
-QObject *findControl(QWidget *window, const QString &name);
+QObject* findControl(QWidget* window, const QString& name);
 
 // Applies a language file to one window's texts (steps 2 and 3 of applying a language, without
 // the placement and the main window's title, which need the other windows).
-void translateWindowWidgets(QWidget *window, const i18n::LanguageFile &language);
+void translateWindowWidgets(QWidget* window, const i18n::LanguageFile& language);
 
 } // namespace halvane::gui

@@ -15,13 +15,13 @@ constexpr int kCell = 12; // side of a chessboard square, in pixels
 
 } // namespace
 
-ImageView::ImageView(QWidget *parent) : QAbstractScrollArea(parent) {
+ImageView::ImageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void ImageView::setImage(const QImage &image) {
+void ImageView::setImage(const QImage& image) {
     image_ = image;
     updateScrollBars();
     horizontalScrollBar()->setValue(0);
@@ -51,7 +51,7 @@ void ImageView::updateScrollBars() {
     verticalScrollBar()->setPageStep(view.height());
 }
 
-void ImageView::paintEvent(QPaintEvent *) {
+void ImageView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
     painter.fillRect(area, QColor(0xff, 0xff, 0xff));
@@ -67,7 +67,7 @@ void ImageView::paintEvent(QPaintEvent *) {
     painter.drawImage(target, image_);
 }
 
-void ImageView::wheelEvent(QWheelEvent *event) {
+void ImageView::wheelEvent(QWheelEvent* event) {
     const int steps = event->angleDelta().y();
     if (steps == 0) {
         QAbstractScrollArea::wheelEvent(event);
@@ -78,7 +78,7 @@ void ImageView::wheelEvent(QWheelEvent *event) {
     event->accept();
 }
 
-void ImageView::keyPressEvent(QKeyEvent *event) {
+void ImageView::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Plus || event->key() == Qt::Key_Equal)
         setZoom(zoom_ * 1.25);
     else if (event->key() == Qt::Key_Minus)
@@ -87,7 +87,7 @@ void ImageView::keyPressEvent(QKeyEvent *event) {
         QAbstractScrollArea::keyPressEvent(event);
 }
 
-void ImageView::resizeEvent(QResizeEvent *event) {
+void ImageView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
 }

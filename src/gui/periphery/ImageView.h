@@ -14,21 +14,21 @@ class ImageView : public QAbstractScrollArea {
     static constexpr double kMinZoom = 1.0;
     static constexpr double kMaxZoom = 1600.0;
 
-    explicit ImageView(QWidget *parent = nullptr);
+    explicit ImageView(QWidget* parent = nullptr);
 
     // Replaces the picture (a null image leaves the view empty) and scrolls to its corner.
-    void setImage(const QImage &image);
-    const QImage &image() const { return image_; }
+    void setImage(const QImage& image);
+    const QImage& image() const { return image_; }
 
     double zoom() const { return zoom_; }
     void setZoom(double percent);
 
   protected:
-    void paintEvent(QPaintEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     // "+" and "-" zoom as one notch of the wheel does.
-    void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
   private:

@@ -7,7 +7,7 @@
 
 namespace halvane::gui {
 
-TURLLabel::TURLLabel(QWidget *parent) : QLabel(parent) {
+TURLLabel::TURLLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
     QFont underlined = font();
     underlined.setUnderline(true);
@@ -19,17 +19,17 @@ TURLLabel::TURLLabel(QWidget *parent) : QLabel(parent) {
     setProperty("halvaneKeepColour", true);
 }
 
-void TURLLabel::setUrl(const QString &url) {
+void TURLLabel::setUrl(const QString& url) {
     url_ = url;
     setToolTip(url);
 }
 
-void TURLLabel::setNormalColor(const QColor &color) {
+void TURLLabel::setNormalColor(const QColor& color) {
     normalColor_ = color;
     setTextColor(color);
 }
 
-void TURLLabel::setTextColor(const QColor &color) {
+void TURLLabel::setTextColor(const QColor& color) {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, color);
     setPalette(p);
@@ -43,12 +43,12 @@ void TURLLabel::open() {
     emit clicked();
 }
 
-void TURLLabel::mousePressEvent(QMouseEvent *event) {
+void TURLLabel::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
 }
 
-void TURLLabel::mouseReleaseEvent(QMouseEvent *event) {
+void TURLLabel::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     pressed_ = false;
@@ -57,7 +57,7 @@ void TURLLabel::mouseReleaseEvent(QMouseEvent *event) {
         open();
 }
 
-void TURLLabel::keyPressEvent(QKeyEvent *event) {
+void TURLLabel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
         event->key() == Qt::Key_Space) {
         open();

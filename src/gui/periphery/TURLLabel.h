@@ -16,14 +16,14 @@ class TURLLabel : public QLabel {
     Q_PROPERTY(QColor NormalColor READ NormalColor WRITE setNormalColor)
     Q_PROPERTY(QColor ClickedColor READ ClickedColor WRITE setClickedColor)
   public:
-    explicit TURLLabel(QWidget *parent = nullptr);
+    explicit TURLLabel(QWidget* parent = nullptr);
 
     QString Url() const { return url_; }
-    void setUrl(const QString &url);
+    void setUrl(const QString& url);
     QColor NormalColor() const { return normalColor_; }
-    void setNormalColor(const QColor &color);
+    void setNormalColor(const QColor& color);
     QColor ClickedColor() const { return clickedColor_; }
-    void setClickedColor(const QColor &color) { clickedColor_ = color; }
+    void setClickedColor(const QColor& color) { clickedColor_ = color; }
 
     // Opens the link (as a click does): the desktop's handler, the clicked colour, then the
     // label's ordinary click handling (the clicked signal).
@@ -33,12 +33,12 @@ class TURLLabel : public QLabel {
     void clicked();
 
   protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    void setTextColor(const QColor &color);
+    void setTextColor(const QColor& color);
 
     QString url_;
     QColor normalColor_{0x1a, 0x4f, 0xa0};

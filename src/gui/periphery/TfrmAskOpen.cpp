@@ -6,7 +6,7 @@
 
 namespace halvane::gui {
 
-TfrmAskOpen::TfrmAskOpen(QWidget *parent)
+TfrmAskOpen::TfrmAskOpen(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       ui(std::make_unique<Ui::TfrmAskOpen>()) {
     ui->setupUi(this);
@@ -27,10 +27,10 @@ void TfrmAskOpen::reject() {
     // Both answers open a program; there is no third one to take on Escape.
 }
 
-void TfrmAskOpen::showEvent(QShowEvent *event) {
+void TfrmAskOpen::showEvent(QShowEvent* event) {
     // The question may have been translated since the last showing: size and centre again.
     adjustSize();
-    if (QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen()) {
+    if (QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());

@@ -19,7 +19,7 @@ class TfrmAskOpen : public QDialog {
     // The results of exec(): QDialog::Accepted for the normal program, this for the special.
     static constexpr int SpecialProgram = 2;
 
-    explicit TfrmAskOpen(QWidget *parent = nullptr);
+    explicit TfrmAskOpen(QWidget* parent = nullptr);
     ~TfrmAskOpen() override;
 
     // Shows the question modally: 0 for the normal program, 1 for the special program (any
@@ -30,7 +30,7 @@ class TfrmAskOpen : public QDialog {
     void reject() override;
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<Ui::TfrmAskOpen> ui;

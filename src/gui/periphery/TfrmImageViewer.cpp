@@ -12,7 +12,7 @@ double imageViewerZoomPercent(int screenHeightPixels) {
     return screenHeightPixels / 3558.0 * 100.0;
 }
 
-TfrmImageViewer::TfrmImageViewer(QWidget *parent)
+TfrmImageViewer::TfrmImageViewer(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TfrmImageViewer>()) {
     ui->setupUi(this);
     setWindowState(Qt::WindowMaximized);
@@ -21,17 +21,17 @@ TfrmImageViewer::TfrmImageViewer(QWidget *parent)
 
 TfrmImageViewer::~TfrmImageViewer() = default;
 
-ImageView *TfrmImageViewer::view() const {
+ImageView* TfrmImageViewer::view() const {
     return ui->ImageEnView1;
 }
 
-void TfrmImageViewer::showEvent(QShowEvent *event) {
+void TfrmImageViewer::showEvent(QShowEvent* event) {
     setWindowTitle(QString());
     setWindowState(windowState() | Qt::WindowMaximized);
     // A picture that cannot be read leaves the view empty.
     QImageReader reader(path);
     ui->ImageEnView1->setImage(path.isEmpty() ? QImage() : reader.read());
-    const QScreen *screen = this->screen();
+    const QScreen* screen = this->screen();
     ui->ImageEnView1->setZoom(imageViewerZoomPercent(screen ? screen->geometry().height() : 1080));
     QDialog::showEvent(event);
 }

@@ -24,16 +24,16 @@ double imageViewerZoomPercent(int screenHeightPixels);
 class TfrmImageViewer : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmImageViewer(QWidget *parent = nullptr);
+    explicit TfrmImageViewer(QWidget* parent = nullptr);
     ~TfrmImageViewer() override;
 
     // The picture file shown at the next showing.
     QString path;
 
-    ImageView *view() const;
+    ImageView* view() const;
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::unique_ptr<Ui::TfrmImageViewer> ui;

@@ -4,7 +4,7 @@
 
 namespace halvane::gui {
 
-Tsendform::Tsendform(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::Tsendform>()) {
+Tsendform::Tsendform(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Tsendform>()) {
     ui->setupUi(this);
 }
 

@@ -15,7 +15,7 @@ namespace halvane::gui {
 class Tsendform : public QDialog {
     Q_OBJECT
   public:
-    explicit Tsendform(QWidget *parent = nullptr);
+    explicit Tsendform(QWidget* parent = nullptr);
     ~Tsendform() override;
 
   private:

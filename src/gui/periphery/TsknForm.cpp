@@ -19,7 +19,7 @@ QPixmap crossPicture(int side) {
     return picture;
 }
 
-TsknForm::TsknForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TsknForm>()) {
+TsknForm::TsknForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TsknForm>()) {
     ui->setupUi(this);
     ui->Image1->setPixmap(crossPicture(56));
     connect(ui->Button1, &QPushButton::clicked, this, &QDialog::accept);
@@ -27,7 +27,7 @@ TsknForm::TsknForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::T
 
 TsknForm::~TsknForm() = default;
 
-void TsknForm::setSkinName(const QString &name) {
+void TsknForm::setSkinName(const QString& name) {
     if (name.isEmpty())
         return;
     if (ui->ComboBox1->findText(name) < 0)

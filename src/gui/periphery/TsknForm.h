@@ -16,11 +16,11 @@ namespace halvane::gui {
 class TsknForm : public QDialog {
     Q_OBJECT
   public:
-    explicit TsknForm(QWidget *parent = nullptr);
+    explicit TsknForm(QWidget* parent = nullptr);
     ~TsknForm() override;
 
     // The text of the list (key `skin` of section `skin`); a name not listed is added.
-    void setSkinName(const QString &name);
+    void setSkinName(const QString& name);
     QString skinName() const;
 
   private:

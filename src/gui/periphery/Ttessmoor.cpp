@@ -11,7 +11,7 @@ namespace halvane::gui {
 // The hidden service area: white, without border, caption or picture.
 class ServiceArea : public QWidget {
   public:
-    explicit ServiceArea(QWidget *parent, std::function<void()> onDoubleClick)
+    explicit ServiceArea(QWidget* parent, std::function<void()> onDoubleClick)
         : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
         setObjectName("pnlService");
         setFixedSize(39, 39);
@@ -23,7 +23,7 @@ class ServiceArea : public QWidget {
     }
 
   protected:
-    void mouseDoubleClickEvent(QMouseEvent *event) override {
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && isEnabled())
             onDoubleClick_();
     }
@@ -34,18 +34,18 @@ class ServiceArea : public QWidget {
 
 namespace {
 
-QString setting(const app::Settings &settings, const char *key, const char *placeholder) {
+QString setting(const app::Settings& settings, const char* key, const char* placeholder) {
     return QString::fromStdString(settings.getString("contact", key, placeholder));
 }
 
-const char *const kServicePlaceholders[] = {
+const char* const kServicePlaceholders[] = {
     "Notre service après-vente vous répond en ligne :",
     "Our after-sales service answers you online:",
     "Onze klantenservice helpt u online verder:",
     "Il nostro servizio post-vendita vi risponde online:",
 };
 
-const char *const kRemotePlaceholders[] = {
+const char* const kRemotePlaceholders[] = {
     "Besoin d'aide ? Téléchargez notre outil d'assistance à distance :",
     "Need help? Download our remote-support tool:",
     "Hulp nodig? Download ons programma voor hulp op afstand:",
@@ -54,7 +54,7 @@ const char *const kRemotePlaceholders[] = {
 
 } // namespace
 
-ContactDetails ContactDetails::load(const std::filesystem::path &programFolder) {
+ContactDetails ContactDetails::load(const std::filesystem::path& programFolder) {
     const app::Settings settings(programFolder);
     ContactDetails d;
     d.company = setting(settings, "Company", "Orvenna");
@@ -79,7 +79,7 @@ ContactDetails ContactDetails::load(const std::filesystem::path &programFolder) 
     return d;
 }
 
-Ttessmoor::Ttessmoor(std::filesystem::path programFolder, QWidget *parent)
+Ttessmoor::Ttessmoor(std::filesystem::path programFolder, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Ttessmoor>()),
       programFolder_(std::move(programFolder)) {
     ui->setupUi(this);
@@ -90,13 +90,13 @@ Ttessmoor::Ttessmoor(std::filesystem::path programFolder, QWidget *parent)
     setPalette(white);
     // No control shows the focus when the window opens; Tab reaches the links.
     setFocusPolicy(Qt::StrongFocus);
-    for (QLabel *label : findChildren<QLabel *>())
+    for (QLabel* label : findChildren<QLabel*>())
         if (!label->inherits("halvane::gui::TURLLabel"))
             label->setCursor(Qt::ArrowCursor);
     // The panels' texts and links are installation settings, each panel in its own language:
     // a language applied to the program leaves them as they are.
-    for (QFrame *panel : {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4})
-        for (QLabel *label : panel->findChildren<QLabel *>())
+    for (QFrame* panel : {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4})
+        for (QLabel* label : panel->findChildren<QLabel*>())
             label->setProperty("halvaneKind", QStringLiteral("Other"));
     serviceArea_ = new ServiceArea(this, [this] { serviceAreaDblClick(); });
     loadContactDetails();
@@ -104,22 +104,22 @@ Ttessmoor::Ttessmoor(std::filesystem::path programFolder, QWidget *parent)
 
 Ttessmoor::~Ttessmoor() = default;
 
-QWidget *Ttessmoor::serviceArea() const {
+QWidget* Ttessmoor::serviceArea() const {
     return serviceArea_;
 }
 
 void Ttessmoor::loadContactDetails() {
     const ContactDetails d = ContactDetails::load(programFolder_);
-    const QList<QFrame *> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
+    const QList<QFrame*> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
-        QWidget *panel = panels[i];
+        QWidget* panel = panels[i];
         // The address names the company itself in most installations; it is not said twice.
         const bool named = d.address.startsWith(d.company, Qt::CaseInsensitive);
-        panel->findChild<QLabel *>("lblMaker" + n)
+        panel->findChild<QLabel*>("lblMaker" + n)
             ->setText(named ? d.address : d.company + "\n" + d.address);
-        panel->findChild<QLabel *>("lblService" + n)->setText(d.serviceText[std::size_t(i)]);
-        panel->findChild<QLabel *>("lblRemote" + n)->setText(d.remoteText[std::size_t(i)]);
+        panel->findChild<QLabel*>("lblService" + n)->setText(d.serviceText[std::size_t(i)]);
+        panel->findChild<QLabel*>("lblRemote" + n)->setText(d.remoteText[std::size_t(i)]);
         const struct {
             int offset;
             QString text, url;
@@ -128,9 +128,9 @@ void Ttessmoor::loadContactDetails() {
             {2, d.emailText, d.emailLink},
             {1, d.remoteSupport, d.remoteSupport},
         };
-        for (const auto &link : links) {
-            auto *label = panel->findChild<TURLLabel *>("URLLabel" +
-                                                        QString::number(4 * (i + 1) - link.offset));
+        for (const auto& link : links) {
+            auto* label = panel->findChild<TURLLabel*>("URLLabel" +
+                                                       QString::number(4 * (i + 1) - link.offset));
             label->setText(link.text);
             label->setUrl(link.url);
             label->setAccessibleName(link.text);
@@ -138,12 +138,12 @@ void Ttessmoor::loadContactDetails() {
     }
 }
 
-void Ttessmoor::showEvent(QShowEvent *event) {
+void Ttessmoor::showEvent(QShowEvent* event) {
     loadContactDetails();
     const QString language =
         QString::fromStdString(app::Settings(programFolder_).getString("Language", "Language"));
     const QStringList names = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
-    const QList<QFrame *> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
+    const QList<QFrame*> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
     const int shown = names.indexOf(language);
     for (int i = 0; i < panels.size(); ++i)
         panels[i]->setVisible(shown < 0 || shown == i);
@@ -155,7 +155,7 @@ void Ttessmoor::showEvent(QShowEvent *event) {
     placeServiceArea();
 }
 
-void Ttessmoor::resizeEvent(QResizeEvent *event) {
+void Ttessmoor::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeServiceArea();
 }

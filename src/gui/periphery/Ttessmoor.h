@@ -34,33 +34,33 @@ struct ContactDetails {
     // Per panel (French, English, Dutch, Italian): the after-sales line and the remote-help line.
     std::array<QString, 4> serviceText, remoteText;
 
-    static ContactDetails load(const std::filesystem::path &programFolder);
+    static ContactDetails load(const std::filesystem::path& programFolder);
 };
 
 // The language codes of the panels' settings keys, in panel order: "Service_FR" …
-inline constexpr std::array<const char *, 4> kContactPanelCodes = {"FR", "EN", "NL", "IT"};
+inline constexpr std::array<const char*, 4> kContactPanelCodes = {"FR", "EN", "NL", "IT"};
 
 class ServiceArea;
 
 class Ttessmoor : public QDialog {
     Q_OBJECT
   public:
-    explicit Ttessmoor(std::filesystem::path programFolder, QWidget *parent = nullptr);
+    explicit Ttessmoor(std::filesystem::path programFolder, QWidget* parent = nullptr);
     ~Ttessmoor() override;
 
     // Where the service action's writes go (the link worker's raw sender). Called with the
     // twelve sequences; without a sender only serviceSendsRequested is emitted.
-    using ServiceSender = std::function<void(const std::vector<link::Bytes> &)>;
+    using ServiceSender = std::function<void(const std::vector<link::Bytes>&)>;
     void setServiceSender(ServiceSender sender) { serviceSender_ = std::move(sender); }
 
-    QWidget *serviceArea() const;
+    QWidget* serviceArea() const;
 
   signals:
-    void serviceSendsRequested(const std::vector<link::Bytes> &sends);
+    void serviceSendsRequested(const std::vector<link::Bytes>& sends);
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void loadContactDetails();
@@ -69,7 +69,7 @@ class Ttessmoor : public QDialog {
 
     std::unique_ptr<Ui::Ttessmoor> ui;
     std::filesystem::path programFolder_;
-    ServiceArea *serviceArea_;
+    ServiceArea* serviceArea_;
     ServiceSender serviceSender_;
 };
 

@@ -6,7 +6,7 @@
 
 namespace halvane::gui {
 
-Ttextscr::Ttextscr(QWidget *parent)
+Ttextscr::Ttextscr(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::Ttextscr>()),
       picture_(48, 16, QImage::Format_RGB32) {
     ui->setupUi(this);

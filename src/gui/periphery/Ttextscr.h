@@ -16,10 +16,10 @@ namespace halvane::gui {
 class Ttextscr : public QDialog {
     Q_OBJECT
   public:
-    explicit Ttextscr(QWidget *parent = nullptr);
+    explicit Ttextscr(QWidget* parent = nullptr);
     ~Ttextscr() override;
 
-    QImage &picture() { return picture_; }
+    QImage& picture() { return picture_; }
     // Shows the picture as it is now.
     void refresh();
 

@@ -16,14 +16,14 @@ namespace halvane::gui {
 
 namespace {
 
-const char *const kPictureFiles[kBrightnessButtons] = {
+const char* const kPictureFiles[kBrightnessButtons] = {
     ":/schedule/pictures/brightness-automatic.svg",
     ":/schedule/pictures/brightness-low.svg",
     ":/schedule/pictures/brightness-normal.svg",
     ":/schedule/pictures/brightness-high.svg",
 };
 
-QPixmap renderSvg(const QByteArray &svg, int pixels) {
+QPixmap renderSvg(const QByteArray& svg, int pixels) {
     QBuffer buffer;
     buffer.setData(svg);
     buffer.open(QIODevice::ReadOnly);
@@ -34,7 +34,7 @@ QPixmap renderSvg(const QByteArray &svg, int pixels) {
 
 } // namespace
 
-QByteArray brightnessPictureSvg(int levelIndex, const QColor &colour) {
+QByteArray brightnessPictureSvg(int levelIndex, const QColor& colour) {
     if (levelIndex < 0 || levelIndex >= kBrightnessButtons)
         return {};
     static const bool registered = (registerSchedulePictures(), true);
@@ -47,7 +47,7 @@ QByteArray brightnessPictureSvg(int levelIndex, const QColor &colour) {
     return file.readAll().replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
 }
 
-QIcon brightnessButtonIcon(int levelIndex, bool selected, const QPalette &palette, int size) {
+QIcon brightnessButtonIcon(int levelIndex, bool selected, const QPalette& palette, int size) {
     const QColor colour = selected ? palette.color(QPalette::Active, QPalette::Highlight)
                                    : palette.color(QPalette::Active, QPalette::WindowText);
     const QByteArray svg = brightnessPictureSvg(levelIndex, colour);

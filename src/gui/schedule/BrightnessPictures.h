@@ -13,9 +13,9 @@ inline constexpr int kBrightnessButtons = 4;
 
 // The picture of button `levelIndex` (0..3) at `size` device-independent pixels; a null icon
 // for an index outside 0..3 or when the picture cannot be drawn.
-QIcon brightnessButtonIcon(int levelIndex, bool selected, const QPalette &palette, int size);
+QIcon brightnessButtonIcon(int levelIndex, bool selected, const QPalette& palette, int size);
 
 // The SVG text of a picture with its drawing colour filled in (empty when there is none).
-QByteArray brightnessPictureSvg(int levelIndex, const QColor &colour);
+QByteArray brightnessPictureSvg(int levelIndex, const QColor& colour);
 
 } // namespace halvane::gui

@@ -12,10 +12,10 @@
 
 namespace halvane::gui {
 
-DatePickerField::DatePickerField(QWidget *parent)
+DatePickerField::DatePickerField(QWidget* parent)
     : QWidget(parent), edit_(new QLineEdit(this)), button_(new QToolButton(this)),
       popup_(new QMenu(this)), calendar_(new QCalendarWidget(popup_)) {
-    auto *layout = new QHBoxLayout(this);
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(edit_);
@@ -39,7 +39,7 @@ DatePickerField::DatePickerField(QWidget *parent)
     calendar_->setObjectName(QStringLiteral("calendar"));
     calendar_->setGridVisible(true);
     calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    auto *action = new QWidgetAction(popup_);
+    auto* action = new QWidgetAction(popup_);
     action->setDefaultWidget(calendar_);
     popup_->addAction(action);
 
@@ -50,7 +50,7 @@ DatePickerField::DatePickerField(QWidget *parent)
     setDate(QDate::currentDate());
 }
 
-void DatePickerField::setDate(const QDate &date) {
+void DatePickerField::setDate(const QDate& date) {
     date_ = date;
     edit_->setText(date.toString(format()));
     edit_->setModified(false);
@@ -65,9 +65,9 @@ void DatePickerField::showCalendar() {
     calendar_->setFocus();
 }
 
-bool DatePickerField::eventFilter(QObject *watched, QEvent *event) {
+bool DatePickerField::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
+        const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_F4 ||
             (key->key() == Qt::Key_Down && key->modifiers().testFlag(Qt::AltModifier))) {
             showCalendar();
@@ -91,7 +91,7 @@ void DatePickerField::typingFinished() {
     choose(QDate(read->year, read->month, read->day));
 }
 
-void DatePickerField::choose(const QDate &date) {
+void DatePickerField::choose(const QDate& date) {
     popup_->close();
     if (!date.isValid())
         return;

@@ -19,15 +19,15 @@ class DatePickerField : public QWidget {
     Q_OBJECT
 
   public:
-    explicit DatePickerField(QWidget *parent = nullptr);
+    explicit DatePickerField(QWidget* parent = nullptr);
 
     QDate date() const { return date_; }
     // Shows a date without emitting dateChosen.
-    void setDate(const QDate &date);
+    void setDate(const QDate& date);
 
-    QLineEdit *lineEdit() const { return edit_; }
-    QToolButton *calendarButton() const { return button_; }
-    QCalendarWidget *calendarWidget() const { return calendar_; }
+    QLineEdit* lineEdit() const { return edit_; }
+    QToolButton* calendarButton() const { return button_; }
+    QCalendarWidget* calendarWidget() const { return calendar_; }
     // Opens the calendar under the field (also F4 or Alt+Down in the field).
     void showCalendar();
 
@@ -36,22 +36,22 @@ class DatePickerField : public QWidget {
 
   signals:
     // The user typed or picked a day that exists and differs from the one shown.
-    void dateChosen(const QDate &date);
+    void dateChosen(const QDate& date);
     // The user typed something that is not a day that exists; the field shows its date again.
-    void dateRefused(const QString &typed);
+    void dateRefused(const QString& typed);
 
   protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void typingFinished();
-    void choose(const QDate &date);
+    void choose(const QDate& date);
 
     QDate date_;
-    QLineEdit *edit_;
-    QToolButton *button_;
-    QMenu *popup_;
-    QCalendarWidget *calendar_;
+    QLineEdit* edit_;
+    QToolButton* button_;
+    QMenu* popup_;
+    QCalendarWidget* calendar_;
 };
 
 } // namespace halvane::gui

@@ -9,18 +9,18 @@
 
 namespace halvane::gui {
 
-TFDTsel::TFDTsel(services::AppContext &context, QWidget *parent)
+TFDTsel::TFDTsel(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FDTsel>()) {
     ui_->setupUi(this);
     fields_ = {ui_->Edit1, ui_->Edit2, ui_->Edit3, ui_->Edit4};
-    for (QLineEdit *f : fields_)
-        makeTimeField(f, [this](QLineEdit *field) { openList(field); });
+    for (QLineEdit* f : fields_)
+        makeTimeField(f, [this](QLineEdit* field) { openList(field); });
     pm1_ = makeHourList(this, QStringLiteral("pm1"), QStringLiteral("N"), false);
     pm2_ = makeMinuteList(this, QStringLiteral("pm2"), QStringLiteral("S"), false);
     connect(pm1_, &QMenu::triggered, this, &TFDTsel::SetTime);
     connect(pm2_, &QMenu::triggered, this, &TFDTsel::SetTime);
     // The packed date bytes hold the year less 2000 in two digits.
-    for (QCalendarWidget *cal : {ui_->cal1, ui_->cal2}) {
+    for (QCalendarWidget* cal : {ui_->cal1, ui_->cal2}) {
         cal->setMinimumDate(QDate(2000, 1, 1));
         cal->setMaximumDate(QDate(2099, 12, 31));
     }
@@ -36,7 +36,7 @@ TFDTsel::TFDTsel(services::AppContext &context, QWidget *parent)
 
 TFDTsel::~TFDTsel() = default;
 
-void TFDTsel::showEvent(QShowEvent *event) {
+void TFDTsel::showEvent(QShowEvent* event) {
     model_.show(context_.theDateAndTime, row_, schedule::CalendarDate::today(context_.clock));
     refreshFromModel();
     QDialog::showEvent(event);
@@ -59,7 +59,7 @@ void TFDTsel::refreshFromModel() {
     ui_->CheckBox1->setChecked(model_.nonStop());
 }
 
-void TFDTsel::openList(QLineEdit *field) {
+void TFDTsel::openList(QLineEdit* field) {
     const int i = field->objectName().mid(4).toInt();
     if (i < 1 || i > 4)
         return;
@@ -67,22 +67,23 @@ void TFDTsel::openList(QLineEdit *field) {
     popUpTimeList(i % 2 == 1 ? pm1_ : pm2_, field);
 }
 
-void TFDTsel::SetTime(QAction *action) {
+void TFDTsel::SetTime(QAction* action) {
     if (!listTarget_)
         return;
     const int i = listTarget_->objectName().mid(4).toInt();
     if (i < 1 || i > 4)
         return;
-    model_.setTime(static_cast<schedule::DateWindowField>(i), action->data().toString().toStdString());
+    model_.setTime(static_cast<schedule::DateWindowField>(i),
+                   action->data().toString().toStdString());
     refreshFromModel();
 }
 
-void TFDTsel::cal1Click(const QDate &day) {
+void TFDTsel::cal1Click(const QDate& day) {
     model_.clickStartCalendar(fromQDate(day));
     refreshFromModel();
 }
 
-void TFDTsel::cal2Click(const QDate &day) {
+void TFDTsel::cal2Click(const QDate& day) {
     model_.clickEndCalendar(fromQDate(day));
     refreshFromModel();
 }
@@ -94,7 +95,7 @@ void TFDTsel::rg1Click(bool nonStop) {
 
 void TFDTsel::Button1Click() {
     const int row = model_.row();
-    program::DisplayProgram &program = context_.normalProgram;
+    program::DisplayProgram& program = context_.normalProgram;
     const bool listed = row < program.workingCount();
     const std::string caption = listed ? program.item(row).caption : std::string();
     const std::string newCaption = model_.validate(context_.theDateAndTime, caption);

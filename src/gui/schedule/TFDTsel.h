@@ -8,8 +8,8 @@
 // program carries the date prefix, and dateWindowChanged(row) tells the main window to redraw
 // the row's caption in its lists.
 
-#include "core/services/AppContext.h"
 #include "core/schedule/DateWindowDialogModel.h"
+#include "core/services/AppContext.h"
 
 #include <QDialog>
 
@@ -29,35 +29,35 @@ class TFDTsel : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFDTsel(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TFDTsel(services::AppContext& context, QWidget* parent = nullptr);
     ~TFDTsel() override;
 
     // The row (0-based) the next show works on; the first row when none is selected.
     void setRow(int row) { row_ = row < 0 ? 0 : row; }
-    schedule::DateWindowDialogModel &model() { return model_; }
+    schedule::DateWindowDialogModel& model() { return model_; }
 
   signals:
     void dateWindowChanged(int row);
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    void openList(QLineEdit *field);
-    void SetTime(QAction *action);
-    void cal1Click(const QDate &day);
-    void cal2Click(const QDate &day);
+    void openList(QLineEdit* field);
+    void SetTime(QAction* action);
+    void cal1Click(const QDate& day);
+    void cal2Click(const QDate& day);
     void rg1Click(bool nonStop);
     void Button1Click();
     void refreshFromModel();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     schedule::DateWindowDialogModel model_;
     std::unique_ptr<Ui::FDTsel> ui_;
-    std::array<QLineEdit *, 4> fields_{};
-    QMenu *pm1_ = nullptr;
-    QMenu *pm2_ = nullptr;
-    QLineEdit *listTarget_ = nullptr;
+    std::array<QLineEdit*, 4> fields_{};
+    QMenu* pm1_ = nullptr;
+    QMenu* pm2_ = nullptr;
+    QLineEdit* listTarget_ = nullptr;
     int row_ = 0;
 };
 

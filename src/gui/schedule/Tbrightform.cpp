@@ -10,7 +10,7 @@ namespace {
 
 // Radio buttons in one group clear each other; the editor may hold none of them checked,
 // which an exclusive group cannot show, so exclusivity is lifted while setting them.
-void setRadio(QRadioButton *button, bool checked) {
+void setRadio(QRadioButton* button, bool checked) {
     const bool exclusive = button->autoExclusive();
     button->setAutoExclusive(false);
     button->setChecked(checked);
@@ -19,7 +19,7 @@ void setRadio(QRadioButton *button, bool checked) {
 
 } // namespace
 
-Tbrightform::Tbrightform(services::AppContext &context, QWidget *parent)
+Tbrightform::Tbrightform(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::brightform>()) {
     ui_->setupUi(this);
     connect(ui_->RadioButton1, &QRadioButton::clicked, this, [this] {
@@ -32,9 +32,9 @@ Tbrightform::Tbrightform(services::AppContext &context, QWidget *parent)
         editor_.chooseManual();
         syncRadioButtons();
     });
-    const std::pair<QRadioButton *, int> levels[] = {
+    const std::pair<QRadioButton*, int> levels[] = {
         {ui_->RadioButton3, 1}, {ui_->RadioButton4, 2}, {ui_->RadioButton5, 3}};
-    for (const auto &[button, level] : levels)
+    for (const auto& [button, level] : levels)
         connect(button, &QRadioButton::clicked, this, [this, level = level] {
             editor_.checkLevel(level);
             syncRadioButtons();
@@ -50,16 +50,18 @@ Tbrightform::Tbrightform(services::AppContext &context, QWidget *parent)
 Tbrightform::~Tbrightform() = default;
 
 int Tbrightform::activeProgram() const {
-    return context_.ActiveProgram == program::kSpecialProgram ? program::kSpecialProgram : program::kNormalProgram;
+    return context_.ActiveProgram == program::kSpecialProgram ? program::kSpecialProgram
+                                                              : program::kNormalProgram;
 }
 
-void Tbrightform::showEvent(QShowEvent *event) {
+void Tbrightform::showEvent(QShowEvent* event) {
     loadProfile();
     QDialog::showEvent(event);
 }
 
 schedule::BrightnessProfile Tbrightform::loadProfile() {
-    const schedule::BrightnessProfile profile = editor_.loadProfile(context_.settings, activeProgram());
+    const schedule::BrightnessProfile profile =
+        editor_.loadProfile(context_.settings, activeProgram());
     syncRadioButtons();
     return profile;
 }
@@ -80,7 +82,7 @@ schedule::QuickBrightnessResult Tbrightform::applyQuickButton(int buttonIndex) {
 void Tbrightform::syncRadioButtons() {
     setRadio(ui_->RadioButton1, editor_.automaticChecked);
     setRadio(ui_->RadioButton2, editor_.manualChecked);
-    QRadioButton *levels[] = {ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5};
+    QRadioButton* levels[] = {ui_->RadioButton3, ui_->RadioButton4, ui_->RadioButton5};
     for (int i = 0; i < 3; ++i) {
         setRadio(levels[i], editor_.levelChecked[static_cast<std::size_t>(i)]);
         levels[i]->setEnabled(editor_.levelsEnabled);

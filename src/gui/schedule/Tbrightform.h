@@ -3,8 +3,8 @@
 // profile being edited and it carries the load and store operations that the brightness
 // window and the main window's quick buttons go through. One instance lives for the run.
 
-#include "core/services/AppContext.h"
 #include "core/schedule/BrightnessProfileEditor.h"
+#include "core/services/AppContext.h"
 
 #include <QDialog>
 
@@ -21,10 +21,10 @@ class Tbrightform : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tbrightform(services::AppContext &context, QWidget *parent = nullptr);
+    explicit Tbrightform(services::AppContext& context, QWidget* parent = nullptr);
     ~Tbrightform() override;
 
-    schedule::BrightnessProfileEditor &editor() { return editor_; }
+    schedule::BrightnessProfileEditor& editor() { return editor_; }
     // The program whose profile is read and written: AppContext::ActiveProgram, the normal
     // program while none is chosen.
     int activeProgram() const;
@@ -41,10 +41,10 @@ class Tbrightform : public QDialog {
     void syncRadioButtons();
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    services::AppContext &context_;
+    services::AppContext& context_;
     schedule::BrightnessProfileEditor editor_;
     std::unique_ptr<Ui::brightform> ui_;
 };

@@ -12,22 +12,23 @@ namespace halvane::gui {
 
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string &text) {
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
 } // namespace
 
-TfrmNewBright::TfrmNewBright(services::AppContext &context, Tbrightform &brightform, QWidget *parent)
+TfrmNewBright::TfrmNewBright(services::AppContext& context, Tbrightform& brightform,
+                             QWidget* parent)
     : QDialog(parent), context_(context), brightform_(brightform), model_(brightform.editor()),
       ui_(std::make_unique<Ui::frmNewBright>()) {
     ui_->setupUi(this);
     buttons_ = {ui_->btn7, ui_->btn8, ui_->btn9, ui_->btn10};
     for (int i = 0; i < 4; ++i)
         connect(buttons_[i], &QToolButton::clicked, this, [this, i] { levelButtonClick(i); });
-    QTextEdit *memos[] = {ui_->Memo1, ui_->Memo2, ui_->Memo3, ui_->Memo4};
+    QTextEdit* memos[] = {ui_->Memo1, ui_->Memo2, ui_->Memo3, ui_->Memo4};
     for (int page = 0; page < schedule::kBrightnessInformationPages; ++page) {
-        QTextEdit *memo = memos[page];
+        QTextEdit* memo = memos[page];
         memo->setPlainText(QString::fromStdString(schedule::brightnessInformationText(page)));
         // Centred, on the window's own background, like printed text.
         QTextCursor cursor(memo->document());
@@ -44,13 +45,13 @@ TfrmNewBright::TfrmNewBright(services::AppContext &context, Tbrightform &brightf
 
 TfrmNewBright::~TfrmNewBright() = default;
 
-void TfrmNewBright::showEvent(QShowEvent *event) {
+void TfrmNewBright::showEvent(QShowEvent* event) {
     model_.show(context_.settings, brightform_.activeProgram());
     brightform_.syncRadioButtons();
     ui_->PageControl1->setCurrentIndex(model_.page());
     BitmapSeltct(model_.markedIndex());
     const QString address = QString::fromStdString(model_.supportAddress());
-    for (QLabel *label : {ui_->lbl1, ui_->lbl2, ui_->lbl3, ui_->lbl4}) {
+    for (QLabel* label : {ui_->lbl1, ui_->lbl2, ui_->lbl3, ui_->lbl4}) {
         const QString shown = label->fontMetrics().elidedText(address, Qt::ElideRight, 420);
         label->setText(QStringLiteral("<a href=\"%1\" style=\"color: palette(highlight);\">%2</a>")
                            .arg(address.toHtmlEscaped(), shown.toHtmlEscaped()));
@@ -59,7 +60,7 @@ void TfrmNewBright::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TfrmNewBright::changeEvent(QEvent *event) {
+void TfrmNewBright::changeEvent(QEvent* event) {
     // A light or dark theme change redraws the pictures in the new colours.
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         BitmapSeltct(model_.markedIndex());
@@ -69,7 +70,7 @@ void TfrmNewBright::changeEvent(QEvent *event) {
 void TfrmNewBright::BitmapSeltct(int levelIndex) {
     for (int i = 0; i < 4; ++i) {
         const bool selected = i == levelIndex;
-        QToolButton *button = buttons_[i];
+        QToolButton* button = buttons_[i];
         button->setIcon(brightnessButtonIcon(i, selected, palette(), 56));
         button->setChecked(selected);
         QFont font = button->font();

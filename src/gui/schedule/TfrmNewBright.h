@@ -10,8 +10,8 @@
 //  - the full send job: exec() it; Accepted means "OK", anything else stops the job
 //    (sendJobCancelled() is emitted as well).
 
-#include "core/services/AppContext.h"
 #include "core/schedule/BrightnessDialogModel.h"
+#include "core/services/AppContext.h"
 
 #include <QDialog>
 
@@ -32,10 +32,11 @@ class TfrmNewBright : public QDialog {
     Q_OBJECT
 
   public:
-    TfrmNewBright(services::AppContext &context, Tbrightform &brightform, QWidget *parent = nullptr);
+    TfrmNewBright(services::AppContext& context, Tbrightform& brightform,
+                  QWidget* parent = nullptr);
     ~TfrmNewBright() override;
 
-    schedule::BrightnessDialogModel &model() { return model_; }
+    schedule::BrightnessDialogModel& model() { return model_; }
 
     // BitmapSeltct: button n shows its selected picture, the others their normal one.
     void BitmapSeltct(int levelIndex);
@@ -48,18 +49,18 @@ class TfrmNewBright : public QDialog {
     void done(int result) override;
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void levelButtonClick(int levelIndex);
     void Button1Click();
 
-    services::AppContext &context_;
-    Tbrightform &brightform_;
+    services::AppContext& context_;
+    Tbrightform& brightform_;
     schedule::BrightnessDialogModel model_;
     std::unique_ptr<Ui::frmNewBright> ui_;
-    std::array<QToolButton *, 4> buttons_{};
+    std::array<QToolButton*, 4> buttons_{};
 };
 
 } // namespace halvane::gui

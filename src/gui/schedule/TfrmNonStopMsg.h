@@ -17,7 +17,7 @@ class TfrmNonStopMsg : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmNonStopMsg(QWidget *parent = nullptr);
+    explicit TfrmNonStopMsg(QWidget* parent = nullptr);
     ~TfrmNonStopMsg() override;
 
     // Panel1 when non-stop is now on, Panel2 when it is off.

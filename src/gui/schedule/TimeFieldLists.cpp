@@ -13,17 +13,17 @@ namespace {
 
 class TimeFieldFilter final : public QObject {
   public:
-    TimeFieldFilter(QLineEdit *field, std::function<void(QLineEdit *)> open)
+    TimeFieldFilter(QLineEdit* field, std::function<void(QLineEdit*)> open)
         : QObject(field), field_(field), open_(std::move(open)) {}
 
   protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != field_ || !field_->isEnabled())
             return false;
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
-            auto *mouse = static_cast<QMouseEvent *>(event);
+            auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton)
                 return false;
             field_->setFocus(Qt::MouseFocusReason);
@@ -35,7 +35,7 @@ class TimeFieldFilter final : public QObject {
             open_(field_);
             return true;
         case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
+            auto* key = static_cast<QKeyEvent*>(event);
             switch (key->key()) {
             case Qt::Key_Space:
             case Qt::Key_Return:
@@ -59,8 +59,8 @@ class TimeFieldFilter final : public QObject {
     }
 
   private:
-    QLineEdit *field_;
-    std::function<void(QLineEdit *)> open_;
+    QLineEdit* field_;
+    std::function<void(QLineEdit*)> open_;
 };
 
 QStringList numbers(int from, int to, int step, bool twoDigits) {
@@ -71,7 +71,7 @@ QStringList numbers(int from, int to, int step, bool twoDigits) {
     return out;
 }
 
-QStringList names(const QString &prefix, int count) {
+QStringList names(const QString& prefix, int count) {
     QStringList out;
     for (int i = 0; i < count; ++i)
         out << prefix + QString::number(i);
@@ -80,34 +80,34 @@ QStringList names(const QString &prefix, int count) {
 
 } // namespace
 
-QMenu *makeTimeList(QWidget *parent, const QString &menuName, const QStringList &captions,
-                    const QStringList &values, const QStringList &actionNames) {
-    auto *menu = new QMenu(parent);
+QMenu* makeTimeList(QWidget* parent, const QString& menuName, const QStringList& captions,
+                    const QStringList& values, const QStringList& actionNames) {
+    auto* menu = new QMenu(parent);
     menu->setObjectName(menuName);
     for (int i = 0; i < captions.size(); ++i) {
-        QAction *action = menu->addAction(captions[i]);
+        QAction* action = menu->addAction(captions[i]);
         action->setObjectName(actionNames.value(i));
         action->setData(values.value(i));
     }
     return menu;
 }
 
-QMenu *makeHourList(QWidget *parent, const QString &menuName, const QString &actionPrefix,
+QMenu* makeHourList(QWidget* parent, const QString& menuName, const QString& actionPrefix,
                     bool twoDigitCaptions) {
     return makeTimeList(parent, menuName, numbers(0, 23, 1, twoDigitCaptions),
                         numbers(0, 23, 1, true), names(actionPrefix, 24));
 }
 
-QMenu *makeMinuteList(QWidget *parent, const QString &menuName, const QString &actionPrefix,
+QMenu* makeMinuteList(QWidget* parent, const QString& menuName, const QString& actionPrefix,
                       bool twoDigitCaptions) {
     return makeTimeList(parent, menuName, numbers(0, 55, 5, twoDigitCaptions),
                         numbers(0, 55, 5, true), names(actionPrefix, 12));
 }
 
-void popUpTimeList(QMenu *menu, QLineEdit *field) {
-    QAction *current = nullptr;
+void popUpTimeList(QMenu* menu, QLineEdit* field) {
+    QAction* current = nullptr;
     const int value = field->text().toInt();
-    for (QAction *action : menu->actions())
+    for (QAction* action : menu->actions())
         if (action->data().toString().toInt() == value)
             current = action;
     menu->popup(field->mapToGlobal(QPoint(0, field->height())));
@@ -115,7 +115,7 @@ void popUpTimeList(QMenu *menu, QLineEdit *field) {
         menu->setActiveAction(current);
 }
 
-void makeTimeField(QLineEdit *field, std::function<void(QLineEdit *)> open) {
+void makeTimeField(QLineEdit* field, std::function<void(QLineEdit*)> open) {
     field->setReadOnly(true);
     field->setFocusPolicy(Qt::StrongFocus);
     field->setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -14,7 +14,7 @@
 
 namespace halvane::gui {
 
-TnewTime::TnewTime(services::AppContext &context, QWidget *parent)
+TnewTime::TnewTime(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::newTime>()) {
     ui_->setupUi(this);
 
@@ -25,22 +25,22 @@ TnewTime::TnewTime(services::AppContext &context, QWidget *parent)
     connect(pm2_, &QMenu::triggered, this, &TnewTime::PopuClick);
 
     for (int i = 1; i <= schedule::kSpecialPoints; ++i) {
-        auto *picker = findChild<DatePickerField *>(QStringLiteral("DateTimePicker%1").arg(i));
+        auto* picker = findChild<DatePickerField*>(QStringLiteral("DateTimePicker%1").arg(i));
         pickers_[i - 1] = picker;
         picker->lineEdit()->setAccessibleName(picker->accessibleName());
         picker->lineEdit()->setToolTip(picker->toolTip());
         // Order is restored once the date is complete: when the user leaves the picker or
         // presses Enter, or picks a day in the calendar; not at every typed digit.
         connect(picker, &DatePickerField::dateChosen, this,
-                [this, i](const QDate &date) { pickerChanged(i, date); });
+                [this, i](const QDate& date) { pickerChanged(i, date); });
         connect(picker, &DatePickerField::dateRefused, this, &TnewTime::pickerRefused);
     }
     for (int j = 1; j <= schedule::kSpecialFields; ++j) {
-        fields_[j - 1] = findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(j));
-        makeTimeField(fields_[j - 1], [this](QLineEdit *f) { openList(f); });
+        fields_[j - 1] = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(j));
+        makeTimeField(fields_[j - 1], [this](QLineEdit* f) { openList(f); });
     }
     for (int r = 1; r <= schedule::kSpecialRows; ++r) {
-        rowFlags_[r - 1] = findChild<QCheckBox *>(QStringLiteral("chk%1").arg(r));
+        rowFlags_[r - 1] = findChild<QCheckBox*>(QStringLiteral("chk%1").arg(r));
         connect(rowFlags_[r - 1], &QCheckBox::toggled, this,
                 [this, r](bool on) { chkClick(r, on); });
     }
@@ -50,7 +50,7 @@ TnewTime::TnewTime(services::AppContext &context, QWidget *parent)
 
 TnewTime::~TnewTime() = default;
 
-void TnewTime::showEvent(QShowEvent *event) {
+void TnewTime::showEvent(QShowEvent* event) {
     std::optional<schedule::SpecialDateProblem> problem;
     if (!model_.dialogPending())
         problem = model_.show();
@@ -69,7 +69,7 @@ void TnewTime::showEvent(QShowEvent *event) {
 
 void TnewTime::refreshFromModel() {
     refreshing_ = true;
-    const schedule::SpecialPeriods &p = model_.periods();
+    const schedule::SpecialPeriods& p = model_.periods();
     for (int i = 1; i <= schedule::kSpecialPoints; ++i)
         pickers_[i - 1]->setDate(toQDate(p.dateOf(i)));
     for (int j = 1; j <= schedule::kSpecialFields; ++j)
@@ -85,7 +85,7 @@ void TnewTime::refreshFromModel() {
     refreshing_ = false;
 }
 
-void TnewTime::openList(QLineEdit *field) {
+void TnewTime::openList(QLineEdit* field) {
     if (!field->isEnabled())
         return;
     const int j = field->objectName().mid(4).toInt();
@@ -95,7 +95,7 @@ void TnewTime::openList(QLineEdit *field) {
     popUpTimeList(j % 2 == 1 ? pm1_ : pm2_, field);
 }
 
-void TnewTime::PopuClick(QAction *action) {
+void TnewTime::PopuClick(QAction* action) {
     if (!listTarget_)
         return;
     const int j = listTarget_->objectName().mid(4).toInt();
@@ -105,7 +105,7 @@ void TnewTime::PopuClick(QAction *action) {
     refreshFromModel();
 }
 
-void TnewTime::pickerChanged(int point, const QDate &date) {
+void TnewTime::pickerChanged(int point, const QDate& date) {
     if (refreshing_ || !date.isValid())
         return;
     if (fromQDate(date) == model_.periods().dateOf(point))
@@ -114,7 +114,7 @@ void TnewTime::pickerChanged(int point, const QDate &date) {
     refreshFromModel();
 }
 
-void TnewTime::pickerRefused(const QString &typed) {
+void TnewTime::pickerRefused(const QString& typed) {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
                     tr("%1 is not a day of the calendar.\nType the date as %2, for example "
                        "05-03-2027, or choose it in the calendar.")
@@ -165,7 +165,7 @@ void TnewTime::done(int result) {
     }
 }
 
-std::optional<QString> TnewTime::Writeini(const QString &specialPeriodText) {
+std::optional<QString> TnewTime::Writeini(const QString& specialPeriodText) {
     const auto written = model_.writeini(specialPeriodText.toStdString());
     refreshFromModel();
     if (!written)

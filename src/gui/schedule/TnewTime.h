@@ -8,8 +8,8 @@
 // else stops the job (sendJobCancelled() is emitted as well). When shown with sendJobKind
 // Schedule, "VALIDER" emits scheduleJobRequested() like the opening-hours window.
 
-#include "core/services/AppContext.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
+#include "core/services/AppContext.h"
 
 #include <QDialog>
 
@@ -33,14 +33,14 @@ class TnewTime : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TnewTime(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TnewTime(services::AppContext& context, QWidget* parent = nullptr);
     ~TnewTime() override;
 
     // Loads a SpecialPeriodText (from a project or a history entry) and writes the keys. A text
     // without "-" changes nothing. Returns the message shown when it could not be loaded.
-    std::optional<QString> Writeini(const QString &specialPeriodText);
+    std::optional<QString> Writeini(const QString& specialPeriodText);
 
-    schedule::SpecialPeriodsDialogModel &model() { return model_; }
+    schedule::SpecialPeriodsDialogModel& model() { return model_; }
 
   signals:
     void scheduleJobRequested();
@@ -50,26 +50,26 @@ class TnewTime : public QDialog {
     void done(int result) override;
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    void openList(QLineEdit *field);
-    void PopuClick(QAction *action);
-    void pickerChanged(int point, const QDate &date);
-    void pickerRefused(const QString &typed);
+    void openList(QLineEdit* field);
+    void PopuClick(QAction* action);
+    void pickerChanged(int point, const QDate& date);
+    void pickerRefused(const QString& typed);
     void chkClick(int row, bool on);
     void Button1Click();
     void refreshFromModel();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     schedule::SpecialPeriodsDialogModel model_;
     std::unique_ptr<Ui::newTime> ui_;
-    std::array<DatePickerField *, schedule::kSpecialPoints> pickers_{};
-    std::array<QLineEdit *, schedule::kSpecialFields> fields_{};
-    std::array<QCheckBox *, schedule::kSpecialRows> rowFlags_{};
-    QMenu *pm1_ = nullptr;
-    QMenu *pm2_ = nullptr;
-    QLineEdit *listTarget_ = nullptr;
+    std::array<DatePickerField*, schedule::kSpecialPoints> pickers_{};
+    std::array<QLineEdit*, schedule::kSpecialFields> fields_{};
+    std::array<QCheckBox*, schedule::kSpecialRows> rowFlags_{};
+    QMenu* pm1_ = nullptr;
+    QMenu* pm2_ = nullptr;
+    QLineEdit* listTarget_ = nullptr;
     bool refreshing_ = false;
 };
 

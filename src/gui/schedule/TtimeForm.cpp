@@ -13,23 +13,23 @@ namespace halvane::gui {
 
 namespace {
 
-int numberAfter(const QString &name, const QString &prefix) {
+int numberAfter(const QString& name, const QString& prefix) {
     return name.startsWith(prefix) ? name.mid(prefix.size()).toInt() : 0;
 }
 
 } // namespace
 
-TtimeForm::TtimeForm(services::AppContext &context, QWidget *parent)
+TtimeForm::TtimeForm(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), model_(context), ui_(std::make_unique<Ui::timeForm>()) {
     ui_->setupUi(this);
     for (int k = 1; k <= schedule::kWeekFields; ++k) {
-        dayFields_[k - 1] = findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(k));
-        makeTimeField(dayFields_[k - 1], [this](QLineEdit *f) { openList(f); });
+        dayFields_[k - 1] = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(k));
+        makeTimeField(dayFields_[k - 1], [this](QLineEdit* f) { openList(f); });
     }
     for (int d = 1; d <= schedule::kWeekDays; ++d)
-        nonStopBoxes_[d - 1] = findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(d));
-    for (QLineEdit *f : {ui_->edt1, ui_->edt2, ui_->rzdt1, ui_->rzdt2})
-        makeTimeField(f, [this](QLineEdit *field) { openList(field); });
+        nonStopBoxes_[d - 1] = findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(d));
+    for (QLineEdit* f : {ui_->edt1, ui_->edt2, ui_->rzdt1, ui_->rzdt2})
+        makeTimeField(f, [this](QLineEdit* field) { openList(field); });
 
     // Day fields: "0".."23" giving "00".."23", "0".."55" giving "00".."55". Switch times: the
     // same captions, taken as numbers.
@@ -42,15 +42,19 @@ TtimeForm::TtimeForm(services::AppContext &context, QWidget *parent)
     connect(pm1_, &QMenu::triggered, this, &TtimeForm::dayListChosen);
     connect(pm2_, &QMenu::triggered, this, &TtimeForm::dayListChosen);
     const auto switchChoice = [this](void (schedule::WeekSchedule::*choose)(int)) {
-        return [this, choose](QAction *action) {
+        return [this, choose](QAction* action) {
             (model_.schedule().*choose)(action->data().toString().toInt());
             refreshFromModel();
         };
     };
-    connect(pm3_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOffHour));
-    connect(pm4_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOffMinute));
-    connect(pm5_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOnHour));
-    connect(pm6_, &QMenu::triggered, this, switchChoice(&schedule::WeekSchedule::chooseSwitchOnMinute));
+    connect(pm3_, &QMenu::triggered, this,
+            switchChoice(&schedule::WeekSchedule::chooseSwitchOffHour));
+    connect(pm4_, &QMenu::triggered, this,
+            switchChoice(&schedule::WeekSchedule::chooseSwitchOffMinute));
+    connect(pm5_, &QMenu::triggered, this,
+            switchChoice(&schedule::WeekSchedule::chooseSwitchOnHour));
+    connect(pm6_, &QMenu::triggered, this,
+            switchChoice(&schedule::WeekSchedule::chooseSwitchOnMinute));
 
     connect(ui_->chk_Main_Non_Stop, &QCheckBox::clicked, this, &TtimeForm::chk_Main_Non_StopClick);
     connect(ui_->chk1, &QCheckBox::clicked, this, &TtimeForm::chk1Click);
@@ -64,7 +68,7 @@ TtimeForm::TtimeForm(services::AppContext &context, QWidget *parent)
 
 TtimeForm::~TtimeForm() = default;
 
-void TtimeForm::showEvent(QShowEvent *event) {
+void TtimeForm::showEvent(QShowEvent* event) {
     // FormShow: the fields come from the settings file each time.
     if (!model_.showing())
         model_.show();
@@ -73,14 +77,15 @@ void TtimeForm::showEvent(QShowEvent *event) {
 }
 
 void TtimeForm::refreshFromModel() {
-    const schedule::WeekSchedule &s = model_.schedule();
+    const schedule::WeekSchedule& s = model_.schedule();
     for (int k = 1; k <= schedule::kWeekFields; ++k)
         dayFields_[k - 1]->setText(QString::fromStdString(s.field(k)));
     for (int d = 1; d <= schedule::kWeekDays; ++d) {
         nonStopBoxes_[d - 1]->setChecked(s.nonStop[d - 1]);
         const bool enabled = s.dayFieldsEnabled(d);
         for (int f = 0; f < 8; ++f)
-            dayFields_[weekFieldNumber(d, static_cast<schedule::DayField>(f)) - 1]->setEnabled(enabled);
+            dayFields_[weekFieldNumber(d, static_cast<schedule::DayField>(f)) - 1]->setEnabled(
+                enabled);
     }
     {
         const QSignalBlocker block(ui_->chk_Main_Non_Stop);
@@ -95,18 +100,18 @@ void TtimeForm::refreshFromModel() {
     ui_->rzdt1->setText(QString::fromStdString(s.switchOnHour));
     ui_->rzdt2->setText(QString::fromStdString(s.switchOnMinute));
     const bool switchEnabled = s.switchTimesEnabled();
-    for (QWidget *w :
-         {static_cast<QWidget *>(ui_->edt1), static_cast<QWidget *>(ui_->edt2),
-          static_cast<QWidget *>(ui_->rzdt1), static_cast<QWidget *>(ui_->rzdt2),
-          static_cast<QWidget *>(ui_->lblSwitchOn), static_cast<QWidget *>(ui_->lblSwitchOffColon),
-          static_cast<QWidget *>(ui_->lblSwitchOnColon)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(ui_->edt1), static_cast<QWidget*>(ui_->edt2),
+          static_cast<QWidget*>(ui_->rzdt1), static_cast<QWidget*>(ui_->rzdt2),
+          static_cast<QWidget*>(ui_->lblSwitchOn), static_cast<QWidget*>(ui_->lblSwitchOffColon),
+          static_cast<QWidget*>(ui_->lblSwitchOnColon)})
         w->setEnabled(switchEnabled);
 }
 
-void TtimeForm::openList(QLineEdit *field) {
+void TtimeForm::openList(QLineEdit* field) {
     if (!field->isEnabled())
         return;
-    QMenu *menu = nullptr;
+    QMenu* menu = nullptr;
     const QString name = field->objectName();
     if (const int k = numberAfter(name, QStringLiteral("Edit")); k > 0)
         menu = (k % 2 == 1) ? pm1_ : pm2_;
@@ -120,7 +125,7 @@ void TtimeForm::openList(QLineEdit *field) {
     popUpTimeList(menu, field);
 }
 
-void TtimeForm::dayListChosen(QAction *action) {
+void TtimeForm::dayListChosen(QAction* action) {
     if (!listTarget_)
         return;
     const int k = numberAfter(listTarget_->objectName(), QStringLiteral("Edit"));
@@ -190,7 +195,7 @@ void TtimeForm::done(int result) {
     }
 }
 
-std::optional<QString> TtimeForm::Writeini(const QString &weekScheduleText) {
+std::optional<QString> TtimeForm::Writeini(const QString& weekScheduleText) {
     const auto written = model_.writeini(weekScheduleText.toStdString());
     refreshFromModel();
     if (!written)

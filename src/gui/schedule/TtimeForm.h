@@ -10,8 +10,8 @@
 //  - the full send job: exec() it; Accepted means validated (bodies in sendDatabase), anything
 //    else means the job stops (sendJobCancelled() is emitted as well).
 
-#include "core/services/AppContext.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
+#include "core/services/AppContext.h"
 
 #include <QDialog>
 
@@ -35,16 +35,16 @@ class TtimeForm : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TtimeForm(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TtimeForm(services::AppContext& context, QWidget* parent = nullptr);
     ~TtimeForm() override;
 
     // Loads a WeekScheduleText (from a project or a history entry) and writes it to the
     // settings file; sends nothing. Returns why the file could not be written, if it could not.
-    std::optional<QString> Writeini(const QString &weekScheduleText);
+    std::optional<QString> Writeini(const QString& weekScheduleText);
 
-    schedule::OpeningHoursDialogModel &model() { return model_; }
+    schedule::OpeningHoursDialogModel& model() { return model_; }
     // The warning window shown when the user changes the all-days non-stop box.
-    TfrmNonStopMsg &nonStopMessage() { return *nonStopMsg_; }
+    TfrmNonStopMsg& nonStopMessage() { return *nonStopMsg_; }
 
   signals:
     // "Valider" while sendJobKind was Schedule: send the schedule to the chosen signs.
@@ -56,30 +56,30 @@ class TtimeForm : public QDialog {
     void done(int result) override;
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    void openList(QLineEdit *field);
-    void dayListChosen(QAction *action);
+    void openList(QLineEdit* field);
+    void dayListChosen(QAction* action);
     void chk_Main_Non_StopClick(bool on);
     void chk1Click(bool on);
     void btn1Click();
     void Button9Click();
     void refreshFromModel();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     schedule::OpeningHoursDialogModel model_;
     std::unique_ptr<Ui::timeForm> ui_;
-    std::array<QLineEdit *, schedule::kWeekFields> dayFields_{};
-    std::array<QCheckBox *, schedule::kWeekDays> nonStopBoxes_{};
-    QMenu *pm1_ = nullptr;
-    QMenu *pm2_ = nullptr;
-    QMenu *pm3_ = nullptr;
-    QMenu *pm4_ = nullptr;
-    QMenu *pm5_ = nullptr;
-    QMenu *pm6_ = nullptr;
-    QLineEdit *listTarget_ = nullptr;
-    TfrmNonStopMsg *nonStopMsg_ = nullptr;
+    std::array<QLineEdit*, schedule::kWeekFields> dayFields_{};
+    std::array<QCheckBox*, schedule::kWeekDays> nonStopBoxes_{};
+    QMenu* pm1_ = nullptr;
+    QMenu* pm2_ = nullptr;
+    QMenu* pm3_ = nullptr;
+    QMenu* pm4_ = nullptr;
+    QMenu* pm5_ = nullptr;
+    QMenu* pm6_ = nullptr;
+    QLineEdit* listTarget_ = nullptr;
+    TfrmNonStopMsg* nonStopMsg_ = nullptr;
 };
 
 } // namespace halvane::gui

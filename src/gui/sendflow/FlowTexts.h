@@ -11,7 +11,7 @@
 
 namespace halvane::gui {
 
-inline QString flowText(const i18n::MessageTexts &texts, const char *key, const char *english) {
+inline QString flowText(const i18n::MessageTexts& texts, const char* key, const char* english) {
     const std::string text = texts.text(key);
     return text.empty() ? QString::fromUtf8(english) : QString::fromStdString(text);
 }

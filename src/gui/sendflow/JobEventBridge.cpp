@@ -1,6 +1,5 @@
 #include "gui/sendflow/JobEventBridge.h"
 
-
 namespace halvane::gui {
 
 namespace {
@@ -9,7 +8,7 @@ QString qs(std::string_view text) {
 }
 } // namespace
 
-JobEventBridge::JobEventBridge(QObject *parent) : QObject(parent) {
+JobEventBridge::JobEventBridge(QObject* parent) : QObject(parent) {
     qRegisterMetaType<halvane::services::JobOutcome>();
 }
 
@@ -21,37 +20,47 @@ void JobEventBridge::statusText(std::string_view text, link::StatusColour colour
     emit statusTextChanged(qs(text), static_cast<int>(colour));
 }
 
-void JobEventBridge::portError(const Error &error) {
+void JobEventBridge::portError(const Error& error) {
     emit portErrorRaised(static_cast<int>(error.kind), QString::fromStdString(error.file),
                          QString::fromStdString(error.message));
 }
 
-void JobEventBridge::progress(int percent) { emit progressChanged(percent); }
+void JobEventBridge::progress(int percent) {
+    emit progressChanged(percent);
+}
 
-void JobEventBridge::showHelpPanel(bool shown) { emit helpPanelShown(shown); }
+void JobEventBridge::showHelpPanel(bool shown) {
+    emit helpPanelShown(shown);
+}
 
-void JobEventBridge::monitorLine(std::string_view line) { emit monitorLineAdded(qs(line)); }
+void JobEventBridge::monitorLine(std::string_view line) {
+    emit monitorLineAdded(qs(line));
+}
 
-void JobEventBridge::jobStarted(const std::string &job) {
+void JobEventBridge::jobStarted(const std::string& job) {
     emit jobBegan(QString::fromStdString(job));
 }
 
-void JobEventBridge::signStarted(int index, int count, const std::string &sign) {
+void JobEventBridge::signStarted(int index, int count, const std::string& sign) {
     emit signBegan(index, count, QString::fromStdString(sign));
 }
 
-void JobEventBridge::stepStarted(const std::string &sign, const std::string &step) {
+void JobEventBridge::stepStarted(const std::string& sign, const std::string& step) {
     emit stepBegan(QString::fromStdString(sign), QString::fromStdString(step));
 }
 
-void JobEventBridge::stepFinished(const link::SendStepResult &result) {
+void JobEventBridge::stepFinished(const link::SendStepResult& result) {
     emit stepEnded(QString::fromStdString(result.sign), QString::fromStdString(result.step),
                    result.ok(), QString::fromStdString(result.outcome),
                    QString::fromStdString(result.detail));
 }
 
-void JobEventBridge::jobProgress(int percent) { emit jobProgressChanged(percent); }
+void JobEventBridge::jobProgress(int percent) {
+    emit jobProgressChanged(percent);
+}
 
-void JobEventBridge::jobFinished(const services::JobOutcome &outcome) { emit jobEnded(outcome); }
+void JobEventBridge::jobFinished(const services::JobOutcome& outcome) {
+    emit jobEnded(outcome);
+}
 
 } // namespace halvane::gui

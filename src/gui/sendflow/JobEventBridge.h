@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-
 Q_DECLARE_METATYPE(halvane::services::JobOutcome)
 
 namespace halvane::gui {
@@ -18,36 +17,36 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
     Q_OBJECT
 
   public:
-    explicit JobEventBridge(QObject *parent = nullptr);
+    explicit JobEventBridge(QObject* parent = nullptr);
 
     // --- called by the job (any thread) ---
     void status(link::StatusKey key, link::StatusColour colour) override;
     void statusText(std::string_view text, link::StatusColour colour) override;
-    void portError(const Error &error) override;
+    void portError(const Error& error) override;
     void progress(int percent) override;
     void showHelpPanel(bool shown) override;
     void monitorLine(std::string_view line) override;
-    void jobStarted(const std::string &job) override;
-    void signStarted(int index, int count, const std::string &sign) override;
-    void stepStarted(const std::string &sign, const std::string &step) override;
-    void stepFinished(const link::SendStepResult &result) override;
+    void jobStarted(const std::string& job) override;
+    void signStarted(int index, int count, const std::string& sign) override;
+    void stepStarted(const std::string& sign, const std::string& step) override;
+    void stepFinished(const link::SendStepResult& result) override;
     void jobProgress(int percent) override;
-    void jobFinished(const services::JobOutcome &outcome) override;
+    void jobFinished(const services::JobOutcome& outcome) override;
 
   signals:
     void statusKeyChanged(int key, int colour);
-    void statusTextChanged(const QString &text, int colour);
-    void portErrorRaised(int kind, const QString &device, const QString &message);
+    void statusTextChanged(const QString& text, int colour);
+    void portErrorRaised(int kind, const QString& device, const QString& message);
     void progressChanged(int percent);
     void helpPanelShown(bool shown);
-    void monitorLineAdded(const QString &line);
-    void jobBegan(const QString &job);
-    void signBegan(int index, int count, const QString &sign);
-    void stepBegan(const QString &sign, const QString &step);
-    void stepEnded(const QString &sign, const QString &step, bool ok, const QString &outcome,
-                   const QString &detail);
+    void monitorLineAdded(const QString& line);
+    void jobBegan(const QString& job);
+    void signBegan(int index, int count, const QString& sign);
+    void stepBegan(const QString& sign, const QString& step);
+    void stepEnded(const QString& sign, const QString& step, bool ok, const QString& outcome,
+                   const QString& detail);
     void jobProgressChanged(int percent);
-    void jobEnded(const halvane::services::JobOutcome &outcome);
+    void jobEnded(const halvane::services::JobOutcome& outcome);
 };
 
 } // namespace halvane::gui

@@ -22,7 +22,7 @@ namespace halvane::gui {
 
 namespace {
 
-const char *stepOf(link::PortDialogButton button) {
+const char* stepOf(link::PortDialogButton button) {
     switch (button) {
     case link::PortDialogButton::Outline:
         return "outline";
@@ -43,7 +43,7 @@ const char *stepOf(link::PortDialogButton button) {
 // The send job's questions, asked with the application's windows.
 class SendFlow::Questions : public services::SendQuestions {
   public:
-    explicit Questions(SendFlow &flow) : flow_(flow) {}
+    explicit Questions(SendFlow& flow) : flow_(flow) {}
     bool brightness() override { return !flow_.brightnessDialog || flow_.brightnessDialog(); }
     bool schedule(bool specialProgram) override {
         return !flow_.scheduleDialog || flow_.scheduleDialog(specialProgram);
@@ -63,20 +63,20 @@ class SendFlow::Questions : public services::SendQuestions {
     }
 
   private:
-    SendFlow &flow_;
+    SendFlow& flow_;
 };
 
-SendFlow::SendFlow(services::AppContext &context, services::LinkWorker &worker, QWidget *parent)
+SendFlow::SendFlow(services::AppContext& context, services::LinkWorker& worker, QWidget* parent)
     : QObject(parent), context_(context), worker_(worker), parent_(parent),
       bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)) {
-    ask = [this](const QString &caption, const QString &text, bool defaultAnswer) {
+    ask = [this](const QString& caption, const QString& text, bool defaultAnswer) {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                         parent_);
         box.setDefaultButton(defaultAnswer ? QMessageBox::Yes : QMessageBox::No);
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         return box.exec() == QMessageBox::Yes;
     };
-    warn = [this](const QString &text) {
+    warn = [this](const QString& text) {
         QMessageBox::warning(parent_, message("SystemMSG", "Halvane"), text);
     };
 
@@ -85,7 +85,7 @@ SendFlow::SendFlow(services::AppContext &context, services::LinkWorker &worker, 
     connect(bridge_.get(), &JobEventBridge::jobEnded, this, &SendFlow::onJobEnded, queued);
     connect(
         bridge_.get(), &JobEventBridge::stepBegan, this,
-        [this](const QString &sign, const QString &step) {
+        [this](const QString& sign, const QString& step) {
             const bool searching = step == QLatin1String("port") || step == QLatin1String("detect");
             if (searching && context_.portSelection.detectionWanted()) {
                 detectionWindow().signFormat = message("CrossNumber", "Cross %1");
@@ -95,14 +95,14 @@ SendFlow::SendFlow(services::AppContext &context, services::LinkWorker &worker, 
         queued);
     connect(
         bridge_.get(), &JobEventBridge::stepEnded, this,
-        [this](const QString &, const QString &step) {
+        [this](const QString&, const QString& step) {
             if (step == QLatin1String("port") || step == QLatin1String("detect"))
                 detectionWindow().finished();
         },
         queued);
 }
 
-Tformerror &SendFlow::progressWindow() {
+Tformerror& SendFlow::progressWindow() {
     if (!progress_) {
         progress_ = new Tformerror(context_, parent_);
         progress_->follow(*bridge_);
@@ -110,7 +110,7 @@ Tformerror &SendFlow::progressWindow() {
     return *progress_;
 }
 
-TfrmPortErr &SendFlow::portErrorWindow() {
+TfrmPortErr& SendFlow::portErrorWindow() {
     if (!portError_) {
         portError_ = new TfrmPortErr(context_, parent_);
         connect(portError_, &TfrmPortErr::faqRequested, this, [this] {
@@ -121,25 +121,25 @@ TfrmPortErr &SendFlow::portErrorWindow() {
     return *portError_;
 }
 
-TForm1 &SendFlow::detectionWindow() {
+TForm1& SendFlow::detectionWindow() {
     if (!detection_)
         detection_ = new TForm1(parent_);
     return *detection_;
 }
 
-TFRegeditShow &SendFlow::deviceSelectionWindow() {
+TFRegeditShow& SendFlow::deviceSelectionWindow() {
     if (!selection_)
         selection_ = new TFRegeditShow(context_, parent_);
     return *selection_;
 }
 
-Tsetform &SendFlow::portDialog() {
+Tsetform& SendFlow::portDialog() {
     if (!portDialog_) {
         portDialog_ = new Tsetform(context_, parent_);
-        portDialog_->sendCommand = [this](const link::PortDialogCommand &command, bool detect) {
+        portDialog_->sendCommand = [this](const link::PortDialogCommand& command, bool detect) {
             runJob(services::commandJob(
                        services::linkSetupFrom(context_), command.sign, stepOf(command.button),
-                       [command](link::CommandSenders &senders) {
+                       [command](link::CommandSenders& senders) {
                            return link::sendPortDialogCommand(senders, command);
                        },
                        detect),
@@ -149,14 +149,14 @@ Tsetform &SendFlow::portDialog() {
     return *portDialog_;
 }
 
-TFormSetMain &SendFlow::masterDialog() {
+TFormSetMain& SendFlow::masterDialog() {
     if (!master_) {
         master_ = new TFormSetMain(context_, parent_);
-        master_->sendAssignments = [this](const std::vector<app::MasterAssignment> &assignments,
-                                          std::function<void(const services::JobOutcome &)> done) {
+        master_->sendAssignments = [this](const std::vector<app::MasterAssignment>& assignments,
+                                          std::function<void(const services::JobOutcome&)> done) {
             std::vector<services::SignCommand> commands;
-            for (const app::MasterAssignment &a : assignments)
-                commands.push_back({a.sign, [a](link::CommandSenders &senders) {
+            for (const app::MasterAssignment& a : assignments)
+                commands.push_back({a.sign, [a](link::CommandSenders& senders) {
                                         return senders.setMaster(a.sign, a.masterAddress);
                                     }});
             runJob(services::commandsJob(services::linkSetupFrom(context_), "master",
@@ -167,7 +167,7 @@ TFormSetMain &SendFlow::masterDialog() {
     return *master_;
 }
 
-TfrmAnimationFlash &SendFlow::animationDialog() {
+TfrmAnimationFlash& SendFlow::animationDialog() {
     if (!animations_)
         animations_ = new TfrmAnimationFlash(context_, parent_);
     return *animations_;
@@ -180,14 +180,16 @@ SendFlow::~SendFlow() {
     }
 }
 
-QString SendFlow::message(const char *key, const char *fallback) const {
+QString SendFlow::message(const char* key, const char* fallback) const {
     const std::string text = context_.messageTexts.text(key);
     return QString::fromStdString(text.empty() ? std::string(fallback) : text);
 }
 
-bool SendFlow::busy() const { return running_ || packing_ || worker_.busy(); }
+bool SendFlow::busy() const {
+    return running_ || packing_ || worker_.busy();
+}
 
-bool SendFlow::masterMenuVisible(const app::Settings &settings) {
+bool SendFlow::masterMenuVisible(const app::Settings& settings) {
     return settings.getInt("system", "ShowMasterMenu", 0) == 1;
 }
 
@@ -200,7 +202,7 @@ bool SendFlow::chooseTargets() {
             return false; // closed without "OK": the send is cancelled
         if (!deviceSelectionWindow().problems().empty()) {
             QStringList lines;
-            for (const std::string &p : deviceSelectionWindow().problems())
+            for (const std::string& p : deviceSelectionWindow().problems())
                 lines << QString::fromStdString(p);
             warn(lines.join(QLatin1Char('\n')));
         }
@@ -229,7 +231,7 @@ std::optional<services::SendPlan> SendFlow::prepare(app::SendJobKind kind, bool 
     return plan;
 }
 
-void SendFlow::packUploads(services::SendPlan &plan) {
+void SendFlow::packUploads(services::SendPlan& plan) {
     // Packing every sign's frames reads the text rows' bitmaps: it runs on a thread of its own
     // while the window keeps repainting. No user input is taken meanwhile, so no row and no
     // bitmap changes under it.
@@ -238,7 +240,7 @@ void SendFlow::packUploads(services::SendPlan &plan) {
     std::thread packer([&plan, &loop, &failure] {
         try {
             link::planUploads(plan.input);
-        } catch (const std::exception &e) {
+        } catch (const std::exception& e) {
             failure = e.what();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -272,7 +274,7 @@ bool SendFlow::startProgramSend(bool specialProgram) {
     const std::vector<std::string> notices = plan->notices;
     const bool ok = runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
                            QStringLiteral("patientez svp..."));
-    for (const std::string &n : notices)
+    for (const std::string& n : notices)
         progressWindow().addNote(QString::fromStdString(n));
     return ok;
 }
@@ -299,8 +301,8 @@ bool SendFlow::startKindSend(app::SendJobKind kind) {
                   QStringLiteral("patientez svp..."), kind == app::SendJobKind::Brightness);
 }
 
-bool SendFlow::runJob(services::LinkJob job, const QString &text, bool okEnabled,
-                      std::function<void(const services::JobOutcome &)> done) {
+bool SendFlow::runJob(services::LinkJob job, const QString& text, bool okEnabled,
+                      std::function<void(const services::JobOutcome&)> done) {
     if (busy()) {
         warn(message("SendAlreadyRunning",
                      "A transmission is already running. Wait until it has finished."));
@@ -326,7 +328,7 @@ void SendFlow::stop() {
         worker_.requestStop();
 }
 
-void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
+void SendFlow::onJobEnded(const services::JobOutcome& outcome) {
     running_ = false;
     if (outcome.detectedPort)
         services::rememberDetectedPort(context_, *outcome.detectedPort);
@@ -341,7 +343,7 @@ void SendFlow::onJobEnded(const services::JobOutcome &outcome) {
         onJobFinished(outcome);
 }
 
-void SendFlow::onPortError(int kind, const QString &device, const QString &text) {
+void SendFlow::onPortError(int kind, const QString& device, const QString& text) {
     Error error;
     error.kind = static_cast<ErrorKind>(kind);
     error.file = device.toStdString();
@@ -351,13 +353,15 @@ void SendFlow::onPortError(int kind, const QString &device, const QString &text)
 }
 
 void SendFlow::showPortDialog() {
-    Tsetform &dialog = portDialog();
+    Tsetform& dialog = portDialog();
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
 }
 
-void SendFlow::showMasterDialog() { masterDialog().exec(); }
+void SendFlow::showMasterDialog() {
+    masterDialog().exec();
+}
 
 bool SendFlow::mayCloseMainWindow() {
     if (!busy())
@@ -365,7 +369,8 @@ bool SendFlow::mayCloseMainWindow() {
     if (packing_)
         return false; // the job starts in a moment; it can be stopped then
     if (!ask(message("SystemMSG", "Halvane"),
-             message("SendStopAndClose", "A transmission is running. Stop it and close the program?"),
+             message("SendStopAndClose",
+                     "A transmission is running. Stop it and close the program?"),
              false))
         return false;
     worker_.requestStop();

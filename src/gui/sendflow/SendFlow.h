@@ -48,7 +48,7 @@ class Tsetform;
 class SendFlow : public QObject {
   public:
     // The windows are children of parent (the main window).
-    SendFlow(services::AppContext &context, services::LinkWorker &worker, QWidget *parent);
+    SendFlow(services::AppContext& context, services::LinkWorker& worker, QWidget* parent);
     // Stops a running job and waits for it, so that no event outlives the windows.
     ~SendFlow() override;
 
@@ -62,9 +62,9 @@ class SendFlow : public QObject {
     // nothing leaves the choice to the known profiles. Set by whoever replays history entries.
     std::function<std::optional<std::vector<std::string>>()> historySigns;
     // Yes/No questions (caption, text, default answer); default: a message box on top.
-    std::function<bool(const QString &caption, const QString &text, bool defaultAnswer)> ask;
+    std::function<bool(const QString& caption, const QString& text, bool defaultAnswer)> ask;
     // Messages that end an action (no plan, a refused job); default: a warning box.
-    std::function<void(const QString &text)> warn;
+    std::function<void(const QString& text)> warn;
 
     // --- the send buttons and menu items ---
     // False when nothing was started (cancelled, refused, nothing to send).
@@ -72,14 +72,14 @@ class SendFlow : public QObject {
     bool startKindSend(app::SendJobKind kind);
     // Runs any link job with the progress window ("patientez svp..." / Sending in green).
     // done gets the outcome on this thread when the job has ended.
-    bool runJob(services::LinkJob job, const QString &text, bool okEnabled = false,
-                std::function<void(const services::JobOutcome &)> done = {});
+    bool runJob(services::LinkJob job, const QString& text, bool okEnabled = false,
+                std::function<void(const services::JobOutcome&)> done = {});
 
     // --- the other windows of the link ---
     void showPortDialog();   // "Port Com"
     void showMasterDialog(); // the hidden master/slave menu item (modal)
     // Whether the hidden master/slave menu item is shown: [system] ShowMasterMenu = 1.
-    static bool masterMenuVisible(const app::Settings &settings);
+    static bool masterMenuVisible(const app::Settings& settings);
 
     // The main window is being closed: true when it may close. While a job runs it asks
     // whether to stop it; Yes stops it through the worker's cancellation.
@@ -91,14 +91,14 @@ class SendFlow : public QObject {
 
     // The windows, each created (as a child of the main window) on its first use and then
     // only shown and hidden; the window table asks for them in the program's start-up order.
-    Tformerror &progressWindow();
-    TfrmPortErr &portErrorWindow();
-    TForm1 &detectionWindow();
-    TFRegeditShow &deviceSelectionWindow();
-    Tsetform &portDialog();
-    TFormSetMain &masterDialog();
-    TfrmAnimationFlash &animationDialog();
-    JobEventBridge &events() { return *bridge_; }
+    Tformerror& progressWindow();
+    TfrmPortErr& portErrorWindow();
+    TForm1& detectionWindow();
+    TFRegeditShow& deviceSelectionWindow();
+    Tsetform& portDialog();
+    TFormSetMain& masterDialog();
+    TfrmAnimationFlash& animationDialog();
+    JobEventBridge& events() { return *bridge_; }
 
     // Prepares a send as the buttons do, without starting it (the plan's problem or
     // cancellation tells why there is nothing to run).
@@ -107,31 +107,31 @@ class SendFlow : public QObject {
     // A job was handed to the worker (the progress window is showing).
     std::function<void()> onJobStarted;
     // A job ended (sent, failed or stopped), with its outcome.
-    std::function<void(const services::JobOutcome &outcome)> onJobFinished;
+    std::function<void(const services::JobOutcome& outcome)> onJobFinished;
     // The port error window's link word: run the main window's "FAQ" action.
     std::function<void()> onFaqRequested;
 
   private:
     class Questions;
-    void onJobEnded(const services::JobOutcome &outcome);
-    void onPortError(int kind, const QString &device, const QString &message);
+    void onJobEnded(const services::JobOutcome& outcome);
+    void onPortError(int kind, const QString& device, const QString& message);
     bool chooseTargets();
-    void packUploads(services::SendPlan &plan);
-    QString message(const char *key, const char *fallback) const;
+    void packUploads(services::SendPlan& plan);
+    QString message(const char* key, const char* fallback) const;
 
-    services::AppContext &context_;
-    services::LinkWorker &worker_;
-    QWidget *parent_;
+    services::AppContext& context_;
+    services::LinkWorker& worker_;
+    QWidget* parent_;
     std::unique_ptr<JobEventBridge> bridge_;
     std::unique_ptr<Questions> questions_;
-    Tformerror *progress_ = nullptr;
-    TfrmPortErr *portError_ = nullptr;
-    TForm1 *detection_ = nullptr;
-    TFRegeditShow *selection_ = nullptr;
-    Tsetform *portDialog_ = nullptr;
-    TFormSetMain *master_ = nullptr;
-    TfrmAnimationFlash *animations_ = nullptr;
-    std::function<void(const services::JobOutcome &)> done_;
+    Tformerror* progress_ = nullptr;
+    TfrmPortErr* portError_ = nullptr;
+    TForm1* detection_ = nullptr;
+    TFRegeditShow* selection_ = nullptr;
+    Tsetform* portDialog_ = nullptr;
+    TFormSetMain* master_ = nullptr;
+    TfrmAnimationFlash* animations_ = nullptr;
+    std::function<void(const services::JobOutcome&)> done_;
     bool running_ = false;
     bool packing_ = false; // the plan's frames are being packed
 };

@@ -10,13 +10,13 @@
 
 namespace halvane::gui {
 
-TFRegeditShow::TFRegeditShow(services::AppContext &context, QWidget *parent)
+TFRegeditShow::TFRegeditShow(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FRegeditShow>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     ui_->lbl3->hide();
     connect(ui_->CheckListBox1, &QListWidget::itemChanged, this,
-            [this](QListWidgetItem *item) { CheckListBox1ItemChanged(item); });
+            [this](QListWidgetItem* item) { CheckListBox1ItemChanged(item); });
     connect(ui_->CheckListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!filling_ && selection_ && row >= 0)
             selection_->select(static_cast<std::size_t>(row));
@@ -32,28 +32,29 @@ TFRegeditShow::TFRegeditShow(services::AppContext &context, QWidget *parent)
 
 TFRegeditShow::~TFRegeditShow() = default;
 
-void TFRegeditShow::prepare(const std::optional<std::vector<std::string>> &historySigns) {
+void TFRegeditShow::prepare(const std::optional<std::vector<std::string>>& historySigns) {
     problems_.clear();
     if (historySigns)
         selection_ = app::DeviceSelection::fromSigns(*historySigns);
     else
-        selection_ = app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.programFolder));
+        selection_ =
+            app::DeviceSelection::fromProfiles(app::DeviceProfiles(context_.programFolder));
     refresh();
 }
 
-bool TFRegeditShow::choose(const std::optional<std::vector<std::string>> &historySigns) {
+bool TFRegeditShow::choose(const std::optional<std::vector<std::string>>& historySigns) {
     prepare(historySigns);
     return exec() == QDialog::Accepted;
 }
 
 void TFRegeditShow::refresh() {
     filling_ = true;
-    const auto &entries = selection_->entries();
-    QListWidget *list = ui_->CheckListBox1;
+    const auto& entries = selection_->entries();
+    QListWidget* list = ui_->CheckListBox1;
     if (list->count() != static_cast<int>(entries.size())) {
         list->clear();
-        for (const auto &e : entries) {
-            auto *item = new QListWidgetItem(QString::fromStdString(e.serial), list);
+        for (const auto& e : entries) {
+            auto* item = new QListWidgetItem(QString::fromStdString(e.serial), list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         }
     }
@@ -69,16 +70,15 @@ void TFRegeditShow::refresh() {
     ui_->grpSync->setEnabled(possible);
     ui_->rbNo->setChecked(!selection_->synchronisationYes());
     ui_->rbYes->setChecked(selection_->synchronisationYes());
-    ui_->edtMaster->setText(
-        possible ? QString::fromStdString(
-                       selection_->masterDisplayText(ui_->lbl3->text().toStdString()))
-                 : QString());
+    ui_->edtMaster->setText(possible ? QString::fromStdString(selection_->masterDisplayText(
+                                           ui_->lbl3->text().toStdString()))
+                                     : QString());
     ui_->edtMaster->setVisible(possible && selection_->synchronisationYes());
     ui_->btnOK->setEnabled(selection_->checkedCount() > 0);
     filling_ = false;
 }
 
-void TFRegeditShow::CheckListBox1ItemChanged(QListWidgetItem *item) {
+void TFRegeditShow::CheckListBox1ItemChanged(QListWidgetItem* item) {
     if (filling_ || !selection_)
         return;
     const int row = ui_->CheckListBox1->row(item);

@@ -27,24 +27,24 @@ class TFRegeditShow : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFRegeditShow(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TFRegeditShow(services::AppContext& context, QWidget* parent = nullptr);
     ~TFRegeditShow() override;
 
     // Fills the list: the device profiles, or the signs of a history record when given.
-    void prepare(const std::optional<std::vector<std::string>> &historySigns = std::nullopt);
+    void prepare(const std::optional<std::vector<std::string>>& historySigns = std::nullopt);
     // prepare() and the modal window; true when the user pressed "OK".
-    bool choose(const std::optional<std::vector<std::string>> &historySigns = std::nullopt);
+    bool choose(const std::optional<std::vector<std::string>>& historySigns = std::nullopt);
 
-    const app::DeviceSelection &selection() const { return *selection_; }
+    const app::DeviceSelection& selection() const { return *selection_; }
     // Profile files whose `using` flag could not be written by the last "OK".
-    const std::vector<std::string> &problems() const { return problems_; }
+    const std::vector<std::string>& problems() const { return problems_; }
 
   private:
     void refresh();
-    void CheckListBox1ItemChanged(QListWidgetItem *item);
+    void CheckListBox1ItemChanged(QListWidgetItem* item);
     void btnOKClick();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::FRegeditShow> ui_;
     std::optional<app::DeviceSelection> selection_;
     std::vector<std::string> problems_;

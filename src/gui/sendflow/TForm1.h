@@ -19,17 +19,17 @@ class TForm1 : public QDialog {
     Q_PROPERTY(QString DeviceSN READ DeviceSN WRITE SetDeviceSN)
 
   public:
-    explicit TForm1(QWidget *parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
     QString DeviceSN() const { return deviceSN_; }
-    void SetDeviceSN(const QString &serial);
+    void SetDeviceSN(const QString& serial);
 
     // The line naming the sign ("Cross %1"), in the interface language.
     QString signFormat = QStringLiteral("Cross %1");
 
     // Shown while detection runs for the sign; finished() hides it again.
-    void searching(const QString &serial);
+    void searching(const QString& serial);
     void finished();
 
   private:

@@ -1,7 +1,7 @@
 #include "gui/sendflow/TFormSetMain.h"
 
-#include "gui/sendflow/FlowTexts.h"
 #include "core/app/DeviceProfiles.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "ui_TFormSetMain.h"
 
 #include <QButtonGroup>
@@ -11,7 +11,7 @@
 
 namespace halvane::gui {
 
-TFormSetMain::TFormSetMain(services::AppContext &context, QWidget *parent)
+TFormSetMain::TFormSetMain(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::FormSetMain>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -23,21 +23,21 @@ TFormSetMain::TFormSetMain(services::AppContext &context, QWidget *parent)
 
 TFormSetMain::~TFormSetMain() = default;
 
-void TFormSetMain::showEvent(QShowEvent *event) {
+void TFormSetMain::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TFormSetMain::hideEvent(QHideEvent *event) {
+void TFormSetMain::hideEvent(QHideEvent* event) {
     // Closing frees the rows made for this showing.
     clearRows();
     QDialog::hideEvent(event);
 }
 
 void TFormSetMain::clearRows() {
-    for (QRadioButton *b : buttons_)
+    for (QRadioButton* b : buttons_)
         b->deleteLater();
-    for (QLabel *l : results_)
+    for (QLabel* l : results_)
         l->deleteLater();
     buttons_.clear();
     results_.clear();
@@ -47,14 +47,16 @@ void TFormSetMain::FormShow() {
     clearRows();
     signs_ = app::DeviceProfiles(context_.programFolder).list();
     const app::MasterSlaveState state = masterSlaveStateOnShow(context_.settings, signs_);
-    auto *grid = ui_->layoutSigns;
+    auto* grid = ui_->layoutSigns;
     for (std::size_t i = 0; i < signs_.size(); ++i) {
-        auto *button = new QRadioButton(QString::fromStdString(signs_[i]), ui_->grpSigns);
+        auto* button = new QRadioButton(QString::fromStdString(signs_[i]), ui_->grpSigns);
         button->setToolTip(flowText(context_.messageTexts, "MasterHint",
-                                        "Make this cross the master of the crosses of its model"));
+                                    "Make this cross the master of the crosses of its model"));
         button->setEnabled(state.buttonsEnabled);
-        auto *result = new QLabel(ui_->grpSigns);
-        result->setAccessibleName(flowText(context_.messageTexts, "MasterResultFor", "Result for %1").arg(QString::fromStdString(signs_[i])));
+        auto* result = new QLabel(ui_->grpSigns);
+        result->setAccessibleName(
+            flowText(context_.messageTexts, "MasterResultFor", "Result for %1")
+                .arg(QString::fromStdString(signs_[i])));
         grid->addWidget(button, static_cast<int>(i), 0);
         grid->addWidget(result, static_cast<int>(i), 1);
         buttons_.push_back(button);
@@ -70,20 +72,20 @@ void TFormSetMain::FormShow() {
 
 QStringList TFormSetMain::signs() const {
     QStringList list;
-    for (const std::string &s : signs_)
+    for (const std::string& s : signs_)
         list << QString::fromStdString(s);
     return list;
 }
 
 QString TFormSetMain::selectedSign() const {
-    for (QRadioButton *b : buttons_)
+    for (QRadioButton* b : buttons_)
         if (b->isChecked())
             return b->text();
     return {};
 }
 
-void TFormSetMain::selectSign(const QString &serial) {
-    for (QRadioButton *b : buttons_)
+void TFormSetMain::selectSign(const QString& serial) {
+    for (QRadioButton* b : buttons_)
         if (b->text() == serial)
             b->setChecked(true);
 }
@@ -92,7 +94,7 @@ bool TFormSetMain::choiceEnabled() const {
     return !buttons_.empty() && buttons_.front()->isEnabled();
 }
 
-QString TFormSetMain::resultText(const QString &serial) const {
+QString TFormSetMain::resultText(const QString& serial) const {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
         if (buttons_[i]->text() == serial)
             return results_[i]->text();
@@ -103,7 +105,8 @@ void TFormSetMain::btnSetClick() {
     const std::string master = selectedSign().toStdString();
     std::optional<Error> problem;
     const auto assignments = setMaster(context_.settings, signs_, master, &problem);
-    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
+    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved",
+                                               "The settings were not saved: %1")
                                           .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
@@ -114,14 +117,15 @@ void TFormSetMain::btnSetClick() {
 
 void TFormSetMain::btnUnSetClick() {
     // No sign stays selected.
-    for (QRadioButton *b : buttons_) {
+    for (QRadioButton* b : buttons_) {
         b->setAutoExclusive(false);
         b->setChecked(false);
         b->setAutoExclusive(true);
     }
     std::optional<Error> problem;
     const auto assignments = unsetMaster(context_.settings, signs_, &problem);
-    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
+    ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved",
+                                               "The settings were not saved: %1")
                                           .arg(QString::fromStdString(problem->message))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
@@ -129,31 +133,32 @@ void TFormSetMain::btnUnSetClick() {
 }
 
 void TFormSetMain::btnReSetClick() {
-    for (QRadioButton *b : buttons_)
+    for (QRadioButton* b : buttons_)
         b->setEnabled(true);
-    for (QLabel *l : results_)
+    for (QLabel* l : results_)
         l->clear();
 }
 
-void TFormSetMain::send(const std::vector<app::MasterAssignment> &assignments) {
+void TFormSetMain::send(const std::vector<app::MasterAssignment>& assignments) {
     if (assignments.empty())
         return;
-    for (QLabel *l : results_)
+    for (QLabel* l : results_)
         l->setText(flowText(context_.messageTexts, "StepWaiting", "waiting…"));
     if (!sendAssignments)
         return;
     QPointer<TFormSetMain> self(this);
-    sendAssignments(assignments, [self](const services::JobOutcome &outcome) {
+    sendAssignments(assignments, [self](const services::JobOutcome& outcome) {
         if (self)
             self->showOutcome(outcome);
     });
 }
 
-void TFormSetMain::showOutcome(const services::JobOutcome &outcome) {
+void TFormSetMain::showOutcome(const services::JobOutcome& outcome) {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message) : flowText(context_.messageTexts, "StepNotSent", "not sent");
+        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message)
+                                       : flowText(context_.messageTexts, "StepNotSent", "not sent");
         QString colour = QStringLiteral("#c62828");
-        for (const services::SignOutcome &s : outcome.signs) {
+        for (const services::SignOutcome& s : outcome.signs) {
             if (s.sign != signs_[i])
                 continue;
             if (s.state == services::SignOutcome::State::Succeeded) {

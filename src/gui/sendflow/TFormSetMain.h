@@ -28,40 +28,40 @@ class TFormSetMain : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TFormSetMain(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TFormSetMain(services::AppContext& context, QWidget* parent = nullptr);
     ~TFormSetMain() override;
 
     // Sends command 0xA0 with each assignment; calls done with the job's outcome.
-    std::function<void(const std::vector<app::MasterAssignment> &assignments,
-                       std::function<void(const services::JobOutcome &)> done)>
+    std::function<void(const std::vector<app::MasterAssignment>& assignments,
+                       std::function<void(const services::JobOutcome&)> done)>
         sendAssignments;
 
     QStringList signs() const;
     // The selected sign's serial number, empty when none.
     QString selectedSign() const;
-    void selectSign(const QString &serial);
+    void selectSign(const QString& serial);
     bool choiceEnabled() const;
-    QString resultText(const QString &serial) const;
+    QString resultText(const QString& serial) const;
 
     void btnSetClick();
     void btnUnSetClick();
     void btnReSetClick();
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void FormShow();
     void clearRows();
-    void send(const std::vector<app::MasterAssignment> &assignments);
-    void showOutcome(const services::JobOutcome &outcome);
+    void send(const std::vector<app::MasterAssignment>& assignments);
+    void showOutcome(const services::JobOutcome& outcome);
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::FormSetMain> ui_;
     std::vector<std::string> signs_;
-    std::vector<QRadioButton *> buttons_;
-    std::vector<QLabel *> results_;
+    std::vector<QRadioButton*> buttons_;
+    std::vector<QLabel*> results_;
 };
 
 } // namespace halvane::gui

@@ -1,8 +1,8 @@
 #include "gui/sendflow/Tformerror.h"
 
 #include "gui/sendflow/FlowTexts.h"
-#include "gui/sendflow/LanguagePage.h"
 #include "gui/sendflow/JobEventBridge.h"
+#include "gui/sendflow/LanguagePage.h"
 #include "ui_Tformerror.h"
 
 #include <QCloseEvent>
@@ -13,11 +13,11 @@ namespace halvane::gui {
 
 namespace {
 
-const char *kGreen = "color: #1b7f2a; font-weight: bold; font-size: 14pt;";
-const char *kRed = "color: #c62828; font-weight: bold; font-size: 14pt;";
+const char* kGreen = "color: #1b7f2a; font-weight: bold; font-size: 14pt;";
+const char* kRed = "color: #c62828; font-weight: bold; font-size: 14pt;";
 
 // Help texts per language page, as the sign's users have always read them.
-const char *const kHelpTexts[4] = {
+const char* const kHelpTexts[4] = {
     "Vérifier que la croix est sous tension (allumée) \r\nDéplacer l'antenne en direction de "
     "la croix et réessayer\r\n\r\nSi le problème persiste, l'émetteur peut être défectueux, "
     "nous écrire: \r\n",
@@ -32,45 +32,46 @@ const char *const kHelpTexts[4] = {
 };
 
 // Some step or sign of the job failed (the job's own allOk also needs every sign reached).
-bool anyFailed(const services::JobOutcome &outcome) {
-    for (const auto &step : outcome.steps)
+bool anyFailed(const services::JobOutcome& outcome) {
+    for (const auto& step : outcome.steps)
         if (!step.ok())
             return true;
-    for (const auto &sign : outcome.signs)
+    for (const auto& sign : outcome.signs)
         if (sign.state != services::SignOutcome::State::Succeeded)
             return true;
     return false;
 }
 
-QString cleanLines(const char *text) {
+QString cleanLines(const char* text) {
     return QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
 }
 
 } // namespace
 
-QString stepCaption(const QString &step) {
+QString stepCaption(const QString& step) {
     QString s = step;
     s.replace(QLatin1Char('-'), QLatin1Char(' '));
     return s;
 }
 
-Tformerror::Tformerror(services::AppContext &context, QWidget *parent)
+Tformerror::Tformerror(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::formerror>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QLabel *pages[4] = {ui_->lblHelp1, ui_->lblHelp2, ui_->lblHelp3, ui_->lblHelp4};
-    QLabel *links[4] = {ui_->RzURLLabel1, ui_->RzURLLabel2, ui_->RzURLLabel3, ui_->RzURLLabel4};
-    const QString contact = QString::fromStdString(
-        context_.settings.getString("system", "AfterSalesContact", ""));
+    QLabel* pages[4] = {ui_->lblHelp1, ui_->lblHelp2, ui_->lblHelp3, ui_->lblHelp4};
+    QLabel* links[4] = {ui_->RzURLLabel1, ui_->RzURLLabel2, ui_->RzURLLabel3, ui_->RzURLLabel4};
+    const QString contact =
+        QString::fromStdString(context_.settings.getString("system", "AfterSalesContact", ""));
     for (int i = 0; i < 4; ++i) {
         pages[i]->setText(cleanLines(kHelpTexts[i]));
         if (contact.isEmpty()) {
             links[i]->hide();
         } else {
-            const QString href = contact.contains(QLatin1Char('@')) && !contact.contains(QLatin1Char(':'))
-                                     ? QStringLiteral("mailto:") + contact
-                                     : contact;
+            const QString href =
+                contact.contains(QLatin1Char('@')) && !contact.contains(QLatin1Char(':'))
+                    ? QStringLiteral("mailto:") + contact
+                    : contact;
             links[i]->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                   .arg(href.toHtmlEscaped(), contact.toHtmlEscaped()));
         }
@@ -86,7 +87,7 @@ int Tformerror::helpPage() const {
     return languagePageOf(context_.settings.language());
 }
 
-void Tformerror::beginJob(const QString &text, bool okEnabled) {
+void Tformerror::beginJob(const QString& text, bool okEnabled) {
     state_.jobStarted();
     wholeJobProgress_ = false;
     ui_->lstSteps->clear();
@@ -101,15 +102,17 @@ void Tformerror::beginJob(const QString &text, bool okEnabled) {
     ui_->Button1->setEnabled(okEnabled);
 }
 
-void Tformerror::follow(JobEventBridge &bridge) {
+void Tformerror::follow(JobEventBridge& bridge) {
     const auto q = Qt::QueuedConnection;
-    connect(&bridge, &JobEventBridge::statusKeyChanged, this,
-            [this](int key, int) { showStatusKey(static_cast<link::StatusKey>(key)); }, q);
-    connect(&bridge, &JobEventBridge::statusTextChanged, this,
-            [this](const QString &text, int colour) {
-                showStatusText(text, static_cast<link::StatusColour>(colour));
-            },
-            q);
+    connect(
+        &bridge, &JobEventBridge::statusKeyChanged, this,
+        [this](int key, int) { showStatusKey(static_cast<link::StatusKey>(key)); }, q);
+    connect(
+        &bridge, &JobEventBridge::statusTextChanged, this,
+        [this](const QString& text, int colour) {
+            showStatusText(text, static_cast<link::StatusColour>(colour));
+        },
+        q);
     connect(&bridge, &JobEventBridge::progressChanged, this, &Tformerror::transportProgress, q);
     connect(&bridge, &JobEventBridge::jobProgressChanged, this, &Tformerror::jobProgress, q);
     connect(&bridge, &JobEventBridge::helpPanelShown, this, &Tformerror::showHelp, q);
@@ -118,12 +121,14 @@ void Tformerror::follow(JobEventBridge &bridge) {
     connect(&bridge, &JobEventBridge::stepEnded, this, &Tformerror::stepFinished, q);
 }
 
-void Tformerror::finishJob(const services::JobOutcome &outcome) {
+void Tformerror::finishJob(const services::JobOutcome& outcome) {
     if (outcome.refused) {
         showStatusText(QString::fromStdString(outcome.refused->message), link::StatusColour::Red);
     } else if (outcome.stopped) {
         // The bar stays where the job was stopped.
-        showStatusText(flowText(context_.messageTexts, "JobStopped", "Stopped: nothing more was sent."), link::StatusColour::Red);
+        showStatusText(
+            flowText(context_.messageTexts, "JobStopped", "Stopped: nothing more was sent."),
+            link::StatusColour::Red);
     } else {
         if (anyFailed(outcome)) {
             showStatusKey(link::StatusKey::AnswerError);
@@ -134,14 +139,17 @@ void Tformerror::finishJob(const services::JobOutcome &outcome) {
     // What became of the crosses, in one line.
     if (outcome.signs.size() > 1 || (outcome.signs.size() == 1 && outcome.signs[0].sign != "*")) {
         int served = 0, count = 0;
-        for (const services::SignOutcome &s : outcome.signs) {
+        for (const services::SignOutcome& s : outcome.signs) {
             if (s.sign == "*")
                 continue;
             ++count;
             if (s.state == services::SignOutcome::State::Succeeded)
                 ++served;
         }
-        ui_->Label2->setText(flowText(context_.messageTexts, "CrossesServed", "%1 of %2 crosses received everything.").arg(served).arg(count));
+        ui_->Label2->setText(flowText(context_.messageTexts, "CrossesServed",
+                                      "%1 of %2 crosses received everything.")
+                                 .arg(served)
+                                 .arg(count));
         ui_->Label2->show();
     }
     state_.jobFinished(outcome);
@@ -169,10 +177,10 @@ void Tformerror::showStatusKey(link::StatusKey key) {
     showStatusText(messageText(key), link::statusColourOf(key));
 }
 
-void Tformerror::showStatusText(const QString &text, link::StatusColour colour) {
+void Tformerror::showStatusText(const QString& text, link::StatusColour colour) {
     ui_->Label1->setText(text);
-    ui_->Label1->setStyleSheet(QString::fromLatin1(colour == link::StatusColour::Red ? kRed
-                                                                                      : kGreen));
+    ui_->Label1->setStyleSheet(
+        QString::fromLatin1(colour == link::StatusColour::Red ? kRed : kGreen));
     growToContents();
 }
 
@@ -187,9 +195,13 @@ void Tformerror::growToContents() {
         resize(width(), needed);
 }
 
-QString Tformerror::statusText() const { return ui_->Label1->text(); }
+QString Tformerror::statusText() const {
+    return ui_->Label1->text();
+}
 
-void Tformerror::setPosition(int percent) { ui_->ProgressBar1->setValue(qBound(0, percent, 100)); }
+void Tformerror::setPosition(int percent) {
+    ui_->ProgressBar1->setValue(qBound(0, percent, 100));
+}
 
 void Tformerror::transportProgress(int percent) {
     // A job that reports its own progress keeps the bar over the whole job.
@@ -213,7 +225,9 @@ void Tformerror::showHelp(bool shown) {
     growToContents();
 }
 
-bool Tformerror::helpShown() const { return ui_->Panel1->isVisibleTo(this); }
+bool Tformerror::helpShown() const {
+    return ui_->Panel1->isVisibleTo(this);
+}
 
 void Tformerror::setOperationFinished(bool finished) {
     if (finished) {
@@ -224,48 +238,57 @@ void Tformerror::setOperationFinished(bool finished) {
     }
 }
 
-void Tformerror::signStarted(int index, int count, const QString &sign) {
-    ui_->Label2->setText(flowText(context_.messageTexts, "CrossOfCount", "Cross %1 of %2: %3").arg(index + 1).arg(count).arg(sign));
+void Tformerror::signStarted(int index, int count, const QString& sign) {
+    ui_->Label2->setText(flowText(context_.messageTexts, "CrossOfCount", "Cross %1 of %2: %3")
+                             .arg(index + 1)
+                             .arg(count)
+                             .arg(sign));
     ui_->Label2->show();
 }
 
-void Tformerror::stepStarted(const QString &sign, const QString &step) {
+void Tformerror::stepStarted(const QString& sign, const QString& step) {
     if (sign == QLatin1String("*"))
-        ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1").arg(stepCaption(step)));
+        ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1")
+                                 .arg(stepCaption(step)));
     ui_->Label2->show();
 }
 
-void Tformerror::stepFinished(const QString &sign, const QString &step, bool ok,
-                              const QString &outcome, const QString &detail) {
-    QString line = (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses") : sign) + QStringLiteral(" – ") +
-                   stepCaption(step) + QStringLiteral(": ") + (ok ? flowText(context_.messageTexts, "StepOk", "OK") : outcome);
+void Tformerror::stepFinished(const QString& sign, const QString& step, bool ok,
+                              const QString& outcome, const QString& detail) {
+    QString line =
+        (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
+                                    : sign) +
+        QStringLiteral(" – ") + stepCaption(step) + QStringLiteral(": ") +
+        (ok ? flowText(context_.messageTexts, "StepOk", "OK") : outcome);
     if (!ok && !detail.isEmpty())
         line += QStringLiteral(" (") + detail + QLatin1Char(')');
     addStepLine(line, ok);
 }
 
-void Tformerror::addNote(const QString &text) {
-    auto *item = new QListWidgetItem(text, ui_->lstSteps);
+void Tformerror::addNote(const QString& text) {
+    auto* item = new QListWidgetItem(text, ui_->lstSteps);
     item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
     ui_->lstSteps->show();
 }
 
-void Tformerror::addStepLine(const QString &text, bool ok) {
-    auto *item = new QListWidgetItem(text, ui_->lstSteps);
+void Tformerror::addStepLine(const QString& text, bool ok) {
+    auto* item = new QListWidgetItem(text, ui_->lstSteps);
     item->setForeground(ok ? QColor(0x1b, 0x7f, 0x2a) : QColor(0xc6, 0x28, 0x28));
-    item->setIcon(style()->standardIcon(ok ? QStyle::SP_DialogApplyButton
-                                           : QStyle::SP_MessageBoxWarning));
+    item->setIcon(
+        style()->standardIcon(ok ? QStyle::SP_DialogApplyButton : QStyle::SP_MessageBoxWarning));
     ui_->lstSteps->show();
     ui_->lstSteps->scrollToItem(item);
 }
 
-void Tformerror::showEvent(QShowEvent *event) {
+void Tformerror::showEvent(QShowEvent* event) {
     if (!state_.okEnabled())
         ui_->Button1->setEnabled(false);
     QDialog::showEvent(event);
 }
 
-void Tformerror::Button1Click() { reject(); }
+void Tformerror::Button1Click() {
+    reject();
+}
 
 bool Tformerror::closeByRule() {
     if (!state_.requestClose())
@@ -275,7 +298,7 @@ bool Tformerror::closeByRule() {
     return true;
 }
 
-void Tformerror::closeEvent(QCloseEvent *event) {
+void Tformerror::closeEvent(QCloseEvent* event) {
     if (closeByRule())
         event->accept();
     else

@@ -28,20 +28,20 @@ class Tformerror : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tformerror(services::AppContext &context, QWidget *parent = nullptr);
+    explicit Tformerror(services::AppContext& context, QWidget* parent = nullptr);
     ~Tformerror() override;
 
     // Shows the window for a new job: the text in green, the bar at 0, the steps cleared,
     // "OK" enabled only when okEnabled, the flag cleared.
-    void beginJob(const QString &text, bool okEnabled = false);
+    void beginJob(const QString& text, bool okEnabled = false);
     // Follows a job's events (queued: the bridge's signals come from the worker thread).
-    void follow(JobEventBridge &bridge);
+    void follow(JobEventBridge& bridge);
     // The job is over: the flag is set and "OK" enabled. A stopped job says so.
-    void finishJob(const services::JobOutcome &outcome);
+    void finishJob(const services::JobOutcome& outcome);
 
     // A line for the user above the steps (a sign left out, the program saved ...).
-    void addNote(const QString &text);
-    void showStatusText(const QString &text, link::StatusColour colour);
+    void addNote(const QString& text);
+    void showStatusText(const QString& text, link::StatusColour colour);
     void showStatusKey(link::StatusKey key);
     void setPosition(int percent);
     void showHelp(bool shown);
@@ -55,10 +55,10 @@ class Tformerror : public QDialog {
     int helpPage() const;
 
   public slots:
-    void signStarted(int index, int count, const QString &sign);
-    void stepStarted(const QString &sign, const QString &step);
-    void stepFinished(const QString &sign, const QString &step, bool ok, const QString &outcome,
-                      const QString &detail);
+    void signStarted(int index, int count, const QString& sign);
+    void stepStarted(const QString& sign, const QString& step);
+    void stepFinished(const QString& sign, const QString& step, bool ok, const QString& outcome,
+                      const QString& detail);
     void jobProgress(int percent);
     void transportProgress(int percent);
 
@@ -66,8 +66,8 @@ class Tformerror : public QDialog {
     void closedAfterJob();
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
   private:
@@ -75,16 +75,16 @@ class Tformerror : public QDialog {
     // Closes the window when the close rule allows it; false when the request is ignored.
     bool closeByRule();
     QString messageText(link::StatusKey key) const;
-    void addStepLine(const QString &text, bool ok);
+    void addStepLine(const QString& text, bool ok);
     void growToContents();
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::formerror> ui_;
     services::ProgressState state_;
     bool wholeJobProgress_ = false;
 };
 
 // A step's name as the user reads it ("clock" -> "clock", "random-list" -> "random list").
-QString stepCaption(const QString &step);
+QString stepCaption(const QString& step);
 
 } // namespace halvane::gui

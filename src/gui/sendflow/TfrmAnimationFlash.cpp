@@ -1,10 +1,10 @@
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
-#include "gui/sendflow/FlowTexts.h"
 #include "core/animations/AnimationCatalogue.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendJob.h"
-#include "core/animations/ProgramEditor.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "ui_TfrmAnimationFlash.h"
 
 #include <QFileInfo>
@@ -20,7 +20,7 @@ const QColor kBlue(0x15, 0x4f, 0xc1);
 const QColor kGrey(0x9e, 0x9e, 0x9e);
 } // namespace
 
-TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext &context, QWidget *parent)
+TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmAnimationFlash>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -30,17 +30,17 @@ TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext &context, QWidget *p
     // Loop the preview forever, whatever the file's own loop count says.
     connect(movie_, &QMovie::finished, movie_, &QMovie::start);
 
-    askRandomPlay = [this](const QString &caption, const QString &text) {
+    askRandomPlay = [this](const QString& caption, const QString& text) {
         return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::No) == QMessageBox::Yes;
     };
-    tell = [this](const QString &text) { QMessageBox::information(this, windowTitle(), text); };
+    tell = [this](const QString& text) { QMessageBox::information(this, windowTitle(), text); };
 
-    for (QListWidget *list : {ui_->lstClassic, ui_->lstSpecific}) {
+    for (QListWidget* list : {ui_->lstClassic, ui_->lstSpecific}) {
         connect(list, &QListWidget::itemChanged, this,
-                [this](QListWidgetItem *item) { itemChecked(item); });
+                [this](QListWidgetItem* item) { itemChecked(item); });
         connect(list, &QListWidget::currentItemChanged, this,
-                [this](QListWidgetItem *item, QListWidgetItem *) {
+                [this](QListWidgetItem* item, QListWidgetItem*) {
                     if (item)
                         itemClicked(item);
                 });
@@ -62,7 +62,7 @@ TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext &context, QWidget *p
 
 TfrmAnimationFlash::~TfrmAnimationFlash() = default;
 
-void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor &editor) {
+void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor& editor) {
     // SetVCLProperties: the settings stay grey until an entry is shown.
     IsInitComplete = false;
     editor_ = &editor;
@@ -78,12 +78,12 @@ void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor &editor)
     ui_->btnOk->setFocus();
     if (selection_->GetCheckedCount() == 0)
         context_.RandomAnswer = 0;
-    ui_->lblLimit->setText(QString::fromStdString(
-        selection_->limitText(limitLabelText.toStdString())));
+    ui_->lblLimit->setText(
+        QString::fromStdString(selection_->limitText(limitLabelText.toStdString())));
     IsInitComplete = true;
 }
 
-std::optional<int> TfrmAnimationFlash::choose(int program, animations::ProgramEditor &editor) {
+std::optional<int> TfrmAnimationFlash::choose(int program, animations::ProgramEditor& editor) {
     prepare(program, editor);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
@@ -95,14 +95,16 @@ void TfrmAnimationFlash::fillLists() {
     IsInitComplete = false;
     ui_->lstClassic->clear();
     ui_->lstSpecific->clear();
-    const auto &entries = selection_->entries();
+    const auto& entries = selection_->entries();
     for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
-        const animations::AnimationEntry &e = entries[static_cast<std::size_t>(i)];
-        QListWidget *list = e.classic ? ui_->lstClassic : ui_->lstSpecific;
+        const animations::AnimationEntry& e = entries[static_cast<std::size_t>(i)];
+        QListWidget* list = e.classic ? ui_->lstClassic : ui_->lstSpecific;
         // A catalogue entry without a name still needs a caption the user can pick.
-        const QString caption = e.name.empty() ? flowText(context_.messageTexts, "AnimationNumber", "Animation %1").arg(i + 1)
-                                               : QString::fromStdString(e.name);
-        auto *item = new QListWidgetItem(caption, list);
+        const QString caption =
+            e.name.empty()
+                ? flowText(context_.messageTexts, "AnimationNumber", "Animation %1").arg(i + 1)
+                : QString::fromStdString(e.name);
+        auto* item = new QListWidgetItem(caption, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setData(kEntryRole, i);
         item->setCheckState(e.checked ? Qt::Checked : Qt::Unchecked);
@@ -111,8 +113,8 @@ void TfrmAnimationFlash::fillLists() {
     IsInitComplete = before;
 }
 
-QListWidgetItem *TfrmAnimationFlash::itemOf(int entry) const {
-    for (QListWidget *list : {ui_->lstClassic, ui_->lstSpecific})
+QListWidgetItem* TfrmAnimationFlash::itemOf(int entry) const {
+    for (QListWidget* list : {ui_->lstClassic, ui_->lstSpecific})
         for (int r = 0; r < list->count(); ++r)
             if (list->item(r)->data(kEntryRole).toInt() == entry)
                 return list->item(r);
@@ -123,10 +125,10 @@ void TfrmAnimationFlash::paintLists() {
     // Checked: blue in "Classic", black in "Specific"; once the limit is reached the
     // unchecked ones turn grey.
     const bool locked = !selection_->IsLockList();
-    for (QListWidget *list : {ui_->lstClassic, ui_->lstSpecific}) {
+    for (QListWidget* list : {ui_->lstClassic, ui_->lstSpecific}) {
         const bool classic = list == ui_->lstClassic;
         for (int r = 0; r < list->count(); ++r) {
-            QListWidgetItem *item = list->item(r);
+            QListWidgetItem* item = list->item(r);
             const bool checked = item->checkState() == Qt::Checked;
             QColor colour = classic ? kBlue : palette().color(QPalette::Text);
             if (!checked && locked)
@@ -134,9 +136,10 @@ void TfrmAnimationFlash::paintLists() {
             item->setForeground(colour);
         }
     }
-    ui_->lblCount->setText(flowText(context_.messageTexts, "AnimationsChosen", "%1 of %2 animations chosen")
-                               .arg(selection_->GetCheckedCount() + selection_->keptRows())
-                               .arg(selection_->limit()));
+    ui_->lblCount->setText(
+        flowText(context_.messageTexts, "AnimationsChosen", "%1 of %2 animations chosen")
+            .arg(selection_->GetCheckedCount() + selection_->keptRows())
+            .arg(selection_->limit()));
 }
 
 void TfrmAnimationFlash::SelectList(int index) {
@@ -149,7 +152,7 @@ void TfrmAnimationFlash::SelectList(int index) {
     ui_->grpStop->setEnabled(true);
     ui_->tbSpeed->setValue(selection_->speedPosition());
     ui_->tbStop->setValue(selection_->stopPosition());
-    const animations::AnimationEntry &e = selection_->entries()[static_cast<std::size_t>(index)];
+    const animations::AnimationEntry& e = selection_->entries()[static_cast<std::size_t>(index)];
     const bool isStatic = e.data.Check_BB == 1;
     ui_->rbStaticYes->setChecked(isStatic);
     ui_->rbStaticNo->setChecked(!isStatic);
@@ -173,13 +176,13 @@ void TfrmAnimationFlash::SelectList(int index) {
     IsInitComplete = before;
 }
 
-void TfrmAnimationFlash::itemClicked(QListWidgetItem *item) {
+void TfrmAnimationFlash::itemClicked(QListWidgetItem* item) {
     if (!IsInitComplete)
         return;
     SelectList(item->data(kEntryRole).toInt());
 }
 
-QString TfrmAnimationFlash::randomCaption(QString *text) const {
+QString TfrmAnimationFlash::randomCaption(QString* text) const {
     i18n::MessageTexts texts = context_.messageTexts;
     if (texts.text("RandomEnable_Tip").empty())
         (void)applyLanguageMessages(texts, context_.programFolder, context_.settings.language());
@@ -193,7 +196,7 @@ QString TfrmAnimationFlash::randomCaption(QString *text) const {
     return QString::fromStdString(caption);
 }
 
-void TfrmAnimationFlash::itemChecked(QListWidgetItem *item) {
+void TfrmAnimationFlash::itemChecked(QListWidgetItem* item) {
     if (!IsInitComplete || !selection_)
         return;
     const int index = item->data(kEntryRole).toInt();

@@ -32,26 +32,26 @@ class TfrmAnimationFlash : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmAnimationFlash(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmAnimationFlash(services::AppContext& context, QWidget* parent = nullptr);
     ~TfrmAnimationFlash() override;
 
     // The random-play question (Yes / No, No by default); true for Yes.
-    std::function<bool(const QString &caption, const QString &text)> askRandomPlay;
+    std::function<bool(const QString& caption, const QString& text)> askRandomPlay;
     // A plain message (the limit text).
-    std::function<void(const QString &text)> tell;
+    std::function<void(const QString& text)> tell;
     // Texts the main window gives (its panels' captions, its hidden limit label); the
     // defaults are the English ones.
     QString limitLabelText = QStringLiteral("You can choose at most 15 animations.");
 
     // FormShow for a program (0 normal, 1 special); OK then edits it through editor.
-    void prepare(int program, animations::ProgramEditor &editor);
+    void prepare(int program, animations::ProgramEditor& editor);
     // prepare() and the modal dialog; the number of rows appended, or nothing when the
     // dialog was left without OK.
-    std::optional<int> choose(int program, animations::ProgramEditor &editor);
+    std::optional<int> choose(int program, animations::ProgramEditor& editor);
 
-    const animations::AnimationSelection &selection() const { return *selection_; }
+    const animations::AnimationSelection& selection() const { return *selection_; }
     // The visible item of an entry (in "Classic" or "Specific").
-    QListWidgetItem *itemOf(int entry) const;
+    QListWidgetItem* itemOf(int entry) const;
     QString previewFile() const { return previewFile_; }
     int appended() const { return appended_; }
 
@@ -63,18 +63,18 @@ class TfrmAnimationFlash : public QDialog {
     void fillLists();
     void paintLists();
     void SelectList(int index);
-    void itemChecked(QListWidgetItem *item);
-    void itemClicked(QListWidgetItem *item);
+    void itemChecked(QListWidgetItem* item);
+    void itemClicked(QListWidgetItem* item);
     void btnOkClick();
-    QString randomCaption(QString *text) const;
+    QString randomCaption(QString* text) const;
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::frmAnimationFlash> ui_;
     std::optional<animations::AnimationSelection> selection_;
-    animations::ProgramEditor *editor_ = nullptr;
+    animations::ProgramEditor* editor_ = nullptr;
     int program_ = 0;
     bool IsInitComplete = false;
-    QMovie *movie_ = nullptr;
+    QMovie* movie_ = nullptr;
     QString previewFile_;
     int appended_ = 0;
 };

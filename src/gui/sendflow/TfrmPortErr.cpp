@@ -11,7 +11,7 @@ namespace halvane::gui {
 namespace {
 
 // Each page's text; the link word, marked [word], opens the driver installation procedure.
-const char *const kPageTexts[4] = {
+const char* const kPageTexts[4] = {
     "Le pilote (ou driver) de l'émetteur n'a pas été installé correctement. \r\nCliquez [ici] "
     "pour ouvrir la procédure d'installation du pilote",
     "The pilot (or driver) of the transmitter has not been installed correctly. \r\nClick "
@@ -22,7 +22,7 @@ const char *const kPageTexts[4] = {
     "\r\nCliccate [qui] per aprire la procedura di installazione del driver",
 };
 
-QString pageHtml(const char *text) {
+QString pageHtml(const char* text) {
     QString plain = QString::fromUtf8(text).trimmed();
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const qsizetype open = plain.indexOf(QLatin1Char('['));
@@ -30,14 +30,15 @@ QString pageHtml(const char *text) {
     const QString before = plain.left(open).toHtmlEscaped();
     const QString word = plain.mid(open + 1, close - open - 1).toHtmlEscaped();
     const QString after = plain.mid(close + 1).toHtmlEscaped();
-    QString html = before + QStringLiteral("<a href=\"faq\">") + word + QStringLiteral("</a>") + after;
+    QString html =
+        before + QStringLiteral("<a href=\"faq\">") + word + QStringLiteral("</a>") + after;
     html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
     return html;
 }
 
 } // namespace
 
-QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts) {
+QString portErrorDetails(const Error& error, const i18n::MessageTexts& texts) {
     const QString message = QString::fromStdString(error.message);
     if (error.kind != ErrorKind::Denied) {
         QString text = message;
@@ -67,7 +68,8 @@ QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts) {
     QStringList lines;
     if (!device.isEmpty())
         lines << flowText(texts, "PortDevice", "Port: %1").arg(device);
-    lines << flowText(texts, "PortPermission", "This user of the computer may not use the serial port.")
+    lines << flowText(texts, "PortPermission",
+                      "This user of the computer may not use the serial port.")
           << flowText(texts, "PortPermissionAdvice",
                       "A technician can allow it by adding the user to the group \"%1\" with "
                       "this command, then logging out and in again:")
@@ -76,11 +78,11 @@ QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts) {
     return lines.join(QLatin1Char('\n'));
 }
 
-TfrmPortErr::TfrmPortErr(services::AppContext &context, QWidget *parent)
+TfrmPortErr::TfrmPortErr(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::frmPortErr>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    QLabel *pages[4] = {ui_->lblFrench, ui_->lblEnglish, ui_->lblDutch, ui_->lblItalian};
+    QLabel* pages[4] = {ui_->lblFrench, ui_->lblEnglish, ui_->lblDutch, ui_->lblItalian};
     for (int i = 0; i < 4; ++i) {
         pages[i]->setText(pageHtml(kPageTexts[i]));
         connect(pages[i], &QLabel::linkActivated, this, [this] { emit faqRequested(); });
@@ -94,7 +96,7 @@ int TfrmPortErr::languagePage() const {
     return languagePageOf(context_.settings.language());
 }
 
-void TfrmPortErr::showEvent(QShowEvent *event) {
+void TfrmPortErr::showEvent(QShowEvent* event) {
     const int page = languagePage();
     ui_->PageControl1->setVisible(page >= 0);
     if (page >= 0)
@@ -102,7 +104,7 @@ void TfrmPortErr::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TfrmPortErr::showError(const Error &error) {
+void TfrmPortErr::showError(const Error& error) {
     ui_->txtDetails->setPlainText(portErrorDetails(error, context_.messageTexts));
     ui_->grpDetails->setVisible(!error.message.empty());
     show();
@@ -110,6 +112,8 @@ void TfrmPortErr::showError(const Error &error) {
     activateWindow();
 }
 
-QString TfrmPortErr::detailsText() const { return ui_->txtDetails->toPlainText(); }
+QString TfrmPortErr::detailsText() const {
+    return ui_->txtDetails->toPlainText();
+}
 
 } // namespace halvane::gui

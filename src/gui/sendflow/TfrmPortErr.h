@@ -20,17 +20,17 @@ namespace halvane::gui {
 // The technician's part of a port error: the system's message and, for a permission error
 // (kind Denied), the device (the error's file, or the one the message names), the group and
 // the command (the group read from the message when it names one, "dialout" otherwise).
-QString portErrorDetails(const Error &error, const i18n::MessageTexts &texts);
+QString portErrorDetails(const Error& error, const i18n::MessageTexts& texts);
 
 class TfrmPortErr : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmPortErr(services::AppContext &context, QWidget *parent = nullptr);
+    explicit TfrmPortErr(services::AppContext& context, QWidget* parent = nullptr);
     ~TfrmPortErr() override;
 
     // Fills the window for this error and shows it (non-modal).
-    void showError(const Error &error);
+    void showError(const Error& error);
     // The page shown: 0 FRANCAIS, 1 ENGLISH, 2 NEDERLANDS, 3 ITALIANO, -1 none.
     int languagePage() const;
     QString detailsText() const;
@@ -40,10 +40,10 @@ class TfrmPortErr : public QDialog {
     void faqRequested();
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::frmPortErr> ui_;
 };
 

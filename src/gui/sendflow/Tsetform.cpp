@@ -1,9 +1,9 @@
 #include "gui/sendflow/Tsetform.h"
 
-#include "gui/sendflow/FlowTexts.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/link/PortNames.h"
 #include "core/link/PortSelection.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "ui_Tsetform.h"
 
 #include <QDialogButtonBox>
@@ -20,19 +20,20 @@ namespace halvane::gui {
 namespace {
 
 // The plain picture viewer used when no other is given: the picture, OK and Cancel.
-bool showPictureDialog(QWidget *parent, const QString &picture, const i18n::MessageTexts &texts) {
+bool showPictureDialog(QWidget* parent, const QString& picture, const i18n::MessageTexts& texts) {
     QDialog viewer(parent);
     viewer.setWindowTitle(flowText(texts, "RotationTitle", "Rotation"));
-    auto *layout = new QVBoxLayout(&viewer);
-    auto *image = new QLabel(&viewer);
+    auto* layout = new QVBoxLayout(&viewer);
+    auto* image = new QLabel(&viewer);
     QPixmap pixmap(picture);
     if (pixmap.isNull())
-        image->setText(flowText(texts, "RotationNoPicture", "No picture for this rotation (%1).").arg(picture));
+        image->setText(flowText(texts, "RotationNoPicture", "No picture for this rotation (%1).")
+                           .arg(picture));
     else
         image->setPixmap(pixmap.scaled(480, 480, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     image->setAlignment(Qt::AlignCenter);
     layout->addWidget(image);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &viewer);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &viewer);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &viewer, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &viewer, &QDialog::reject);
     layout->addWidget(buttons);
@@ -41,7 +42,7 @@ bool showPictureDialog(QWidget *parent, const QString &picture, const i18n::Mess
 
 } // namespace
 
-Tsetform::Tsetform(services::AppContext &context, QWidget *parent)
+Tsetform::Tsetform(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::setform>()) {
     ui_->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -51,12 +52,14 @@ Tsetform::Tsetform(services::AppContext &context, QWidget *parent)
 
     listPorts = [] { return platform::listSystemPorts(); };
     portNames = [] { return link::serialPortNamesById(); };
-    confirm = [this](const QString &question) {
+    confirm = [this](const QString& question) {
         return QMessageBox::warning(this, windowTitle(), question,
                                     QMessageBox::Ok | QMessageBox::Cancel,
                                     QMessageBox::Cancel) == QMessageBox::Ok;
     };
-    viewPicture = [this](const QString &picture) { return showPictureDialog(this, picture, context_.messageTexts); };
+    viewPicture = [this](const QString& picture) {
+        return showPictureDialog(this, picture, context_.messageTexts);
+    };
 
     connect(ui_->Button1, &QPushButton::clicked, this,
             [this] { press(link::PortDialogButton::Outline); });
@@ -73,10 +76,10 @@ Tsetform::Tsetform(services::AppContext &context, QWidget *parent)
             [this] { press(link::PortDialogButton::SummerTime); });
     connect(ui_->rzbtbtn1, &QToolButton::clicked, this, [this] { rzbtbtn1Click(); });
     connect(ui_->edtCode, &QLineEdit::textChanged, this,
-            [this](const QString &text) { edtCodeChange(text); });
+            [this](const QString& text) { edtCodeChange(text); });
     connect(ui_->CheckBox1, &QCheckBox::toggled, this,
             [this](bool manual) { context_.portSelection.manualPort = manual; });
-    QRadioButton *angles[3] = {ui_->rbAngle0, ui_->rbAngle1, ui_->rbAngle2};
+    QRadioButton* angles[3] = {ui_->rbAngle0, ui_->rbAngle1, ui_->rbAngle2};
     for (int i = 0; i < 3; ++i)
         connect(angles[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)
@@ -90,16 +93,16 @@ Tsetform::Tsetform(services::AppContext &context, QWidget *parent)
     for (int i = 0; i < 3; ++i) {
         const QPixmap picture(QString::fromStdString(
             context_.pathInFolder("FAQ/Help/Fr/" + std::to_string(i) + ".png").string()));
-        QLabel *images[3] = {ui_->Image1, ui_->Image2, ui_->Image3};
+        QLabel* images[3] = {ui_->Image1, ui_->Image2, ui_->Image3};
         if (!picture.isNull())
-            images[i]->setPixmap(picture.scaled(64, 64, Qt::KeepAspectRatio,
-                                                Qt::SmoothTransformation));
+            images[i]->setPixmap(
+                picture.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     }
 }
 
 Tsetform::~Tsetform() = default;
 
-void Tsetform::showEvent(QShowEvent *event) {
+void Tsetform::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
@@ -107,14 +110,15 @@ void Tsetform::showEvent(QShowEvent *event) {
 void Tsetform::fillPorts() {
     ports_ = listPorts ? listPorts() : std::vector<platform::SystemPort>{};
     const auto names = portNames ? portNames() : std::map<std::string, std::string>{};
-    QComboBox *combo = ui_->cbbPort;
+    QComboBox* combo = ui_->cbbPort;
     combo->clear();
-    for (const platform::SystemPort &port : ports_)
+    for (const platform::SystemPort& port : ports_)
         combo->addItem(QString::fromStdString(link::portDisplayName(port, names)),
                        QString::fromStdString(port.path));
     combo->setEnabled(!ports_.empty());
     if (ports_.empty()) {
-        combo->addItem(flowText(context_.messageTexts, "NoSerialPort", "No serial port found: plug in the transmitter"));
+        combo->addItem(flowText(context_.messageTexts, "NoSerialPort",
+                                "No serial port found: plug in the transmitter"));
         return;
     }
     // The entry the settings choose (portpath when it exists, else commport's place).
@@ -141,7 +145,7 @@ void Tsetform::FormShow() {
     ui_->chkDST->setChecked(stored.dst);
 
     ui_->cbb1->clear();
-    for (const std::string &serial : app::DeviceProfiles(context_.programFolder).list())
+    for (const std::string& serial : app::DeviceProfiles(context_.programFolder).list())
         ui_->cbb1->addItem(QString::fromStdString(serial));
     if (ui_->cbb1->count() > 0) {
         const int stored_ = ui_->cbb1->findText(QString::fromStdString(stored.sign));
@@ -182,7 +186,8 @@ void Tsetform::press(link::PortDialogButton button) {
     const link::PortDialogPress result = model.press(button, f);
     QStringList notes;
     if (result.settingsProblem)
-        notes << flowText(context_.messageTexts, "SettingsNotSaved", "The settings were not saved: %1")
+        notes << flowText(context_.messageTexts, "SettingsNotSaved",
+                          "The settings were not saved: %1")
                      .arg(QString::fromStdString(result.settingsProblem->message));
     // The port chosen here is the one to use from now on, also over a device stored by an
     // earlier detection.
@@ -195,7 +200,7 @@ void Tsetform::press(link::PortDialogButton button) {
     }
     if (result.stoppedWithoutSign)
         notes << flowText(context_.messageTexts, "NoCrossKnown",
-                           "No cross is known yet: the settings were saved, nothing was sent.");
+                          "No cross is known yet: the settings were saved, nothing was sent.");
     ui_->lblNotice->setText(notes.join(QLatin1Char('\n')));
     ui_->lblNotice->setVisible(!notes.isEmpty());
     if (result.send && sendCommand)
@@ -217,7 +222,7 @@ void Tsetform::rzbtbtn1Click() {
     adjustSize();
 }
 
-void Tsetform::edtCodeChange(const QString &text) {
+void Tsetform::edtCodeChange(const QString& text) {
     const QString code = QString::fromStdString(
         context_.settings.getString("system", "RotationCode", kDefaultRotationCode));
     if (code.isEmpty() || text != code)
@@ -247,8 +252,12 @@ void Tsetform::setRotationVisible(bool shown) {
         ui_->Button3->setEnabled(false);
 }
 
-bool Tsetform::rotationShown() const { return ui_->rgCustomAngle->isVisibleTo(this); }
+bool Tsetform::rotationShown() const {
+    return ui_->rgCustomAngle->isVisibleTo(this);
+}
 
-QString Tsetform::notice() const { return ui_->lblNotice->text(); }
+QString Tsetform::notice() const {
+    return ui_->lblNotice->text();
+}
 
 } // namespace halvane::gui

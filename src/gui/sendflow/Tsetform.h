@@ -17,8 +17,8 @@
 
 #include <functional>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Ui {
@@ -30,24 +30,24 @@ class QRadioButton;
 namespace halvane::gui {
 
 // The code that reveals the rotation controls when [system] RotationCode is not set.
-inline constexpr const char *kDefaultRotationCode = "KLAXPORE";
+inline constexpr const char* kDefaultRotationCode = "KLAXPORE";
 
 class Tsetform : public QDialog {
     Q_OBJECT
 
   public:
-    explicit Tsetform(services::AppContext &context, QWidget *parent = nullptr);
+    explicit Tsetform(services::AppContext& context, QWidget* parent = nullptr);
     ~Tsetform() override;
 
     // Runs a button's exchange (detect: port detection first, unless the port is manual).
-    std::function<void(const link::PortDialogCommand &command, bool detect)> sendCommand;
+    std::function<void(const link::PortDialogCommand& command, bool detect)> sendCommand;
     // The system's serial ports (default: listSystemPorts) and their by-id names.
     std::function<std::vector<platform::SystemPort>()> listPorts;
     std::function<std::map<std::string, std::string>()> portNames;
     // "Are you sure you want to rotate?" (OK / Cancel); true for OK.
-    std::function<bool(const QString &question)> confirm;
+    std::function<bool(const QString& question)> confirm;
     // The picture viewer on a rotation picture; true when it was closed with OK.
-    std::function<bool(const QString &picture)> viewPicture;
+    std::function<bool(const QString& picture)> viewPicture;
 
     // The controls' current values, as a button reads them.
     link::PortDialogFields fields() const;
@@ -57,20 +57,20 @@ class Tsetform : public QDialog {
     QString notice() const;
 
   protected:
-    void showEvent(QShowEvent *event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void FormShow();
     void fillPorts();
     void press(link::PortDialogButton button);
     void rzbtbtn1Click();
-    void edtCodeChange(const QString &text);
+    void edtCodeChange(const QString& text);
     void rotationChosen(int index);
     void openRotationViewer(int index);
     void setRotationVisible(bool shown);
     int rotationIndex() const;
 
-    services::AppContext &context_;
+    services::AppContext& context_;
     std::unique_ptr<Ui::setform> ui_;
     std::vector<platform::SystemPort> ports_;
     bool showing_ = false;

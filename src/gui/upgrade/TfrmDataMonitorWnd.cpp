@@ -8,7 +8,7 @@
 
 namespace halvane::gui {
 
-TfrmDataMonitorWnd::TfrmDataMonitorWnd(QWidget *parent)
+TfrmDataMonitorWnd::TfrmDataMonitorWnd(QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmDataMonitorWnd>()) {
     ui_->setupUi(this);
     ui_->Memo1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -18,12 +18,12 @@ TfrmDataMonitorWnd::TfrmDataMonitorWnd(QWidget *parent)
 
 TfrmDataMonitorWnd::~TfrmDataMonitorWnd() = default;
 
-void TfrmDataMonitorWnd::appendBytes(bool sent, const QByteArray &bytes) {
+void TfrmDataMonitorWnd::appendBytes(bool sent, const QByteArray& bytes) {
     appendLine((sent ? QStringLiteral("Send===>> ") : QStringLiteral("Recv<<=== ")) +
                QString::fromLatin1(bytes.toHex(' ').toUpper()));
 }
 
-void TfrmDataMonitorWnd::appendLine(const QString &line) {
+void TfrmDataMonitorWnd::appendLine(const QString& line) {
     ui_->Memo1->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz")) +
                                 QStringLiteral("  ") + line);
     ui_->Memo1->verticalScrollBar()->setValue(ui_->Memo1->verticalScrollBar()->maximum());

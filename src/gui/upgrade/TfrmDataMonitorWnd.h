@@ -17,13 +17,13 @@ class TfrmDataMonitorWnd : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TfrmDataMonitorWnd(QWidget *parent = nullptr);
+    explicit TfrmDataMonitorWnd(QWidget* parent = nullptr);
     ~TfrmDataMonitorWnd() override;
 
     // Adds the bytes of a frame written (sent) or read, stamped with the local time.
-    void appendBytes(bool sent, const QByteArray &bytes);
+    void appendBytes(bool sent, const QByteArray& bytes);
     // Adds a line of text (what could not be installed ...), stamped with the local time.
-    void appendLine(const QString &line);
+    void appendLine(const QString& line);
     void clearLines();
     QString text() const;
     int lineCount() const;

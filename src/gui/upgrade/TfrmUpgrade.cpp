@@ -21,12 +21,12 @@ namespace {
 
 constexpr int kProgressColumn = 4;
 
-QString q(const std::string &text) {
+QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 // What a part of a sign's load is called in the status line.
-QString partText(const QString &step) {
+QString partText(const QString& step) {
     if (step == QLatin1String("firmware"))
         return QObject::tr("firmware");
     if (step == QLatin1String("settings"))
@@ -36,15 +36,15 @@ QString partText(const QString &step) {
     return step;
 }
 
-bool stepSucceeded(const services::JobOutcome &outcome) {
+bool stepSucceeded(const services::JobOutcome& outcome) {
     return !outcome.refused && !outcome.steps.empty() && outcome.steps.back().ok();
 }
 
 } // namespace
 
-TfrmUpgrade::TfrmUpgrade(services::AppContext &context, services::LinkWorker &worker, QWidget *parent)
-    : QDialog(parent), context_(context), worker_(worker),
-      ui_(std::make_unique<Ui::frmUpgrade>()),
+TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& worker,
+                         QWidget* parent)
+    : QDialog(parent), context_(context), worker_(worker), ui_(std::make_unique<Ui::frmUpgrade>()),
       session_(std::make_shared<services::UpgradeSession>(context.programFolder, context.clock)) {
     ui_->setupUi(this);
     monitor_ = new TfrmDataMonitorWnd(this);
@@ -57,7 +57,7 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext &context, services::LinkWorker &wo
     ui_->lblStatus->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     // Room for a two-line message (a refused package names its member).
     ui_->lblStatus->setMinimumHeight(ui_->lblStatus->fontMetrics().lineSpacing() * 2 + 6);
-    linkSetup_ = [](services::AppContext &c) { return services::linkSetupFrom(c); };
+    linkSetup_ = [](services::AppContext& c) { return services::linkSetupFrom(c); };
     connect(ui_->btn1, &QPushButton::clicked, this, &TfrmUpgrade::btn1Click);
     connect(ui_->btn2, &QPushButton::clicked, this, &TfrmUpgrade::btn2Click);
     connect(ui_->btn3, &QPushButton::clicked, this, &TfrmUpgrade::btn3Click);
@@ -65,41 +65,46 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext &context, services::LinkWorker &wo
 
     // The step's events, handed over from the worker in the order they happened.
     const auto queued = Qt::QueuedConnection;
-    connect(events_, &UpgradeEvents::signBegan, this,
-            [this](int index, int count, const QString &sign) {
-                currentRow_ = index;
-                if (stopping_)
-                    return;
-                ui_->lblStatus->setText(
-                    loading_ ? tr("Loading %1 (sign %2 of %3)...").arg(sign).arg(index + 1).arg(count)
-                             : tr("Asking %1 for its version (sign %2 of %3)...")
-                                   .arg(sign)
-                                   .arg(index + 1)
-                                   .arg(count));
-            },
-            queued);
-    connect(events_, &UpgradeEvents::stepBegan, this,
-            [this](const QString &sign, const QString &step) {
-                if (!loading_ || stopping_ || sign == QLatin1String("*"))
-                    return;
-                ui_->lblStatus->setText(tr("Loading %1: %2...").arg(sign, partText(step)));
-            },
-            queued);
+    connect(
+        events_, &UpgradeEvents::signBegan, this,
+        [this](int index, int count, const QString& sign) {
+            currentRow_ = index;
+            if (stopping_)
+                return;
+            ui_->lblStatus->setText(
+                loading_ ? tr("Loading %1 (sign %2 of %3)...").arg(sign).arg(index + 1).arg(count)
+                         : tr("Asking %1 for its version (sign %2 of %3)...")
+                               .arg(sign)
+                               .arg(index + 1)
+                               .arg(count));
+        },
+        queued);
+    connect(
+        events_, &UpgradeEvents::stepBegan, this,
+        [this](const QString& sign, const QString& step) {
+            if (!loading_ || stopping_ || sign == QLatin1String("*"))
+                return;
+            ui_->lblStatus->setText(tr("Loading %1: %2...").arg(sign, partText(step)));
+        },
+        queued);
     connect(events_, &UpgradeEvents::signProgressChanged, this, &TfrmUpgrade::setSignProgress,
             queued);
-    connect(events_, &UpgradeEvents::jobProgressChanged, this,
-            [this](int percent) { ui_->pb1->setValue(percent); }, queued);
-    connect(events_, &UpgradeEvents::bytesExchangedOnLine, this,
-            [this](bool sent, const QByteArray &bytes) { monitor_->appendBytes(sent, bytes); },
-            queued);
-    connect(events_, &UpgradeEvents::monitorLineAdded, this,
-            [this](const QString &line) { monitor_->appendLine(line); }, queued);
-    connect(events_, &UpgradeEvents::portErrorRaised, this,
-            [this](const QString &message) {
-                if (!pendingMessages_.contains(message))
-                    pendingMessages_ << message;
-            },
-            queued);
+    connect(
+        events_, &UpgradeEvents::jobProgressChanged, this,
+        [this](int percent) { ui_->pb1->setValue(percent); }, queued);
+    connect(
+        events_, &UpgradeEvents::bytesExchangedOnLine, this,
+        [this](bool sent, const QByteArray& bytes) { monitor_->appendBytes(sent, bytes); }, queued);
+    connect(
+        events_, &UpgradeEvents::monitorLineAdded, this,
+        [this](const QString& line) { monitor_->appendLine(line); }, queued);
+    connect(
+        events_, &UpgradeEvents::portErrorRaised, this,
+        [this](const QString& message) {
+            if (!pendingMessages_.contains(message))
+                pendingMessages_ << message;
+        },
+        queued);
     connect(events_, &UpgradeEvents::jobEnded, this, &TfrmUpgrade::stepEnded, queued);
     updateButtons();
 }
@@ -112,7 +117,7 @@ TfrmUpgrade::~TfrmUpgrade() {
     }
 }
 
-TfrmDataMonitorWnd &TfrmUpgrade::dataMonitor() {
+TfrmDataMonitorWnd& TfrmUpgrade::dataMonitor() {
     return *monitor_;
 }
 
@@ -120,7 +125,7 @@ bool TfrmUpgrade::busy() const {
     return busy_;
 }
 
-void TfrmUpgrade::showEvent(QShowEvent *event) {
+void TfrmUpgrade::showEvent(QShowEvent* event) {
     if (!busy_) {
         // On showing: one empty row per device profile, no package, no progress.
         session_->reset(app::DeviceProfiles(context_.programFolder).list());
@@ -135,7 +140,7 @@ void TfrmUpgrade::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
 }
 
-void TfrmUpgrade::closeEvent(QCloseEvent *event) {
+void TfrmUpgrade::closeEvent(QCloseEvent* event) {
     if (busy_) {
         // The window stays until the sign is left in a known state.
         btnStopClick();
@@ -177,15 +182,15 @@ bool TfrmUpgrade::runStep(services::UpgradeStep step, StepDone done) {
     return true;
 }
 
-void TfrmUpgrade::stepEnded(const services::JobOutcome &outcome) {
+void TfrmUpgrade::stepEnded(const services::JobOutcome& outcome) {
     if (!busy_)
         return;
     busy_ = false;
     if (outcome.detectedPort)
         services::rememberDetectedPort(context_, *outcome.detectedPort);
-    for (const std::string &text : outcome.upgradeMessages)
+    for (const std::string& text : outcome.upgradeMessages)
         pendingMessages_ << q(text);
-    for (const std::string &notice : outcome.notices)
+    for (const std::string& notice : outcome.notices)
         if (!pendingMessages_.contains(q(notice)))
             pendingMessages_ << q(notice);
     showRows(outcome.upgradeRows);
@@ -201,9 +206,10 @@ void TfrmUpgrade::stepEnded(const services::JobOutcome &outcome) {
 
 void TfrmUpgrade::btn1Click() {
     ui_->lblStatus->setText(tr("Asking the signs for their versions..."));
-    runStep({services::UpgradeStep::Kind::Check, {}}, [this](const services::JobOutcome &outcome) {
-        versionsKnown_ = std::any_of(outcome.upgradeRows.begin(), outcome.upgradeRows.end(),
-                                     [](const link::upgrade::UpgradeRow &r) { return !r.version.empty(); });
+    runStep({services::UpgradeStep::Kind::Check, {}}, [this](const services::JobOutcome& outcome) {
+        versionsKnown_ =
+            std::any_of(outcome.upgradeRows.begin(), outcome.upgradeRows.end(),
+                        [](const link::upgrade::UpgradeRow& r) { return !r.version.empty(); });
         if (outcome.stopped)
             ui_->lblStatus->setText(tr("The check was stopped."));
         else
@@ -223,23 +229,23 @@ void TfrmUpgrade::btn2Click() {
         choosePackageFile(file);
 }
 
-void TfrmUpgrade::choosePackageFile(const QString &packageFile) {
+void TfrmUpgrade::choosePackageFile(const QString& packageFile) {
     ui_->Edit1->setText(packageFile);
     ui_->Edit1->setCursorPosition(0);
     ui_->Edit1->deselect();
     ui_->lblStatus->setText(tr("Unpacking the package..."));
-    const bool started = runStep({services::UpgradeStep::Kind::ChoosePackage,
-                                  std::filesystem::path(packageFile.toStdString())},
-                                 [this](const services::JobOutcome &outcome) {
-                                     if (!stepSucceeded(outcome)) {
-                                         ui_->Edit1->clear();
-                                         ui_->lblStatus->setText(pendingMessages_.value(0));
-                                     } else {
-                                         ui_->lblStatus->setText(tr(
-                                             "Press LOAD to upgrade the compatible signs."));
-                                     }
-                                     finishMessages(false);
-                                 });
+    const bool started =
+        runStep({services::UpgradeStep::Kind::ChoosePackage,
+                 std::filesystem::path(packageFile.toStdString())},
+                [this](const services::JobOutcome& outcome) {
+                    if (!stepSucceeded(outcome)) {
+                        ui_->Edit1->clear();
+                        ui_->lblStatus->setText(pendingMessages_.value(0));
+                    } else {
+                        ui_->lblStatus->setText(tr("Press LOAD to upgrade the compatible signs."));
+                    }
+                    finishMessages(false);
+                });
     if (!started)
         ui_->Edit1->clear();
     updateButtons();
@@ -255,13 +261,13 @@ void TfrmUpgrade::btn3Click() {
     monitor_->show();
     ui_->pb1->setValue(0);
     for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r)
-        if (auto *bar = qobject_cast<QProgressBar *>(
+        if (auto* bar = qobject_cast<QProgressBar*>(
                 ui_->lv1->itemWidget(ui_->lv1->topLevelItem(r), kProgressColumn)))
             bar->setValue(0);
     loading_ = true;
     ui_->lblStatus->setText(tr("Loading: keep the signs on and the transmitter plugged in."));
-    const bool started =
-        runStep({services::UpgradeStep::Kind::Load, {}}, [this](const services::JobOutcome &outcome) {
+    const bool started = runStep(
+        {services::UpgradeStep::Kind::Load, {}}, [this](const services::JobOutcome& outcome) {
             loading_ = false;
             const bool stopped = outcome.stopped;
             finishMessages(stopped);
@@ -298,22 +304,22 @@ void TfrmUpgrade::finishMessages(bool stopped) {
     pendingMessages_.clear();
     if (lastMessages_.isEmpty())
         return;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(), lastMessages_.join('\n'),
+    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), lastMessages_.join('\n'),
                                 QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("UpgradeMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
 
-void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow> &rows) {
-    auto *list = ui_->lv1;
+void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow>& rows) {
+    auto* list = ui_->lv1;
     while (list->topLevelItemCount() > static_cast<int>(rows.size()))
         delete list->takeTopLevelItem(list->topLevelItemCount() - 1);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        QTreeWidgetItem *item = list->topLevelItem(static_cast<int>(i));
+        QTreeWidgetItem* item = list->topLevelItem(static_cast<int>(i));
         if (!item) {
             item = new QTreeWidgetItem(list);
-            auto *bar = new QProgressBar;
+            auto* bar = new QProgressBar;
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setMaximumHeight(18);
@@ -330,7 +336,7 @@ void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow> &rows) {
 void TfrmUpgrade::setSignProgress(int percent) {
     if (!loading_ || currentRow_ < 0 || currentRow_ >= ui_->lv1->topLevelItemCount())
         return;
-    if (auto *bar = qobject_cast<QProgressBar *>(
+    if (auto* bar = qobject_cast<QProgressBar*>(
             ui_->lv1->itemWidget(ui_->lv1->topLevelItem(currentRow_), kProgressColumn)))
         bar->setValue(std::max(bar->value(), percent));
 }

@@ -31,21 +31,22 @@ class TfrmUpgrade : public QDialog {
     Q_OBJECT
 
   public:
-    TfrmUpgrade(services::AppContext &context, services::LinkWorker &worker, QWidget *parent = nullptr);
+    TfrmUpgrade(services::AppContext& context, services::LinkWorker& worker,
+                QWidget* parent = nullptr);
     // Stops a step of this window that still runs and waits for it.
     ~TfrmUpgrade() override;
 
     // The line the steps use, taken on the window's thread when a step starts (default: the
     // context's port selection and settings). Tests point it at a fake line.
-    using LinkSetupSource = std::function<services::LinkSetup(services::AppContext &context)>;
+    using LinkSetupSource = std::function<services::LinkSetup(services::AppContext& context)>;
     void setLinkSetupSource(LinkSetupSource source) { linkSetup_ = std::move(source); }
-    TfrmDataMonitorWnd &dataMonitor();
+    TfrmDataMonitorWnd& dataMonitor();
     // A step of this window is on the worker.
     bool busy() const;
     // Step 2 with a package already chosen (btn2 asks for the file, then calls this).
-    void choosePackageFile(const QString &packageFile);
+    void choosePackageFile(const QString& packageFile);
     // The messages the last step ended with, in order (also shown in a message box).
-    const QStringList &lastMessages() const { return lastMessages_; }
+    const QStringList& lastMessages() const { return lastMessages_; }
 
   signals:
     // A step ended (after its rows, messages and buttons were updated).
@@ -60,26 +61,26 @@ class TfrmUpgrade : public QDialog {
     void btnStopClick(); // stop the load between two blocks
 
   protected:
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
   private:
-    using StepDone = std::function<void(const services::JobOutcome &)>;
+    using StepDone = std::function<void(const services::JobOutcome&)>;
     // Starts a step on the worker; done runs on this thread when it has ended. False when the
     // worker refused it (the message then says why).
     bool runStep(services::UpgradeStep step, StepDone done);
-    void stepEnded(const services::JobOutcome &outcome);
-    void showRows(const std::vector<link::upgrade::UpgradeRow> &rows);
+    void stepEnded(const services::JobOutcome& outcome);
+    void showRows(const std::vector<link::upgrade::UpgradeRow>& rows);
     void updateButtons();
     void setSignProgress(int percent);
     void finishMessages(bool stopped);
 
-    services::AppContext &context_;
-    services::LinkWorker &worker_;
+    services::AppContext& context_;
+    services::LinkWorker& worker_;
     std::unique_ptr<Ui::frmUpgrade> ui_;
-    TfrmDataMonitorWnd *monitor_ = nullptr;
-    UpgradeEvents *events_ = nullptr;
+    TfrmDataMonitorWnd* monitor_ = nullptr;
+    UpgradeEvents* events_ = nullptr;
     LinkSetupSource linkSetup_;
     std::shared_ptr<services::UpgradeSession> session_;
     StepDone done_;

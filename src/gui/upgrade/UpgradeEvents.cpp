@@ -2,12 +2,12 @@
 
 namespace halvane::gui {
 
-UpgradeEvents::UpgradeEvents(QObject *parent) : QObject(parent) {
+UpgradeEvents::UpgradeEvents(QObject* parent) : QObject(parent) {
     // The outcome crosses to the window's thread by value.
     qRegisterMetaType<halvane::services::JobOutcome>("halvane::services::JobOutcome");
 }
 
-void UpgradeEvents::portError(const Error &error) {
+void UpgradeEvents::portError(const Error& error) {
     emit portErrorRaised(QString::fromStdString(error.message));
 }
 
@@ -21,15 +21,15 @@ void UpgradeEvents::monitorLine(std::string_view line) {
 
 void UpgradeEvents::bytesExchanged(link::ByteDirection direction, link::ByteView bytes) {
     emit bytesExchangedOnLine(direction == link::ByteDirection::Sent,
-                              QByteArray(reinterpret_cast<const char *>(bytes.data()),
+                              QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                          static_cast<qsizetype>(bytes.size())));
 }
 
-void UpgradeEvents::signStarted(int index, int count, const std::string &sign) {
+void UpgradeEvents::signStarted(int index, int count, const std::string& sign) {
     emit signBegan(index, count, QString::fromStdString(sign));
 }
 
-void UpgradeEvents::stepStarted(const std::string &sign, const std::string &step) {
+void UpgradeEvents::stepStarted(const std::string& sign, const std::string& step) {
     emit stepBegan(QString::fromStdString(sign), QString::fromStdString(step));
 }
 
@@ -37,7 +37,7 @@ void UpgradeEvents::jobProgress(int percent) {
     emit jobProgressChanged(percent);
 }
 
-void UpgradeEvents::jobFinished(const services::JobOutcome &outcome) {
+void UpgradeEvents::jobFinished(const services::JobOutcome& outcome) {
     emit jobEnded(outcome);
 }
 

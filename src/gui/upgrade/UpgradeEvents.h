@@ -15,28 +15,28 @@ class UpgradeEvents : public QObject, public services::LinkJobObserver {
     Q_OBJECT
 
   public:
-    explicit UpgradeEvents(QObject *parent = nullptr);
+    explicit UpgradeEvents(QObject* parent = nullptr);
 
     // --- called by the job (worker thread) ---
-    void portError(const Error &error) override;
+    void portError(const Error& error) override;
     void progress(int percent) override;
     void monitorLine(std::string_view line) override;
     void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override;
-    void signStarted(int index, int count, const std::string &sign) override;
-    void stepStarted(const std::string &sign, const std::string &step) override;
+    void signStarted(int index, int count, const std::string& sign) override;
+    void stepStarted(const std::string& sign, const std::string& step) override;
     void jobProgress(int percent) override;
-    void jobFinished(const services::JobOutcome &outcome) override;
+    void jobFinished(const services::JobOutcome& outcome) override;
 
   signals:
-    void portErrorRaised(const QString &message);
+    void portErrorRaised(const QString& message);
     // The current sign's progress, 0..100.
     void signProgressChanged(int percent);
-    void monitorLineAdded(const QString &line);
-    void bytesExchangedOnLine(bool sent, const QByteArray &bytes);
-    void signBegan(int index, int count, const QString &sign);
-    void stepBegan(const QString &sign, const QString &step);
+    void monitorLineAdded(const QString& line);
+    void bytesExchangedOnLine(bool sent, const QByteArray& bytes);
+    void signBegan(int index, int count, const QString& sign);
+    void stepBegan(const QString& sign, const QString& step);
     void jobProgressChanged(int percent);
-    void jobEnded(const halvane::services::JobOutcome &outcome);
+    void jobEnded(const halvane::services::JobOutcome& outcome);
 };
 
 } // namespace halvane::gui

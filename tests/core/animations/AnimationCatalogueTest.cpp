@@ -12,7 +12,7 @@ namespace {
 
 class CatalogueFolder {
   public:
-    CatalogueFolder(const std::string &language, const std::string &lists) {
+    CatalogueFolder(const std::string& language, const std::string& lists) {
         folder.write("tiaoping.ini",
                      "[Language]\r\nLanguage=" + language + "\r\n[AnimationList]\r\n" + lists);
         std::string names = "[Translations]\r\n";
@@ -37,15 +37,15 @@ TEST(AnimationCatalogue, ListsByFamily) {
         int family;
         bool fp;
         std::vector<int> numbers;
-        const char *random;
-        const char *randomFp;
+        const char* random;
+        const char* randomFp;
     } cases[] = {
         {2, false, {20, 3, 7}, "007", ""},
         {3, true, {20, 3, 7}, "007", ""},
         {1, false, {20, 1, 2, 4}, "001", ""},
         {0, true, {1, 2, 4}, "001", "002"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const AnimationCatalogue catalogue = f.build(c.family, c.fp);
         EXPECT_EQ(catalogue.numbers, c.numbers) << c.family;
         EXPECT_EQ(catalogue.randomGroup, c.random) << c.family;
@@ -58,7 +58,7 @@ TEST(AnimationCatalogue, ListsByFamily) {
 }
 
 TEST(AnimationCatalogue, NamesByNumberInFrenchAndByPositionOtherwise) {
-    const char *lists = "LDList=3,7\r\nSpecilList=20\r\n";
+    const char* lists = "LDList=3,7\r\nSpecilList=20\r\n";
     CatalogueFolder french("FRANCAIS", lists);
     EXPECT_EQ(french.build(2, false).names, (std::vector<std::string>{"name19", "name2", "name6"}));
     CatalogueFolder english("ENGLISH", lists);
@@ -106,8 +106,8 @@ TEST(AnimationCatalogue, PreviewPathsByLanguage) {
     struct Case {
         int position;
         bool isStatic;
-        const char *language;
-        const char *path;
+        const char* language;
+        const char* path;
     } cases[] = {
         {1, true, "ENGLISH", "video/SAnimination/English/S/14.gif"},
         {1, false, "NEDERLANDS", "video/SAnimination/Belgium/14.gif"},
@@ -116,7 +116,7 @@ TEST(AnimationCatalogue, PreviewPathsByLanguage) {
         {2, false, "ENGLISH", "video/3.gif"},
         {2, true, "Chinese", "video/Ani_Static/3.gif"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto path = animationPreviewPath(catalogue, c.position, c.isStatic, c.language);
         ASSERT_TRUE(path) << c.language;
         EXPECT_EQ(path->generic_string(), c.path);
@@ -129,7 +129,7 @@ TEST(AnimationCatalogue, PreviewPathsByLanguage) {
 
 TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
     const app::IniEntries section = {{"total", "50"},      {"Animation1", "1"}, {"Animation2", "0"},
-                                {"Animation12", "1"}, {"Animation7", "1"}, {"Other", "1"}};
+                                     {"Animation12", "1"}, {"Animation7", "1"}, {"Other", "1"}};
     const AnimationCatalogue catalogue = initialCatalogue(section);
     EXPECT_EQ(catalogue.numbers, (std::vector<int>{1, 12, 7}));
     EXPECT_EQ(catalogue.names,
@@ -138,7 +138,7 @@ TEST(AnimationCatalogue, InitialCatalogueFromTheAniminationSection) {
 
 TEST(AnimationCatalogue, CodeTableReader) {
     struct Case {
-        const char *what;
+        const char* what;
         app::IniEntries section;
         std::vector<int> table;
     };
@@ -170,7 +170,7 @@ TEST(AnimationCatalogue, CodeTableReader) {
         {"only the total line", {{"total", "50"}}, {}},
         {"empty section", {}, {}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(animationCodeTable(c.section), c.table) << c.what;
 }
 
@@ -186,7 +186,7 @@ TEST(AnimationCatalogue, ShippedSettingsDescribeTheSameAnimations) {
         int family;
         bool fpInUse;
     } cases[] = {{2, false}, {3, false}, {1, false}, {0, false}, {0, true}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         AnimationCatalogue catalogue;
         ASSERT_TRUE(GetAnimationList(catalogue, settings, data, c.family, c.fpInUse));
         ASSERT_FALSE(catalogue.numbers.empty()) << c.family;
@@ -215,12 +215,12 @@ TEST(AnimationCatalogue, ShippedRandomGroupsAreTheListsTheUploadSends) {
     struct Case {
         int family;
         bool fpInUse;
-        const char *key;
+        const char* key;
     } cases[] = {{2, false, "RandomList"},
                  {3, false, "RandomList"},
                  {1, false, "RandomList_GB"},
                  {0, true, "RandomList_GB"}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         AnimationCatalogue catalogue;
         ASSERT_TRUE(GetAnimationList(catalogue, settings, data, c.family, c.fpInUse));
         ASSERT_EQ(catalogue.randomGroup, settings.getString("AnimationList", c.key));
@@ -259,4 +259,4 @@ TEST(AnimationCatalogue, NumberListParsing) {
 }
 
 } // namespace
-}  // namespace halvane::animations
+} // namespace halvane::animations

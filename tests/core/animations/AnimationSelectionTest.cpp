@@ -23,13 +23,15 @@ TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
     ProgramFixture f;
     RowFactory factory(*f.context, 2);
     EXPECT_FALSE(
-        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
+        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"})
+            .value());
     f.folder.write("language/ENGLISH.ini",
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.6=Picture\r\n");
     const auto row =
-        factory.addlistview3({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value();
+        factory.addlistview3({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"})
+            .value();
     ASSERT_TRUE(row);
-    const program::DisplayItem &item = f.context->specialProgram.rows[*row];
+    const program::DisplayItem& item = f.context->specialProgram.rows[*row];
     EXPECT_EQ(item.nameint, 42);
     EXPECT_EQ(item.inspeed, 5);
     EXPECT_EQ(item.dirstr, (f.folder / "logo.bmp").string());
@@ -37,7 +39,7 @@ TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
 }
 
 // A program with animation rows at catalogue positions 5 and 9 (entries 4 and 8).
-void twoAnimations(ProgramFixture &f, int program) {
+void twoAnimations(ProgramFixture& f, int program) {
     f.editor->selectProgram(program);
     ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
@@ -119,7 +121,7 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     for (int i = 2; i < 10; ++i)
         ASSERT_NE(selection.setChecked(i, true), CheckOutcome::RefusedAtLimit);
     const int appended = selection.applyOk(*f.editor);
-    const program::DisplayProgram &p = f.context->normalProgram;
+    const program::DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(appended, 6);
     ASSERT_EQ(p.committedCount(), 44);
     EXPECT_EQ(p.rows[38].nameint, 1 + 0) << "entry 0 stays checked";
@@ -132,8 +134,8 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
 }
 
 // A catalogue of 150 animations; the dialog shows its first 101 positions.
-void longCatalogue(ProgramFixture &f) {
-    AnimationCatalogue &catalogue = f.context->animationCatalogue;
+void longCatalogue(ProgramFixture& f) {
+    AnimationCatalogue& catalogue = f.context->animationCatalogue;
     catalogue.numbers.clear();
     catalogue.names.clear();
     for (int n = 1; n <= 150; ++n) {
@@ -155,8 +157,9 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     RowFactory factory(*f.context, 2);
     ASSERT_TRUE(
-        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"}).value());
-    program::DisplayProgram &p = f.context->normalProgram;
+        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"})
+            .value());
+    program::DisplayProgram& p = f.context->normalProgram;
     ASSERT_TRUE(p.commitPending());
     ASSERT_TRUE(f.addRow(program::TLedProgram::mbtime));
     ASSERT_EQ(p.rows[2].nameint, program::kind_code::kPicture);
@@ -211,4 +214,4 @@ TEST(AnimationSelection, RandomAnswerIsForgottenEvenWhenTheLimitRefuses) {
 }
 
 } // namespace
-}  // namespace halvane::animations
+} // namespace halvane::animations

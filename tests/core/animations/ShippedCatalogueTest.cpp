@@ -22,8 +22,7 @@ namespace {
 const std::filesystem::path kShipped = HALVANE_SOURCE_DATA_DIR;
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
@@ -31,9 +30,9 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 
 TEST(ShippedSettings, EveryInventoryKeyHasAnInstallationValue) {
     const app::Settings settings(kShipped);
-    for (const app::SettingKey &key : app::settingsInventory()) {
+    for (const app::SettingKey& key : app::settingsInventory()) {
         const app::IniEntries entries = settings.section(key.section);
-        const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto &e) {
+        const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& e) {
             return sameIgnoringCase(e.first, key.key);
         });
         ASSERT_NE(found, entries.end())
@@ -50,7 +49,7 @@ TEST(ShippedSettings, EveryInventoryKeyHasAnInstallationValue) {
 struct Family {
     int lgb_hdid;
     bool fpInUse;
-    const char *label;
+    const char* label;
 };
 
 constexpr Family kFamilies[] = {
@@ -60,14 +59,14 @@ constexpr Family kFamilies[] = {
     {3, false, "other models"},
 };
 
-constexpr const char *kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
+constexpr const char* kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 
 TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
     const app::Settings settings(kShipped);
     const std::vector<int> codeTable = animationCodeTable(settings.section("Animination"));
     ASSERT_FALSE(codeTable.empty());
 
-    for (const Family &family : kFamilies) {
+    for (const Family& family : kFamilies) {
         AnimationCatalogue catalogue;
         ASSERT_TRUE(
             GetAnimationList(catalogue, settings, kShipped, family.lgb_hdid, family.fpInUse));
@@ -81,18 +80,18 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
         // Rows made with the start-up catalogue (the code table) keep their meaning once the
         // family's catalogue replaces it.
         ASSERT_LE(catalogue.numbers.size(), codeTable.size());
-        EXPECT_TRUE(std::equal(catalogue.numbers.begin(), catalogue.numbers.end(),
-                               codeTable.begin()))
+        EXPECT_TRUE(
+            std::equal(catalogue.numbers.begin(), catalogue.numbers.end(), codeTable.begin()))
             << "the family's catalogue is not the start of the code table";
 
         for (int position = 1; position <= catalogue.size(); ++position) {
             const int number = *catalogue.numberAt(position);
-            EXPECT_EQ(link::animationDeviceCode(position, family.fpInUse, catalogue.numbers,
-                                                "FRANCAIS"),
-                      number)
+            EXPECT_EQ(
+                link::animationDeviceCode(position, family.fpInUse, catalogue.numbers, "FRANCAIS"),
+                number)
                 << "position " << position;
             // An animation the sign swaps for another language has previews per language.
-            for (const char *language : kLanguages) {
+            for (const char* language : kLanguages) {
                 const bool swapped = link::animationDeviceCode(position, false, catalogue.numbers,
                                                                language) != number;
                 if (swapped) {
@@ -103,7 +102,7 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
         }
 
         // Random groups only name animations the family offers.
-        for (const std::string *group : {&catalogue.randomGroup, &catalogue.randomGroupFP}) {
+        for (const std::string* group : {&catalogue.randomGroup, &catalogue.randomGroupFP}) {
             const auto numbers = parseAnimationNumberList(*group);
             ASSERT_TRUE(numbers) << *group;
             for (int number : *numbers)
@@ -127,10 +126,10 @@ TEST(ShippedSettings, EveryFamilySendsTheAnimationItsCataloguePositionShows) {
 
 // What an installation gathers in share/halvane (the build tree's copy): every file the windows
 // open exists in every language, the previews of every family's catalogue included.
-const std::filesystem::path kInstalled = std::filesystem::path(HALVANE_BINARY_DIR) / "share" /
-                                         "halvane";
+const std::filesystem::path kInstalled =
+    std::filesystem::path(HALVANE_BINARY_DIR) / "share" / "halvane";
 
-std::string fileStart(const std::filesystem::path &file, std::size_t n) {
+std::string fileStart(const std::filesystem::path& file, std::size_t n) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes(n, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(n));
@@ -142,20 +141,19 @@ TEST(InstalledData, EveryPreviewOfEveryFamilyAndLanguageExists) {
     const app::Settings settings(kInstalled);
     ASSERT_TRUE(std::filesystem::exists(settings.path())) << kInstalled;
     std::uintmax_t previewBytes = 0;
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(kInstalled / "video"))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kInstalled / "video"))
         if (entry.is_regular_file())
             previewBytes += entry.file_size();
     EXPECT_LE(previewBytes, 2u * 1024 * 1024) << "the preview set outgrew its budget";
 
-    for (const Family &family : kFamilies) {
+    for (const Family& family : kFamilies) {
         AnimationCatalogue catalogue;
         ASSERT_TRUE(
             GetAnimationList(catalogue, settings, kInstalled, family.lgb_hdid, family.fpInUse));
-        for (const char *language : kLanguages)
+        for (const char* language : kLanguages)
             for (int position = 1; position <= catalogue.size(); ++position)
                 for (bool still : {false, true}) {
-                    const auto path =
-                        animationPreviewPath(catalogue, position, still, language);
+                    const auto path = animationPreviewPath(catalogue, position, still, language);
                     ASSERT_TRUE(path) << family.label << " " << language << " " << position;
                     EXPECT_EQ(fileStart(kInstalled / *path, 6), "GIF89a")
                         << (kInstalled / *path) << " is missing or not a GIF";
@@ -165,15 +163,15 @@ TEST(InstalledData, EveryPreviewOfEveryFamilyAndLanguageExists) {
 }
 
 TEST(InstalledData, DocumentsHelpPicturesAndFlagsExist) {
-    for (const char *language : kLanguages)
+    for (const char* language : kLanguages)
         EXPECT_TRUE(std::filesystem::is_regular_file(kInstalled / "flags" /
                                                      (std::string(language) + ".svg")))
             << language;
     EXPECT_TRUE(std::filesystem::is_regular_file(kInstalled / "halvane.svg"));
 #if HALVANE_WITH_DOCS
-    for (const char *name : {"FAQ_fr.pdf", "FAQ_en.pdf", "FAQ_hol.pdf", "FAQ_it.pdf"})
+    for (const char* name : {"FAQ_fr.pdf", "FAQ_en.pdf", "FAQ_hol.pdf", "FAQ_it.pdf"})
         EXPECT_EQ(fileStart(kInstalled / "FAQ" / name, 5), "%PDF-") << name;
-    for (const char *name : {"0.png", "1.png", "2.png"})
+    for (const char* name : {"0.png", "1.png", "2.png"})
         EXPECT_EQ(fileStart(kInstalled / "FAQ" / "Help" / "Fr" / name, 4), "\x89PNG") << name;
 #else
     GTEST_SKIP() << "the FAQ documents are written only in builds with the desktop program";
@@ -181,4 +179,4 @@ TEST(InstalledData, DocumentsHelpPicturesAndFlagsExist) {
 }
 
 } // namespace
-}  // namespace halvane::animations
+} // namespace halvane::animations

@@ -17,8 +17,8 @@
 namespace halvane::app {
 namespace {
 
-using test::TempDir;
 using test::folderListing;
+using test::TempDir;
 namespace fs = std::filesystem;
 
 TEST(AtomicFile, ConcurrentWritersOfDifferentKeysLoseNoUpdate) {
@@ -35,7 +35,7 @@ TEST(AtomicFile, ConcurrentWritersOfDifferentKeysLoseNoUpdate) {
                 EXPECT_TRUE(
                     settings.set("parallel", "key" + std::to_string(w), std::to_string(round)));
         });
-    for (auto &t : writers)
+    for (auto& t : writers)
         t.join();
     const Settings settings(dir.path());
     EXPECT_EQ(settings.section("parallel").size(), static_cast<std::size_t>(kWriters));
@@ -50,7 +50,7 @@ TEST(AtomicFile, ConcurrentWritersOfDifferentKeysLoseNoUpdate) {
 
 TEST(AtomicFile, WritesThroughSymbolicLinks) {
     struct Case {
-        const char *name;
+        const char* name;
         bool relativeLink;
         bool throughIni; // IniFile's read-modify-write, else a whole-file write
     };
@@ -59,7 +59,7 @@ TEST(AtomicFile, WritesThroughSymbolicLinks) {
         {"relative link, settings write", true, true},
         {"absolute link, whole-file write", false, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const fs::path target = dir.write("shared/real.ini", "[system]\r\ncommport=1\r\n");
         fs::create_directories(dir / "home");
@@ -105,7 +105,7 @@ TEST(AtomicFile, ProfilesAndWholeFileWritesTakeTheSameCare) {
             EXPECT_TRUE(IniFile(dir / "Regedit" / "LD010-0001.ini")
                             .writeString("extra", "k" + std::to_string(w), "1"));
         });
-    for (auto &t : writers)
+    for (auto& t : writers)
         t.join();
     EXPECT_EQ(IniFile(dir / "Regedit" / "LD010-0001.ini").readSection("extra").size(), 8u);
     EXPECT_FALSE(profiles.readUsing("LD010-0001"));
@@ -115,22 +115,22 @@ TEST(AtomicFile, ProfilesAndWholeFileWritesTakeTheSameCare) {
 TEST(IniFile, EveryReadSeesChangesMadeByOtherPrograms) {
     // The parsed file may be kept between reads, but never past a change of the file.
     struct Case {
-        const char *name;
-        void (*change)(const TempDir &dir);
+        const char* name;
+        void (*change)(const TempDir& dir);
     };
     const Case cases[] = {
         {"replaced by a rename, same size",
-         [](const TempDir &dir) {
+         [](const TempDir& dir) {
              dir.write("new.ini", "[system]\r\ncommport=2\r\n");
              fs::rename(dir / "new.ini", dir / "tiaoping.ini");
          }},
         {"rewritten in place, other size",
-         [](const TempDir &dir) { dir.write("tiaoping.ini", "[system]\r\ncommport=22\r\n"); }},
+         [](const TempDir& dir) { dir.write("tiaoping.ini", "[system]\r\ncommport=22\r\n"); }},
         {"rewritten in place, same size",
-         [](const TempDir &dir) { dir.write("tiaoping.ini", "[system]\r\ncommport=2\r\n"); }},
-        {"removed", [](const TempDir &dir) { fs::remove(dir / "tiaoping.ini"); }},
+         [](const TempDir& dir) { dir.write("tiaoping.ini", "[system]\r\ncommport=2\r\n"); }},
+        {"removed", [](const TempDir& dir) { fs::remove(dir / "tiaoping.ini"); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const fs::path path = dir.write("tiaoping.ini", "[system]\r\ncommport=1\r\n");
         // A file last changed long ago, the case where what was parsed is kept.
@@ -151,4 +151,4 @@ TEST(IniFile, EveryReadSeesChangesMadeByOtherPrograms) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

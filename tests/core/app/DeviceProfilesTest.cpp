@@ -56,7 +56,7 @@ TEST(DeviceProfiles, OnlyAddCreatesAProfile) {
 TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
     TempDir dir;
     DeviceProfiles profiles(dir.path());
-    for (const char *bad :
+    for (const char* bad :
          {"LD010-001", "LD010-00011", "LD010_0001", "LD010 0001", "LD0/0-0001", "../..-0001",
           "..010-0001", "LD01--0001", "LD010-00\xC3\xA9", "LD010-000\\", ""}) {
         const auto added = profiles.add(bad);
@@ -72,4 +72,4 @@ TEST(DeviceProfiles, AddRefusesAnythingButAStrictSerialAndWritesNothing) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

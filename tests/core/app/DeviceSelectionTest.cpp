@@ -9,9 +9,9 @@ namespace {
 
 using test::TempDir;
 
-std::vector<std::string> checkedSigns(const DeviceSelection &s) {
+std::vector<std::string> checkedSigns(const DeviceSelection& s) {
     std::vector<std::string> out;
-    for (const auto &e : s.entries())
+    for (const auto& e : s.entries())
         if (e.checked)
             out.push_back(e.serial);
     return out;
@@ -20,8 +20,8 @@ std::vector<std::string> checkedSigns(const DeviceSelection &s) {
 struct Folder {
     TempDir dir;
     DeviceProfiles profiles{dir.path()};
-    explicit Folder(const std::vector<std::pair<std::string, bool>> &signs) {
-        for (const auto &[serial, isUsing] : signs)
+    explicit Folder(const std::vector<std::pair<std::string, bool>>& signs) {
+        for (const auto& [serial, isUsing] : signs)
             dir.write("Regedit/" + serial + ".ini",
                       std::string("[system]\r\nusing=") + (isUsing ? "1" : "0") + "\r\n");
     }
@@ -55,9 +55,9 @@ TEST(DeviceSelection, SynchronisationNeedsTheSameFirstThreeCharacters) {
         {{"LD010-0001", "LD110-0001"}, false},
         {{"LD010-0001"}, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::vector<std::pair<std::string, bool>> signs;
-        for (const auto &s : c.signs)
+        for (const auto& s : c.signs)
             signs.emplace_back(s, true);
         Folder f(signs);
         DeviceSelection s = DeviceSelection::fromProfiles(f.profiles);
@@ -108,7 +108,7 @@ TEST(DeviceSelection, OkFillsTheSendJobAndTheResultsAndStoresUsing) {
 
 TEST(DeviceSelection, FamiliesSetTheRestrictedAndFpFlags) {
     const struct {
-        const char *sign;
+        const char* sign;
         int signTypeId;
         bool fp;
         bool restricted;
@@ -118,7 +118,7 @@ TEST(DeviceSelection, FamiliesSetTheRestrictedAndFpFlags) {
         {"LD010-0001", 2, false, false},
         {"ZZ010-0001", 3, false, true},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Folder f({{c.sign, true}});
         DeviceSelectionResults results;
         SendDatabase db;
@@ -145,7 +145,7 @@ TEST(DeviceSelection, HistorySignsNeverWriteOutsideTheProfileFolder) {
     SendDatabase db;
     s.confirm(profiles, results, db);
     EXPECT_FALSE(std::filesystem::exists(dir / "evil.ini"));
-    EXPECT_EQ(db.Count(), 1u); // only the first sign's family is checked
+    EXPECT_EQ(db.Count(), 1u);            // only the first sign's family is checked
     EXPECT_TRUE(profiles.list().empty()); // and no profile is created for a listed sign
 }
 
@@ -188,7 +188,7 @@ TEST(MasterSlave, SetGivesTheMasterToSignsOfTheSameModelOnly) {
 
     EXPECT_TRUE(setMaster(settings, signs, "").empty());
 
-    for (const auto &a : unsetMaster(settings, signs))
+    for (const auto& a : unsetMaster(settings, signs))
         EXPECT_EQ(a.masterAddress, kNoMasterAddress);
     EXPECT_EQ(settings.getString("mainled", "master"), kNoMasterAddress);
     state = masterSlaveStateOnShow(settings, signs);
@@ -199,4 +199,4 @@ TEST(MasterSlave, SetGivesTheMasterToSignsOfTheSameModelOnly) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace halvane::app {
@@ -18,13 +18,13 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-void removeWritePermission(const fs::path &path) {
+void removeWritePermission(const fs::path& path) {
     fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
 
 // The system may let this user write into a folder without write permission (root does).
-bool systemRefusesWritingInto(const fs::path &folder) {
+bool systemRefusesWritingInto(const fs::path& folder) {
     const fs::path probe = folder / ".probe";
     const bool written = static_cast<bool>(std::ofstream(probe));
     std::error_code ignored;
@@ -34,55 +34,55 @@ bool systemRefusesWritingInto(const fs::path &folder) {
 
 TEST(FileErrorKinds, SettingsWritesNameTheFileAndTheKindOfFailure) {
     struct Case {
-        const char *name;
+        const char* name;
         // Prepares the folder; returns the settings file the write goes to. An empty path skips
         // the case (the system does not refuse what the case needs refused).
-        std::function<fs::path(const TempDir &)> prepare;
-        std::function<Result<void>(const fs::path &)> write;
+        std::function<fs::path(const TempDir&)> prepare;
+        std::function<Result<void>(const fs::path&)> write;
         ErrorKind kind;
     };
-    const auto set = [](const fs::path &file) {
+    const auto set = [](const fs::path& file) {
         return Settings(file.parent_path()).set("system", "commport", "5");
     };
-    const auto setIfWritable = [](const fs::path &file) {
+    const auto setIfWritable = [](const fs::path& file) {
         return Settings(file.parent_path()).setIfWritable("system", "commport", "5");
     };
-    const auto atomic = [](const fs::path &file) {
+    const auto atomic = [](const fs::path& file) {
         return writeFileAtomically(file, "[system]\r\ncommport=5\r\n");
     };
     const Case cases[] = {
-        {"missing folder", [](const TempDir &d) { return d / "gone" / "tiaoping.ini"; }, set,
+        {"missing folder", [](const TempDir& d) { return d / "gone" / "tiaoping.ini"; }, set,
          ErrorKind::NotFound},
-        {"missing folder, atomic write", [](const TempDir &d) { return d / "gone" / "x.ini"; },
+        {"missing folder, atomic write", [](const TempDir& d) { return d / "gone" / "x.ini"; },
          atomic, ErrorKind::NotFound},
         {"damaged file",
-         [](const TempDir &d) {
+         [](const TempDir& d) {
              return d.write("tiaoping.ini", std::string("\x00\x01\x02\xFF\xFE\x00\x00", 7));
          },
          set, ErrorKind::Damaged},
         {"read-only file",
-         [](const TempDir &d) {
+         [](const TempDir& d) {
              const fs::path file = d.write("tiaoping.ini", "[system]\r\ncommport=1\r\n");
              removeWritePermission(file);
              return file;
          },
          set, ErrorKind::ReadOnly},
         {"read-only folder, skipping writer",
-         [](const TempDir &d) {
+         [](const TempDir& d) {
              fs::create_directories(d / "locked");
              removeWritePermission(d / "locked");
              return d / "locked" / "tiaoping.ini";
          },
          setIfWritable, ErrorKind::ReadOnly},
         {"read-only folder, atomic write",
-         [](const TempDir &d) {
+         [](const TempDir& d) {
              fs::create_directories(d / "locked");
              removeWritePermission(d / "locked");
              return systemRefusesWritingInto(d / "locked") ? d / "locked" / "x.ini" : fs::path();
          },
          atomic, ErrorKind::ReadOnly},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const fs::path file = c.prepare(dir);
         if (file.empty())
@@ -121,4 +121,4 @@ TEST(FileErrorKinds, ReadsTellAMissingFileFromADamagedOne) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -126,4 +126,4 @@ TEST(Settings, DefaultsComeFromTheInventory) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -7,9 +7,9 @@ namespace {
 
 TEST(ModelRules, SerialsGiveModelStringCodeAndFamily) {
     const struct {
-        const char *serial;
-        const char *model;
-        const char *code;
+        const char* serial;
+        const char* model;
+        const char* code;
         int family;
     } cases[] = {
         {"AF123-4567", "FP123-4567", "FP1", 0},
@@ -34,7 +34,7 @@ TEST(ModelRules, SerialsGiveModelStringCodeAndFamily) {
         {"", "", "", 3},
         {"F", "FP", "FP", 0}, // a lone "F" occurs in the FP pair list, as the rule reads
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(modelString(c.serial), c.model) << c.serial;
         EXPECT_EQ(modelCode(c.serial), c.code) << c.serial;
         EXPECT_EQ(familyIndex(c.serial), c.family) << c.serial;
@@ -42,4 +42,4 @@ TEST(ModelRules, SerialsGiveModelStringCodeAndFamily) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -16,7 +16,8 @@ TEST(RunProgramCapturingOutput, PassesArgumentsAsTheyAreAndKeepsBothStreamsAndTh
     EXPECT_NE(failing.exitCode, 0);
     EXPECT_FALSE(failing.err.empty());
 
-    const auto big = platform::runProgramCapturingOutput("head", {"-c", "300000", "/dev/zero"}, 1000);
+    const auto big =
+        platform::runProgramCapturingOutput("head", {"-c", "300000", "/dev/zero"}, 1000);
     EXPECT_EQ(big.out.size(), 1000u);
     EXPECT_TRUE(big.truncated);
 
@@ -24,4 +25,4 @@ TEST(RunProgramCapturingOutput, PassesArgumentsAsTheyAreAndKeepsBothStreamsAndTh
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -20,7 +20,7 @@ TEST(ProgramFolder, ChoiceFollowsTheOrderOfPrecedence) {
     fs::create_directories(plain);
 
     const struct {
-        const char *name;
+        const char* name;
         ProgramFolderInputs in;
         fs::path expected;
         ProgramFolderOrigin origin;
@@ -58,7 +58,7 @@ TEST(ProgramFolder, ChoiceFollowsTheOrderOfPrecedence) {
          "/home/u/.local/share/halvane",
          ProgramFolderOrigin::UserData},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const ProgramFolder chosen = chooseProgramFolder(c.in);
         EXPECT_EQ(chosen.path, c.expected) << c.name;
         EXPECT_EQ(chosen.origin, c.origin) << c.name;
@@ -78,7 +78,7 @@ TEST(ProgramFolder, SeedingCopiesMissingFilesAndNeverOverwrites) {
     EXPECT_EQ(home.read("tiaoping.ini"), "[system]\r\ncommport=7\r\n");
     EXPECT_EQ(home.read("language/FRANCAIS.ini"), "mine");
     EXPECT_EQ(home.read("language/ENGLISH.ini"), "[Message]\r\nSending=Sending\r\n");
-    for (const std::string &sub : programSubfolders())
+    for (const std::string& sub : programSubfolders())
         EXPECT_TRUE(fs::is_directory(home / sub)) << sub;
 }
 
@@ -121,4 +121,4 @@ TEST(ProgramFolder, AHomeThatIsAFileIsAClearError) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

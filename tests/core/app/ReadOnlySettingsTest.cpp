@@ -10,7 +10,7 @@ namespace {
 using test::TempDir;
 namespace fs = std::filesystem;
 
-void makeReadOnly(const fs::path &p) {
+void makeReadOnly(const fs::path& p) {
     fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
 }
@@ -74,15 +74,15 @@ TEST(Settings, TypedAccessorsUseTheInventoryDefaults) {
     EXPECT_EQ(settings.noExitEffectName(), "Non");
     EXPECT_EQ(settings.caption(), settingDefault("system", "Caption"));
     const Settings fresh(dir / "fresh");
-    for (const SettingKey &key : settingsInventory())
+    for (const SettingKey& key : settingsInventory())
         EXPECT_EQ(fresh.getString(key.section, key.key), key.defaultValue) << key.key;
 }
 
 TEST(Settings, InstalledFileHoldsOnlyKnownKeysOfKnownSections) {
     const IniFile installed(fs::path(HALVANE_SOURCE_DATA_DIR) / "tiaoping.ini");
     ASSERT_TRUE(installed.readProblem());
-    for (const std::string &section : installed.sectionNames()) {
-        for (const auto &[key, value] : installed.readSection(section)) {
+    for (const std::string& section : installed.sectionNames()) {
+        for (const auto& [key, value] : installed.readSection(section)) {
             const bool family =
                 equalsIgnoreCase(section, "mode") || equalsIgnoreCase(section, "Animination");
             if (!family) {
@@ -94,4 +94,4 @@ TEST(Settings, InstalledFileHoldsOnlyKnownKeysOfKnownSections) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -7,7 +7,7 @@ namespace {
 
 TEST(ShellMessages, TextsHandedToTheRunningInstance) {
     const struct {
-        const char *text;
+        const char* text;
         ShellAction action;
     } cases[] = {
         {"ProgramShow", ShellAction::HistoryRunButton1},
@@ -26,7 +26,7 @@ TEST(ShellMessages, TextsHandedToTheRunningInstance) {
         {"", ShellAction::Ignore},
         {"historyshow", ShellAction::Ignore},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_EQ(shellActionOf(c.text), c.action) << '"' << c.text << '"';
 }
 
@@ -42,4 +42,4 @@ TEST(ShellMessages, FaqDocumentOfEachLanguage) {
 }
 
 } // namespace
-}  // namespace halvane::app
+} // namespace halvane::app

@@ -7,15 +7,13 @@
 namespace halvane {
 namespace {
 
-Result<int> parsePositive(int raw)
-{
+Result<int> parsePositive(int raw) {
     if (raw <= 0)
         return Error{ErrorKind::RefusedInput, "", "the number must be positive"};
     return raw;
 }
 
-TEST(Result, CarriesTheValueOrTheErrorAndRefusesTheWrongRead)
-{
+TEST(Result, CarriesTheValueOrTheErrorAndRefusesTheWrongRead) {
     auto good = parsePositive(3);
     ASSERT_TRUE(good.ok());
     EXPECT_EQ(*good, 3);
@@ -29,8 +27,7 @@ TEST(Result, CarriesTheValueOrTheErrorAndRefusesTheWrongRead)
     EXPECT_THROW((void)bad.value(), std::logic_error);
 }
 
-TEST(Result, VoidAndMoveOnlyValues)
-{
+TEST(Result, VoidAndMoveOnlyValues) {
     Result<void> done;
     EXPECT_TRUE(done.ok());
     Result<void> failed = Error{ErrorKind::ReadOnly, "/x/tiaoping.ini", "cannot write"};
@@ -41,5 +38,5 @@ TEST(Result, VoidAndMoveOnlyValues)
     EXPECT_EQ(*taken, 5);
 }
 
-}  // namespace
-}  // namespace halvane
+} // namespace
+} // namespace halvane

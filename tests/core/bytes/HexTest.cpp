@@ -31,13 +31,13 @@ TEST(Hex, ReadsPairsOfEitherCaseAndRefusesAnythingElse) {
         {"", Bytes{}},
         {"0aFF", Bytes{0x0A, 0xFF}},
         {"55 ff\t55\n", Bytes{0x55, 0xFF, 0x55}},
-        {"5", std::nullopt},       // incomplete pair
-        {"5 5", std::nullopt},     // a pair split by a space
-        {"0G", std::nullopt},      // not a digit
-        {"0x10", std::nullopt},    // no prefixes
-        {"12-34", std::nullopt},   // no other separators
+        {"5", std::nullopt},     // incomplete pair
+        {"5 5", std::nullopt},   // a pair split by a space
+        {"0G", std::nullopt},    // not a digit
+        {"0x10", std::nullopt},  // no prefixes
+        {"12-34", std::nullopt}, // no other separators
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(fromHex(c.text), c.bytes) << '"' << c.text << '"';
     for (int b = 0; b < 256; ++b) {
         const Bytes one{static_cast<std::uint8_t>(b)};
@@ -59,7 +59,7 @@ TEST(Sha256, DigestBytesAndBothCasesOfItsText) {
     for (std::size_t length : {55u, 56u, 63u, 64u, 65u}) {
         const std::string hex = sha256Hex(Bytes(length, 'a'));
         EXPECT_EQ(hex.size(), 64u);
-        for (const std::string &other : seen)
+        for (const std::string& other : seen)
             EXPECT_NE(hex, other);
         seen.push_back(hex);
     }
@@ -68,4 +68,4 @@ TEST(Sha256, DigestBytesAndBothCasesOfItsText) {
 }
 
 } // namespace
-}  // namespace halvane::bytes
+} // namespace halvane::bytes

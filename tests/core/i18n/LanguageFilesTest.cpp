@@ -13,7 +13,7 @@ using test::TempDir;
 
 TEST(ListLanguages, ListsIniFilesSortedWithoutTarvelin) {
     TempDir dir;
-    for (const char *name : {"NEDERLANDS.ini", "ENGLISH.ini", "Tarvelin.ini", "tarvelin.ini",
+    for (const char* name : {"NEDERLANDS.ini", "ENGLISH.ini", "Tarvelin.ini", "tarvelin.ini",
                              "FRANCAIS.INI", "readme.txt", "TARVELIN.ini"})
         dir.write(name, "[Message]\n");
     std::filesystem::create_directories(dir / "sub.ini");
@@ -35,7 +35,7 @@ TEST(LanguageFilePath, FindsFilesWithoutRegardToCaseAndRefusesPaths) {
     const auto folder = dir / "language";
     ASSERT_TRUE(languageFilePath(folder, "FRANCAIS"));
     EXPECT_EQ(languageFilePath(folder, "FRANCAIS")->filename(), "francais.Ini");
-    for (const char *bad : {"../secret", "..", "a/b", "a\\b", ""})
+    for (const char* bad : {"../secret", "..", "a/b", "a\\b", ""})
         EXPECT_FALSE(languageFilePath(folder, bad)) << bad;
     const LanguageFile escaped = LanguageFile::load(folder, "../secret");
     EXPECT_TRUE(escaped.problem());
@@ -46,9 +46,9 @@ TEST(LanguageFilePath, FindsFilesWithoutRegardToCaseAndRefusesPaths) {
 
 TEST(YesNo, SplitsByCharacters) {
     const struct {
-        const char *text;
-        const char *yes;
-        const char *no;
+        const char* text;
+        const char* yes;
+        const char* no;
     } cases[] = {
         {"OUI/NON", "OUI", "NON"},
         {"YES/NO", "YES", "NO"},
@@ -59,7 +59,7 @@ TEST(YesNo, SplitsByCharacters) {
         {"S\xC3\x8C /NO", "S\xC3\x8C ", "NO"}, // an accented letter counts as one character
         {"JA /NEE", "JA ", "NEE"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const YesNoCaptions captions = parseYesNo(c.text);
         EXPECT_EQ(captions.yes, c.yes) << c.text;
         EXPECT_EQ(captions.no, c.no) << c.text;
@@ -108,7 +108,7 @@ TEST(MessageTexts, ApplyLanguageMessagesReadsFromTheProgramFolder) {
 
 TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         bool fallback;
     };
@@ -119,7 +119,7 @@ TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF[Message]\nSending=Envoi en cours\xC3\xA9\n",
          false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const auto path = dir.write("FRANCAIS.ini", c.bytes);
         const LanguageFile file = LanguageFile::load(dir.path(), "FRANCAIS");
@@ -133,7 +133,7 @@ TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
             continue;
         }
         ASSERT_TRUE(file.problem()) << c.what;
-        const std::string &message = file.problem()->message;
+        const std::string& message = file.problem()->message;
         EXPECT_NE(message.find(path.string()), std::string::npos) << message;
         EXPECT_NE(message.find("Windows-1252"), std::string::npos) << message;
     }
@@ -141,12 +141,12 @@ TEST(LanguageFile, SaysWhichFileWasReadAsWindows1252) {
 
 TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
     TempDir dir;
-    const std::pair<const char *, std::string> cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"garbage", std::string("\x00\x01[Message]\nSending=\x00\xFF", 22)},
         {"truncated", std::string("\xFF\xFE[\0M\0]\0\n\0S\0=\0x", 15)},
         {"noequals", "[Message]\nSending\nSendingOk\n"},
     };
-    for (const auto &[name, bytes] : cases) {
+    for (const auto& [name, bytes] : cases) {
         dir.write(std::string(name) + ".ini", bytes);
         MessageTexts texts;
         texts.setText("Sending", "before");
@@ -157,10 +157,10 @@ TEST(MessageTexts, DamagedLanguageFilesChangeNothing) {
 
 TEST(MessageTexts, InstalledFilesHoldEveryKnownKey) {
     const auto folder = std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
-    for (const std::string &name : ListLanguages(folder)) {
+    for (const std::string& name : ListLanguages(folder)) {
         const LanguageFile file = LanguageFile::load(folder, name);
         ASSERT_FALSE(file.problem()) << file.problem()->message;
-        for (const MessageKey &k : knownMessageKeys()) {
+        for (const MessageKey& k : knownMessageKeys()) {
             const auto value = file.document().value(k.section, k.key);
             ASSERT_TRUE(value) << name << " lacks [" << k.section << "] " << k.key;
             EXPECT_FALSE(value->empty()) << name << " " << k.key;
@@ -228,4 +228,4 @@ TEST(WriteTranslationTemplate, OverwritesItsKeysAndKeepsOthers) {
 }
 
 } // namespace
-}  // namespace halvane::i18n
+} // namespace halvane::i18n

@@ -18,7 +18,7 @@ TEST(SignVersion, TextThenNumber) {
         char separator;
         bool ok;
         double value;
-        const char *text;
+        const char* text;
     } cases[] = {
         {{0x05, 0x00, 0x53, 0x00}, '.', true, 50053, "050053.0"},
         {{0x06, 0x03, 0x00, 0x00}, '.', true, 60300, "060300.0"},
@@ -28,7 +28,7 @@ TEST(SignVersion, TextThenNumber) {
         {{0x15, 0x06, 0x1F, 0x00}, '.', false, 0, "15061F.0"},
         {{0xFF, 0x00, 0x00, 0x00}, '.', false, 0, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto v =
             signVersionFromBytes(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3], c.separator);
         ASSERT_EQ(v.ok(), c.ok) << c.text;
@@ -46,8 +46,8 @@ TEST(SignVersion, TextThenNumber) {
 TEST(SignVersion, ReleaseNames) {
     struct Case {
         long long v;
-        const char *serial;
-        const char *name;
+        const char* serial;
+        const char* name;
     } cases[] = {
         {140711, "", "5.0.53"},
         {140712, "", "5.0.53 140712"},
@@ -65,7 +65,7 @@ TEST(SignVersion, ReleaseNames) {
         {150000, "BC123-0001", "1.1"},
         {140711, "BC123-0001", "1.0"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(releaseNameOf(c.v, c.serial), c.name) << c.v;
 }
 

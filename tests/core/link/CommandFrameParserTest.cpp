@@ -14,7 +14,7 @@ using Kind = CommandStreamEvent::Kind;
 constexpr std::string_view kAddress = "12345-6789";
 
 // A program item frame body (after the sequence number) with the given wire kind and content.
-Bytes itemBody(std::uint8_t kind, const Bytes &content) {
+Bytes itemBody(std::uint8_t kind, const Bytes& content) {
     Bytes body(26, 0x00);
     body.push_back(kind);
     body.push_back(0x31); // part byte
@@ -23,7 +23,7 @@ Bytes itemBody(std::uint8_t kind, const Bytes &content) {
     return body;
 }
 
-std::vector<CommandStreamEvent> parseAll(const Bytes &stream, std::size_t chunk) {
+std::vector<CommandStreamEvent> parseAll(const Bytes& stream, std::size_t chunk) {
     CommandFrameParser parser;
     std::vector<CommandStreamEvent> events;
     for (std::size_t at = 0; at < stream.size(); at += chunk) {

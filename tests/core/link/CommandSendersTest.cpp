@@ -23,7 +23,7 @@ class SendersTest : public ::testing::Test {
 
     app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
-    test::FakeLine &line = ports.add("/dev/fake0");
+    test::FakeLine& line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, std::string(kSign)};
     test::RecordingObserver observer;
     SignTransport transport{clock, ports.factory(), observer};
@@ -47,7 +47,7 @@ TEST_F(SendersTest, S1ExpectsTheValueForStyleAndRotation) {
     EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 A3 02 02 FF 28");
 
     // A sign that acknowledges the style with 0xAA has not taken the value.
-    sign.overrides[kSetStyle] = [](const ParsedCommandFrame &) { return Bytes{kAckOk}; };
+    sign.overrides[kSetStyle] = [](const ParsedCommandFrame&) { return Bytes{kAckOk}; };
     EXPECT_FALSE(senders.setStyle(kSign, 1));
     EXPECT_EQ(outcome(), StatusKey::AnswerError);
     EXPECT_EQ(observer.statuses.back().second, StatusColour::Red);
@@ -84,7 +84,7 @@ TEST_F(SendersTest, S3ShowsOnlyFailures) {
     EXPECT_TRUE(senders.sendRandomList(kSign, list));
     EXPECT_TRUE(senders.sendRandomSwitch(kSign, true));
     EXPECT_TRUE(observer.statuses.empty());
-    sign.overrides[kRandomSwitch] = [](const ParsedCommandFrame &) { return Bytes{0x00}; };
+    sign.overrides[kRandomSwitch] = [](const ParsedCommandFrame&) { return Bytes{0x00}; };
     EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
     EXPECT_EQ(outcome(), StatusKey::AnswerError);
 }
@@ -102,23 +102,25 @@ TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
     const std::function<bool()> exchanges[] = {
         [&] { return senders.setClock(kSign); },
         [&] { return senders.setMaster(kSign, kNoMasterAddress); },
-        [&] { return senders.sendRandomList(kSign, Bytes{1, 2}); },
+        [&] {
+            return senders.sendRandomList(kSign, Bytes{1, 2});
+        },
         [&] { return senders.sendRandomSwitch(kSign, true); },
         [&] { return senders.sendStartDisplay(); },
         [&] { return senders.setSummerTime(kSign, true); },
         [&] { return senders.queryVersion(kSign).ok(); },
     };
-    for (const auto &exchange : exchanges) {
+    for (const auto& exchange : exchanges) {
         EXPECT_FALSE(exchange());
         EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::PortError);
     }
     EXPECT_EQ(observer.portErrors.size(), std::size(exchanges));
     EXPECT_EQ(observer.portErrors.front().kind, ErrorKind::Port);
-    for (const auto &[key, colour] : observer.statuses)
+    for (const auto& [key, colour] : observer.statuses)
         EXPECT_NE(key, StatusKey::AnswerError);
 
     // A sign that does not answer is still the sign's failure.
-    test::FakeLine &quiet = ports.add("/dev/fake1");
+    test::FakeLine& quiet = ports.add("/dev/fake1");
     transport.setPortPath("/dev/fake1");
     EXPECT_FALSE(senders.sendRandomSwitch(kSign, true));
     EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::AnswerError);
@@ -141,7 +143,7 @@ TEST_F(SendersTest, VersionQueryReadsTwentyBytes) {
 
 TEST_F(SendersTest, EscapedStatusCommands) {
     EXPECT_TRUE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok());
-    sign.overrides[kBeginTransfer] = [](const ParsedCommandFrame &) {
+    sign.overrides[kBeginTransfer] = [](const ParsedCommandFrame&) {
         return buildEscapedFrame(EscapedFrame{kFromSign, "12345-6789", kBeginTransfer, {0x01}});
     };
     EXPECT_FALSE(senders.sendEscapedCommand(kSign, kBeginTransfer, {}).ok());
@@ -149,7 +151,7 @@ TEST_F(SendersTest, EscapedStatusCommands) {
 
 TEST_F(SendersTest, SummerTimeExchange) {
     struct Case {
-        const char *name;
+        const char* name;
         std::uint8_t summerNow;
         std::uint8_t mode;
         unsigned counter;
@@ -177,13 +179,13 @@ TEST_F(SendersTest, SummerTimeExchange) {
          ServiceSettings{1, 80, 1, 12}},
         {"counter never comes", 0, 2, 3000, true, false, {0, 33, 100}, std::nullopt},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         observer.progressValues.clear();
         sign.serviceSettings = ServiceSettings{c.summerNow, 80, c.mode, 12};
         sign.counter = c.counter;
         if (c.silentFrom)
-            sign.overrides[kReadCounter] = [](const ParsedCommandFrame &) {
+            sign.overrides[kReadCounter] = [](const ParsedCommandFrame&) {
                 return std::optional<Bytes>{};
             };
         else
@@ -202,7 +204,7 @@ TEST_F(SendersTest, ServiceSettingsWriteAndReadBack) {
     EXPECT_TRUE(senders.writeServiceSettings(kSign, wanted));
     EXPECT_EQ(sign.serviceSettings, wanted);
     // A sign that keeps other values fails the read-back (after the 8000 ms echo wait).
-    sign.overrides[kWriteServiceSettings] = [](const ParsedCommandFrame &) {
+    sign.overrides[kWriteServiceSettings] = [](const ParsedCommandFrame&) {
         return std::optional<Bytes>{};
     };
     EXPECT_FALSE(senders.writeServiceSettings(kSign, ServiceSettings{0, 10, 0, 3}));
@@ -216,7 +218,7 @@ TEST_F(SendersTest, PausesBetweenExchangesStartOnceTheLineIsQuiet) {
     const std::size_t serviceFrame =
         buildCommandExchange(kSign, kWriteServiceSettings, serviceSettingsBody(settings)).size();
     struct Case {
-        const char *name;
+        const char* name;
         std::function<bool()> first;
         std::function<bool()> second;
         std::size_t firstBytes; // 0: all written by first
@@ -233,7 +235,7 @@ TEST_F(SendersTest, PausesBetweenExchangesStartOnceTheLineIsQuiet) {
          [&] { return senders.writeServiceSettings(kSign, settings); }, [] { return true; },
          serviceFrame, 100 + 200},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         line.clearWritten();
         ASSERT_TRUE(c.first()) << c.name;
         const std::size_t boundary = c.firstBytes ? c.firstBytes : line.writes().size();
@@ -241,7 +243,7 @@ TEST_F(SendersTest, PausesBetweenExchangesStartOnceTheLineIsQuiet) {
         const auto writes = line.writes();
         ASSERT_GT(writes.size(), boundary) << c.name;
         bool drained = false;
-        for (const auto &d : line.drains())
+        for (const auto& d : line.drains())
             if (d.afterWrites == boundary) {
                 drained = true;
                 EXPECT_GE(writes[boundary].atMs - d.atMs, c.pause) << c.name;

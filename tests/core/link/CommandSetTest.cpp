@@ -17,10 +17,10 @@ TEST(CommandSet, ClockBodyFromLocalTime) {
 
 TEST(CommandSet, TwoValueBodiesAndTheirAcknowledgement) {
     struct Case {
-        const char *name;
+        const char* name;
         std::uint8_t command;
         Bytes body;
-        const char *bodyHex;
+        const char* bodyHex;
         std::uint8_t ack;
     } cases[] = {
         {"temperature -3", kTemperatureCorrection, temperatureBody(-3), "FD FD", kAckOk},
@@ -33,7 +33,7 @@ TEST(CommandSet, TwoValueBodiesAndTheirAcknowledgement) {
         {"outline BB2", kOutline, outlineBody(1), "01 01", kAckOk},
         {"random on", kRandomSwitch, randomSwitchBody(true), "01 01", kAckOk},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(toHex(c.body), c.bodyHex) << c.name;
         EXPECT_EQ(s1ExpectedAck(c.command, c.body), c.ack) << c.name;
     }
@@ -71,7 +71,7 @@ TEST(CommandSet, CounterArithmeticOfTheSummerTimeExchange) {
         {2, 1422, 84},                            // (2490 / 30) + 1 = 84
         {2, 1452, 83}, {1, 0, 7},                 // other modes keep their month count
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ServiceSettings s{0, 50, c.mode, 7};
         applyCounterToMonthCount(s, c.counter);
         EXPECT_EQ(s.monthCount, c.month) << "mode " << int(c.mode) << " counter " << c.counter;

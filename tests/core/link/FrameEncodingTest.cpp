@@ -68,11 +68,11 @@ TEST(EscapeTable, EverySpecialByteAndNothingElse) {
 
 TEST(EscapeTable, GarbageGivesAClearError) {
     struct Case {
-        const char *bytes;
-        const char *errorPart;
+        const char* bytes;
+        const char* errorPart;
     } cases[] = {
         {"01 7D", "at the end"}, {"7D 00", "unknown escape code 0x00"}, {"7D 7D E1", "0x7D"}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto r = unescapeBytes(hex(c.bytes));
         ASSERT_FALSE(r.ok()) << c.bytes;
         EXPECT_EQ(r.error().kind, ErrorKind::Damaged);
@@ -90,15 +90,16 @@ TEST(EscapedFrame, ParseRoundTripAndSignDirection) {
     EXPECT_EQ(parsed->command, kVersionQuery);
     EXPECT_EQ(parsed->data, answer.data);
     // An empty data part gives the length bytes 00 00.
-    EXPECT_EQ(parseEscapedFrame(buildEscapedFrame(kAddress, kBeginTransfer)).value().data.size(), 0u);
+    EXPECT_EQ(parseEscapedFrame(buildEscapedFrame(kAddress, kBeginTransfer)).value().data.size(),
+              0u);
 }
 
 TEST(EscapedFrame, ParseRejectsDamage) {
     const Bytes good = buildEscapedFrame(kAddress, kVersionQuery);
     struct Case {
-        const char *name;
+        const char* name;
         Bytes wire;
-        const char *errorPart;
+        const char* errorPart;
     };
     Bytes badCrc = good;
     badCrc[badCrc.size() - 2] ^= 0x01;
@@ -112,7 +113,7 @@ TEST(EscapedFrame, ParseRejectsDamage) {
         {"short", hex("7E 01 02 7E"), "too short"},
         {"empty", {}, "delimiters"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto p = parseEscapedFrame(c.wire);
         ASSERT_FALSE(p.ok()) << c.name;
         EXPECT_EQ(p.error().kind, ErrorKind::Damaged) << c.name;

@@ -1,7 +1,7 @@
+#include "core/link/ItemFrames.h"
 #include "core/animations/AnimationCatalogue.h"
 #include "core/app/Settings.h"
 #include "core/link/CommandFrame.h"
-#include "core/link/ItemFrames.h"
 #include "core/render/BmpCodec.h"
 #include "support/TempDir.h"
 
@@ -43,7 +43,9 @@ UploadPlanInput input(bool special = false) {
     return in;
 }
 
-std::size_t contentLength(const ItemFrame& f) { return f.bytes.size() - kContentAt - 3; }
+std::size_t contentLength(const ItemFrame& f) {
+    return f.bytes.size() - kContentAt - 3;
+}
 
 TEST(ItemFrames, AnimationRowsNumberFromOneOrHundred) {
     const std::vector<UploadRow> rows = {animationRow(0, 3), animationRow(1, 7),
@@ -88,11 +90,10 @@ TEST(ItemFrames, DeviceCodeFollowsFamilyAndLanguage) {
         int code;
     };
     const Case cases[] = {
-        {20, false, "ENGLISH", 97},     {20, false, "FRANCAIS", 20},
-        {6, false, "NEDERLANDS", 83},   {11, false, "ITALIANO", 84},
-        {17, false, "Chinese", 87},     {29, false, "ENGLISH", 124},
-        {127, false, "ENGLISH", 129},   {142, false, "NEDERLANDS", 145},
-        {30, false, "ENGLISH", 30},     {20, true, "ENGLISH", 20},
+        {20, false, "ENGLISH", 97},   {20, false, "FRANCAIS", 20},     {6, false, "NEDERLANDS", 83},
+        {11, false, "ITALIANO", 84},  {17, false, "Chinese", 87},      {29, false, "ENGLISH", 124},
+        {127, false, "ENGLISH", 129}, {142, false, "NEDERLANDS", 145}, {30, false, "ENGLISH", 30},
+        {20, true, "ENGLISH", 20},
     };
     for (const Case& c : cases) {
         const auto code = animationDeviceCode(c.kind, c.fp, table, c.language);
@@ -198,10 +199,13 @@ TEST(ItemFrames, TextRowsSplitIntoBitmapFrames) {
     };
     const Case cases[] = {
         {"LD010-0001", 144, 16, {0xF5, 0xF5, 0xF5}, {0x30, 0x31, 0x32}, {1, 1, 1}, 96},
-        {"LD010-0001", 480, 16,
+        {"LD010-0001",
+         480,
+         16,
          {0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF6, 0xF7, 0xF7},
          {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9},
-         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2}, 96},
+         {1, 1, 1, 1, 1, 1, 1, 1, 2, 2},
+         96},
         {"HD210-0001", 144, 24, {0xF5, 0xF5}, {0x20, 0x21}, {1, 1}, 216},
         {"LD010-0001", 0, 16, {}, {}, {}, 96},
     };

@@ -20,7 +20,7 @@ using Outcome = DetectionResult::Outcome;
 
 class DetectionTest : public ::testing::Test {
   protected:
-    test::FakeLine &addPort(const std::string &path) { return ports.add(path); }
+    test::FakeLine& addPort(const std::string& path) { return ports.add(path); }
 
     std::vector<platform::SystemPort> systemPorts() const {
         return {{"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "0403:6001", true},
@@ -38,8 +38,8 @@ class DetectionTest : public ::testing::Test {
 };
 
 TEST_F(DetectionTest, TwoCandidatesOneAnswers) {
-    test::FakeLine &silent = addPort("/dev/ttyUSB0");
-    test::FakeLine &answering = addPort("/dev/ttyUSB1");
+    test::FakeLine& silent = addPort("/dev/ttyUSB0");
+    test::FakeLine& answering = addPort("/dev/ttyUSB1");
     test::ScriptedSign sign(answering, std::string(kSign));
     sign.answerDelayMs = 40;
 
@@ -70,7 +70,7 @@ TEST_F(DetectionTest, TwoCandidatesOneAnswers) {
 }
 
 TEST_F(DetectionTest, SingleCandidateIsTakenWithoutProbe) {
-    test::FakeLine &only = addPort("/dev/ttyUSB0");
+    test::FakeLine& only = addPort("/dev/ttyUSB0");
     const std::vector<DetectionCandidate> one = {{"ttyUSB0", "/dev/ttyUSB0"}};
     const DetectionResult r = detector->DetectSignPort(one, kSign);
     EXPECT_EQ(r.outcome, Outcome::SingleCandidate);
@@ -81,18 +81,18 @@ TEST_F(DetectionTest, SingleCandidateIsTakenWithoutProbe) {
 
 TEST_F(DetectionTest, NoAnswerOrAWrongLastByteLeavesThePortAsItWas) {
     struct Case {
-        const char *name;
+        const char* name;
         bool lastByteWrong;
     } cases[] = {{"silent signs", false}, {"22 bytes ending in something else", true}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::FakePorts lines{clock};
-        test::FakeLine &a = lines.add("/dev/ttyUSB0");
-        test::FakeLine &b = lines.add("/dev/ttyUSB1");
+        test::FakeLine& a = lines.add("/dev/ttyUSB0");
+        test::FakeLine& b = lines.add("/dev/ttyUSB1");
         (void)a;
         test::ScriptedSign sign(b, std::string(kSign));
         if (c.lastByteWrong)
-            sign.overrides[kVersionQuery] = [](const ParsedCommandFrame &) {
+            sign.overrides[kVersionQuery] = [](const ParsedCommandFrame&) {
                 Bytes answer = buildEscapedFrame(
                     EscapedFrame{kFromSign, "12345-6789", kVersionQuery, {6, 3, 0, 0}});
                 answer.back() = 0x00;
@@ -119,7 +119,7 @@ TEST_F(DetectionTest, ReadOnlySettingsStillSelectThePortForThisRun) {
     addPort("/dev/ttyUSB0");
     const std::vector<platform::SystemPort> list = {systemPorts()[0]};
     int writes = 0;
-    const SettingWriter readOnly = [&](std::string_view, const std::string &) -> Result<void> {
+    const SettingWriter readOnly = [&](std::string_view, const std::string&) -> Result<void> {
         ++writes;
         return Error{ErrorKind::ReadOnly, "tiaoping.ini",
                      "tiaoping.ini is read-only; the value was not stored"};
@@ -140,8 +140,8 @@ TEST_F(DetectionTest, AnOverrunningProbeIsAbandonedSafely) {
     quick.jobLimitMs = 20;
     PortSelection sel;
     test::FakePorts lines{clock};
-    test::FakeLine &stuck = lines.add("/dev/stuck");
-    test::FakeLine &silent = lines.add("/dev/silent");
+    test::FakeLine& stuck = lines.add("/dev/stuck");
+    test::FakeLine& silent = lines.add("/dev/silent");
     (void)silent;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -181,8 +181,9 @@ TEST(DetectionCandidates, FtdiPortsThenListedDevicesAndPatterns) {
 TEST(PortSelectionRules, PortpathThenCommportThenNothing) {
     test::TempDir tmp;
     app::Settings settings(tmp.path());
-    const std::vector<platform::SystemPort> ports = {{"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "", true},
-                                           {"ttyACM0", "/dev/ttyACM0", "cdc_acm", "", false}};
+    const std::vector<platform::SystemPort> ports = {
+        {"ttyUSB0", "/dev/ttyUSB0", "ftdi_sio", "", true},
+        {"ttyACM0", "/dev/ttyACM0", "cdc_acm", "", false}};
     struct Case {
         std::string portpath;
         int commport;
@@ -195,7 +196,7 @@ TEST(PortSelectionRules, PortpathThenCommportThenNothing) {
         {tmp.write("dev/ttyX", "").string(), 1, (tmp / "dev/ttyX").string()}, // exists: wins
         {(tmp / "dev/gone").string(), 2, "/dev/ttyACM0"}, // missing: commport decides
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         (void)settings.set("system", "portpath", c.portpath);
         (void)settings.setInt("system", "commport", c.commport);
         EXPECT_EQ(portPathFromSettings(settings, ports), c.expected)

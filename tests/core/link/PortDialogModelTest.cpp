@@ -19,11 +19,11 @@ namespace {
 
 using test::TempDir;
 
-constexpr const char *kKeys[] = {"commport", "Outline", "regulateTem", "HardStyle",
+constexpr const char* kKeys[] = {"commport", "Outline", "regulateTem", "HardStyle",
                                  "HardSN",   "DST",     "CustomAngle"};
 
 // Stored values that differ from every field below, so each written key shows.
-constexpr const char *kStored = "[system]\r\n"
+constexpr const char* kStored = "[system]\r\n"
                                 "commport=2\r\n"
                                 "length=3\r\n"
                                 "Outline=0\r\n"
@@ -78,12 +78,12 @@ const ButtonCase kButtons[] = {
     {PortDialogButton::SummerTime, {"HardSN", "DST"}, 1, true, true},
 };
 
-bool contains(const std::vector<std::string> &keys, const std::string &key) {
+bool contains(const std::vector<std::string>& keys, const std::string& key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
 TEST(PortDialogModel, EachButtonStoresItsKeysAndNoOther) {
-    for (const ButtonCase &c : kButtons) {
+    for (const ButtonCase& c : kButtons) {
         const int id = static_cast<int>(c.button);
         TempDir dir;
         dir.write("tiaoping.ini", kStored);
@@ -95,8 +95,8 @@ TEST(PortDialogModel, EachButtonStoresItsKeysAndNoOther) {
         EXPECT_EQ(press.keysWritten, c.keys) << "button " << id;
         EXPECT_FALSE(press.settingsProblem) << "button " << id;
         const app::Settings reread(dir.path());
-        for (const char *key : kKeys) {
-            const auto &expected = contains(c.keys, key) ? kFieldValues : kStoredValues;
+        for (const char* key : kKeys) {
+            const auto& expected = contains(c.keys, key) ? kFieldValues : kStoredValues;
             EXPECT_EQ(reread.getString("system", key), expected.at(key))
                 << "button " << id << " key " << key;
         }
@@ -114,7 +114,7 @@ TEST(PortDialogModel, EachButtonStoresItsKeysAndNoOther) {
 }
 
 TEST(PortDialogModel, AnEmptySignListSavesAndStopsKeepingTheChosenSerial) {
-    for (const ButtonCase &c : kButtons) {
+    for (const ButtonCase& c : kButtons) {
         const int id = static_cast<int>(c.button);
         TempDir dir;
         dir.write("tiaoping.ini", kStored);
@@ -128,7 +128,7 @@ TEST(PortDialogModel, AnEmptySignListSavesAndStopsKeepingTheChosenSerial) {
         EXPECT_FALSE(press.send) << "button " << id;
         const app::Settings reread(dir.path());
         EXPECT_EQ(reread.getString("system", "HardSN"), "AAAAA-0001") << "button " << id;
-        for (const std::string &key : c.keys) {
+        for (const std::string& key : c.keys) {
             if (key != "HardSN") {
                 EXPECT_EQ(reread.getString("system", key), kFieldValues.at(key))
                     << "button " << id << " key " << key;
@@ -184,7 +184,7 @@ struct SignOnLine {
 
     app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
-    test::FakeLine &line = ports.add("/dev/fake0");
+    test::FakeLine& line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, "12345-6789"};
     test::RecordingObserver observer;
     SignTransport transport{clock, ports.factory(), observer};
@@ -207,7 +207,7 @@ TEST(PortDialogModel, TheCommandOfEachButtonGoesOnTheLine) {
         {PortDialogButton::Rotation, 2, "AB 03 03"},
         {PortDialogButton::SummerTime, 1, "A9 FF 28"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SignOnLine sign;
         EXPECT_TRUE(sendPortDialogCommand(sign.senders, {c.button, "12345-6789", c.value}));
         const std::string expected = std::string(kFrameHead) + std::string(c.commandAndBody);

@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 class PortListingTest : public ::testing::Test {
   protected:
     // devices/<usb>/<interface>/<tty> with a driver link; class/tty/<name>/device -> there.
-    void addUsbPort(const std::string &name, const std::string &driver, const std::string &vendor,
-                    const std::string &product) {
+    void addUsbPort(const std::string& name, const std::string& driver, const std::string& vendor,
+                    const std::string& product) {
         const fs::path usb = tmp / "devices" / ("usb-" + name);
         const fs::path iface = usb / "1-1:1.0";
         fs::create_directories(iface);
@@ -25,7 +25,7 @@ class PortListingTest : public ::testing::Test {
         fs::create_directory_symlink(tmp / "drivers" / driver, iface / "driver");
         addClassEntry(name, iface);
     }
-    void addLegacyPort(const std::string &name, const std::string &type) {
+    void addLegacyPort(const std::string& name, const std::string& type) {
         const fs::path dev = tmp / "devices" / "platform" / name;
         fs::create_directories(dev);
         fs::create_directories(tmp / "drivers" / "serial8250");
@@ -33,7 +33,7 @@ class PortListingTest : public ::testing::Test {
         addClassEntry(name, dev);
         tmp.write(fs::relative(tmp / "class" / name / "type", tmp.path()), type + "\n");
     }
-    void addClassEntry(const std::string &name, const fs::path &device) {
+    void addClassEntry(const std::string& name, const fs::path& device) {
         fs::create_directories(tmp / "class" / name);
         fs::create_directory_symlink(device, tmp / "class" / name / "device");
     }

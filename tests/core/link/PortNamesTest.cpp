@@ -25,7 +25,8 @@ TEST(PortNames, ByIdLinksNameTheirDevicesAndTheDialogShowsBoth) {
 
     const auto names = serialPortNamesById(byId);
     ASSERT_EQ(names.size(), 2u);
-    const platform::SystemPort ftdi{"ttyUSB0", (dev / "ttyUSB0").string(), "ftdi_sio", "0403:6001", true};
+    const platform::SystemPort ftdi{"ttyUSB0", (dev / "ttyUSB0").string(), "ftdi_sio", "0403:6001",
+                                    true};
     EXPECT_EQ(portDisplayName(ftdi, names),
               "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0 (" + ftdi.path + ")");
     const platform::SystemPort legacy{"ttyS0", (dev / "ttyS0").string(), "serial8250", "", false};

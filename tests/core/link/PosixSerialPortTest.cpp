@@ -81,7 +81,7 @@ TEST_F(PseudoTerminalFixture, DrainWaitsTheLineTimeOfTheBytesWritten) {
         {10, 0, 11},  // 10.4 ms, rounded up to the clock's milliseconds
         {1, 500, 2},  // after a quiet spell the count starts again (1.04 ms, rounded up)
     };
-    for (const Step &step : steps) {
+    for (const Step& step : steps) {
         clock.advance(step.idleMs);
         for (int i = 0; i < step.bytes; ++i)
             ASSERT_TRUE(port.writeByte(0xF0));
@@ -151,7 +151,7 @@ TEST_F(PseudoTerminalFixture, AFailedOpeningNamesTheDeviceAndItsKind) {
     PosixSerialPort holder(clock);
     ASSERT_TRUE(holder.open(device_).ok());
     struct Case {
-        const char *label;
+        const char* label;
         std::string path;
         halvane::ErrorKind kind;
         std::string file;
@@ -163,7 +163,7 @@ TEST_F(PseudoTerminalFixture, AFailedOpeningNamesTheDeviceAndItsKind) {
         {"not a serial line", (dir / "plain.txt").string(), halvane::ErrorKind::Port,
          (dir / "plain.txt").string()},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PosixSerialPort port(clock);
         const auto opened = port.open(c.path);

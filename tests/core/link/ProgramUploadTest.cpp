@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kSign = "12345-6789";
 
 class UploadTest : public ::testing::Test {
-protected:
+  protected:
     UploadTest() { transport.setPortPath("/dev/fake0"); }
 
     std::vector<ItemFrame> animationFrames(int count) {
@@ -85,8 +85,7 @@ TEST_F(UploadTest, FifthFailureEndsTheUpload) {
     EXPECT_EQ(observer.lastStatus(), StatusKey::AnswerError);
     EXPECT_TRUE(observer.helpPanel);
     // 33 after item 1; failed attempts a of step 2: 33 + 6 * a; then 100.
-    EXPECT_EQ(observer.progressValues,
-              (std::vector<int>{0, 33, 39, 45, 51, 57, 63, 100}));
+    EXPECT_EQ(observer.progressValues, (std::vector<int>{0, 33, 39, 45, 51, 57, 63, 100}));
     EXPECT_FALSE(transport.isOpen());
 }
 

@@ -89,9 +89,9 @@ TEST(SendJob, FullJobOfTheNormalProgramInOrder) {
     const SendJobReport report = job.SendRecord(input(app::SendJobKind::Full));
     EXPECT_TRUE(report.allOk());
     EXPECT_EQ(rig.commandsReceivedBy(0),
-              (std::vector<std::uint8_t>{kSetMaster, kSetClock, kNormalBrightness,
-                                         kNormalSchedule, kSwitchOffTime, kSwitchOnTime,
-                                         kRandomList, kRandomSwitch, 1, 2}));
+              (std::vector<std::uint8_t>{kSetMaster, kSetClock, kNormalBrightness, kNormalSchedule,
+                                         kSwitchOffTime, kSwitchOnTime, kRandomList, kRandomSwitch,
+                                         1, 2}));
     const auto written = rig.line.written();
     EXPECT_EQ(std::string(written.end() - 12, written.end()), "Startdisplay");
 }
@@ -120,12 +120,12 @@ TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
 TEST(SendJob, SingleStepKindsTalkToEverySign) {
     Rig rig({kFirst});
     int recorded = 0;
-    SendJob job = rig.job(SendJobHooks{[&]() -> Result<void> {
-                                           ++recorded;
-                                           return Error{ErrorKind::ReadOnly, "history.db",
-                                                        "history.db is read-only"};
-                                       },
-                                       nullptr});
+    SendJob job = rig.job(
+        SendJobHooks{[&]() -> Result<void> {
+                         ++recorded;
+                         return Error{ErrorKind::ReadOnly, "history.db", "history.db is read-only"};
+                     },
+                     nullptr});
     struct Case {
         app::SendJobKind kind;
         std::vector<std::uint8_t> commands;
@@ -143,9 +143,9 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
         EXPECT_EQ(report.historyError->message, "history.db is read-only");
         EXPECT_TRUE(report.allOk());
         const auto commands = rig.commandsReceivedBy(0);
-        EXPECT_EQ(std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before),
-                                            commands.end()),
-                  c.commands);
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before), commands.end()),
+            c.commands);
         before = commands.size();
     }
     EXPECT_EQ(recorded, 3);

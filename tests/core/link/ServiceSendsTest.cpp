@@ -14,7 +14,7 @@ namespace {
 TEST(ServiceSends, TwelveCopiesOfOneSevenByteSequenceThatStartsNoFrame) {
     const std::vector<Bytes> sends = serviceSends();
     ASSERT_EQ(sends.size(), 12u);
-    for (const Bytes &send : sends)
+    for (const Bytes& send : sends)
         EXPECT_EQ(toHex(send), "53 52 56 43 45 0D 0A");
     // Not the start of a command frame (55 FF 55 FF) or of an escaped frame (7E).
     EXPECT_NE(sends.front().front(), 0x55);
@@ -27,7 +27,7 @@ class ServiceSendsOnLine : public ::testing::Test {
 
     app::VirtualClock clock{app::LocalTime{2024, 3, 10, 9, 5, 7, 7}};
     test::FakePorts ports{clock};
-    test::FakeLine &line = ports.add("/dev/fake0");
+    test::FakeLine& line = ports.add("/dev/fake0");
     test::RecordingObserver observer;
     SignTransport transport{clock, ports.factory(), observer};
     CommandSenders senders{transport};

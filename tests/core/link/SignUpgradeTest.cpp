@@ -1,7 +1,7 @@
-#include "core/services/AppContext.h"
+#include "core/link/upgrade/SignUpgrade.h"
 #include "core/app/IniFile.h"
 #include "core/link/upgrade/DataMonitor.h"
-#include "core/link/upgrade/SignUpgrade.h"
+#include "core/services/AppContext.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
 
@@ -24,7 +24,7 @@ struct SentCommand {
 
 // A scripted sign: answers versions from a table and fails chosen exchanges.
 class FakeLink : public UpgradeLink {
-public:
+  public:
     std::map<std::string, double> versions;
     std::vector<SentCommand> sent;
     std::vector<std::array<std::uint8_t, 4>> serviceWrites;
@@ -61,7 +61,8 @@ public:
     bool fails(const std::string& serial) const {
         return failingSign.empty() || failingSign == serial;
     }
-    std::size_t escapedFrameSize(const std::string&, std::uint8_t, const Bytes& data) const override {
+    std::size_t escapedFrameSize(const std::string&, std::uint8_t,
+                                 const Bytes& data) const override {
         return data.size() + 16;
     }
 
@@ -81,7 +82,7 @@ public:
 };
 
 class RecordingObserver : public UpgradeObserver {
-public:
+  public:
     std::vector<int> progressValues;
     std::vector<std::string> messages;
     std::size_t monitorLines = 0;
@@ -101,16 +102,19 @@ Bytes firmwareImage(std::size_t size, std::uint8_t b4, std::uint8_t b5, std::uin
     return image;
 }
 
-std::string text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 class SignUpgradeTest : public ::testing::Test {
-protected:
+  protected:
     TempDir home;
     app::VirtualClock clock;
     services::AppContext context{home.path(), clock};
     FakeLink link;
     RecordingObserver observer;
-    SignUpgrade upgrade{{context.programFolder, context.settings, context.clock}, link, observer, 42};
+    SignUpgrade upgrade{
+        {context.programFolder, context.settings, context.clock}, link, observer, 42};
     Bytes firmware = firmwareImage(2041, 0x19, 0x08, 0x26); // 6.3.00 190826
     Bytes animation = Bytes(980, 0x5A);
 
@@ -124,7 +128,8 @@ protected:
             .file("AnimData/12/LD0/flash/12.swf", "movie")
             .file("AnimData/12/LD0/flash/Static/12.swf", "still");
         if (withSettings)
-            zip.file("Config.ini", "[System]\r\nSummerTime=1\r\nMaxBright=80\r\nMode=0\r\nMonth=12\r\n");
+            zip.file("Config.ini",
+                     "[System]\r\nSummerTime=1\r\nMaxBright=80\r\nMode=0\r\nMonth=12\r\n");
         return zip;
     }
 
@@ -216,12 +221,18 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
         std::vector<std::uint8_t> commands;
     };
     const Case cases[] = {
-        {"begin refused", [](FakeLink& l) { l.refuseBegin = true; }, UpgradeOutcome::Failed,
+        {"begin refused",
+         [](FakeLink& l) { l.refuseBegin = true; },
+         UpgradeOutcome::Failed,
          {0xE1, 0xE3}},
-        {"settings not echoed", [](FakeLink& l) { l.echoServiceSettings = false; },
-         UpgradeOutcome::Failed, {0xE1, 0xE2, 0xE2, 0xE2, 0xE3}},
-        {"animation block", [](FakeLink& l) { l.failAnimationBlockAttempts = 3; },
-         UpgradeOutcome::AnimationFailed, {0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7, 0xE7, 0xE7}},
+        {"settings not echoed",
+         [](FakeLink& l) { l.echoServiceSettings = false; },
+         UpgradeOutcome::Failed,
+         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3}},
+        {"animation block",
+         [](FakeLink& l) { l.failAnimationBlockAttempts = 3; },
+         UpgradeOutcome::AnimationFailed,
+         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7, 0xE7, 0xE7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -401,7 +412,7 @@ TEST_F(SignUpgradeTest, SecondSignProgressFollowsItsShare) {
 }
 
 class CountingMonitor : public UpgradeObserver {
-public:
+  public:
     std::vector<std::string> lines;
     std::string last;
     int clears = 0;

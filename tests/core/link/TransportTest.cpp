@@ -21,7 +21,7 @@ class TransportTest : public ::testing::Test {
 
     app::VirtualClock clock;
     test::FakePorts ports{clock};
-    FakeLine &line = ports.add("/dev/fake0");
+    FakeLine& line = ports.add("/dev/fake0");
     test::RecordingObserver observer;
     SignTransport transport{clock, ports.factory(), observer};
 };
@@ -48,7 +48,7 @@ TEST_F(TransportTest, EveryPauseStartsOnceTheWrittenBytesHaveLeftTheLine) {
     const auto writes = line.writes();
     const auto drains = line.drains();
     auto drainAfter = [&](std::size_t bytes) -> std::optional<std::int64_t> {
-        for (const auto &d : drains)
+        for (const auto& d : drains)
             if (d.afterWrites == bytes)
                 return d.atMs;
         return std::nullopt;
@@ -77,7 +77,7 @@ TEST_F(TransportTest, PumpDelayWaitsAtLeastTheTime) {
 
 TEST_F(TransportTest, WaitAckRules) {
     struct Case {
-        const char *name;
+        const char* name;
         Bytes answer;
         std::int64_t delayMs;
         std::uint8_t expected;
@@ -93,7 +93,7 @@ TEST_F(TransportTest, WaitAckRules) {
         {"no answer", {}, 0, 0xAA, false, 5000, true},
         {"answer after the limit", {0xAA}, 5000, 0xAA, false, 5000, true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open();
         if (!c.answer.empty())

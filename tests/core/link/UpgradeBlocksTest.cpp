@@ -40,10 +40,11 @@ TEST(UpgradeBlocks, AnimationOf980BytesIsOneBlockWithItsHeader) {
     EXPECT_EQ(record.blocks[0].offset, 0u);
     EXPECT_EQ(record.blocks[0].bytes, image);
 
-    const Bytes data = animationBlockData(AnimationHeader{0x0123, 3, 126, record.size}, record.blocks[0]);
+    const Bytes data =
+        animationBlockData(AnimationHeader{0x0123, 3, 126, record.size}, record.blocks[0]);
     const Bytes header(data.begin(), data.begin() + kAnimationHeaderSize);
-    EXPECT_EQ(header, (Bytes{0x01, 0x23, 0x13, 0x12, 0x06, 0x8D, 0x00, 0x03, 0x00, 0x7E, 0x00,
-                             0x00, 0x03, 0xD4, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(header, (Bytes{0x01, 0x23, 0x13, 0x12, 0x06, 0x8D, 0x00, 0x03, 0x00, 0x7E, 0x00, 0x00,
+                             0x03, 0xD4, 0x00, 0x00, 0x00, 0x00}));
     EXPECT_EQ(Bytes(data.begin() + kAnimationHeaderSize, data.end()), image);
 }
 

@@ -43,9 +43,13 @@ TEST(ExternalUpgrader, AProgramThatCannotStartIsReportedWithWhatToDo) {
          home / "halvane-upgrader",
          {(home / "halvane-upgrader").string(), "does not exist", "Upgrader", "\"Spring\""},
          ErrorKind::NotFound},
-        {"a folder", home / "UpGrade", {(home / "UpGrade").string(), "folder", "Upgrader"},
+        {"a folder",
+         home / "UpGrade",
+         {(home / "UpGrade").string(), "folder", "Upgrader"},
          ErrorKind::NotFound},
-        {"not executable", home / "upgrader", {(home / "upgrader").string(), "chmod +x"},
+        {"not executable",
+         home / "upgrader",
+         {(home / "upgrader").string(), "chmod +x"},
          ErrorKind::Denied},
     };
     for (const auto& c : cases) {

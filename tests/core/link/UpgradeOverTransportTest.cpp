@@ -1,9 +1,9 @@
 // The whole LOAD over the real transport and senders, against a scripted sign on a fake line:
 // the frames the sign receives must rebuild the package's images byte for byte.
 
-#include "core/services/AppContext.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"
+#include "core/services/AppContext.h"
 #include "support/FakeSerialPort.h"
 #include "support/ScriptedSign.h"
 #include "support/TempDir.h"
@@ -17,7 +17,7 @@ namespace {
 constexpr const char* kSign = "LD012-3456";
 
 class CollectingObserver : public UpgradeObserver {
-public:
+  public:
     std::vector<std::string> messages;
     std::vector<std::string> monitor;
     void message(const std::string& text) override { messages.push_back(text); }
@@ -42,12 +42,15 @@ struct Fixture {
     link::SignTransport transport{clock, ports.factory(), observer};
     link::CommandSenders senders{transport};
     TransportUpgradeLink upgradeLink{senders};
-    SignUpgrade upgrade{{context.programFolder, context.settings, context.clock}, upgradeLink, observer, 7};
+    SignUpgrade upgrade{
+        {context.programFolder, context.settings, context.clock}, upgradeLink, observer, 7};
 
     Fixture() { transport.setPortPath("/dev/fake0"); }
 };
 
-std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string text(const Bytes& b) {
+    return std::string(b.begin(), b.end());
+}
 
 TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
     Fixture f;
@@ -62,7 +65,8 @@ TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
         .writeTo(f.home / "Pack.cross");
     // The sign echoes what it was last told, as a real one does.
     f.sign.overrides[link::kWriteServiceSettings] = [&](const link::ParsedCommandFrame& frame) {
-        f.sign.serviceSettings = link::ServiceSettings::fromBytes(link::ByteView(frame.body).first(4));
+        f.sign.serviceSettings =
+            link::ServiceSettings::fromBytes(link::ByteView(frame.body).first(4));
         return std::optional<link::Bytes>{};
     };
 
@@ -70,7 +74,8 @@ TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
     ASSERT_TRUE(f.upgrade.checkCurrentVersions());
     EXPECT_EQ(f.upgrade.rows()[0].version, "6.2.10 190123");
     ASSERT_TRUE(f.upgrade.choosePackage(f.home / "Pack.cross"));
-    EXPECT_EQ(f.upgrade.load(), UpgradeOutcome::Complete) << ::testing::PrintToString(f.observer.messages);
+    EXPECT_EQ(f.upgrade.load(), UpgradeOutcome::Complete)
+        << ::testing::PrintToString(f.observer.messages);
 
     Bytes receivedFirmware;
     std::map<std::uint32_t, Bytes> animationBlocks;
@@ -81,7 +86,8 @@ TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
             const std::uint32_t offset = (frame.body[0] << 24) | (frame.body[1] << 16) |
                                          (frame.body[2] << 8) | frame.body[3];
             EXPECT_EQ(offset, receivedFirmware.size());
-            receivedFirmware.insert(receivedFirmware.end(), frame.body.begin() + 4, frame.body.end());
+            receivedFirmware.insert(receivedFirmware.end(), frame.body.begin() + 4,
+                                    frame.body.end());
         }
         if (frame.command == 0xE7) {
             const std::uint32_t offset = (frame.body[14] << 24) | (frame.body[15] << 16) |
@@ -89,8 +95,8 @@ TEST(UpgradeOverTransport, SignReceivesTheImagesAndSettingsOfThePackage) {
             animationBlocks[offset] = Bytes(frame.body.begin() + 18, frame.body.end());
         }
     }
-    EXPECT_EQ(commands, (std::vector<std::uint8_t>{0xE4, 0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xA8,
-                                                   0xA9, 0xE7, 0xE7}));
+    EXPECT_EQ(commands, (std::vector<std::uint8_t>{0xE4, 0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xA8, 0xA9,
+                                                   0xE7, 0xE7}));
     EXPECT_EQ(receivedFirmware, firmware);
     Bytes receivedAnimation;
     for (const auto& [offset, bytes] : animationBlocks)
@@ -109,7 +115,9 @@ TEST(UpgradeOverTransport, ASilentSignFailsTheUpgrade) {
     f.upgrade.reset({kSign});
     ASSERT_TRUE(f.upgrade.checkCurrentVersions());
     ASSERT_TRUE(f.upgrade.choosePackage(f.home / "Pack.cross"));
-    f.sign.overrides[0xE2] = [](const link::ParsedCommandFrame&) { return std::optional<link::Bytes>{}; };
+    f.sign.overrides[0xE2] = [](const link::ParsedCommandFrame&) {
+        return std::optional<link::Bytes>{};
+    };
     EXPECT_EQ(f.upgrade.load(), UpgradeOutcome::Failed);
     int blocks = 0;
     for (const auto& frame : f.sign.frames())

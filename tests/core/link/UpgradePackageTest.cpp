@@ -37,11 +37,10 @@ TEST(UpgradePackage, UnpacksIntoTheFolderNamedAfterThePackage) {
     ASSERT_TRUE(folder) << folder.error().message;
     EXPECT_EQ(*folder, dir / "UpGrade" / "Spring2020");
     EXPECT_EQ(treeOf(dir / "UpGrade"),
-              (std::vector<std::string>{"Spring2020", "Spring2020/AnimData", "Spring2020/AnimData/12",
-                                        "Spring2020/AnimData/12/LD0",
-                                        "Spring2020/AnimData/12/LD0/12.txtbin",
-                                        "Spring2020/Config.ini", "Spring2020/bin",
-                                        "Spring2020/bin/LD0_190826.bin"}));
+              (std::vector<std::string>{
+                  "Spring2020", "Spring2020/AnimData", "Spring2020/AnimData/12",
+                  "Spring2020/AnimData/12/LD0", "Spring2020/AnimData/12/LD0/12.txtbin",
+                  "Spring2020/Config.ini", "Spring2020/bin", "Spring2020/bin/LD0_190826.bin"}));
     EXPECT_EQ(dir.read("UpGrade/Spring2020/bin/LD0_190826.bin"), "firmware");
 }
 
@@ -64,23 +63,32 @@ TEST(UpgradePackage, HostilePackagesAreRefusedAndWriteNothing) {
         PackageLimits limits;
     };
     std::vector<Case> cases;
-    cases.push_back({"dot-dot", ZipBuilder().file("ok.txt", "x").file("../outside.txt", "evil"),
-                     "../outside.txt", {}});
+    cases.push_back({"dot-dot",
+                     ZipBuilder().file("ok.txt", "x").file("../outside.txt", "evil"),
+                     "../outside.txt",
+                     {}});
     cases.push_back({"dot-dot deep",
-                     ZipBuilder().file("bin\\..\\..\\outside.txt", "evil"), "bin\\..\\..\\outside.txt",
+                     ZipBuilder().file("bin\\..\\..\\outside.txt", "evil"),
+                     "bin\\..\\..\\outside.txt",
                      {}});
     cases.push_back({"absolute", ZipBuilder().file(outside, "evil"), outside, {}});
     cases.push_back({"drive", ZipBuilder().file("C:\\outside.txt", "evil"), "C:\\outside.txt", {}});
-    cases.push_back({"symlink",
-                     ZipBuilder().symlink("bin", dir.path().string()).file("bin/outside.txt", "evil"),
-                     "bin", {}});
-    cases.push_back({"zip bomb", ZipBuilder().file("a.txt", "x").zeros("bomb.bin", 300ull << 20),
-                     "bomb.bin", {}});
-    cases.push_back({"many small members", ZipBuilder().file("a", "1").file("b", "2").file("c", "3"),
-                     "3 members", PackageLimits{1024, 2}});
-    cases.push_back({"over the size bound",
-                     ZipBuilder().file("a.bin", std::string(600, 'a')).file("b.bin", std::string(600, 'b')),
-                     "b.bin", PackageLimits{1000, 100}});
+    cases.push_back(
+        {"symlink",
+         ZipBuilder().symlink("bin", dir.path().string()).file("bin/outside.txt", "evil"),
+         "bin",
+         {}});
+    cases.push_back({"zip bomb",
+                     ZipBuilder().file("a.txt", "x").zeros("bomb.bin", 300ull << 20),
+                     "bomb.bin",
+                     {}});
+    cases.push_back({"many small members",
+                     ZipBuilder().file("a", "1").file("b", "2").file("c", "3"), "3 members",
+                     PackageLimits{1024, 2}});
+    cases.push_back(
+        {"over the size bound",
+         ZipBuilder().file("a.bin", std::string(600, 'a')).file("b.bin", std::string(600, 'b')),
+         "b.bin", PackageLimits{1000, 100}});
 
     for (auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -157,15 +165,17 @@ TEST(UpgradePackage, ARefusedPackageLeavesTheEarlierCopyAlone) {
 
 TEST(UpgradePackage, DamagedArchivesGiveAClearError) {
     TempDir dir;
-    const std::string good = ZipBuilder().file("bin/LD0.bin", std::string(4000, 'q') + "tail").bytes();
+    const std::string good =
+        ZipBuilder().file("bin/LD0.bin", std::string(4000, 'q') + "tail").bytes();
 
     std::string truncated = good.substr(0, good.size() / 2);
     std::string corrupted = good;
     const std::size_t dataStart = 30 + std::string("bin/LD0.bin").size(); // after the local header
     corrupted[dataStart + 4] = static_cast<char>(corrupted[dataStart + 4] ^ 0x5A);
-    const std::pair<const char*, std::string> cases[] = {
-        {"empty", ""}, {"text", "this is not an archive"}, {"truncated", truncated},
-        {"corrupted data", corrupted}};
+    const std::pair<const char*, std::string> cases[] = {{"empty", ""},
+                                                         {"text", "this is not an archive"},
+                                                         {"truncated", truncated},
+                                                         {"corrupted data", corrupted}};
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
         dir.write("Broken.cross", bytes);
@@ -240,9 +250,8 @@ TEST(UpgradePackageFolder, FirmwareIsAFileWhoseNameEndsInBin) {
 
 TEST(UpgradePackageFolder, ModelCodeUsesTheLetterPairRuleOnly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"AF123-4567", "FP1"}, {"SL020-0001", "GB0"}, {"KH312-0000", "HD3"},
-        {"AL012-0000", "LD0"}, {"RT010-0002", "RT0"}, {"CF012-0000", "FP0"},
-        {"LD012-0000", "LD0"}};
+        {"AF123-4567", "FP1"}, {"SL020-0001", "GB0"}, {"KH312-0000", "HD3"}, {"AL012-0000", "LD0"},
+        {"RT010-0002", "RT0"}, {"CF012-0000", "FP0"}, {"LD012-0000", "LD0"}};
     for (const auto& [serial, code] : cases)
         EXPECT_EQ(firmwareModelCode(serial), code) << serial;
 }

@@ -78,7 +78,8 @@ TEST(UpgradeVersion, CompatibilityExamples) {
         {"1.0", "1.1", "YES"},                     // BC signs
     };
     for (const auto& c : cases)
-        EXPECT_EQ(compatibility(c.current, c.package), c.expected) << c.current << " -> " << c.package;
+        EXPECT_EQ(compatibility(c.current, c.package), c.expected)
+            << c.current << " -> " << c.package;
 }
 
 TEST(UpgradeVersion, APackageWithoutImageForTheSignIsNeverCompatible) {

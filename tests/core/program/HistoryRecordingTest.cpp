@@ -8,7 +8,7 @@ namespace {
 
 using test::TempDir;
 
-i18n::MessageTexts programNames(const std::string &normal, const std::string &special) {
+i18n::MessageTexts programNames(const std::string& normal, const std::string& special) {
     i18n::MessageTexts texts;
     texts.setText("ProgramName", normal);
     texts.setText("ProgramCName", special);
@@ -28,8 +28,8 @@ TEST(HistoryRecording, EntriesAreNamedByTheirKindInTheUserLanguage) {
     struct Case {
         HistoryEntryType type;
         bool special;
-        const i18n::LanguageFile &language;
-        const i18n::MessageTexts &messages;
+        const i18n::LanguageFile& language;
+        const i18n::MessageTexts& messages;
         std::string name;
     };
     const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(HistoryRecording, EntriesAreNamedByTheirKindInTheUserLanguage) {
         {HistoryEntryType::Schedule, true, translated, french,
          "On-duty periods (Programme de garde)"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(historyEntryName(c.type, c.special, c.messages, c.language, "vitrine"), c.name)
             << static_cast<int>(c.type) << (c.special ? " special" : "");
 }
@@ -71,7 +71,7 @@ TEST(HistoryRecording, TheEntryHoldsWhatWasSentWhereItsTypeKeepsIt) {
         bool storedAsSpecial;
         bool keepsProgram;
     };
-    for (const Case &c : {Case{HistoryEntryType::Clock, false, false, false},
+    for (const Case& c : {Case{HistoryEntryType::Clock, false, false, false},
                           Case{HistoryEntryType::Brightness, true, true, false},
                           Case{HistoryEntryType::Schedule, true, true, false},
                           Case{HistoryEntryType::Schedule, false, false, false},
@@ -94,4 +94,4 @@ TEST(HistoryRecording, TheEntryHoldsWhatWasSentWhereItsTypeKeepsIt) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -10,7 +10,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry>& result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -28,7 +28,7 @@ const std::vector<std::string> kSigns = {"LD010-0001", "HD020-0002", "GB030-0003
 std::vector<ProjectRecord> programRows(int n) {
     std::vector<ProjectRecord> rows(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        auto &r = rows[static_cast<std::size_t>(i)];
+        auto& r = rows[static_cast<std::size_t>(i)];
         r.index = std::to_string(i);
         r.caption = "Animation " + std::to_string(i);
         r.name = "7";
@@ -56,23 +56,23 @@ HistoryEntryInput input(HistoryEntryType type) {
 // A second connection, as another program would hold it.
 class RawDb {
   public:
-    explicit RawDb(const fs::path &path) { sqlite3_open(path.string().c_str(), &db_); }
+    explicit RawDb(const fs::path& path) { sqlite3_open(path.string().c_str(), &db_); }
     ~RawDb() { sqlite3_close(db_); }
-    RawDb(const RawDb &) = delete;
-    RawDb &operator=(const RawDb &) = delete;
-    int exec(const std::string &sql) {
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+    int exec(const std::string& sql) {
         return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
     }
     // Every row of a query as texts, by column position.
-    std::vector<std::vector<std::string>> rows(const std::string &sql) {
+    std::vector<std::vector<std::string>> rows(const std::string& sql) {
         std::vector<std::vector<std::string>> out;
-        sqlite3_stmt *s = nullptr;
+        sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
         while (s && sqlite3_step(s) == SQLITE_ROW) {
             std::vector<std::string> row;
             for (int c = 0; c < sqlite3_column_count(s); ++c) {
-                const auto *t = sqlite3_column_text(s, c);
-                row.emplace_back(t ? reinterpret_cast<const char *>(t) : "");
+                const auto* t = sqlite3_column_text(s, c);
+                row.emplace_back(t ? reinterpret_cast<const char*>(t) : "");
             }
             out.push_back(std::move(row));
         }
@@ -81,7 +81,7 @@ class RawDb {
     }
 
   private:
-    sqlite3 *db_ = nullptr;
+    sqlite3* db_ = nullptr;
 };
 
 struct Fixture {
@@ -110,7 +110,7 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         {HistoryEntryType::SpecialProgram,
          {{"SpecialTimePeriod", 1}, {"Bright2", 1}, {"Sn", 3}, {"SYNtime", 1}, {"Program", 1}}},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Fixture f;
         const auto id = f.store->recordEntry(input(c.type));
         ASSERT_TRUE(id.ok()) << errorText(id);
@@ -122,7 +122,7 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         EXPECT_EQ(list[0],
                   (std::vector<std::string>{type, "2024-03-05 14:30:07", "Programme douverture",
                                             std::to_string(valueOf(id))}));
-        for (const char *table : {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
+        for (const char* table : {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
                                   "Sn", "SYNtime", "Program"}) {
             const auto it = c.rowsPerTable.find(table);
             EXPECT_EQ(raw.rows(std::string("SELECT * FROM ") + table).size(),
@@ -132,9 +132,9 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
         const auto sn = raw.rows("SELECT * FROM Sn");
         ASSERT_EQ(sn.size(), 3u);
         EXPECT_EQ(sn[1][1], std::to_string(valueOf(id))); // ID in column 2
-        EXPECT_EQ(sn[1][2], "HD020-0002");             // Sn in column 3
-        EXPECT_EQ(sn[1][3], "-1");                     // SnSelect, always true
-        EXPECT_EQ(sn[1][4], "-1");                     // Master = synchronisation choice
+        EXPECT_EQ(sn[1][2], "HD020-0002");                // Sn in column 3
+        EXPECT_EQ(sn[1][3], "-1");                        // SnSelect, always true
+        EXPECT_EQ(sn[1][4], "-1");                        // Master = synchronisation choice
 
         const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), type);
         ASSERT_TRUE(r.ok()) << errorText(r);
@@ -171,7 +171,7 @@ TEST(HistoryStore, RecordsEachEntryTypeWithItsRowsAndReplaysIt) {
 
 TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
     Fixture f;
-    auto &s = *f.store;
+    auto& s = *f.store;
     const auto id = s.InsertList("1", "2024-01-01 10:00:00", "it's");
     ASSERT_TRUE(id.ok()) << errorText(id);
     ASSERT_TRUE(s.InsertBright(valueOf(id), 3, 1).ok());
@@ -211,7 +211,9 @@ TEST(HistoryStore, SingleOperationsReadByColumnPosition) {
 
 TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
     Fixture f;
-    const auto at = [&](int minute) { f.clock.setLocal(app::LocalTime{2024, 3, 5, 9, minute, 0, 2}); };
+    const auto at = [&](int minute) {
+        f.clock.setLocal(app::LocalTime{2024, 3, 5, 9, minute, 0, 2});
+    };
     at(10);
     const auto oldNormal = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
     at(30);
@@ -232,13 +234,13 @@ TEST(HistoryStore, RestoresTheNewestProgramsByTime) {
         HistoryRestore which;
         std::vector<int> styles;
     };
-    for (const auto &c :
+    for (const auto& c :
          {Case{HistoryRestore::BothPrograms, {4, 5}}, Case{HistoryRestore::NormalProgram, {4}},
           Case{HistoryRestore::SpecialProgram, {5}}}) {
         const auto restored = f.store->restoreCurrentPrograms(c.which);
         ASSERT_TRUE(restored.ok()) << errorText(restored);
         std::vector<int> styles;
-        for (const auto &r : valueOf(restored)) {
+        for (const auto& r : valueOf(restored)) {
             EXPECT_TRUE(r.ok()) << errorText(r);
             styles.push_back(r.record.Style);
         }
@@ -257,7 +259,8 @@ TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
     ASSERT_TRUE(id.ok()) << errorText(id);
     ASSERT_TRUE(f.store->DeleteNormalTimePeriod(valueOf(id)).ok());
     const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), "4");
-    EXPECT_NE(errorText(r).find("has no row in NormalTimePeriod"), std::string::npos) << errorText(r);
+    EXPECT_NE(errorText(r).find("has no row in NormalTimePeriod"), std::string::npos)
+        << errorText(r);
     EXPECT_EQ(r.record.SnOfLed.Sn, kSigns);
     EXPECT_EQ(r.record.Bright, 3);
     EXPECT_TRUE(r.record.Path.empty());
@@ -278,7 +281,8 @@ TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
     // A stored path from another installation only lends its file name.
     ASSERT_TRUE(f.store->DeleteProgram(valueOf(other)).ok());
     ASSERT_TRUE(f.store->InsertProgram(valueOf(other), "C:\\Halvane\\temp\\..\\x\\7.db").ok());
-    EXPECT_EQ(f.store->GetdateFromAccess(valueOf(other), "4").programTable, f.dir / "temp" / "7.db");
+    EXPECT_EQ(f.store->GetdateFromAccess(valueOf(other), "4").programTable,
+              f.dir / "temp" / "7.db");
 }
 
 TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
@@ -296,11 +300,11 @@ TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
     ASSERT_TRUE(status.ok()) << errorText(status);
     EXPECT_TRUE(f.store->ShowAllList().value().empty());
     RawDb raw(f.dir / "history.db");
-    for (const char *table :
+    for (const char* table :
          {"Bright", "Bright2", "NormalTimePeriod", "SpecialTimePeriod", "Sn", "SYNtime", "Program"})
         EXPECT_TRUE(raw.rows(std::string("SELECT * FROM ") + table).empty()) << table;
     std::vector<std::string> left;
-    for (const auto &e : fs::recursive_directory_iterator(f.dir / "temp"))
+    for (const auto& e : fs::recursive_directory_iterator(f.dir / "temp"))
         if (!fs::is_directory(e.symlink_status()))
             left.push_back(e.path().filename().string());
     std::sort(left.begin(), left.end());
@@ -431,4 +435,4 @@ TEST(HistoryStore, AFailedProgramCopyRecordsNothing) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -10,7 +10,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry>& result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -42,9 +42,9 @@ const std::map<std::string, std::string> kOldHistoryCsv = {
     {"Program", "Num,ID,Path\n1,7,\"C:\\Orvenna\\temp\\7.db\"\n2,8,\"C:\\Orvenna\\temp\\8.db\"\n"},
 };
 
-MdbHistoryTables tablesOf(const std::map<std::string, std::string> &csv) {
+MdbHistoryTables tablesOf(const std::map<std::string, std::string>& csv) {
     MdbHistoryTables tables;
-    for (const auto &[name, text] : csv) {
+    for (const auto& [name, text] : csv) {
         auto table = parseMdbExportCsv(text);
         EXPECT_TRUE(table.ok()) << name << ": " << errorText(table);
         tables[name] = table.valueOr({});
@@ -66,7 +66,7 @@ struct Fixture {
         old.write("temp/7.mb", "normal program blobs");
         old.write("temp/8.db", "special program table");
     }
-    Result<MdbImport> import(const MdbHistoryTables &tables) {
+    Result<MdbImport> import(const MdbHistoryTables& tables) {
         return importHistoryTables(home.path(), clock, tables, old / "temp", "history.mdb");
     }
     std::vector<HistoryListEntry> entries() {
@@ -79,13 +79,13 @@ struct Fixture {
 TEST(MdbExportCsv, ReadsQuotedCommasQuotesAndLineBreaksAndRefusesBrokenText) {
     const auto parsed = parseMdbExportCsv("A,B\r\n\"x, \"\"y\"\"\",\"l1\nl2\"\n3,\n");
     ASSERT_TRUE(parsed.ok()) << errorText(parsed);
-    const MdbTable &table = *parsed;
+    const MdbTable& table = *parsed;
     ASSERT_EQ(table.rows.size(), 2u);
     EXPECT_EQ(table.rows[0][0], "x, \"y\"");
     EXPECT_EQ(table.rows[0][1], "l1\nl2");
     EXPECT_EQ(table.rows[1][1], "");
 
-    for (const char *broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
+    for (const char* broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
         EXPECT_EQ(parseMdbExportCsv(broken).error().kind, ErrorKind::Damaged) << broken;
 }
 
@@ -151,14 +151,14 @@ TEST(MdbHistoryImport, ImportingTheSameFileAgainAddsNothing) {
 
 TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
     struct Case {
-        const char *table;
-        const char *csv;
+        const char* table;
+        const char* csv;
     };
     const Case cases[] = {
         {"Sn", "Num,ID\n1,7\n"},                         // columns missing
         {"List", "ID,Datatime\n\"4\",\"2019-03-04\"\n"}, // List without its key
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Fixture f;
         auto csv = kOldHistoryCsv;
         csv[c.table] = c.csv;
@@ -185,7 +185,7 @@ TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBe
                          mdb.string() +
                          "\" ] || exit 9\n"
                          "case \"$6\" in\n";
-    for (const auto &[name, csv] : kOldHistoryCsv) {
+    for (const auto& [name, csv] : kOldHistoryCsv) {
         if (name == "Bright2")
             continue;
         f.old.write("csv/" + name + ".csv", csv);
@@ -230,4 +230,4 @@ TEST(MdbHistoryImport, ANonAccessFileIsRefusedByMdbExportWithItsName) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

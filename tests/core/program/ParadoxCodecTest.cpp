@@ -51,7 +51,7 @@ Table exampleTable() {
     return t;
 }
 
-void expectBytes(const std::string &file, std::size_t at, std::string_view hex) {
+void expectBytes(const std::string& file, std::size_t at, std::string_view hex) {
     const std::string expected = fromHex(hex);
     ASSERT_LE(at + expected.size(), file.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
@@ -123,7 +123,7 @@ TEST(ParadoxCodec, RoundTripsValuesAcrossBlocksAndBlobLayouts) {
             Record expected = t.records[r];
             if (std::get<std::string>(expected[0]).empty())
                 expected[0] = std::string(); // empty and NULL alpha are the same on disk
-            if (auto *b = std::get_if<Blob>(&expected[4]); b && b->empty())
+            if (auto* b = std::get_if<Blob>(&expected[4]); b && b->empty())
                 expected[4] = Value{};
             EXPECT_EQ(back.records[r], expected) << "record " << r << ", blocks of " << blockKiB;
         }
@@ -134,40 +134,40 @@ TEST(ParadoxCodec, RoundTripsValuesAcrossBlocksAndBlobLayouts) {
 
 TEST(ParadoxCodec, RefusesWhatCannotBeStored) {
     struct Case {
-        const char *what;
-        std::function<void(Table &)> change;
-        const char *message;
+        const char* what;
+        std::function<void(Table&)> change;
+        const char* message;
     };
     const std::vector<Case> cases = {
         {"NULL in a required field",
-         [](Table &t) {
+         [](Table& t) {
              t.fields[2].required = true;
              t.records[1][2] = Value{};
          },
          "record 2, field inmode: a value is required"},
-        {"alpha too long", [](Table &t) { t.records[0][0] = std::string("123"); },
+        {"alpha too long", [](Table& t) { t.records[0][0] = std::string("123"); },
          "field index: the text has 3 characters, the field holds 2"},
         {"Paradox NULL integer",
-         [](Table &t) { t.records[0][2] = std::numeric_limits<std::int32_t>::min(); },
+         [](Table& t) { t.records[0][2] = std::numeric_limits<std::int32_t>::min(); },
          "-2147483648 cannot be stored"},
-        {"wrong value type", [](Table &t) { t.records[0][3] = std::int32_t{1}; },
+        {"wrong value type", [](Table& t) { t.records[0][3] = std::int32_t{1}; },
          "expected true or false"},
-        {"unsupported field type", [](Table &t) { t.fields[2].type = FieldType::Number; },
+        {"unsupported field type", [](Table& t) { t.fields[2].type = FieldType::Number; },
          "writes only alpha"},
         {"record too large",
-         [](Table &t) {
+         [](Table& t) {
              for (int i = 0; i < 4; ++i) {
                  t.fields.push_back(Field::alpha("wide" + std::to_string(i), 255));
-                 for (auto &r : t.records)
+                 for (auto& r : t.records)
                      r.push_back(std::string());
              }
          },
          "do not fit"},
-        {"field name too long", [](Table &t) { t.fields[0].name = std::string(26, 'x'); },
+        {"field name too long", [](Table& t) { t.fields[0].name = std::string(26, 'x'); },
          "1 to 25 characters"},
-        {"missing value", [](Table &t) { t.records[1].pop_back(); }, "has 4 values for 5"},
+        {"missing value", [](Table& t) { t.records[1].pop_back(); }, "has 4 values for 5"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Table t = exampleTable();
         c.change(t);
         const auto e = encodeTable(t, "X.DB", 1);
@@ -181,60 +181,60 @@ TEST(ParadoxCodec, RefusesWhatCannotBeStored) {
 TEST(ParadoxCodec, DamagedFilesGiveClearErrors) {
     const EncodedTable good = encodeTable(exampleTable(), "EXAMPLE.DB", 2).value();
     struct Case {
-        const char *what;
-        std::function<void(std::string &db, std::string &mb)> damage;
+        const char* what;
+        std::function<void(std::string& db, std::string& mb)> damage;
         FilePart part;
-        const char *message;
+        const char* message;
     };
-    const auto set = [](std::string &s, std::size_t at, std::string_view hex) {
+    const auto set = [](std::string& s, std::size_t at, std::string_view hex) {
         const std::string b = fromHex(hex);
         s.replace(at, b.size(), b);
     };
     const std::vector<Case> cases = {
-        {"empty table file", [](std::string &db, std::string &) { db.clear(); }, FilePart::Table,
+        {"empty table file", [](std::string& db, std::string&) { db.clear(); }, FilePart::Table,
          "truncated"},
-        {"header cut", [](std::string &db, std::string &) { db.resize(0x300); }, FilePart::Table,
+        {"header cut", [](std::string& db, std::string&) { db.resize(0x300); }, FilePart::Table,
          "truncated"},
-        {"data block cut", [](std::string &db, std::string &) { db.resize(0x900); },
-         FilePart::Table, "truncated"},
-        {"not a data table", [&](std::string &db, std::string &) { set(db, 0x04, "01"); },
+        {"data block cut", [](std::string& db, std::string&) { db.resize(0x900); }, FilePart::Table,
+         "truncated"},
+        {"not a data table", [&](std::string& db, std::string&) { set(db, 0x04, "01"); },
          FilePart::Table, "wrong header"},
-        {"unknown version", [&](std::string &db, std::string &) { set(db, 0x39, "20"); },
+        {"unknown version", [&](std::string& db, std::string&) { set(db, 0x39, "20"); },
          FilePart::Table, "wrong header"},
-        {"record size disagrees", [&](std::string &db, std::string &) { set(db, 0x00, "44"); },
+        {"record size disagrees", [&](std::string& db, std::string&) { set(db, 0x00, "44"); },
          FilePart::Table, "record size"},
-        {"unknown field type", [&](std::string &db, std::string &) { set(db, 0x78, "7e"); },
+        {"unknown field type", [&](std::string& db, std::string&) { set(db, 0x78, "7e"); },
          FilePart::Table, "unknown type"},
-        {"block chain loops", [&](std::string &db, std::string &) { set(db, 0x800, "01 00"); },
+        {"block chain loops", [&](std::string& db, std::string&) { set(db, 0x800, "01 00"); },
          FilePart::Table, "loops"},
-        {"block beyond the file", [&](std::string &db, std::string &) { set(db, 0x0E, "09 00"); },
+        {"block beyond the file", [&](std::string& db, std::string&) { set(db, 0x0E, "09 00"); },
          FilePart::Table, "block 9"},
         {"record count disagrees",
-         [&](std::string &db, std::string &) { set(db, 0x06, "03 00 00 00"); }, FilePart::Table,
+         [&](std::string& db, std::string&) { set(db, 0x06, "03 00 00 00"); }, FilePart::Table,
          "announces 3 records"},
         {"damaged block record count",
-         [&](std::string &db, std::string &) { set(db, 0x804, "40 00"); }, FilePart::Table,
+         [&](std::string& db, std::string&) { set(db, 0x804, "40 00"); }, FilePart::Table,
          "damaged record count"},
-        {"BLOB file empty", [](std::string &, std::string &mb) { mb.clear(); }, FilePart::Blob,
+        {"BLOB file empty", [](std::string&, std::string& mb) { mb.clear(); }, FilePart::Blob,
          "truncated"},
-        {"BLOB file wrong header", [&](std::string &, std::string &mb) { set(mb, 0, "05"); },
+        {"BLOB file wrong header", [&](std::string&, std::string& mb) { set(mb, 0, "05"); },
          FilePart::Blob, "wrong header"},
-        {"BLOB file cut", [](std::string &, std::string &mb) { mb.resize(0x2100); }, FilePart::Blob,
+        {"BLOB file cut", [](std::string&, std::string& mb) { mb.resize(0x2100); }, FilePart::Blob,
          "out of range"},
         {"BLOB pointer past the file",
-         [&](std::string &db, std::string &) { set(db, 0x806 + 57, "3f 90 00 00"); },
-         FilePart::Blob, "out of range"},
+         [&](std::string& db, std::string&) { set(db, 0x806 + 57, "3f 90 00 00"); }, FilePart::Blob,
+         "out of range"},
         {"BLOB pointer to an unused slot",
-         [&](std::string &db, std::string &) { set(db, 0x806 + 57, "3e 10 00 00"); },
-         FilePart::Blob, "unused slot"},
+         [&](std::string& db, std::string&) { set(db, 0x806 + 57, "3e 10 00 00"); }, FilePart::Blob,
+         "unused slot"},
         {"BLOB length disagrees",
-         [&](std::string &db, std::string &) { set(db, 0x849 + 61, "89 13"); }, FilePart::Blob,
+         [&](std::string& db, std::string&) { set(db, 0x849 + 61, "89 13"); }, FilePart::Blob,
          "disagrees"},
         {"BLOB pointer to the header block",
-         [&](std::string &db, std::string &) { set(db, 0x806 + 57, "3f 00 00 00"); },
-         FilePart::Blob, "out of range"},
+         [&](std::string& db, std::string&) { set(db, 0x806 + 57, "3f 00 00 00"); }, FilePart::Blob,
+         "out of range"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::string db = good.db;
         std::string mb = good.mb;
         c.damage(db, mb);
@@ -257,12 +257,11 @@ TEST(ParadoxCodec, BlobFileIsNeededOnlyWhenARecordPointsIntoIt) {
     ASSERT_FALSE(withoutBlobFile.ok()) << "accepted without the BLOB file";
     EXPECT_EQ(withoutBlobFile.error().kind, ErrorKind::NotFound);
     EXPECT_EQ(withoutBlobFile.error().file, "BLOB file");
-    EXPECT_NE(withoutBlobFile.error()
-                  .message.find("record 1, field Picture1: the BLOB file is "
-                                "missing"),
+    EXPECT_NE(withoutBlobFile.error().message.find("record 1, field Picture1: the BLOB file is "
+                                                   "missing"),
               std::string::npos)
         << withoutBlobFile.error().message;
-    for (auto &r : t.records)
+    for (auto& r : t.records)
         r[4] = Value{};
     e = encodeTable(t, "X.DB").value();
     EXPECT_EQ(decodeTable(e.db, std::nullopt).value().records.size(), 2u);

@@ -57,7 +57,7 @@ TEST(ProgramEditor, PressingAKindTwiceLeavesOnePendingRow) {
     ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
     ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
     ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
-    const DisplayProgram &p = f.context->normalProgram;
+    const DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(p.workingCount(), 2);
     EXPECT_EQ(p.committedCount(), 1);
     EXPECT_EQ(p.item(1).caption, "2:Time");
@@ -76,7 +76,7 @@ TEST(ProgramEditor, NewRowsGetTheDefaultsOfTheirKind) {
         TLedProgram kind;
         int nameint, inmode, outmode, inspeed, stoptime, outspeed, showlab, showlab_1, fontbold,
             fontsize;
-        const char *text;
+        const char* text;
     } cases[] = {
         {TLedProgram::mbtext, 241, 3, 3, 3, 5, 5, 1, 0x60, 0, 9, ""},
         {TLedProgram::mbtext2, 246, 1, 1, 3, 5, 5, 1, -1, 0, -1, " "},
@@ -85,9 +85,9 @@ TEST(ProgramEditor, NewRowsGetTheDefaultsOfTheirKind) {
         {TLedProgram::mbtime, 239, 1, 1, 3, 5, 5, 0x31, 0x30, 0x10, 12, "12:30"},
         {TLedProgram::mbtemp, 240, 1, 1, 3, 5, 5, 0x31, 0x30, 0x10, 12, "25°C "},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         ASSERT_TRUE(f.addRow(c.kind)) << kindName(c.kind);
-        const DisplayItem &row = f.editor->currentItem();
+        const DisplayItem& row = f.editor->currentItem();
         SCOPED_TRACE(std::string(kindName(c.kind)));
         EXPECT_EQ(row.nameint, c.nameint);
         EXPECT_EQ(row.inmodeint, c.inmode);
@@ -116,7 +116,7 @@ TEST(ProgramEditor, TextRowsGetNumberedBaseFilesAndLabels) {
     ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
     ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
     ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
-    const DisplayProgram &p = f.context->normalProgram;
+    const DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(p.item(2).caption, "3:Texte.2");
     EXPECT_EQ(f.context->TextBitmapCounter, 0) << "the counter goes from -1 to 0";
     const std::filesystem::path base = f.folder / "Texte.2_0.bmp";
@@ -182,7 +182,7 @@ TEST(ProgramEditor, DateStaticOptionFixesTheEntryModeAndLeavesLargeSize) {
     EXPECT_FALSE(f.editor->panel().pauseEnabled);
     ASSERT_TRUE(f.editor->setClockSize(ClockSize::Large));
     ASSERT_TRUE(f.editor->setStatic(true));
-    const DisplayItem &row = f.editor->currentItem();
+    const DisplayItem& row = f.editor->currentItem();
     EXPECT_EQ(row.Check_BB, 1);
     EXPECT_EQ(row.inmodeint, 1);
     EXPECT_EQ(row.showlab_1, 0x30);
@@ -211,7 +211,7 @@ TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
 }
 
 // Saves the normal program as a project table and opens it again; returns row 0's text.
-std::string savedAndReopenedText(ProgramFixture &f) {
+std::string savedAndReopenedText(ProgramFixture& f) {
     const auto table = f.folder / "Data1" / "HD" / "text.db";
     std::filesystem::create_directories(table.parent_path());
     EXPECT_TRUE(SaveNewDATA(*f.context, table, 2).ok());
@@ -229,13 +229,13 @@ TEST(ProgramEditor, TextIsKeptToTheTwoHundredCharactersThatAProjectStores) {
         std::string typed;
         animations::TextEntryStatus status;
         std::string kept;
-        const char *note;
+        const char* note;
     } cases[] = {
         {accented, animations::TextEntryStatus::Kept, accented, ""},
         {accented + "x", animations::TextEntryStatus::CutToField, accented, "201 characters"},
         {letters, animations::TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         ProgramFixture f;
         f.editor->selectProgram(kNormalProgram);
@@ -254,7 +254,7 @@ TEST(ProgramEditor, TextIsKeptToTheTwoHundredCharactersThatAProjectStores) {
 TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
     struct Case {
         std::string typed;
-        const char *named;
+        const char* named;
     } cases[] = {
         {"Ωmega", "\"Ω\" (U+03A9)"}, {"Garde 中", "\"中\" (U+4E2D)"},
         {"Ouvert 😀", "(U+1F600)"},   {std::string("a\0b", 3), "U+0000"},
@@ -265,7 +265,7 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
     ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
     ASSERT_TRUE(f.editor->setText("Garde"));
     const int passes = f.renderer.passes;
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const animations::TextEntry entry = f.editor->setText(c.typed);
         EXPECT_FALSE(entry) << c.named;
         EXPECT_EQ(entry.status, animations::TextEntryStatus::Refused);
@@ -286,12 +286,12 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
 // text one character per pass, as it did before the renderer named the fitting prefix.
 class PassCountingRenderer final : public TextRowRenderer {
   public:
-    PassCountingRenderer(const std::filesystem::path &folder, bool restricted, bool hideFitting)
+    PassCountingRenderer(const std::filesystem::path& folder, bool restricted, bool hideFitting)
         : inner_(folder), hideFitting_(hideFitting) {
         inner_.setRestrictedFamilyInUse(restricted);
     }
     int passes = 0;
-    TextRenderOutcome renderTextRow(DisplayItem &row, const TextEditorStyle &style) override {
+    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override {
         ++passes;
         TextRenderOutcome outcome = inner_.renderTextRow(row, style);
         if (hideFitting_)
@@ -304,7 +304,7 @@ class PassCountingRenderer final : public TextRowRenderer {
     bool hideFitting_;
 };
 
-std::string fileBytes(const std::filesystem::path &path) {
+std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -318,7 +318,7 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
     for (int i = 0; i < 40; ++i)
         accented += "Éé€…";
     struct Case {
-        const char *name;
+        const char* name;
         bool restricted;
         int sizeEntry;
         TextEditorStyle style;
@@ -335,7 +335,7 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
         {"accented, outline italic underlined", true, 3, {false, true, true}, accented, true},
         {"short text", true, 2, {}, "Garde", false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string text[2];
         std::string files[2][kTextBitmapVariantCodes.size()];
@@ -352,7 +352,7 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
             renderer.passes = 0;
             ASSERT_TRUE(editor.setText(c.text));
             passes[oneCharacterPerPass] = renderer.passes;
-            const DisplayItem &row = editor.currentItem();
+            const DisplayItem& row = editor.currentItem();
             text[oneCharacterPerPass] = row.datastring;
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
                 files[oneCharacterPerPass][v] =
@@ -375,11 +375,11 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
 
 TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
     struct Case {
-        const char *typed;
-        const char *kept;
+        const char* typed;
+        const char* kept;
     } cases[] = {{"OUVERT", "OUVERT"},     {"ouvert 7", "ouvert 7"},   {"24/24", "2424"},
                  {"Fermé-ici", "Fermici"}, {"ABCDEFGHIJ", "ABCDEFGH"}, {"", ""}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(animations::filterFiveBySevenLine(c.typed), c.kept) << c.typed;
 
     ProgramFixture f;
@@ -391,7 +391,7 @@ TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
 }
 
 // Five rows with distinct columns, date windows and flags, to watch them move.
-void fillFiveRows(ProgramFixture &f) {
+void fillFiveRows(ProgramFixture& f) {
     f.editor->selectProgram(kNormalProgram);
     const TLedProgram kinds[] = {TLedProgram::mbtime, TLedProgram::mbdate, TLedProgram::mbtemp,
                                  TLedProgram::mbAnimination, TLedProgram::mbtext};
@@ -402,7 +402,7 @@ void fillFiveRows(ProgramFixture &f) {
 TEST(ProgramEditor, MovingSwapsEverythingButTheFamilyAndPositionNumbers) {
     ProgramFixture f;
     fillFiveRows(f);
-    DisplayProgram &p = f.context->normalProgram;
+    DisplayProgram& p = f.context->normalProgram;
     p.rows[1].GBHDarray = 0;
     f.context->theDateAndTime.setWindow(1, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
     p.item(1).caption = withDatePrefix(p.item(1).caption, "14/3 To 2/4  ");
@@ -432,7 +432,7 @@ TEST(ProgramEditor, MovingSwapsEverythingButTheFamilyAndPositionNumbers) {
 TEST(ProgramEditor, DeletingRenumbersFollowingCaptionsAndMovesColumnsUp) {
     ProgramFixture f;
     fillFiveRows(f);
-    DisplayProgram &p = f.context->normalProgram;
+    DisplayProgram& p = f.context->normalProgram;
     f.context->theDateAndTime.setWindow(3, 2025, 1, 5, 2025, 1, 9, 0, 0, 23, 59);
     p.item(3).caption = withDatePrefix(p.item(3).caption, "5/1 To 9/1  ");
 
@@ -493,8 +493,8 @@ TEST(ProgramEditor, SpecialRowsStayCheckedAndTheWarningEndsOnOk) {
 TEST(ProgramEditor, DateWindowsAreSharedAndCopied) {
     ProgramFixture f;
     fillFiveRows(f);
-    TheDateAndTime &windows = f.context->theDateAndTime;
-    DisplayProgram &p = f.context->normalProgram;
+    TheDateAndTime& windows = f.context->theDateAndTime;
+    DisplayProgram& p = f.context->normalProgram;
     windows.setWindow(0, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
     windows.dates[0] = "14/03/2025";
     p.item(0).caption = withDatePrefix(p.item(0).caption, windows.captionPrefix(0));
@@ -519,7 +519,7 @@ TEST(ProgramEditor, ClearingAndDeleteAll) {
     f.editor->setSignTypeId(0);
     EXPECT_TRUE(f.editor->mustClearWithoutAsking(kNormalProgram));
     f.editor->deleteAll();
-    const DisplayProgram &p = f.context->normalProgram;
+    const DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(p.committedCount(), 0);
     EXPECT_TRUE(p.hasPending()) << "delete all creates an animation row";
     EXPECT_EQ(p.rows[0].nameint, 1);
@@ -533,4 +533,4 @@ TEST(ProgramEditor, ClearingAndDeleteAll) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

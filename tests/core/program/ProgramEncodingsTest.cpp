@@ -16,7 +16,7 @@ TEST(KindCodes, ChooserPositionsGiveTheStoredKindCodes) {
         int code;
     } cases[] = {{0, 0, 241}, {1, 0, 246}, {2, 0, 1},   {2, 3, 4}, {2, 199, 200},
                  {3, 0, 238}, {4, 0, 239}, {5, 0, 240}, {6, 0, 42}};
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(kindCodeForChooser(c.position, c.animation), c.code) << c.position;
 }
 
@@ -67,7 +67,7 @@ TEST(SizeCodes, TextAndClockTables) {
     } cases[] = {{0, 0, 0x11},     {8, 0x11, 0x50},  {9, 0x20, 0x60},
                  {10, 0x11, 0x70}, {12, 0x30, 0x80}, {14, 0x11, 0x90},
                  {16, 0x40, 0x90}, {17, 0x11, 0xA0}, {11, 0x11, 0x11}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(sizeCodeFromFontsizeOnOpen(c.fontsize, 0x11), c.any) << c.fontsize;
         EXPECT_EQ(textSizeCodeFromFontsizeOnOpen(c.fontsize, 0x11), c.text) << c.fontsize;
     }
@@ -75,17 +75,17 @@ TEST(SizeCodes, TextAndClockTables) {
 
 TEST(Captions, SplitKeepsPrefixNumberAndLabel) {
     struct Case {
-        const char *caption;
-        const char *prefix;
-        const char *number;
-        const char *rest;
+        const char* caption;
+        const char* prefix;
+        const char* number;
+        const char* rest;
     } cases[] = {
         {"12:Texte.11", "", "12", ":Texte.11"},
         {"14/3 To 2/4  12:Texte.11", "14/3 To 2/4  ", "12", ":Texte.11"},
         {"3:12:30 clock", "", "3", ":12:30 clock"},
         {"no colon", "no colon", "", ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const CaptionParts parts = splitCaption(c.caption);
         EXPECT_EQ(parts.prefix, c.prefix) << c.caption;
         EXPECT_EQ(parts.number, c.number) << c.caption;
@@ -103,14 +103,15 @@ TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program
 #include "core/bytes/Sha256.h"
 
 namespace halvane::program {
 namespace {
 
 TEST(Sha256, KnownVectors) {
-    EXPECT_EQ(bytes::sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(bytes::sha256Hex({}),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     const std::string abc = "abc";
     EXPECT_EQ(bytes::sha256Hex({abc.begin(), abc.end()}),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
@@ -120,4 +121,4 @@ TEST(Sha256, KnownVectors) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

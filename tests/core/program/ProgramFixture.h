@@ -1,8 +1,8 @@
 #pragma once
 // A program folder with a settings file and a language file, and an editor over it.
 
-#include "core/services/AppContext.h"
 #include "core/animations/ProgramEditor.h"
+#include "core/services/AppContext.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 
 namespace halvane::program {
-inline void PrintTo(const DisplayItem &r, std::ostream *os) {
+inline void PrintTo(const DisplayItem& r, std::ostream* os) {
     *os << "{in " << int(r.inmodeint) << " out " << int(r.outmodeint) << " speed " << int(r.inspeed)
         << " stop " << int(r.stoptime) << " outspeed " << int(r.outspeed) << " name "
         << int(r.nameint) << " showlab " << int(r.showlab) << " showlab_1 " << int(r.showlab_1)
@@ -20,7 +20,7 @@ inline void PrintTo(const DisplayItem &r, std::ostream *os) {
         << "' italic " << r.fontItalic << " bold " << r.fontbold << " underline " << r.fontunderline
         << " size " << r.fontsize << " 5x7 " << r.Font5x7 << " family " << r.GBHDarray << "}";
 }
-}  // namespace halvane::program
+} // namespace halvane::program
 namespace halvane::test {
 
 // Records every rendering; a text longer than maxLength bytes must be shortened to its
@@ -29,7 +29,8 @@ class RecordingRenderer final : public program::TextRowRenderer {
   public:
     std::size_t maxLength = 1000;
     int passes = 0;
-    program::TextRenderOutcome renderTextRow(program::DisplayItem &row, const program::TextEditorStyle &style) override {
+    program::TextRenderOutcome renderTextRow(program::DisplayItem& row,
+                                             const program::TextEditorStyle& style) override {
         ++passes;
         if (row.datastring.size() > maxLength) {
             std::size_t end = maxLength;
@@ -46,7 +47,7 @@ class RecordingRenderer final : public program::TextRowRenderer {
 
 class ProgramFixture {
   public:
-    explicit ProgramFixture(const std::string &extraSettings = "") {
+    explicit ProgramFixture(const std::string& extraSettings = "") {
         folder.write("tiaoping.ini", "[system]\r\nAniTotal=15\r\nSpeAniTotal=2\r\n"
                                      "[Language]\r\nLanguage=ENGLISH\r\n"
                                      "[AnimationList]\r\nLDList=3,7,9,11,12,13,14,15,16,17,18,"

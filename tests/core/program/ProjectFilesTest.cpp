@@ -15,13 +15,13 @@ namespace {
 
 using test::ProgramFixture;
 
-std::string fileBytes(const std::filesystem::path &path) {
+std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Gives a text row's ten variant files distinct widths, as the renderer would write them.
-void writeVariantFiles(const DisplayItem &row) {
+void writeVariantFiles(const DisplayItem& row) {
     for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
         ASSERT_TRUE(writeBlackBitmap(variantBitmapPath(row.dirstr, kTextBitmapVariantCodes[v]),
                                      48 * static_cast<int>(v + 1), 16)
@@ -30,8 +30,8 @@ void writeVariantFiles(const DisplayItem &row) {
 
 // A normal program with one row of every kind, with edited properties, a date window, an
 // unchecked row and program values.
-void composeEveryKind(ProgramFixture &f) {
-    animations::ProgramEditor &e = *f.editor;
+void composeEveryKind(ProgramFixture& f) {
+    animations::ProgramEditor& e = *f.editor;
     e.selectProgram(kNormalProgram);
     ASSERT_TRUE(e.createRow(TLedProgram::mbtext));
     ASSERT_TRUE(e.setText("Pharmacie de garde"));
@@ -64,12 +64,12 @@ void composeEveryKind(ProgramFixture &f) {
     ASSERT_TRUE(e.commit());
     e.toggleOpeningHoursFlag(5);
 
-    TheDateAndTime &windows = f.context->theDateAndTime;
+    TheDateAndTime& windows = f.context->theDateAndTime;
     windows.setWindow(3, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
     windows.dates[3] = "14/03/2025";
     windows.datee[3] = "02/04/2025";
     windows.Ctimeflag = 0;
-    DisplayProgram &p = f.context->normalProgram;
+    DisplayProgram& p = f.context->normalProgram;
     p.item(3).caption = withDatePrefix(p.item(3).caption, windows.captionPrefix(3));
     p.values.TimeSect = "08001200140019000800120014001900";
     p.values.isyesorno = true;
@@ -97,7 +97,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     f.context->TextBitmapCounter = 40;
 
     const OpenedProject opened = OpenNewDATA(*f.context, table).value();
-    const DisplayProgram &after = f.context->normalProgram;
+    const DisplayProgram& after = f.context->normalProgram;
     EXPECT_EQ(opened.rows, 6);
     EXPECT_EQ(opened.TimeSect, before.values.TimeSect);
     ASSERT_EQ(after.committedCount(), 6);
@@ -107,7 +107,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
     for (int r = 0; r < 6; ++r) {
         SCOPED_TRACE(r);
         DisplayItem expected = before.rows[static_cast<std::size_t>(r)];
-        const DisplayItem &got = after.rows[static_cast<std::size_t>(r)];
+        const DisplayItem& got = after.rows[static_cast<std::size_t>(r)];
         // The size code is rebuilt from the font size: the generic table for clock rows.
         if (r == 3)
             expected.showlab_1 = 0x20;
@@ -120,7 +120,7 @@ TEST(ProjectFiles, RoundTripOfEveryKindOfRow) {
             expected.outmodeint = 1;
         // Rows without a base file take the file name part of their text as its name (after
         // the last "/", "\\" or ":"), in the program folder.
-        const char *moved[] = {"", "", "Cross", "2026", "30", "25°C "};
+        const char* moved[] = {"", "", "Cross", "2026", "30", "25°C "};
         if (r >= 2)
             expected.dirstr = (f.folder / moved[r]).string();
         EXPECT_EQ(got, expected);
@@ -151,7 +151,7 @@ TEST(ProjectFiles, RecordsCarryTheFileSideEncodings) {
     EXPECT_EQ((*read)[1].text, "NULL");
     EXPECT_EQ((*read)[0].dates, "NO");
     EXPECT_EQ((*read)[3].date_time, "25031425040208301800"
-                                      "00000000");
+                                    "00000000");
     EXPECT_EQ((*read)[5].time, "1");
     EXPECT_EQ((*read)[4].time, "0");
     EXPECT_EQ((*read)[0].name, "241");
@@ -172,7 +172,7 @@ TEST(ProjectFiles, ForeignPathsMoveIntoTheProgramFolder) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     std::vector<ProjectRecord> records(1);
-    ProjectRecord &r = records[0];
+    ProjectRecord& r = records[0];
     r.index = "0";
     r.caption = "1:Texte.0";
     r.text = "Bonjour";
@@ -190,13 +190,13 @@ TEST(ProjectFiles, ForeignPathsMoveIntoTheProgramFolder) {
     r.Bright = 0x12;
     ASSERT_TRUE(writeBlackBitmap(f.folder / "other.bmp", 96, 16).ok());
     const std::string picture = fileBytes(f.folder / "other.bmp");
-    for (auto &p : r.pictures)
+    for (auto& p : r.pictures)
         p.assign(picture.begin(), picture.end());
     const auto table = f.folder / "foreign.db";
     ASSERT_TRUE(writeProjectTable(table, records).ok());
 
     ASSERT_TRUE(OpenNewDATA(*f.context, table).ok());
-    const DisplayItem &row = f.context->normalProgram.rows[0];
+    const DisplayItem& row = f.context->normalProgram.rows[0];
     EXPECT_EQ(row.dirstr, (f.folder / "Texte.0_7.bmp").string());
     EXPECT_EQ(fileBytes(f.folder / "Texte.0_7_HD3.bmp"), picture);
     EXPECT_TRUE(std::filesystem::exists(f.folder / "Texte.0_7.bmp"));
@@ -236,7 +236,7 @@ TEST(ProjectFiles, DamagedTablesChangeNothing) {
         fileBytes(std::filesystem::exists(mb) ? mb : table.parent_path() / "good.MB");
 
     struct Case {
-        const char *name;
+        const char* name;
         std::string dbBytes;
         bool withBlob;
         ErrorKind kind;
@@ -248,7 +248,7 @@ TEST(ProjectFiles, DamagedTablesChangeNothing) {
     };
     const std::vector<ProgramListItem> items = f.context->normalProgram.workingItems();
     const std::string settingsBefore = fileBytes(f.folder / "tiaoping.ini");
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto damaged = f.folder / "bad" / (std::string(c.name) + ".db");
         f.folder.write("bad/" + std::string(c.name) + ".db", c.dbBytes);
@@ -288,4 +288,4 @@ TEST(ProjectFiles, FamilyFoldersAndHistoryCopies) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::errorText;
-using test::TempDir;
 using test::folderListing;
+using test::TempDir;
 
 std::vector<std::uint8_t> bmp(std::size_t size, std::uint8_t seed) {
     std::vector<std::uint8_t> b(size, seed);
@@ -65,7 +65,7 @@ std::vector<ProjectRecord> sampleRows(int n) {
 }
 
 TEST(ProjectTable, HasItsThirtySixFieldsInFileOrder) {
-    const auto &f = projectTableFields();
+    const auto& f = projectTableFields();
     ASSERT_EQ(f.size(), 36u);
     const std::vector<std::string> names = {
         "index",     "caption",  "text",       "dirtext",       "inmode",    "outmode",
@@ -101,7 +101,7 @@ TEST(ProjectTable, RoundTripStoresRowsInDescendingOrderWithGraphicHeaders) {
     ASSERT_EQ(raw->records.size(), 3u);
     for (std::size_t k = 0; k < 3; ++k)
         EXPECT_EQ(std::get<std::string>(raw->records[k][0]), std::to_string(2 - k));
-    const auto &picture = std::get<paradox::Blob>(raw->records[0][17]);
+    const auto& picture = std::get<paradox::Blob>(raw->records[0][17]);
     ASSERT_EQ(picture.size(), 8 + 62u);
     EXPECT_EQ(std::vector<std::uint8_t>(picture.begin(), picture.begin() + 8),
               (std::vector<std::uint8_t>{1, 0, 0, 1, 62, 0, 0, 0}));
@@ -113,10 +113,10 @@ TEST(ProjectTable, RoundTripStoresRowsInDescendingOrderWithGraphicHeaders) {
 
 TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::string> indexes; // in table order
         std::size_t rows;
-        const char *error;
+        const char* error;
     };
     const std::vector<Case> cases = {
         {"index 0 first: one row, the rest ignored", {"0", "5", "9"}, 1, ""},
@@ -126,7 +126,7 @@ TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
         {"negative index", {"-1"}, 0, "is not a row number"},
         {"empty table", {}, 0, ""},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         std::vector<ProjectRecord> rows; // in row order, so the table order is reversed
         for (auto it = c.indexes.rbegin(); it != c.indexes.rend(); ++it) {
             rows.push_back(sampleRow(static_cast<int>(rows.size())));
@@ -135,7 +135,8 @@ TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
         const auto bytes = encodeProjectTable(rows, "T.DB").value();
         const auto read = decodeProjectTable(bytes.db, bytes.mb);
         if (*c.error) {
-            EXPECT_NE(errorText(read).find(c.error), std::string::npos) << c.what << ": " << errorText(read);
+            EXPECT_NE(errorText(read).find(c.error), std::string::npos)
+                << c.what << ": " << errorText(read);
             continue;
         }
         ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
@@ -147,7 +148,7 @@ TEST(ProjectTable, ReadsExactlyTheRowsTheFirstRecordNames) {
 
 TEST(ProjectTable, AcceptsPicturesWithoutTheGraphicHeader) {
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::uint8_t> blob;
         std::vector<std::uint8_t> expected;
     };
@@ -165,7 +166,7 @@ TEST(ProjectTable, AcceptsPicturesWithoutTheGraphicHeader) {
         {"shorter than a header", {1, 0, 0}, {1, 0, 0}},
         {"big headerless BMP", bmp(5000, 3), bmp(5000, 3)},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         // A table written by another program: the picture BLOB is stored as it is.
         paradox::Table t;
         t.fields = projectTableFields();
@@ -215,7 +216,7 @@ TEST(ProjectTable, FailedSaveLeavesThePreviousProjectIntact) {
 }
 
 // Stops the process between the two renames of the next save, as a crash or a kill would.
-void saveAndStopBetweenRenames(const fs::path &path, const std::vector<ProjectRecord> &rows) {
+void saveAndStopBetweenRenames(const fs::path& path, const std::vector<ProjectRecord>& rows) {
     paradox::setBetweenRenamesHookForTests([] { std::_Exit(3); });
     (void)writeProjectTable(path, rows);
     std::_Exit(0);
@@ -223,7 +224,7 @@ void saveAndStopBetweenRenames(const fs::path &path, const std::vector<ProjectRe
 
 TEST(ProjectTableDeathTest, ASaveStoppedBetweenItsRenamesLeavesAPairThatOpens) {
     struct Case {
-        const char *next; // what comes after the stopped save
+        const char* next; // what comes after the stopped save
         bool saveAgain;
     };
     for (const Case c : {Case{"open", false}, Case{"save", true}}) {
@@ -253,7 +254,7 @@ TEST(ProjectTable, WhatASaveStoppedBeforeItsRenamesLeftIsIgnoredThenRemoved) {
     const auto next = encodeProjectTable(sampleRows(4), "p.db").value();
     const std::string tag = "18c4f2a9b3d00e1-7f3a21c4-0";
     struct Case {
-        const char *what;
+        const char* what;
         std::vector<std::pair<std::string, std::string>> leftovers;
     };
     const std::vector<Case> cases = {
@@ -264,11 +265,11 @@ TEST(ProjectTable, WhatASaveStoppedBeforeItsRenamesLeftIsIgnoredThenRemoved) {
          {{".p.mb.tmp" + tag, next.mb}, {".p.db.tmp" + tag, next.db}}},
         {"a table that does not fit the BLOB file in place", {{".p.db.tmp" + tag, next.db}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const fs::path path = dir / "p.db";
         ASSERT_TRUE(writeProjectTable(path, old).ok());
-        for (const auto &[name, bytes] : c.leftovers)
+        for (const auto& [name, bytes] : c.leftovers)
             dir.write(name, bytes);
         const auto read = readProjectTable(path);
         ASSERT_TRUE(read.ok()) << c.what << ": " << errorText(read);
@@ -297,8 +298,8 @@ TEST(ProjectTable, AnOpenFinishesASaveStoppedBetweenItsRenames) {
 TEST(ProjectTable, FilesFarLargerThanTheirTableAnnouncesAreRefused) {
     constexpr std::uintmax_t kMiB = 1 << 20;
     struct Case {
-        const char *what;
-        const char *file;
+        const char* what;
+        const char* file;
         std::uintmax_t padding;
         bool refused;
     };
@@ -308,7 +309,7 @@ TEST(ProjectTable, FilesFarLargerThanTheirTableAnnouncesAreRefused) {
         {"table with a spare block", "p.db", 4096, false},
         {"BLOB file with spare chunks", "p.mb", 3 * 4096, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TempDir dir;
         const fs::path path = dir / "p.db";
         ASSERT_TRUE(writeProjectTable(path, sampleRows(3)).ok());
@@ -323,7 +324,8 @@ TEST(ProjectTable, FilesFarLargerThanTheirTableAnnouncesAreRefused) {
         EXPECT_FALSE(read.ok()) << c.what;
         EXPECT_NE(errorText(read).find((dir / c.file).string()), std::string::npos)
             << c.what << ": " << errorText(read);
-        EXPECT_NE(errorText(read).find("refused"), std::string::npos) << c.what << ": " << errorText(read);
+        EXPECT_NE(errorText(read).find("refused"), std::string::npos)
+            << c.what << ": " << errorText(read);
     }
 }
 
@@ -333,11 +335,11 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
     const std::string db = dir.read("p.db");
     const std::string mb = dir.read("p.mb");
     struct Case {
-        const char *what;
+        const char* what;
         std::string db;
         std::optional<std::string> mb;
-        const char *file;
-        const char *message;
+        const char* file;
+        const char* message;
         ErrorKind kind; // what the window can do: NotFound asks for the file, Damaged for another
     };
     std::string wrongHeader = db;
@@ -352,7 +354,7 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
         {"BLOB pointer out of range", db, outOfRange, "p.mb", "out of range", ErrorKind::Damaged},
         {"not a table at all", "hello", mb, "p.db", "truncated", ErrorKind::Damaged},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         TempDir d;
         d.write("p.db", c.db);
         if (c.mb)
@@ -363,7 +365,8 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
         EXPECT_EQ(read.error().file, (d / c.file).string()) << c.what;
         EXPECT_NE(errorText(read).find((d / c.file).string()), std::string::npos)
             << c.what << ": " << errorText(read);
-        EXPECT_NE(errorText(read).find(c.message), std::string::npos) << c.what << ": " << errorText(read);
+        EXPECT_NE(errorText(read).find(c.message), std::string::npos)
+            << c.what << ": " << errorText(read);
     }
     const auto missing = readProjectTable(dir / "nothing.db");
     EXPECT_NE(errorText(missing).find("does not exist"), std::string::npos) << errorText(missing);
@@ -393,4 +396,4 @@ TEST(ProjectTable, NonTableFieldsAreRefused) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

@@ -64,7 +64,7 @@ TEST(TheDateAndTime, HexFormRoundTripsAndRejectsBadText) {
     EXPECT_EQ(dateTimeToHex(bytes), "25031425040208301800ABCDEF01");
     EXPECT_EQ(dateTimeFromHex("25031425040208301800abcdef01"), bytes);
     struct Case {
-        const char *text;
+        const char* text;
     };
     for (const Case c :
          {Case{""}, Case{"2503142504020830180000000"}, Case{"25031425040208301800ABCDEF0G"},
@@ -88,4 +88,4 @@ TEST(TheDateAndTime, RowsOutsideTheRecordAreRefused) {
 }
 
 } // namespace
-}  // namespace halvane::program
+} // namespace halvane::program

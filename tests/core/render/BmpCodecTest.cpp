@@ -20,12 +20,12 @@ struct BmpSpec {
     std::function<std::uint32_t(int x, int y)> value; // raw pixel value (index or colour)
 };
 
-void put(std::vector<std::uint8_t> &b, std::size_t at, std::uint32_t v, int bytes) {
+void put(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::vector<std::uint8_t> makeBmp(const BmpSpec &s) {
+std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
     const int entries = s.bits <= 8 ? (s.paletteEntries < 0 ? 1 << s.bits : s.paletteEntries) : 0;
     const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4;
     const std::size_t offset = 54 + static_cast<std::size_t>(entries) * 4;
@@ -81,7 +81,7 @@ Rgb paletteColour(std::uint32_t index) {
 }
 
 struct DecodeCase {
-    const char *name;
+    const char* name;
     BmpSpec spec;
     std::function<Rgb(int x, int y)> expected;
 };
@@ -119,7 +119,7 @@ TEST(BmpCodec, DecodesEveryDepthAndRowOrder) {
              return Rgb{255, 0, 255};
          }},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Bitmap bitmap = decodeBmp(makeBmp(c.spec), c.name).value();
         ASSERT_EQ(bitmap.width(), c.spec.width);
@@ -145,7 +145,7 @@ TEST(BmpCodec, WrittenFormsReadBackAsTheSignSeesThem) {
     picture.setPixel(7, 2, Rgb{150, 0, 0});   // not lit
     const Bitmap four = decodeBmp(encodeBmp(picture, BmpDepth::FourBit16Colour), "four").value();
     const Bitmap one = decodeBmp(encodeBmp(picture, BmpDepth::OneBitRed), "one").value();
-    for (const Bitmap *b : {&four, &one}) {
+    for (const Bitmap* b : {&four, &one}) {
         ASSERT_EQ(b->width(), 13);
         ASSERT_EQ(b->height(), 5);
         for (int y = 0; y < 5; ++y)
@@ -161,22 +161,22 @@ TEST(BmpCodec, WrittenFormsReadBackAsTheSignSeesThem) {
 TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
     const auto good = makeBmp({24, 4, 4, false, -1, 0, [](int, int) { return 0u; }});
     struct Damage {
-        const char *fault;
-        std::function<void(std::vector<std::uint8_t> &)> apply;
+        const char* fault;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
     };
     const std::vector<Damage> damages{
-        {"does not start with", [](auto &b) { b[0] = 'X'; }},
-        {"truncated", [](auto &b) { b.resize(20); }},
-        {"truncated", [](auto &b) { b.resize(b.size() - 10); }},
-        {"invalid picture size", [](auto &b) { put(b, 18, 0, 4); }},
-        {"too large", [](auto &b) { put(b, 18, 100000, 4), put(b, 22, 100000, 4); }},
-        {"colour depth", [](auto &b) { put(b, 28, 7, 2); }},
-        {"run-length", [](auto &b) { put(b, 30, 1, 4); }},
-        {"unknown header size", [](auto &b) { put(b, 14, 20, 4); }},
-        {"outside the file", [](auto &b) { put(b, 10, 0xFFFFFF, 4); }},
-        {"not a BMP file", [](auto &b) { b.resize(0); }},
+        {"does not start with", [](auto& b) { b[0] = 'X'; }},
+        {"truncated", [](auto& b) { b.resize(20); }},
+        {"truncated", [](auto& b) { b.resize(b.size() - 10); }},
+        {"invalid picture size", [](auto& b) { put(b, 18, 0, 4); }},
+        {"too large", [](auto& b) { put(b, 18, 100000, 4), put(b, 22, 100000, 4); }},
+        {"colour depth", [](auto& b) { put(b, 28, 7, 2); }},
+        {"run-length", [](auto& b) { put(b, 30, 1, 4); }},
+        {"unknown header size", [](auto& b) { put(b, 14, 20, 4); }},
+        {"outside the file", [](auto& b) { put(b, 10, 0xFFFFFF, 4); }},
+        {"not a BMP file", [](auto& b) { b.resize(0); }},
     };
-    for (const auto &d : damages) {
+    for (const auto& d : damages) {
         auto bytes = good;
         d.apply(bytes);
         const auto decoded = decodeBmp(bytes, "Texte.0_1_LD0.bmp");
@@ -184,7 +184,7 @@ TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
             ADD_FAILURE() << "no error for " << d.fault;
             continue;
         }
-        const Error &e = decoded.error();
+        const Error& e = decoded.error();
         EXPECT_EQ(e.kind, ErrorKind::Damaged) << d.fault;
         EXPECT_EQ(e.file, "Texte.0_1_LD0.bmp");
         EXPECT_NE(e.message.find("Texte.0_1_LD0.bmp"), std::string::npos);

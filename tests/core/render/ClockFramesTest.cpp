@@ -5,7 +5,7 @@
 namespace halvane::render {
 namespace {
 
-std::pair<int, int> litRows(const TMyArray &m) {
+std::pair<int, int> litRows(const TMyArray& m) {
     int lo = 16, hi = -1;
     for (int r = 0; r < 16; ++r)
         for (int c = 0; c < m.width(); ++c)
@@ -34,7 +34,7 @@ TEST(ClockFrames, TimeAtFivePastNineSmall) {
 TEST(ClockFrames, SizesAndWidths) {
     const app::LocalTime t{2024, 11, 22, 23, 59, 0, 5};
     struct Case {
-        const char *name;
+        const char* name;
         TMyArray frame;
         int width;
         std::pair<int, int> rows;
@@ -50,7 +50,7 @@ TEST(ClockFrames, SizesAndWidths) {
         {"temperature medium", temperatureFrame(48), 32, {2, 12}},
         {"temperature large", temperatureFrame(64), 56, {0, 15}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.frame.width(), c.width);
         EXPECT_EQ(litRows(c.frame), c.rows);
@@ -63,7 +63,7 @@ TEST(ClockFrames, DateSeparators) {
     EXPECT_EQ(formatDate(t, false, '-'), "05/03/2024");
     EXPECT_EQ(formatDate(t, true, '.'), "05.03");
     // "." is drawn in the 8x8 and 8x16 fonts and stays dark in the 16x16 font.
-    auto separatorLit = [](const TMyArray &m, int first, int last) {
+    auto separatorLit = [](const TMyArray& m, int first, int last) {
         int n = 0;
         for (int r = 0; r < 16; ++r)
             for (int c = first; c <= last; ++c)

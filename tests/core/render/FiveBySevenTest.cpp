@@ -6,7 +6,7 @@ namespace halvane::render {
 namespace {
 
 // Columns of the picture that hold a lit pixel in the given rows.
-std::pair<int, int> litColumns(const Bitmap &b, int firstRow, int lastRow) {
+std::pair<int, int> litColumns(const Bitmap& b, int firstRow, int lastRow) {
     int lo = b.width(), hi = -1;
     for (int y = firstRow; y <= lastRow; ++y)
         for (int x = 0; x < b.width(); ++x)
@@ -17,7 +17,7 @@ std::pair<int, int> litColumns(const Bitmap &b, int firstRow, int lastRow) {
     return {lo, hi};
 }
 
-int litPixels(const Bitmap &b, int firstRow, int lastRow) {
+int litPixels(const Bitmap& b, int firstRow, int lastRow) {
     int n = 0;
     for (int y = firstRow; y <= lastRow; ++y)
         for (int x = 0; x < b.width(); ++x)
@@ -30,7 +30,7 @@ TEST(FiveBySeven, CentresOnTheEightCharacterGrid) {
         std::u32string line;
         std::size_t spaces;
     };
-    for (const Case &c : {Case{U"", 4}, Case{U"A", 4}, Case{U"AB", 3}, Case{U"ABC", 3},
+    for (const Case& c : {Case{U"", 4}, Case{U"A", 4}, Case{U"AB", 3}, Case{U"ABC", 3},
                           Case{U"ABCD", 2}, Case{U"ABCDE", 2}, Case{U"ABCDEF", 1},
                           Case{U"ABCDEFG", 1}, Case{U"ABCDEFGH", 0}, Case{U"ABCDEFGHI", 0}})
         EXPECT_EQ(centreOnGrid(c.line), std::u32string(c.spaces, U' ') + c.line);
@@ -61,7 +61,7 @@ TEST(FiveBySeven, CellPositionsPerLayout) {
         {ModelVariant::HD3, {36 + 1, 36 + 6}, 2, 9, {27 + 1, 36 + 6}, 14, 21},
         {ModelVariant::HD4, {4 + 32 + 1, 4 + 32 + 6}, 3, 10, {4 + 24 + 1, 4 + 32 + 6}, 12, 19},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::string(variantCode(c.variant)));
         const Bitmap b = PainText2Bmp(lines, c.variant);
         EXPECT_EQ(b.width(), screenWidth(c.variant));
@@ -73,7 +73,7 @@ TEST(FiveBySeven, CellPositionsPerLayout) {
                            litPixels(b, c.line2First, c.line2Last));
         EXPECT_EQ(litPixels(b, c.line2First, c.line2Last),
                   2 * litPixels(b, c.line1First, c.line1Last));
-        for (const Rgb &p : b.pixels())
+        for (const Rgb& p : b.pixels())
             EXPECT_TRUE(p == kBlack || p == kPureRed);
     }
 }

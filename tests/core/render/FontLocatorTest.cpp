@@ -23,7 +23,7 @@ TEST(FontLocator, ProgramFolderFontWinsWhateverItsCaseAndSynthesisesStyles) {
     // Bold and italic made from the one regular file still differ from regular text.
     const auto opened = TrueTypeRenderer::open(own);
     ASSERT_TRUE(opened);
-    TrueTypeRenderer &renderer = **opened;
+    TrueTypeRenderer& renderer = **opened;
     const std::u32string text = U"Pharmacie";
     const FontRequest regular{{}, 16, false};
     const FontRequest bold{{true, false, false}, 16, false};
@@ -54,7 +54,7 @@ TEST(FontLocator, GlyphsFarLargerThanTheirCellShowNothing) {
                                folder / "aa.ttf");
     const auto opened = TrueTypeRenderer::open(locateArialFaces(folder.path()).value());
     ASSERT_TRUE(opened);
-    TrueTypeRenderer &renderer = **opened;
+    TrueTypeRenderer& renderer = **opened;
     for (const FontRequest font :
          {FontRequest{{}, 12, false}, FontRequest{{true, true, false}, 17, true}}) {
         Bitmap letters(200, 24);

@@ -164,7 +164,7 @@ std::vector<ReferenceGlyph> parseReference(std::string_view text) {
     return glyphs;
 }
 
-std::string referencePicture(const ReferenceGlyph &glyph, int columns) {
+std::string referencePicture(const ReferenceGlyph& glyph, int columns) {
     std::string out;
     for (unsigned bits : glyph.rows) {
         for (int col = 0; col < columns; ++col)
@@ -177,7 +177,7 @@ std::string referencePicture(const ReferenceGlyph &glyph, int columns) {
 // Every cell of every glyph, looked up through every variant that uses the table.
 TEST(GlyphTables, EveryGlyphOfEveryTableMatchesTheCharacterSet) {
     struct Case {
-        const char *table;
+        const char* table;
         std::string_view reference;
         int rows, columns;
         std::vector<ModelVariant> variants;
@@ -192,12 +192,12 @@ TEST(GlyphTables, EveryGlyphOfEveryTableMatchesTheCharacterSet) {
         {"thin 8x8", kGlyphThin8x8Rows, 8, 8, {ModelVariant::HD1}},
         {"bold 8x8", kGlyphBold8x8Rows, 8, 8, {ModelVariant::HD3, ModelVariant::HD4}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto glyphs = parseReference(c.reference);
         // The reference lists the 62 characters in index order.
         ASSERT_EQ(glyphs.size(), static_cast<std::size_t>(kGlyphCount)) << c.table;
         for (std::size_t i = 0; i < glyphs.size(); ++i) {
-            const ReferenceGlyph &glyph = glyphs[i];
+            const ReferenceGlyph& glyph = glyphs[i];
             ASSERT_EQ(glyph.rows.size(), static_cast<std::size_t>(c.rows))
                 << c.table << " '" << glyph.character << "'";
             EXPECT_EQ(glyphIndex(static_cast<char32_t>(glyph.character)), static_cast<int>(i))

@@ -32,7 +32,7 @@ TEST(Packing, FrameCountAndFrameSizes) {
         int width, height, frames;
         std::size_t frameBytes;
     };
-    for (const Case &c : {Case{480, 16, 10, 96}, Case{144, 16, 3, 96}, Case{48, 16, 1, 96},
+    for (const Case& c : {Case{480, 16, 10, 96}, Case{144, 16, 3, 96}, Case{48, 16, 1, 96},
                           Case{216, 24, 3, 216}, Case{72, 24, 1, 216}, Case{40, 16, 0, 96}}) {
         Bitmap picture(c.width, c.height);
         picture.setPixel(c.width - 1, c.height - 1, kPureRed);

@@ -25,7 +25,7 @@ class PreviewEngineTest : public ::testing::Test {
     }
     bool barLit(int column, int row) const { return picture.lit(column, 16 + row); }
     // The bar must show `content` with its column 0 at bar column `offset`.
-    void expectBarShows(const TMyArray &content, int offset) {
+    void expectBarShows(const TMyArray& content, int offset) {
         for (int r = 0; r < 16; ++r)
             for (int c = 0; c < 48; ++c)
                 ASSERT_EQ(barLit(c, r), content.at(r, c - offset) != 0)
@@ -72,9 +72,9 @@ TEST_F(PreviewEngineTest, TimeEffectsHoldWithTheContentInPlace) {
         {12, EffectContent::Time, 16, 15},      {15, EffectContent::Time, 8, 0},
         {18, EffectContent::Time, 48, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("effect " + std::to_string(c.effect));
-        const TMyArray &content = c.kind == EffectContent::Time ? time : temperature;
+        const TMyArray& content = c.kind == EffectContent::Time ? time : temperature;
         engine.stopAndClear();
         engine.startEffect(content, c.effect, 1, 1, c.kind);
         int ticks = 0;
@@ -232,8 +232,8 @@ namespace {
 
 TEST(CrossPicture, ImageGeometry) {
     CrossPicture picture;
-    picture.setLed(16, 0, true);  // top panel, first LED
-    picture.setLed(0, 0, true);   // a corner: not part of the cross, ignored
+    picture.setLed(16, 0, true); // top panel, first LED
+    picture.setLed(0, 0, true);  // a corner: not part of the cross, ignored
     const Bitmap image = picture.toImage();
     ASSERT_EQ(image.width(), 192);
     ASSERT_EQ(image.height(), 192);

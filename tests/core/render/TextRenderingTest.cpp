@@ -14,9 +14,9 @@ class TextRendering : public ::testing::Test {
         renderer_ = TrueTypeRenderer::open(locateLiberationSans().value()).value();
     }
     static void TearDownTestSuite() { renderer_.reset(); }
-    static TrueTypeRenderer &renderer() { return *renderer_; }
+    static TrueTypeRenderer& renderer() { return *renderer_; }
 
-    static int width(const std::string &text, ModelVariant v, TextSizeClass size,
+    static int width(const std::string& text, ModelVariant v, TextSizeClass size,
                      TextStyle style = {}) {
         TrueTypeRowInput input{text, size, style, false};
         FontRequest font{appliedStyle(input), pointSize(v, size), size == TextSizeClass::Outline};
@@ -39,7 +39,7 @@ TEST_F(TextRendering, BitmapWidthIsOneScreenMoreThanWholeScreensCovered) {
         ModelVariant variant;
         int textWidth, bitmapWidth;
     };
-    for (const Case &c : {Case{ModelVariant::LD0, 0, 48}, Case{ModelVariant::LD0, 47, 48},
+    for (const Case& c : {Case{ModelVariant::LD0, 0, 48}, Case{ModelVariant::LD0, 47, 48},
                           Case{ModelVariant::LD0, 48, 96}, Case{ModelVariant::LD0, 96, 144},
                           Case{ModelVariant::HD1, 71, 72}, Case{ModelVariant::HD3, 72, 144},
                           Case{ModelVariant::FP0, 1079, 1104}})
@@ -94,7 +94,7 @@ TEST_F(TextRendering, VerticalPlacementRules) {
         {ModelVariant::HD3, 27, -2}, {ModelVariant::HD2, 21, 2},  {ModelVariant::HD1, 21, 1},
         {ModelVariant::HD4, 24, 0},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(verticalPosition(c.variant, c.textHeight), c.y)
             << variantCode(c.variant) << " TH " << c.textHeight;
 }
@@ -117,7 +117,7 @@ TEST_F(TextRendering, RestrictedLimitShortensAndClipsTheHdVariants) {
     input.text = first.fittingText;
     const TrueTypeRowRendering second = renderTrueTypeRow(renderer(), input);
     ASSERT_FALSE(second.mustShorten);
-    for (const VariantBitmap &v : second.variants) {
+    for (const VariantBitmap& v : second.variants) {
         SCOPED_TRACE(std::string(variantCode(v.variant)));
         const int drawn = width(v.drawnText, v.variant, TextSizeClass::Medium);
         EXPECT_LT(drawn, 720);
@@ -143,7 +143,7 @@ TEST_F(TextRendering, UnrestrictedHdVariantsLimitAt1080AndOthersAreClipped) {
     const TrueTypeRowRendering fitted =
         renderTrueTypeRow(renderer(), {row.fittingText, TextSizeClass::Small, {}, false});
     ASSERT_FALSE(fitted.mustShorten);
-    for (const VariantBitmap &v : fitted.variants) {
+    for (const VariantBitmap& v : fitted.variants) {
         EXPECT_LT(width(v.drawnText, v.variant, TextSizeClass::Small), 1080);
         EXPECT_LE(v.bitmap.width(), 1080 + screenWidth(v.variant));
     }
@@ -172,8 +172,8 @@ TEST_F(TextRendering, MonochromeRedOnBlackAndOutlineForcesBoldStrokes) {
     EXPECT_GT(solidLit, 0);
     EXPECT_GT(strokedLit, 0);
     EXPECT_GT(holes, 0) << "outline glyphs must be hollow";
-    for (const Bitmap *b : {&solid, &stroked})
-        for (const Rgb &p : b->pixels())
+    for (const Bitmap* b : {&solid, &stroked})
+        for (const Rgb& p : b->pixels())
             EXPECT_TRUE(p == kBlack || p == kPureRed);
 }
 

@@ -16,7 +16,7 @@ TEST(Utf8Text, DropsTheLastCharacterNotTheLastByte) {
     struct Case {
         std::string in, out;
     };
-    for (const Case &c :
+    for (const Case& c :
          {Case{"", ""}, Case{"a", ""}, Case{"caf\xC3\xA9", "caf"}, Case{"x\xE2\x82\xAC", "x"},
           Case{"\xF0\x9F\x98\x80", ""}, Case{"ab\x80", "ab"}})
         EXPECT_EQ(dropLastCharacter(c.in), c.out) << c.in;

@@ -13,7 +13,7 @@ TEST(VariantFiles, NamesFollowTheRowBase) {
         ModelVariant variant;
         std::string file;
     };
-    for (const Case &c : {Case{"/p/Texte.3_17.bmp", ModelVariant::LD0, "/p/Texte.3_17_LD0.bmp"},
+    for (const Case& c : {Case{"/p/Texte.3_17.bmp", ModelVariant::LD0, "/p/Texte.3_17_LD0.bmp"},
                           Case{"/p/Text2_0_4.BMP", ModelVariant::HD4, "/p/Text2_0_4_HD4.bmp"},
                           Case{"/p/Texte_1_2.bmp", ModelVariant::FP0, "/p/Texte_1_2_FP0.bmp"},
                           Case{"/p/odd", ModelVariant::GB1, "/p/odd_GB1.bmp"}})

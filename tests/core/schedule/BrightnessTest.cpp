@@ -16,15 +16,15 @@ TEST(BrightnessLevelIndex, AutomaticIgnoresTheLevel) {
         BrightnessProfile profile;
         int index;
     };
-    for (const Case &c : {Case{{1, 1}, 0}, Case{{1, 3}, 0}, Case{{2, 1}, 1}, Case{{2, 2}, 2},
+    for (const Case& c : {Case{{1, 1}, 0}, Case{{1, 3}, 0}, Case{{2, 1}, 1}, Case{{2, 2}, 2},
                           Case{{2, 3}, 3}, Case{{2, 5}, 5}, Case{{0, 2}, -2}}) {
         EXPECT_EQ(brightnessLevelIndex(c.profile), c.index)
             << c.profile.automatic << "," << c.profile.level;
     }
     EXPECT_EQ(brightnessCommand(program::kNormalProgram, 2), "\xDC"
-                                                    "2");
+                                                             "2");
     EXPECT_EQ(brightnessCommand(program::kSpecialProgram, 0), "\xDE"
-                                                     "0");
+                                                              "0");
     EXPECT_EQ(brightnessProjectByte({2, 3}), 0x23);
 }
 
@@ -56,7 +56,7 @@ TEST(BrightnessDialog, HighOnTheSpecialProgramWritesItsOwnKeys) {
     const BrightnessOk ok = dialog.ok(f.context.settings);
     EXPECT_EQ(ok.brightness, "\xDE"
                              "3");
-    const app::Settings &s = f.context.settings;
+    const app::Settings& s = f.context.settings;
     EXPECT_EQ(s.getString("bright", "Sbrightauto"), "2");
     EXPECT_EQ(s.getString("bright", "Sbright"), "3");
     EXPECT_EQ(s.getString("bright", "brightauto"), "1");
@@ -104,7 +104,7 @@ TEST(BrightnessDialog, ValuesOutOfRangeAreKeptAndLeaveTheCommandAlone) {
 TEST(BrightnessQuickButtons, StoreAtOnceAndKeepTheLevelWhenAutomatic) {
     ScheduleFixtureContext f("[bright]\r\nbrightauto=2\r\nbright=3\r\n");
     BrightnessProfileEditor editor;
-    app::Settings &s = f.context.settings;
+    app::Settings& s = f.context.settings;
     editor.loadProfile(s, program::kNormalProgram);
 
     EXPECT_EQ(applyQuickBrightnessButton(editor, s, program::kNormalProgram, 0).markedIndex, 0);
@@ -122,4 +122,4 @@ TEST(BrightnessQuickButtons, StoreAtOnceAndKeepTheLevelWhenAutomatic) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

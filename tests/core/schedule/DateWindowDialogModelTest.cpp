@@ -7,7 +7,7 @@ namespace {
 
 constexpr CalendarDate kToday{2025, 3, 10};
 
-std::string times(const DateWindowDialogModel &d) {
+std::string times(const DateWindowDialogModel& d) {
     return d.field(DateWindowField::StartHour) + ":" + d.field(DateWindowField::StartMinute) + "-" +
            d.field(DateWindowField::EndHour) + ":" + d.field(DateWindowField::EndMinute);
 }
@@ -28,7 +28,7 @@ TEST(DateWindowDialog, ValidationPacksTheWindowAndPrefixesTheCaption) {
     const std::string caption = dialog.validate(record, "12:Texte.3");
     EXPECT_EQ(caption, "14/3 To 2/4  12:Texte.3");
     const program::DateTimeBytes expected{0x25, 0x03, 0x14, 0x25, 0x04, 0x02, 0x08,
-                                 0x30, 0x18, 0x00, 0x00, 0x00, 0x55, 0x00};
+                                          0x30, 0x18, 0x00, 0x00, 0x00, 0x55, 0x00};
     EXPECT_EQ(record.date_time[11], expected);
     EXPECT_EQ(record.flag[11], 1);
     EXPECT_EQ(record.Tanswer[11][0], 1);
@@ -67,13 +67,13 @@ TEST(DateWindowDialog, CalendarsKeepTheEndOnOrAfterTheStart) {
 }
 
 struct TimeCase {
-    const char *what;
+    const char* what;
     bool nonStop;
     bool severalDays;
-    const char *before; // SH SM EH EM
+    const char* before; // SH SM EH EM
     DateWindowField focused;
-    const char *value;
-    const char *after;
+    const char* value;
+    const char* after;
 };
 
 TEST(DateWindowDialog, SetTimeKeepsTheEndAfterTheStartUnlessNonStopOverDays) {
@@ -95,7 +95,7 @@ TEST(DateWindowDialog, SetTimeKeepsTheEndAfterTheStartUnlessNonStopOverDays) {
         {"NON-STOP over several days: start alone", true, true, "08:30-18:00",
          DateWindowField::StartHour, "20", "20:30-18:00"},
     };
-    for (const TimeCase &c : cases) {
+    for (const TimeCase& c : cases) {
         program::TheDateAndTime record;
         const std::string b = c.before;
         record.flag[2] = 1;
@@ -142,4 +142,4 @@ TEST(DateWindowDialog, UnreadableStoredDatesShowToday) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

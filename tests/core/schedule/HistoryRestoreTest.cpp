@@ -14,7 +14,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry>& result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::ScheduleFixtureContext;
 
-std::string repeated(const std::string &text, int times) {
+std::string repeated(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i)
         out += text;
@@ -47,18 +47,18 @@ const std::string kEntrySpecial = "10-03-203011-03-203012-03-203013-03-203014-03
 using Key = std::pair<std::string, std::string>; // section, key
 using Values = std::map<Key, std::string>;
 
-Values toValues(const std::vector<std::tuple<std::string, std::string, std::string>> &triples) {
+Values toValues(const std::vector<std::tuple<std::string, std::string, std::string>>& triples) {
     Values v;
-    for (const auto &[section, key, value] : triples)
+    for (const auto& [section, key, value] : triples)
         v[{section, key}] = value;
     return v;
 }
 
-Values weekValues(const std::string &text) {
+Values weekValues(const std::string& text) {
     return toValues(weekScheduleSettingValues(WeekSchedule::fromText(text)));
 }
 
-Values specialValues(const std::string &text) {
+Values specialValues(const std::string& text) {
     return toValues(
         specialPeriodSettingValues(std::get<SpecialPeriods>(readSpecialPeriodText(text))));
 }
@@ -71,15 +71,15 @@ Values brightnessValues(bool special) {
 
 Values merged(std::initializer_list<Values> parts) {
     Values all;
-    for (const Values &p : parts)
+    for (const Values& p : parts)
         all.insert(p.begin(), p.end());
     return all;
 }
 
-Values settingsNow(const services::AppContext &context) {
+Values settingsNow(const services::AppContext& context) {
     Values v;
-    for (const char *section : {"time", "bright", "system"})
-        for (const auto &[key, value] : context.settings.section(section))
+    for (const char* section : {"time", "bright", "system"})
+        for (const auto& [key, value] : context.settings.section(section))
             v[{section, key}] = value;
     return v;
 }
@@ -91,7 +91,7 @@ struct EntryFolder {
     std::string pristineSettings;
     Values before;
 
-    explicit EntryFolder(const program::HistoryEntryInput &input)
+    explicit EntryFolder(const program::HistoryEntryInput& input)
         : f("[system]\r\nCaption=keep\r\n[bright]\r\nbrightauto=2\r\nbright=2\r\n"
             "Sbrightauto=2\r\nSbright=2\r\n") {
         EXPECT_TRUE(saveWeekSchedule(f.context.settings, WeekSchedule::fromText(kBeforeWeek)));
@@ -108,7 +108,7 @@ struct EntryFolder {
     }
 
     // Back to the settings and history as recorded, then `sql` run on the history.
-    void reset(const std::string &sql) {
+    void reset(const std::string& sql) {
         f.folder.write("tiaoping.ini", pristineSettings);
         fs::copy_file(f.folder / "pristine.db", f.folder / "history.db",
                       fs::copy_options::overwrite_existing);
@@ -168,7 +168,7 @@ const std::map<std::string, std::vector<std::string>> kDamages = {
 
 TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
     struct Case {
-        const char *name;
+        const char* name;
         program::HistoryEntryType type;
         bool specialProgram;
         std::vector<std::string> tables; // the entry's rows besides List
@@ -207,7 +207,7 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
          {"SpecialTimePeriod", "Bright2", "Sn", "SYNtime", "Program"},
          merged({brightnessValues(true), specialValues(kEntrySpecial)})},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         program::HistoryEntryInput input;
         input.type = c.type;
         input.specialProgram = c.specialProgram;
@@ -217,7 +217,8 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
         input.brightAuto = 1;
         input.normalSchedule = kEntryWeek;
         input.specialSchedule = kEntrySpecial;
-        if (c.type == program::HistoryEntryType::NormalProgram || c.type == program::HistoryEntryType::SpecialProgram)
+        if (c.type == program::HistoryEntryType::NormalProgram ||
+            c.type == program::HistoryEntryType::SpecialProgram)
             input.program.resize(1);
         EntryFolder folder(input);
 
@@ -227,24 +228,24 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
         ASSERT_TRUE(whole.replay.ok()) << c.name << ": " << errorText(whole.replay);
         ASSERT_TRUE(whole.restore.ok()) << c.name << ": " << whole.restore.error->message;
         Values expected = folder.before;
-        for (const auto &[key, value] : c.entry)
+        for (const auto& [key, value] : c.entry)
             expected[key] = value;
         EXPECT_EQ(settingsNow(folder.f.context), expected) << c.name;
 
         // Each row removed or damaged in turn: every value is the one before or the entry's,
         // and the replay says it did not finish.
         std::vector<std::string> variants;
-        for (const std::string &table : c.tables) {
+        for (const std::string& table : c.tables) {
             variants.push_back("DELETE FROM " + table + " WHERE ID = $ID");
-            for (const std::string &damage : kDamages.at(table))
+            for (const std::string& damage : kDamages.at(table))
                 variants.push_back(damage);
         }
-        for (const std::string &variant : variants) {
+        for (const std::string& variant : variants) {
             folder.reset(variant);
             const auto o = folder.replay(c.type);
             EXPECT_TRUE(!o.replay.ok() || !o.restore.ok()) << c.name << ": " << variant;
             const Values after = settingsNow(folder.f.context);
-            for (const auto &[key, value] : after) {
+            for (const auto& [key, value] : after) {
                 const auto was = folder.before.find(key);
                 const auto held = c.entry.find(key);
                 const bool unchanged = was != folder.before.end() && was->second == value;
@@ -253,7 +254,7 @@ TEST(HistoryRestore, AReplayNeverLeavesASettingThatIsNotInTheEntry) {
                     << c.name << ", " << variant << ": [" << key.first << "] " << key.second << "="
                     << value;
             }
-            for (const auto &[key, value] : folder.before)
+            for (const auto& [key, value] : folder.before)
                 EXPECT_TRUE(after.count(key)) << c.name << ", " << variant << ": " << key.second;
         }
     }
@@ -276,7 +277,7 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
         << errorText(o.replay);
     EXPECT_EQ(o.restore.restored, std::vector<std::string>{"the brightness of the normal program"});
     Values expected = folder.before;
-    for (const auto &[key, value] : brightnessValues(false))
+    for (const auto& [key, value] : brightnessValues(false))
         expected[key] = value;
     EXPECT_EQ(settingsNow(folder.f.context), expected);
 
@@ -292,11 +293,12 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     // A time the replay cannot read comes first: nothing is restored.
     folder.reset("UPDATE SYNtime SET Datatimes = '17/12/2026 01:46' WHERE ID = $ID");
     o = folder.replay(input.type);
-    EXPECT_NE(errorText(o.replay).find("17/12/2026 01:46"), std::string::npos) << errorText(o.replay);
+    EXPECT_NE(errorText(o.replay).find("17/12/2026 01:46"), std::string::npos)
+        << errorText(o.replay);
     EXPECT_TRUE(o.restore.restored.empty());
     EXPECT_FALSE(o.replay.read.brightness);
     EXPECT_EQ(settingsNow(folder.f.context), folder.before);
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -14,7 +14,7 @@ TEST(OpeningHoursDialog, EmptySettingsShowTheDialogDefaults) {
     ScheduleFixtureContext f;
     OpeningHoursDialogModel dialog(f.context);
     dialog.show();
-    const WeekSchedule &s = dialog.schedule();
+    const WeekSchedule& s = dialog.schedule();
     for (int d = 1; d <= kWeekDays; ++d) {
         EXPECT_EQ(s.dayField(d, DayField::StartHour), "09");
         EXPECT_EQ(s.dayField(d, DayField::EndHour), "17");
@@ -74,7 +74,7 @@ TEST(OpeningHoursDialog, ValidationWritesFieldTextsAndBuildsBodies) {
     EXPECT_EQ(v.bodies.timeStart, "0900");
     EXPECT_FALSE(dialog.dialogPending());
 
-    const app::Settings &settings = f.context.settings;
+    const app::Settings& settings = f.context.settings;
     EXPECT_EQ(settings.getString("time", "starth2.1"), "7") << "field text as it stands";
     EXPECT_EQ(settings.getString("time", "endh7.2"), "19");
     EXPECT_EQ(settings.getString("time", "endh1.2"), "17");
@@ -120,4 +120,4 @@ TEST(OpeningHoursDialog, WriteiniStoresTheTextButNotTheShownState) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

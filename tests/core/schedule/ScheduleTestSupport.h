@@ -9,7 +9,7 @@
 namespace halvane::test {
 
 struct ScheduleFixtureContext {
-    explicit ScheduleFixtureContext(const std::string &settingsText = "",
+    explicit ScheduleFixtureContext(const std::string& settingsText = "",
                                     app::LocalTime now = app::LocalTime{2024, 3, 5, 14, 30, 0, 2})
         : clock(now), context(folder.path(), clock) {
         if (!settingsText.empty())

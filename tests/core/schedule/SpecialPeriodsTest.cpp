@@ -18,18 +18,18 @@ using test::ScheduleFixtureContext;
 constexpr CalendarDate kToday{2024, 3, 5};
 
 // Points written as "YYYYMMDD hh:mm".
-std::string point(const SpecialPeriods &s, int i) {
+std::string point(const SpecialPeriods& s, int i) {
     return s.dateOf(i).toYearMonthDay() + " " + s.hourOf(i) + ":" + s.minuteOf(i);
 }
 
-std::string points(const SpecialPeriods &s) {
+std::string points(const SpecialPeriods& s) {
     std::string out;
     for (int i = 1; i <= kSpecialPoints; ++i)
         out += point(s, i) + (i < kSpecialPoints ? ", " : "");
     return out;
 }
 
-SpecialPeriods sameDay(const char *const (&times)[6][2]) {
+SpecialPeriods sameDay(const char* const (&times)[6][2]) {
     SpecialPeriods s = SpecialPeriods::initial(kToday);
     for (int i = 1; i <= kSpecialPoints; ++i) {
         s.hourOf(i) = times[i - 1][0];
@@ -43,13 +43,13 @@ TEST(CalendarDate, ReadsAndWritesTheStoredForm) {
     EXPECT_EQ(CalendarDate::parseDayMonthYear("05-03-2024"), (CalendarDate{2024, 3, 5}));
     EXPECT_EQ(CalendarDate::parseDayMonthYear(" 5-3-2024 "), (CalendarDate{2024, 3, 5}));
     EXPECT_EQ(CalendarDate::parseDayMonthYear("29-02-2024"), (CalendarDate{2024, 2, 29}));
-    for (const char *bad : {"", "2024-03-05", "29-02-2023", "05/03/2024", "05-03-24", "05-13-2024",
+    for (const char* bad : {"", "2024-03-05", "29-02-2023", "05/03/2024", "05-03-24", "05-13-2024",
                             "0a-03-2024", "05-03-2024x", "-03-2024"})
         EXPECT_FALSE(CalendarDate::parseDayMonthYear(bad)) << bad;
 }
 
 TEST(SpecialPeriodsOrder, LaterPointsArePushedEarlierOnesPulledUp) {
-    const char *const base[6][2] = {{"00", "00"}, {"08", "00"}, {"08", "00"},
+    const char* const base[6][2] = {{"00", "00"}, {"08", "00"}, {"08", "00"},
                                     {"09", "00"}, {"09", "30"}, {"12", "00"}};
 
     SpecialPeriods s = sameDay(base);
@@ -82,7 +82,7 @@ TEST(SpecialPeriodsOrder, LaterPointsArePushedEarlierOnesPulledUp) {
 }
 
 TEST(SpecialPeriodsBody, FlaggedRowSendsItsStartTwice) {
-    const char *const times[6][2] = {{"08", "00"}, {"20", "30"}, {"21", "00"},
+    const char* const times[6][2] = {{"08", "00"}, {"20", "30"}, {"21", "00"},
                                      {"22", "15"}, {"7", "05"},  {"23", "55"}};
     SpecialPeriods s = sameDay(times);
     s.dates[5] = {2024, 12, 31};
@@ -100,23 +100,30 @@ TEST(SpecialPeriodsBody, FlaggedRowSendsItsStartTwice) {
 
 TEST(SpecialPeriodsBody, APeriodEndingBeforeItStartsIsNamed) {
     const struct {
-        const char *name;
-        const char *times[6][2];
+        const char* name;
+        const char* times[6][2];
         std::array<bool, 3> flags;
         std::optional<int> row;
     } cases[] = {
-        {"in order, equal points", {{"08", "00"}, {"08", "00"}, {"09", "00"}, {"10", "00"},
-                                    {"10", "00"}, {"23", "55"}}, {}, std::nullopt},
-        {"row 2 by five minutes", {{"08", "00"}, {"09", "00"}, {"09", "30"}, {"09", "25"},
-                                   {"10", "00"}, {"11", "00"}}, {}, 2},
-        {"flagged row sends its start twice", {{"08", "00"}, {"09", "00"}, {"09", "30"},
-                                               {"09", "25"}, {"10", "00"}, {"11", "00"}},
-         {false, true, false}, std::nullopt},
+        {"in order, equal points",
+         {{"08", "00"}, {"08", "00"}, {"09", "00"}, {"10", "00"}, {"10", "00"}, {"23", "55"}},
+         {},
+         std::nullopt},
+        {"row 2 by five minutes",
+         {{"08", "00"}, {"09", "00"}, {"09", "30"}, {"09", "25"}, {"10", "00"}, {"11", "00"}},
+         {},
+         2},
+        {"flagged row sends its start twice",
+         {{"08", "00"}, {"09", "00"}, {"09", "30"}, {"09", "25"}, {"10", "00"}, {"11", "00"}},
+         {false, true, false},
+         std::nullopt},
         // A field that is not two digits is sent as "00": the body decides.
-        {"end hour sent as 00", {{"08", "00"}, {"x", "00"}, {"09", "00"}, {"10", "00"},
-                                 {"10", "00"}, {"11", "00"}}, {}, 1},
+        {"end hour sent as 00",
+         {{"08", "00"}, {"x", "00"}, {"09", "00"}, {"10", "00"}, {"10", "00"}, {"11", "00"}},
+         {},
+         1},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SpecialPeriods s = sameDay(c.times);
         s.rowFlags = c.flags;
         EXPECT_EQ(s.rowEndingBeforeStart(), c.row) << c.name;
@@ -170,7 +177,7 @@ TEST(SpecialPeriodsDialog, ShowsPastAndMissingDatesAsToday) {
                              "SpecialTime3=18\r\nSpecialTimeCheck2=1\r\n");
     SpecialPeriodsDialogModel dialog(f.context);
     EXPECT_FALSE(dialog.show());
-    const SpecialPeriods &p = dialog.periods();
+    const SpecialPeriods& p = dialog.periods();
     EXPECT_EQ(p.dateOf(1), kToday);
     EXPECT_EQ(p.dateOf(2), kToday);
     EXPECT_EQ(p.dateOf(3), (CalendarDate{2024, 12, 24}));
@@ -225,4 +232,4 @@ TEST(SpecialPeriodsDialog, WriteiniWritesKeysOnlyForAReadableText) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

@@ -20,7 +20,7 @@ TEST(TIniOptions, OwnDefaultsAreWrittenAsIntegers) {
     options.LoadFromFile(f.context.settings.path());
     ASSERT_TRUE(options.SaveToFile(f.context.settings.path()));
 
-    const app::Settings &s = f.context.settings;
+    const app::Settings& s = f.context.settings;
     EXPECT_EQ(s.getString("time", "starth1.1"), "9");
     EXPECT_EQ(s.getString("time", "endh4.1"), "12");
     EXPECT_EQ(s.getString("time", "starth7.2"), "14");
@@ -62,8 +62,9 @@ TEST(HistoryBrightnessRestore, RewritesBothSectionsInTheRecordForm) {
     EXPECT_FALSE(before.schedule().nonStop[1]);
     before.close();
 
-    ASSERT_TRUE(restoreHistoryBrightness(f.context.settings.path(), program::kSpecialProgram, {2, 3}));
-    const app::Settings &s = f.context.settings;
+    ASSERT_TRUE(
+        restoreHistoryBrightness(f.context.settings.path(), program::kSpecialProgram, {2, 3}));
+    const app::Settings& s = f.context.settings;
     EXPECT_EQ(s.getString("bright", "Sbrightauto"), "2");
     EXPECT_EQ(s.getString("bright", "Sbright"), "3");
     EXPECT_EQ(s.getString("bright", "brightauto"), "1");
@@ -72,7 +73,7 @@ TEST(HistoryBrightnessRestore, RewritesBothSectionsInTheRecordForm) {
 
     OpeningHoursDialogModel after(f.context);
     after.show();
-    const WeekSchedule &w = after.schedule();
+    const WeekSchedule& w = after.schedule();
     EXPECT_EQ(w.dayField(2, DayField::StartHour), "9");
     EXPECT_EQ(w.dayField(2, DayField::EndHour), "12");
     EXPECT_EQ(w.dayField(2, DayField::StartHour2), "14");
@@ -103,4 +104,4 @@ TEST(HistoryBrightnessRestore, KeepsTimesStoredMeanwhileByOtherWriters) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

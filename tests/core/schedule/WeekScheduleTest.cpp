@@ -8,9 +8,9 @@
 namespace halvane::schedule {
 namespace {
 
-using DayTexts = std::array<const char *, 8>; // SH SM EH EM SH2 SM2 EH2 EM2
+using DayTexts = std::array<const char*, 8>; // SH SM EH EM SH2 SM2 EH2 EM2
 
-WeekSchedule weekWithEveryDay(const DayTexts &day) {
+WeekSchedule weekWithEveryDay(const DayTexts& day) {
     WeekSchedule s;
     for (int d = 1; d <= kWeekDays; ++d)
         for (int f = 0; f < 8; ++f)
@@ -22,14 +22,14 @@ WeekSchedule weekWithEveryDay(const DayTexts &day) {
     return s;
 }
 
-std::string joined(const WeekSchedule &s, int d) {
+std::string joined(const WeekSchedule& s, int d) {
     std::string out;
     for (int f = 0; f < 8; ++f)
         out += s.dayField(d, static_cast<DayField>(f)) + (f == 3 ? " | " : f < 7 ? " " : "");
     return out;
 }
 
-std::string joined(const DayTexts &t) {
+std::string joined(const DayTexts& t) {
     std::string out;
     for (int f = 0; f < 8; ++f)
         out += std::string(t[f]) + (f == 3 ? " | " : f < 7 ? " " : "");
@@ -52,10 +52,10 @@ TEST(WeekFieldNumbering, DaysAndPeriodsMapToTheDialogFields) {
 }
 
 struct CascadeCase {
-    const char *what;
+    const char* what;
     DayTexts before;
     DayField focused;
-    const char *value;
+    const char* value;
     DayTexts after;
 };
 
@@ -163,7 +163,7 @@ const CascadeCase kCascadeCases[] = {
 };
 
 TEST(WeekScheduleCascade, EachFieldKeepsTheDayInOrder) {
-    for (const CascadeCase &c : kCascadeCases) {
+    for (const CascadeCase& c : kCascadeCases) {
         for (int day : {1, 4, 7}) {
             WeekSchedule s = weekWithEveryDay(kOrdinary);
             for (int f = 0; f < 8; ++f)
@@ -285,7 +285,7 @@ TEST(WeekScheduleText, ShortTextLeavesLaterFieldsEmptyAndBodiesKeepTheirLength) 
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule
 namespace halvane::schedule {
 namespace {
 
@@ -297,4 +297,4 @@ TEST(WeekFieldFocus, MovesThroughTheDayThenToItsNonStopBox) {
 }
 
 } // namespace
-}  // namespace halvane::schedule
+} // namespace halvane::schedule

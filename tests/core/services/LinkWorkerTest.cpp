@@ -37,8 +37,8 @@ JobOutcome runOnWorker(LinkJob job, LinkJobObserver& observer) {
 
 // Whether `bytes` holds `part` at or after `from`; moves `from` past it.
 bool containsFrom(const link::Bytes& bytes, const link::Bytes& part, std::size_t& from) {
-    const auto at = std::search(bytes.begin() + static_cast<long>(from), bytes.end(), part.begin(),
-                                part.end());
+    const auto at =
+        std::search(bytes.begin() + static_cast<long>(from), bytes.end(), part.begin(), part.end());
     if (at == bytes.end())
         return false;
     from = static_cast<std::size_t>(at - bytes.begin()) + part.size();
@@ -177,12 +177,12 @@ TEST(LinkWorker, ASecondJobIsRefusedWhileOneRuns) {
     LinkWorker worker;
     EventLog log;
     ASSERT_TRUE(worker.start(commandJob(rig.setup(), kFirst, "set-clock",
-                                         [&](link::CommandSenders& s) {
-                                             started.set_value();
-                                             released.wait();
-                                             return s.setClock(kFirst);
-                                         }),
-                              log));
+                                        [&](link::CommandSenders& s) {
+                                            started.set_value();
+                                            released.wait();
+                                            return s.setClock(kFirst);
+                                        }),
+                             log));
     started.get_future().wait();
     EXPECT_TRUE(worker.busy());
     EventLog other;
@@ -238,7 +238,8 @@ TEST(LinkWorker, EventsComeInOrderWithProgressOverTheWholeJob) {
     // Progress: rising, over both signs, to 100 at the end.
     ASSERT_FALSE(log.jobPercents.empty());
     EXPECT_TRUE(std::is_sorted(log.jobPercents.begin(), log.jobPercents.end()));
-    EXPECT_EQ(std::adjacent_find(log.jobPercents.begin(), log.jobPercents.end()), log.jobPercents.end());
+    EXPECT_EQ(std::adjacent_find(log.jobPercents.begin(), log.jobPercents.end()),
+              log.jobPercents.end());
     EXPECT_EQ(log.jobPercents.back(), 100);
     const auto secondSign = static_cast<std::size_t>(at("sign 1/2 LD010-0002"));
     int atSecondSign = 0;

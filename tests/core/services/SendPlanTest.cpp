@@ -40,7 +40,8 @@ TEST(SendPlan, ACancelledDialogOrQuestionPlansNothing) {
     struct Case {
         bool brightness, schedule, send;
     };
-    for (const Case c : {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
+    for (const Case c :
+         {Case{false, true, true}, Case{true, false, true}, Case{true, true, false}}) {
         ServicesRig rig({kFirst});
         rig.composeProgram();
         ScriptedQuestions questions;

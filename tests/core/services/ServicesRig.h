@@ -23,7 +23,7 @@ namespace halvane::test {
 
 // A virtual clock that calls onSleep (on the sleeping thread) after every sleep.
 class TriggerClock final : public app::Clock {
-public:
+  public:
     app::LocalTime localNow() const override { return inner.localNow(); }
     std::int64_t steadyMs() const override { return inner.steadyMs(); }
     void sleepMs(std::int64_t ms) override {
@@ -37,7 +37,7 @@ public:
 
 // Everything a job reports, in order, as lines ("sign 0/2 LD010-0001", "start clock" ...).
 class EventLog final : public services::LinkJobObserver {
-public:
+  public:
     void jobStarted(const std::string& job) override { add("job " + job); }
     void signStarted(int index, int count, const std::string& sign) override {
         add("sign " + std::to_string(index) + "/" + std::to_string(count) + " " + sign);
@@ -69,7 +69,7 @@ public:
     std::function<void(int)> onStepProgress;
     std::function<void()> onFinished;
 
-private:
+  private:
     void add(std::string line) {
         std::lock_guard lock(mutex_);
         events.push_back(std::move(line));
@@ -110,8 +110,8 @@ struct ServicesRig {
         render::Bitmap picture(96, 16);
         for (int x = 0; x < 96; x += 3)
             picture.setPixel(x, x % 16, render::kPureRed);
-        EXPECT_TRUE(
-            render::writeBmpFile(folder / "row1_LD0.bmp", picture, render::BmpDepth::FourBit16Colour));
+        EXPECT_TRUE(render::writeBmpFile(folder / "row1_LD0.bmp", picture,
+                                         render::BmpDepth::FourBit16Colour));
         program::DisplayProgram& program = context->normalProgram;
         program::DisplayItem text;
         text.nameint = program::kind_code::kText;

@@ -22,7 +22,7 @@ constexpr const char* kSign = "LD010-0001";
 
 // What a step reports, kept in order.
 class StepLog final : public LinkJobObserver {
-public:
+  public:
     void signStarted(int index, int count, const std::string& sign) override {
         add("sign " + std::to_string(index) + "/" + std::to_string(count) + " " + sign);
     }
@@ -52,7 +52,7 @@ public:
     link::Bytes received;
     int answers = 0;
 
-private:
+  private:
     void add(std::string line) {
         std::lock_guard lock(mutex_);
         events.push_back(std::move(line));
@@ -87,17 +87,16 @@ struct UpgradeRig {
     }
     int framesOf(std::uint8_t command) const {
         const auto frames = rig.signs[0]->frames();
-        return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const auto& f) {
-            return f.command == command;
-        }));
+        return static_cast<int>(std::count_if(frames.begin(), frames.end(),
+                                              [&](const auto& f) { return f.command == command; }));
     }
     // Checks the version and chooses the package: the sign may then be upgraded.
     void prepare(const std::filesystem::path& package) {
         StepLog log;
         const JobOutcome checked = run({UpgradeStep::Kind::Check, {}}, log);
         ASSERT_EQ(checked.upgradeRows.at(0).version, "6.2.20 190415");
-        EXPECT_EQ(log.events, (std::vector<std::string>{"sign 0/1 LD010-0001",
-                                                        "start LD010-0001 version"}));
+        EXPECT_EQ(log.events,
+                  (std::vector<std::string>{"sign 0/1 LD010-0001", "start LD010-0001 version"}));
         const JobOutcome chosen = run({UpgradeStep::Kind::ChoosePackage, package}, log);
         ASSERT_EQ(chosen.upgradeRows.at(0).compatibility, "YES")
             << ::testing::PrintToString(chosen.upgradeMessages);
@@ -122,9 +121,9 @@ TEST(UpgradeSession, LoadReportsEachPartAndTheSignsProgressBlockByBlockThenHands
     EXPECT_EQ(loaded.upgradeOutcome, link::upgrade::UpgradeOutcome::RestartRequested);
     // The external upgrader gets the package's name at exit.
     EXPECT_EQ(loaded.upgraderPackage, std::optional<std::string>("Spring"));
-    EXPECT_EQ(log.events, (std::vector<std::string>{"sign 0/1 LD010-0001",
-                                                    "start LD010-0001 firmware",
-                                                    "start LD010-0001 animations"}));
+    EXPECT_EQ(log.events,
+              (std::vector<std::string>{"sign 0/1 LD010-0001", "start LD010-0001 firmware",
+                                        "start LD010-0001 animations"}));
     EXPECT_EQ(u.framesOf(link::kDataBlock), 3);
     EXPECT_EQ(u.framesOf(link::kAnimationBlock), 1);
     // One step of the sign's bar per firmware block (two shares of 50 each: 16, 33, 50),
@@ -161,9 +160,8 @@ TEST(UpgradeSession, AStopEndsTheLoadBetweenTwoBlocksAndClosesTheTransfer) {
         if (++bytesOfSecond == 20) {
             stopAsked = true;
             // Another job is refused while the load runs.
-            secondJob = u.worker.start(upgradeStepJob(u.rig.setup(), u.session,
-                                                      {UpgradeStep::Kind::Check, {}}),
-                                       other);
+            secondJob = u.worker.start(
+                upgradeStepJob(u.rig.setup(), u.session, {UpgradeStep::Kind::Check, {}}), other);
             u.worker.requestStop();
         }
     };

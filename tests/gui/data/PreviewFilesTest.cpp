@@ -14,7 +14,7 @@ namespace {
 const QString kInstalled = QStringLiteral(HALVANE_BINARY_DIR "/share/halvane");
 
 // Every frame of a GIF as Qt composes it for display.
-QList<QImage> framesOf(const QString &file) {
+QList<QImage> framesOf(const QString& file) {
     QImageReader reader(file);
     QList<QImage> frames;
     QImage frame;
@@ -30,15 +30,18 @@ class PreviewFilesTest : public QObject {
     void animatedPreviewsPlayAndMatchTheirStaticPicture_data() {
         QTest::addColumn<QString>("animated");
         QTest::addColumn<QString>("still");
-        QTest::newRow("abstract") << "video/1.gif" << "video/Ani_Static/1.gif";
-        QTest::newRow("sweep") << "video/12.gif" << "video/Ani_Static/12.gif";
-        QTest::newRow("French word") << "video/6.gif" << "video/Ani_Static/6.gif";
-        QTest::newRow("English word")
-            << "video/SAnimination/English/17.gif" << "video/SAnimination/English/S/17.gif";
-        QTest::newRow("Dutch word")
-            << "video/SAnimination/Belgium/29.gif" << "video/SAnimination/Belgium/S/29.gif";
-        QTest::newRow("Italian word")
-            << "video/SAnimination/Italian/11.gif" << "video/SAnimination/Italian/S/11.gif";
+        QTest::newRow("abstract") << "video/1.gif"
+                                  << "video/Ani_Static/1.gif";
+        QTest::newRow("sweep") << "video/12.gif"
+                               << "video/Ani_Static/12.gif";
+        QTest::newRow("French word") << "video/6.gif"
+                                     << "video/Ani_Static/6.gif";
+        QTest::newRow("English word") << "video/SAnimination/English/17.gif"
+                                      << "video/SAnimination/English/S/17.gif";
+        QTest::newRow("Dutch word") << "video/SAnimination/Belgium/29.gif"
+                                    << "video/SAnimination/Belgium/S/29.gif";
+        QTest::newRow("Italian word") << "video/SAnimination/Italian/11.gif"
+                                      << "video/SAnimination/Italian/S/11.gif";
     }
 
     void animatedPreviewsPlayAndMatchTheirStaticPicture() {
@@ -53,9 +56,9 @@ class PreviewFilesTest : public QObject {
         const QList<QImage> frames = framesOf(dir.filePath(animated));
         QVERIFY(frames.size() > 3);
         const bool moves = std::any_of(frames.begin(), frames.end(),
-                                       [&](const QImage &f) { return f != frames.front(); });
+                                       [&](const QImage& f) { return f != frames.front(); });
         QVERIFY2(moves, "the preview does not move");
-        const QImage &third = frames[3];
+        const QImage& third = frames[3];
 
         const QList<QImage> picture = framesOf(dir.filePath(still));
         QCOMPARE(picture.size(), 1);

@@ -22,7 +22,7 @@ using namespace halvane;
 namespace {
 
 // One special program of three rows sent to two signs.
-std::int64_t recordSpecialProgram(const std::filesystem::path &folder) {
+std::int64_t recordSpecialProgram(const std::filesystem::path& folder) {
     halvane::app::VirtualClock clock(halvane::app::LocalTime{2026, 12, 16, 18, 3, 0, 3});
     auto store = std::move(halvane::program::HistoryStore::open(folder, clock)).value();
     halvane::program::HistoryEntryInput in;
@@ -60,20 +60,20 @@ class HistoryAndUpgradeWiringTest : public QObject {
         test::AppFixture f({"LD010-0001", "LD010-0002"});
         // In the start-up order: the history window, its sign list, the upgrade window and
         // its data monitor; the history database has no window of its own.
-        const QStringList &created = f.windows.created;
+        const QStringList& created = f.windows.created;
         QVERIFY(created.indexOf("TfrmHistory") > created.indexOf("TfrmAskOpen"));
         QVERIFY(created.indexOf("TForm3") > created.indexOf("TfrmHistory"));
         QVERIFY(created.indexOf("TfrmUpgrade") > created.indexOf("TForm3"));
         QCOMPARE(created.indexOf("TfrmDataMonitorWnd"), created.indexOf("TfrmUpgrade") + 1);
         QVERIFY(created.indexOf("TfrmImageViewer") > created.indexOf("TfrmDataMonitorWnd"));
         QVERIFY(f.windows.coreRoles.contains("TDataModule1"));
-        auto *upgrade = f.windows.get<gui::TfrmUpgrade>("TfrmUpgrade");
+        auto* upgrade = f.windows.get<gui::TfrmUpgrade>("TfrmUpgrade");
         QCOMPARE(f.windows.find("TfrmDataMonitorWnd"), &upgrade->dataMonitor());
-        for (const char *name : {"TfrmHistory", "TForm3", "TfrmUpgrade", "TfrmDataMonitorWnd"})
+        for (const char* name : {"TfrmHistory", "TForm3", "TfrmUpgrade", "TfrmDataMonitorWnd"})
             QVERIFY2(f.windows.find(name)->isHidden(), name);
 
-        auto *history = f.windows.find("TfrmHistory");
-        auto *historyEntry = f.child<QAction>("mnuHistory");
+        auto* history = f.windows.find("TfrmHistory");
+        auto* historyEntry = f.child<QAction>("mnuHistory");
         QVERIFY(historyEntry->isEnabled());
         historyEntry->trigger();
         QVERIFY(history->isVisible());
@@ -81,13 +81,13 @@ class HistoryAndUpgradeWiringTest : public QObject {
         test::saveScreenshot(*history, "TfrmHistory-fromMenu");
         history->close();
 
-        auto *upgradeEntry = f.child<QAction>("mnuUpgrade");
+        auto* upgradeEntry = f.child<QAction>("mnuUpgrade");
         QVERIFY(upgradeEntry->isEnabled());
         upgradeEntry->trigger();
         QVERIFY(upgrade->isVisible());
         QVERIFY(upgrade->isModal());
         // One row per known sign, waiting for the check.
-        auto *list = upgrade->findChild<QTreeWidget *>("lv1");
+        auto* list = upgrade->findChild<QTreeWidget*>("lv1");
         QCOMPARE(list->topLevelItemCount(), 2);
         QCOMPARE(list->topLevelItem(1)->text(0), "LD010-0002");
         test::saveScreenshot(*upgrade, "TfrmUpgrade-fromMenu");
@@ -118,7 +118,7 @@ class HistoryAndUpgradeWiringTest : public QObject {
         QCOMPARE(handled.at(1).at(1).toString(), QStringLiteral("ignored"));
         f.main().handleShellMessage("HistoryShow");
         QCOMPARE(handled.at(2).at(1).toString(), QStringLiteral("history window"));
-        auto *history = f.windows.find("TfrmHistory");
+        auto* history = f.windows.find("TfrmHistory");
         QVERIFY(history->isVisible());
         // Showing the history window again clears the mark: the profiles are offered again.
         QVERIFY(!f.main().sendFlow().historySigns());

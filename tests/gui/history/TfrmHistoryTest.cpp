@@ -23,7 +23,7 @@
 
 namespace halvane::test {
 // The Bianhao of a recorded entry.
-inline std::int64_t valueOf(const Result<program::RecordedEntry> &result) {
+inline std::int64_t valueOf(const Result<program::RecordedEntry>& result) {
     return result.value().id;
 }
 } // namespace halvane::test
@@ -40,10 +40,10 @@ const std::string kEntrySpecial = "10-03-203011-03-203012-03-203013-03-203014-03
                                   "080020000800200008002000"
                                   "010";
 
-std::vector<halvane::program::ProjectRecord> programRows(int n, const std::string &caption) {
+std::vector<halvane::program::ProjectRecord> programRows(int n, const std::string& caption) {
     std::vector<halvane::program::ProjectRecord> rows(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        auto &r = rows[static_cast<std::size_t>(i)];
+        auto& r = rows[static_cast<std::size_t>(i)];
         r.index = std::to_string(i);
         r.caption = caption + " " + std::to_string(i + 1);
         r.name = "7";
@@ -63,7 +63,8 @@ struct HistoryFixture {
 
     HistoryFixture() {
         auto store = halvane::program::HistoryStore::open(w.context.programFolder, w.clock).value();
-        const auto record = [&](halvane::program::HistoryEntryType type, const std::string &name, int minute) {
+        const auto record = [&](halvane::program::HistoryEntryType type, const std::string& name,
+                                int minute) {
             w.clock.setLocal(halvane::app::LocalTime{2026, 12, 16, 18, minute, 0, 3});
             halvane::program::HistoryEntryInput in;
             in.type = type;
@@ -90,32 +91,35 @@ struct HistoryFixture {
         };
         clockId = record(halvane::program::HistoryEntryType::Clock, "SET TIME", 1);
         normalId = record(halvane::program::HistoryEntryType::NormalProgram, "Programme normal", 2);
-        specialId = record(halvane::program::HistoryEntryType::SpecialProgram, "Programme de garde", 3);
+        specialId =
+            record(halvane::program::HistoryEntryType::SpecialProgram, "Programme de garde", 3);
         store->InsertOutcomes(specialId, {{"LD010-0001", "succeeded", "", ""},
                                           {"LD010-0002", "failed", "upload", "AnswerError"}});
     }
     std::map<std::string, std::string> specialSettings() const {
         std::map<std::string, std::string> v;
-        for (const auto &[section, key, value] : specialPeriodSettingValues(
-                 std::get<halvane::schedule::SpecialPeriods>(halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
+        for (const auto& [section, key, value] :
+             specialPeriodSettingValues(std::get<halvane::schedule::SpecialPeriods>(
+                 halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
             v[key] = w.context.settings.getString(section, key, "<missing>");
         return v;
     }
     std::map<std::string, std::string> expectedSpecialSettings() const {
         std::map<std::string, std::string> v;
-        for (const auto &[section, key, value] : specialPeriodSettingValues(
-                 std::get<halvane::schedule::SpecialPeriods>(halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
+        for (const auto& [section, key, value] :
+             specialPeriodSettingValues(std::get<halvane::schedule::SpecialPeriods>(
+                 halvane::schedule::readSpecialPeriodText(kEntrySpecial))))
             v[key] = value;
         return v;
     }
 };
 
-QTableWidget *grid(TfrmHistory &window) {
-    return window.findChild<QTableWidget *>("dbgrd1");
+QTableWidget* grid(TfrmHistory& window) {
+    return window.findChild<QTableWidget*>("dbgrd1");
 }
 
-QMessageBox *openBox(QWidget &window, const QString &name) {
-    for (auto *box : window.findChildren<QMessageBox *>(name))
+QMessageBox* openBox(QWidget& window, const QString& name) {
+    for (auto* box : window.findChildren<QMessageBox*>(name))
         if (box->isVisible())
             return box;
     return nullptr;
@@ -143,7 +147,7 @@ class TfrmHistoryTest : public QObject {
         grid(window)->sortItems(TfrmHistory::DateColumn, Qt::DescendingOrder);
 
         QVERIFY(window.selectEntry(f.specialId));
-        const QString details = window.findChild<QPlainTextEdit *>("mmoDetail")->toPlainText();
+        const QString details = window.findChild<QPlainTextEdit*>("mmoDetail")->toPlainText();
         QVERIFY2(details.contains("LD010-0002") && details.contains("Program: 3 row(s)") &&
                      details.contains("Special periods") &&
                      details.contains("LD010-0002: failed at upload (AnswerError)"),
@@ -162,7 +166,7 @@ class TfrmHistoryTest : public QObject {
         window.show();
         QVERIFY(f.specialSettings() != f.expectedSpecialSettings());
         QVERIFY(window.selectEntry(f.specialId));
-        QTest::mouseClick(window.findChild<QPushButton *>("btn1"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QPushButton*>("btn1"), Qt::LeftButton);
 
         QCOMPARE(f.specialSettings(), f.expectedSpecialSettings());
         QCOMPARE(send.size(), 1);
@@ -170,8 +174,8 @@ class TfrmHistoryTest : public QObject {
         QCOMPARE(replayed.size(), 1);
         QCOMPARE(replayed.at(0).at(0).toInt(), int(halvane::program::kSpecialProgram));
         QCOMPARE(f.w.context.ActiveProgram, int(halvane::program::kSpecialProgram));
-        QVERIFY2(window.findChild<QLabel *>("lblStatus")->text().isEmpty(),
-                 qPrintable(window.findChild<QLabel *>("lblStatus")->text()));
+        QVERIFY2(window.findChild<QLabel*>("lblStatus")->text().isEmpty(),
+                 qPrintable(window.findChild<QLabel*>("lblStatus")->text()));
         QCOMPARE(f.w.context.specialProgram.workingCount(), 3);
         // The next device selection offers the entry's signs.
         QVERIFY(f.w.context.SysopenHistory.openFlog);
@@ -229,10 +233,10 @@ class TfrmHistoryTest : public QObject {
         TfrmHistory window(f.w.context);
         window.resize(1000, 540);
         window.show();
-        auto *deleteAll = window.findChild<QPushButton *>("btnBitBtn3");
+        auto* deleteAll = window.findChild<QPushButton*>("btnBitBtn3");
 
         QTest::mouseClick(deleteAll, Qt::LeftButton);
-        QMessageBox *question = openBox(window, "DeleteAllQuestion");
+        QMessageBox* question = openBox(window, "DeleteAllQuestion");
         QVERIFY(question);
         test::saveScreenshot(*question, "TfrmHistory-deleteAllQuestion");
         QTest::mouseClick(question->button(QMessageBox::No), Qt::LeftButton);
@@ -245,7 +249,7 @@ class TfrmHistoryTest : public QObject {
         QTest::mouseClick(question->button(QMessageBox::Yes), Qt::LeftButton);
         QCOMPARE(grid(window)->rowCount(), 0);
         QVERIFY(!std::filesystem::exists(f.w.folder / "temp" / "2.db"));
-        QVERIFY(!window.findChild<QPushButton *>("btn1")->isEnabled());
+        QVERIFY(!window.findChild<QPushButton*>("btn1")->isEnabled());
         test::saveScreenshot(window, "TfrmHistory-empty");
     }
 
@@ -256,7 +260,7 @@ class TfrmHistoryTest : public QObject {
         window.show();
         const auto fake = f.w.folder.write("old/history.mdb", std::string(4096, 'x'));
         window.importFile(QString::fromStdString(fake.string()));
-        QMessageBox *result = openBox(window, "ImportResult");
+        QMessageBox* result = openBox(window, "ImportResult");
         QVERIFY(result);
         QVERIFY2(result->text().contains(QString::fromStdString(fake.string())),
                  qPrintable(result->text()));

@@ -60,15 +60,15 @@ namespace {
 // Keys whose text is not the language's: the product label shows the installation's caption.
 const QStringList kNotTranslated = {"tpform.lblProgram.Caption"};
 
-const char *const kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
+const char* const kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 
 #ifdef HALVANE_HAS_WINDOW_TABLE
-QString q(const std::string &text) {
+QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
 // The placeholders ("%1", "%2" …) a text uses.
-std::set<QString> placeholders(const QString &text) {
+std::set<QString> placeholders(const QString& text) {
     std::set<QString> found;
     const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
     for (auto it = placeholder.globalMatch(text); it.hasNext();)
@@ -77,16 +77,16 @@ std::set<QString> placeholders(const QString &text) {
 }
 
 // A status text of the language, its placeholders standing for any text.
-QRegularExpression shownAs(const QString &text) {
+QRegularExpression shownAs(const QString& text) {
     QStringList pieces = text.split(QRegularExpression(QStringLiteral("%[1-9]")));
-    for (QString &piece : pieces)
+    for (QString& piece : pieces)
         piece = QRegularExpression::escape(piece);
     return QRegularExpression(QRegularExpression::anchoredPattern(pieces.join(".+")));
 }
 
 // Whether a status or hint line shows one of the main window's status texts of that language.
-bool showsStatusTextOf(const QString &shown, const halvane::i18n::LanguageFile &language) {
-    for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
+bool showsStatusTextOf(const QString& shown, const halvane::i18n::LanguageFile& language) {
+    for (const Ttpform::StatusText& text : Ttpform::statusTexts()) {
         const auto value = language.document().value("NewMessage", text.key);
         if (value && shownAs(q(*value)).match(shown).hasMatch())
             return true;
@@ -95,7 +95,7 @@ bool showsStatusTextOf(const QString &shown, const halvane::i18n::LanguageFile &
 }
 
 // The keys of the translation template written for the windows as they are now.
-halvane::app::IniEntries templateKeys(LanguageApplier &applier) {
+halvane::app::IniEntries templateKeys(LanguageApplier& applier) {
     std::filesystem::remove(applier.templatePath());
     if (applier.WriteTranslationTemplate())
         return {};
@@ -103,9 +103,10 @@ halvane::app::IniEntries templateKeys(LanguageApplier &applier) {
 }
 
 // The keys of the template that a language file lacks or leaves empty.
-QStringList missingKeys(const halvane::app::IniEntries &keys, const halvane::i18n::LanguageFile &language) {
+QStringList missingKeys(const halvane::app::IniEntries& keys,
+                        const halvane::i18n::LanguageFile& language) {
     QStringList missing;
-    for (const auto &[key, text] : keys) {
+    for (const auto& [key, text] : keys) {
         if (text.empty() || kNotTranslated.contains(q(key)))
             continue;
         const auto value = language.document().value("Translations", key);
@@ -117,8 +118,8 @@ QStringList missingKeys(const halvane::app::IniEntries &keys, const halvane::i18
 
 // Texts put on after the windows' own keys, by the message texts and the extras of the
 // language: the yes/no choices (YES_NO) and the preview buttons (StartPreview).
-bool setByMessageTexts(const std::string &key) {
-    for (const char *prefix : {"tpform.rg1Items.", "tpform.rg2Items."})
+bool setByMessageTexts(const std::string& key) {
+    for (const char* prefix : {"tpform.rg1Items.", "tpform.rg2Items."})
         if (key.rfind(prefix, 0) == 0)
             return true;
     return key == "tpform.button16.Caption" || key == "tpform.cxButton6.Caption";
@@ -136,7 +137,9 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
+                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
+                    .ok());
         halvane::app::SystemClock clock;
         halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
@@ -144,14 +147,14 @@ class AllWindowsLanguageTest : public QObject {
         createWindows(gui, windows);
         // The program's own translator, the one the language window uses: the main window
         // follows the languages it applies.
-        LanguageApplier &applier = gui.languageApplier();
-        for (const QString &name : windows.created)
-            if (QWidget *window = windows.find(name))
+        LanguageApplier& applier = gui.languageApplier();
+        for (const QString& name : windows.created)
+            if (QWidget* window = windows.find(name))
                 applier.addWindow(window);
 
         // The windows that the table does not create yet, created here in its place.
         std::vector<std::unique_ptr<QWidget>> own;
-        auto ensure = [&](const QString &className, auto make) {
+        auto ensure = [&](const QString& className, auto make) {
             if (!windows.has(className)) {
                 own.push_back(make());
                 applier.addWindow(own.back().get());
@@ -175,10 +178,10 @@ class AllWindowsLanguageTest : public QObject {
             own.push_back(std::move(bright));
         }
 #endif
-        auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+        auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
         QVERIFY(main);
         applier.setProductLabelText([main] {
-            auto *label = main->findChild<QLabel *>(QStringLiteral("lblProgram"));
+            auto* label = main->findChild<QLabel*>(QStringLiteral("lblProgram"));
             return label ? label->text() + " " : QString();
         });
 
@@ -190,28 +193,30 @@ class AllWindowsLanguageTest : public QObject {
         const halvane::app::IniEntries shown = templateKeys(applier);
         QVERIFY(!shown.empty());
         const std::filesystem::path folder = halvane::i18n::languageFolder(dir.path());
-        for (const char *name : kLanguages) {
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
+        for (const char* name : kLanguages) {
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(folder, name);
             const QStringList missing =
                 missingKeys(created, language) + missingKeys(shown, language);
             QVERIFY2(missing.isEmpty(),
                      (std::string(name) + " lacks " + missing.join(", ").toStdString()).c_str());
         }
 
-        auto *start = main->findChild<QAbstractButton *>(QStringLiteral("btn11"));
-        auto *status = main->findChild<QLabel *>(QStringLiteral("lblStatus"));
-        auto *hint = main->findChild<QLabel *>(QStringLiteral("lblHint"));
+        auto* start = main->findChild<QAbstractButton*>(QStringLiteral("btn11"));
+        auto* status = main->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        auto* hint = main->findChild<QLabel*>(QStringLiteral("lblHint"));
         QVERIFY(start && status && hint);
         QStringList hints;
-        for (const char *name : kLanguages) {
+        for (const char* name : kLanguages) {
             applier.applyToAllWindows(name);
             hints << start->toolTip();
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(folder, name);
 
             // Every text the template reads from the windows (titles, controls, menus and
             // their entries) is now the language's text, wherever the language has one.
             QStringList stale;
-            for (const auto &[key, text] : templateKeys(applier)) {
+            for (const auto& [key, text] : templateKeys(applier)) {
                 const auto value = language.document().value("Translations", key);
                 if (value && !value->empty() && text != *value && !setByMessageTexts(key))
                     stale << q(key + "=" + text + " (" + *value + ")");
@@ -219,8 +224,8 @@ class AllWindowsLanguageTest : public QObject {
             QVERIFY2(stale.isEmpty(),
                      (std::string(name) + ": " + stale.join(", ").toStdString()).c_str());
             // The hints of the other controls too.
-            for (const char *control : Ttpform::hintedControls()) {
-                auto *widget = qobject_cast<QWidget *>(findControl(main, QLatin1String(control)));
+            for (const char* control : Ttpform::hintedControls()) {
+                auto* widget = qobject_cast<QWidget*>(findControl(main, QLatin1String(control)));
                 QVERIFY2(widget, control);
                 QCOMPARE(widget->toolTip(),
                          q(language.document()
@@ -247,17 +252,18 @@ class AllWindowsLanguageTest : public QObject {
 #else
         const std::filesystem::path folder =
             std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
-        for (const char *name : kLanguages) {
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
+        for (const char* name : kLanguages) {
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(folder, name);
             QVERIFY2(!language.problem(), name);
             QStringList wrong;
-            for (const Ttpform::StatusText &text : Ttpform::statusTexts()) {
+            for (const Ttpform::StatusText& text : Ttpform::statusTexts()) {
                 const auto value = language.document().value("NewMessage", text.key);
                 if (!value || value->empty() ||
                     placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
                     wrong << text.key;
             }
-            for (const char *control : Ttpform::hintedControls()) {
+            for (const char* control : Ttpform::hintedControls()) {
                 const std::string key = std::string("tpform.") + control + ".Hint";
                 const auto value = language.document().value("Translations", key);
                 if (!value || value->empty())
@@ -275,31 +281,34 @@ class AllWindowsLanguageTest : public QObject {
         QSKIP("the desktop program's window table is not part of this build");
 #else
         test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
+                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
+                    .ok());
         halvane::app::SystemClock clock;
         halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
-        auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+        auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
         QVERIFY(main);
         main->show();
-        auto *status = main->findChild<QLabel *>(QStringLiteral("lblStatus"));
-        auto *hint = main->findChild<QLabel *>(QStringLiteral("lblHint"));
-        auto *save = main->findChild<QAbstractButton *>(QStringLiteral("btnSave"));
+        auto* status = main->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        auto* hint = main->findChild<QLabel*>(QStringLiteral("lblHint"));
+        auto* save = main->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
         QVERIFY(status && hint && save);
         // Nothing is being edited: saving says so in the status line.
         save->setEnabled(true);
         save->click();
 
         const std::filesystem::path folder = halvane::i18n::languageFolder(dir.path());
-        auto caption = [main](const char *name) {
-            return main->findChild<QAbstractButton *>(QLatin1String(name))->text();
+        auto caption = [main](const char* name) {
+            return main->findChild<QAbstractButton*>(QLatin1String(name))->text();
         };
         QString previousStatus, previousHint;
-        for (const char *name : {"ENGLISH", "FRANCAIS", "ITALIANO", "NEDERLANDS", "ENGLISH"}) {
+        for (const char* name : {"ENGLISH", "FRANCAIS", "ITALIANO", "NEDERLANDS", "ENGLISH"}) {
             gui.languageApplier().applyToAllWindows(name);
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(folder, name);
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(folder, name);
             QCOMPARE(status->text(), q(*language.document().value("NewMessage", "NothingToSave")));
             QString expectedHint = q(*language.document().value("NewMessage", "HintStart"));
             expectedHint.replace("%1", caption("btn11"))

@@ -31,8 +31,8 @@ using namespace halvane::gui;
 
 namespace {
 
-template <class W> W *add(QWidget *parent, const char *name, const QString &text = {}) {
-    auto *widget = new W(parent);
+template <class W> W* add(QWidget* parent, const char* name, const QString& text = {}) {
+    auto* widget = new W(parent);
     widget->setObjectName(name);
     if constexpr (std::is_base_of_v<QLabel, W> || std::is_base_of_v<QAbstractButton, W>)
         widget->setText(text);
@@ -43,14 +43,14 @@ template <class W> W *add(QWidget *parent, const char *name, const QString &text
 
 // A group of two choices, as the main window's yes/no groups are built; its kind comes from
 // its name, or from the property when one is given.
-QGroupBox *radioGroup(QWidget *parent, const char *name, const char *kind, const QString &title) {
-    auto *group = add<QGroupBox>(parent, name);
+QGroupBox* radioGroup(QWidget* parent, const char* name, const char* kind, const QString& title) {
+    auto* group = add<QGroupBox>(parent, name);
     group->setTitle(title);
     if (kind)
         group->setProperty("halvaneKind", kind);
-    auto *layout = new QVBoxLayout(group);
-    for (const char *choice : {"YES", "NO"}) {
-        auto *button = new QRadioButton(choice, group);
+    auto* layout = new QVBoxLayout(group);
+    for (const char* choice : {"YES", "NO"}) {
+        auto* button = new QRadioButton(choice, group);
         button->setObjectName(QString(name) + "_" + choice);
         layout->addWidget(button);
     }
@@ -64,7 +64,7 @@ struct TestWindows {
         main->setObjectName("tpform");
         main->setWindowTitle("Programmation");
         main->setGeometry(100, 100, 900, 600);
-        auto *central = new QWidget(main.get());
+        auto* central = new QWidget(main.get());
         central->setObjectName("Area_A");
         new QVBoxLayout(central);
         main->setCentralWidget(central);
@@ -92,7 +92,7 @@ struct TestWindows {
         rg1 = radioGroup(central, "rg1", "RadioGroup", "Static");
         rg2 = radioGroup(central, "rg2", nullptr, "Cross Option");
         cxrdgrp1 = radioGroup(central, "cxrdgrp1", nullptr, "InverSer");
-        auto *ports = radioGroup(central, "rdcom", nullptr, "Port");
+        auto* ports = radioGroup(central, "rdcom", nullptr, "Port");
         ports->setProperty("note", "a radio group by its name");
         combo = add<QComboBox>(central, "cbb1");
         combo->addItems({"小", "中", "大"});
@@ -107,7 +107,7 @@ struct TestWindows {
         add<QLabel>(central, "Image1")->setPixmap(cross);
         memo = add<QLineEdit>(central, "Memo2");
         memo->setText("texte de l'utilisateur");
-        QMenu *tools = main->menuBar()->addMenu("Outils");
+        QMenu* tools = main->menuBar()->addMenu("Outils");
         tools->setObjectName("Outils1");
         timeMenu = tools->addAction("SET TIME");
         timeMenu->setObjectName("TimeMenu");
@@ -128,34 +128,34 @@ struct TestWindows {
         add<QPushButton>(other.get(), "Button1", "Rejouer");
     }
 
-    QList<QWidget *> all() const { return {other.get(), dialog.get(), main.get()}; }
+    QList<QWidget*> all() const { return {other.get(), dialog.get(), main.get()}; }
 
     std::unique_ptr<QMainWindow> main;
     std::unique_ptr<QDialog> dialog, other;
-    QLabel *label;
-    QCheckBox *check;
-    QRadioButton *radio;
-    QPushButton *ok;
+    QLabel* label;
+    QCheckBox* check;
+    QRadioButton* radio;
+    QPushButton* ok;
     QToolButton *tool, *textTool;
     QGroupBox *group, *rg1, *rg2, *cxrdgrp1, *dateGroup;
-    QComboBox *combo;
-    QListWidget *list;
+    QComboBox* combo;
+    QListWidget* list;
     QLineEdit *edit, *memo;
-    QLabel *editLabel;
+    QLabel* editLabel;
     QAction *timeMenu, *popupItem;
 };
 
-QStringList buttonTexts(QGroupBox *group) {
+QStringList buttonTexts(QGroupBox* group) {
     return itemTexts(group);
 }
 
 // Every text of every window's controls, to compare before and after.
-std::vector<std::pair<std::string, std::string>> everyText(const QList<QWidget *> &windows) {
+std::vector<std::pair<std::string, std::string>> everyText(const QList<QWidget*>& windows) {
     std::vector<std::pair<std::string, std::string>> all;
-    for (QWidget *window : windows) {
+    for (QWidget* window : windows) {
         WindowTextBinding binding(window);
         binding.texts().title.clear();
-        for (auto &entry : templateEntries(binding.texts()))
+        for (auto& entry : templateEntries(binding.texts()))
             all.push_back(entry);
     }
     return all;
@@ -178,13 +178,13 @@ class LanguageApplierTest : public QObject {
         messages = std::make_unique<halvane::i18n::MessageTexts>();
         applier = std::make_unique<LanguageApplier>(dir->path(), *messages);
         windows = std::make_unique<TestWindows>();
-        for (QWidget *window : windows->all())
+        for (QWidget* window : windows->all())
             applier->addWindow(window);
         applier->setProductLabelText([] { return QString("ORVENNA LED CROSS "); });
     }
 
     void windowsAreTranslatedInTheFixedOrderThenTheOthers() {
-        QList<QWidget *> order = applier->windows();
+        QList<QWidget*> order = applier->windows();
         QCOMPARE(order.size(), 3);
         QCOMPARE(order[0]->objectName(), QString("tpform"));
         QCOMPARE(order[1]->objectName(), QString("FDTsel"));
@@ -196,7 +196,7 @@ class LanguageApplierTest : public QObject {
         const auto before = everyText(windows->all());
         QVERIFY(applier->applyToAllWindows("Chinese").has_value());
         QCOMPARE(everyText(windows->all()), before);
-        for (const auto &[key, text] : messages->entries())
+        for (const auto& [key, text] : messages->entries())
             QVERIFY2(text.empty(), key.c_str());
         // Unconditional: white backgrounds, black texts of the listed kinds, the title prefix,
         // the other windows centred on the main window.
@@ -208,7 +208,7 @@ class LanguageApplierTest : public QObject {
         QCOMPARE(windows->dialog->frameGeometry().center(),
                  windows->main->frameGeometry().center());
         // The preview buttons keep their caption when the language has no StartPreview.
-        QCOMPARE(windows->main->findChild<QPushButton *>("button16")->text(), QString("Aperçu"));
+        QCOMPARE(windows->main->findChild<QPushButton*>("button16")->text(), QString("Aperçu"));
     }
 
     void everyHandledKindReadsItsKeys() {
@@ -241,7 +241,7 @@ class LanguageApplierTest : public QObject {
                                            "frmHistory.Button1.Caption=Replay\n"
                                            "[Message]\nStartPreview=PREVIEW\n");
         applier->applyToAllWindows("ENGLISH");
-        auto &w = *windows;
+        auto& w = *windows;
         QCOMPARE(w.main->windowTitle(), QString("ORVENNA LED CROSS Programming"));
         QCOMPARE(w.label->text(), QString("Speed"));
         QCOMPARE(w.label->accessibleName(), QString("Speed"));
@@ -267,18 +267,18 @@ class LanguageApplierTest : public QObject {
         QCOMPARE(itemTexts(w.list), QStringList({"Fixe", "Blinking"}));
         QCOMPARE(w.editLabel->text(), QString("Name"));
         QCOMPARE(w.memo->text(), QString("texte de l'utilisateur"));
-        QCOMPARE(w.main->findChild<QMenu *>("Outils1")->title(), QString("Tools"));
+        QCOMPARE(w.main->findChild<QMenu*>("Outils1")->title(), QString("Tools"));
         QCOMPARE(w.timeMenu->text(), QString("Set the clock"));
         QCOMPARE(w.other->windowTitle(), QString("History of sends"));
-        QCOMPARE(w.other->findChild<QPushButton *>("Button1")->text(), QString("Replay"));
-        QCOMPARE(w.main->findChild<QPushButton *>("cxButton6")->text(), QString("PREVIEW"));
+        QCOMPARE(w.other->findChild<QPushButton*>("Button1")->text(), QString("Replay"));
+        QCOMPARE(w.main->findChild<QPushButton*>("cxButton6")->text(), QString("PREVIEW"));
         // Applying again does not put the product label in front twice.
         applier->applyToAllWindows("ENGLISH");
         QCOMPARE(w.main->windowTitle(), QString("ORVENNA LED CROSS Programming"));
     }
 
     void aMainWindowTitledWithTheProductLabelGetsItOnce() {
-        for (const char *title : {"ORVENNA LED CROSS", "ORVENNA LED CROSS "}) {
+        for (const char* title : {"ORVENNA LED CROSS", "ORVENNA LED CROSS "}) {
             auto fresh = std::make_unique<QMainWindow>();
             fresh->setObjectName("tpform");
             fresh->setWindowTitle(title);
@@ -307,30 +307,30 @@ class LanguageApplierTest : public QObject {
         dir->write("language/GERMAN.ini", "[Message]\nYES_NO=JA /NEIN\n");
         dir->write("language/ITALIANO.ini",
                    "[Message]\nYES_NO=S\xC3\x8C /NO\n"); // "SÌ /NO": one character for "Ì"
-        auto &w = *windows;
+        auto& w = *windows;
         QFont large = w.ok->font();
         large.setPointSizeF(13);
         w.ok->setFont(large); // as built: the 8-point size of the extras
         const qreal usual = 13;
         // A window parented to the main window has its own "rg1", which the extras leave.
-        auto *child = new QDialog(w.main.get());
+        auto* child = new QDialog(w.main.get());
         child->setObjectName("FDTsel");
         new QVBoxLayout(child);
-        QGroupBox *childGroup = radioGroup(child, "rg1", nullptr, "Période");
+        QGroupBox* childGroup = radioGroup(child, "rg1", nullptr, "Période");
 
         applier->applyToAllWindows("FRANCAIS");
-        for (QGroupBox *group : {w.rg1, w.rg2, w.cxrdgrp1})
+        for (QGroupBox* group : {w.rg1, w.rg2, w.cxrdgrp1})
             QCOMPARE(buttonTexts(group), QStringList({"OUI", "NON"}));
         QCOMPARE(buttonTexts(childGroup), QStringList({"YES", "NO"}));
         QCOMPARE(w.ok->font().pointSizeF(), usual);
 
         // GERMAN sets no yes/no captions: those of the language before stay.
         applier->applyToAllWindows("GERMAN");
-        for (QGroupBox *group : {w.rg1, w.rg2, w.cxrdgrp1})
+        for (QGroupBox* group : {w.rg1, w.rg2, w.cxrdgrp1})
             QCOMPARE(buttonTexts(group), QStringList({"OUI", "NON"}));
 
         applier->applyToAllWindows("ITALIANO");
-        for (QGroupBox *group : {w.rg1, w.rg2, w.cxrdgrp1})
+        for (QGroupBox* group : {w.rg1, w.rg2, w.cxrdgrp1})
             QCOMPARE(buttonTexts(group), QStringList({QString::fromUtf8("SÌ "), "NO"}));
         QCOMPARE(w.ok->font().pointSizeF(), usual - 1);
 
@@ -346,8 +346,8 @@ class LanguageApplierTest : public QObject {
 
         const halvane::app::IniDocument written = app::IniFile(dir->path() / "example.ini").load();
         const struct {
-            const char *key;
-            const char *value;
+            const char* key;
+            const char* value;
         } expected[] = {
             {"tpform.Caption", "Programmation"},
             {"tpform.Label1.Caption", "Vitesse"},
@@ -376,19 +376,19 @@ class LanguageApplierTest : public QObject {
             {"frmHistory.Button1.Caption", "Rejouer"},
             {"keep.me", "1"},
         };
-        for (const auto &e : expected) {
+        for (const auto& e : expected) {
             const auto value = written.value("Translations", e.key);
             QVERIFY2(value.has_value(), e.key);
             QCOMPARE(QString::fromStdString(*value), QString::fromUtf8(e.value));
         }
-        for (const char *absent :
+        for (const char* absent :
              {"tpform.rg1.Items.0", "tpform.Memo2.Caption", "tpform.Image1.Caption",
               "tpform.cxrdgrp1.Caption", "tpform.rg1_YES.caption", "tpform.rg2_NO.caption",
               "tpform.cxrdgrp1_YES.caption"})
             QVERIFY2(!written.value("Translations", absent).has_value(), absent);
         QCOMPARE(QString::fromStdString(*written.value("Message", "Sending")),
                  QString("Envoi en cours"));
-        for (const char *key : {"nofile", "NoAnswer", "AnswerError", "SetError", "SendingOk",
+        for (const char* key : {"nofile", "NoAnswer", "AnswerError", "SetError", "SendingOk",
                                 "Inoperative", "portSetError", "portopenError", "strlenError"})
             QVERIFY2(written.value("Message", key).has_value(), key);
         QVERIFY(!written.value("Message", "YES_NO").has_value());

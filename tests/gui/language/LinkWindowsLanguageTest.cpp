@@ -3,10 +3,10 @@
 // so none of these windows shows an untranslated text after switching the language.
 
 #include "core/app/IniFile.h"
-#include "core/services/LinkWorker.h"
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/services/AppContext.h"
+#include "core/services/LinkWorker.h"
 #include "gui/history/TForm3.h"
 #include "gui/history/TfrmHistory.h"
 #include "gui/language/LanguageApplier.h"
@@ -35,7 +35,7 @@ namespace {
 const std::filesystem::path kInstalledLanguages =
     std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
 
-std::vector<std::unique_ptr<QWidget>> linkWindows(services::AppContext &context) {
+std::vector<std::unique_ptr<QWidget>> linkWindows(services::AppContext& context) {
     std::vector<std::unique_ptr<QWidget>> windows;
     windows.push_back(std::make_unique<TFRegeditShow>(context));
     windows.push_back(std::make_unique<TFormSetMain>(context));
@@ -66,24 +66,26 @@ class LinkWindowsLanguageTest : public QObject {
         halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = linkWindows(context);
-        for (const auto &window : windows)
+        for (const auto& window : windows)
             applier.addWindow(window.get());
         QVERIFY(!applier.WriteTranslationTemplate());
-        const halvane::app::IniEntries keys = app::IniFile(applier.templatePath()).load().section("Translations");
+        const halvane::app::IniEntries keys =
+            app::IniFile(applier.templatePath()).load().section("Translations");
         // Each window contributes at least its title.
-        for (const auto &window : windows) {
+        for (const auto& window : windows) {
             const std::string prefix = window->objectName().toStdString() + ".";
             bool found = false;
-            for (const auto &[key, text] : keys)
+            for (const auto& [key, text] : keys)
                 found = found || key.rfind(prefix, 0) == 0;
             QVERIFY2(found, prefix.c_str());
         }
 
-        for (const char *name : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
+        for (const char* name : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
             QVERIFY2(!language.problem(), name);
             QStringList missing;
-            for (const auto &[key, text] : keys) {
+            for (const auto& [key, text] : keys) {
                 // A control without a text of its own (a picture, a text the window sets
                 // itself) needs none in the languages.
                 if (text.empty())

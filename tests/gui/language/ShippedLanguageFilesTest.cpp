@@ -35,8 +35,8 @@ const std::filesystem::path kInstalledLanguages =
 
 // The translated windows of the program, created as the program creates them (the main
 // window's own table is checked by AllWindowsLanguageTest once it is in the build).
-std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier &applier,
-                                                     halvane::services::AppContext &context) {
+std::vector<std::unique_ptr<QWidget>> programWindows(LanguageApplier& applier,
+                                                     halvane::services::AppContext& context) {
     std::vector<std::unique_ptr<QWidget>> windows;
     auto bright = std::make_unique<Tbrightform>(context);
     auto newBright = std::make_unique<TfrmNewBright>(context, *bright);
@@ -80,7 +80,7 @@ class ShippedLanguageFilesTest : public QObject {
         halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = programWindows(applier, context);
-        for (const auto &window : windows)
+        for (const auto& window : windows)
             applier.addWindow(window.get());
         QVERIFY(!applier.WriteTranslationTemplate());
         const halvane::app::IniDocument templateFile = app::IniFile(applier.templatePath()).load();
@@ -89,12 +89,13 @@ class ShippedLanguageFilesTest : public QObject {
 
         const std::vector<std::string> names = halvane::i18n::ListLanguages(kInstalledLanguages);
         QCOMPARE(names.size(), std::size_t(4));
-        for (const std::string &name : names) {
-            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
+        for (const std::string& name : names) {
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(kInstalledLanguages, name);
             QVERIFY2(!language.problem(), name.c_str());
-            const halvane::app::IniDocument &document = language.document();
+            const halvane::app::IniDocument& document = language.document();
             QStringList missing;
-            for (const auto &[key, text] : templateKeys) {
+            for (const auto& [key, text] : templateKeys) {
                 // A control without a text of its own (a picture, a text the window sets
                 // itself) needs none in the languages.
                 if (text.empty())
@@ -103,12 +104,12 @@ class ShippedLanguageFilesTest : public QObject {
                 if (!value || value->empty())
                     missing << QString::fromStdString(key);
             }
-            for (const std::string &key : extraTranslationKeys()) {
+            for (const std::string& key : extraTranslationKeys()) {
                 const auto value = document.value("Translations", key);
                 if (!value || value->empty())
                     missing << QString::fromStdString(key);
             }
-            for (const halvane::i18n::MessageKey &key : halvane::i18n::knownMessageKeys()) {
+            for (const halvane::i18n::MessageKey& key : halvane::i18n::knownMessageKeys()) {
                 const auto value = document.value(key.section, key.key);
                 if (!value || value->empty())
                     missing << QString("%1/%2").arg(key.section, key.key);
@@ -116,7 +117,8 @@ class ShippedLanguageFilesTest : public QObject {
             QVERIFY2(missing.isEmpty(), (name + ": " + missing.join(", ").toStdString()).c_str());
 
             // YES_NO: a three-character "yes", a separator, the "no".
-            const halvane::i18n::YesNoCaptions yesNo = halvane::i18n::parseYesNo(*document.value("Message", "YES_NO"));
+            const halvane::i18n::YesNoCaptions yesNo =
+                halvane::i18n::parseYesNo(*document.value("Message", "YES_NO"));
             QVERIFY2(!yesNo.yes.empty() && !yesNo.no.empty(), name.c_str());
         }
     }
@@ -129,19 +131,21 @@ class ShippedLanguageFilesTest : public QObject {
         halvane::i18n::MessageTexts messages;
         LanguageApplier applier(dir.path(), messages);
         const auto windows = programWindows(applier, context);
-        for (const auto &window : windows)
+        for (const auto& window : windows)
             applier.addWindow(window.get());
 
         applier.applyToAllWindows("FRANCAIS");
         QVERIFY(!applier.WriteTranslationTemplate());
-        const halvane::app::IniEntries french = app::IniFile(applier.templatePath()).load().section("Translations");
+        const halvane::app::IniEntries french =
+            app::IniFile(applier.templatePath()).load().section("Translations");
         std::filesystem::remove(applier.templatePath());
         applier.applyToAllWindows("ENGLISH");
         QVERIFY(!applier.WriteTranslationTemplate());
         const halvane::app::IniDocument english = app::IniFile(applier.templatePath()).load();
         // The template now holds the English texts: each is the English file's value.
-        const halvane::i18n::LanguageFile englishFile = halvane::i18n::LanguageFile::load(kInstalledLanguages, "ENGLISH");
-        for (const auto &[key, text] : french) {
+        const halvane::i18n::LanguageFile englishFile =
+            halvane::i18n::LanguageFile::load(kInstalledLanguages, "ENGLISH");
+        for (const auto& [key, text] : french) {
             if (text.empty())
                 continue;
             const auto shown = english.value("Translations", key);

@@ -39,13 +39,13 @@ class TlanguageFormTest : public QObject {
         TlanguageForm form(applier);
         QWidget other;
         other.setObjectName("frmTest");
-        auto *label = new QLabel("Bonjour", &other);
+        auto* label = new QLabel("Bonjour", &other);
         label->setObjectName("Label1");
         applier.addWindow(&form);
         applier.addWindow(&other);
 
-        auto *combo = form.findChild<QComboBox *>("languagecombobox");
-        auto *ok = form.findChild<QPushButton *>("Button1");
+        auto* combo = form.findChild<QComboBox*>("languagecombobox");
+        auto* ok = form.findChild<QPushButton*>("Button1");
         QVERIFY(combo && ok);
         QVERIFY(!combo->isEditable());
         form.show();
@@ -83,9 +83,9 @@ class TlanguageFormTest : public QObject {
         LanguageApplier applier(dir.path(), messages);
         TlanguageForm form(applier);
         form.show();
-        auto *combo = form.findChild<QComboBox *>("languagecombobox");
+        auto* combo = form.findChild<QComboBox*>("languagecombobox");
         QCOMPARE(combo->currentText(), QString());
-        QVERIFY(!form.findChild<QPushButton *>("Button1")->isEnabled());
+        QVERIFY(!form.findChild<QPushButton*>("Button1")->isEnabled());
     }
 };
 

@@ -37,12 +37,12 @@ using namespace halvane::gui;
 namespace {
 
 // The installed language files, copied so a test can apply them.
-void copyInstalledLanguages(const test::TempDir &dir) {
+void copyInstalledLanguages(const test::TempDir& dir) {
     std::filesystem::copy(std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language",
                           dir / "language", std::filesystem::copy_options::recursive);
 }
 
-void applyInstalledLanguage(const test::TempDir &dir, QWidget &window, const QString &name) {
+void applyInstalledLanguage(const test::TempDir& dir, QWidget& window, const QString& name) {
     halvane::i18n::MessageTexts messages;
     LanguageApplier applier(dir.path(), messages);
     applier.addWindow(&window);
@@ -57,7 +57,7 @@ class UrlCatcher : public QObject {
   public:
     QList<QUrl> opened;
   public slots:
-    void open(const QUrl &url) { opened << url; }
+    void open(const QUrl& url) { opened << url; }
 };
 
 class PeripheryWindowsTest : public QObject {
@@ -96,20 +96,20 @@ class PeripheryWindowsTest : public QObject {
         dir.write("tiaoping.ini", "[Language]\nLanguage=GERMAN\n"
                                   "[contact]\nCompany=Lanterne\nEmail=help@example.net\n");
         Ttessmoor window(dir.path());
-        const QList<QFrame *> panels = {
-            window.findChild<QFrame *>("Panel1"), window.findChild<QFrame *>("Panel2"),
-            window.findChild<QFrame *>("Panel3"), window.findChild<QFrame *>("Panel4")};
+        const QList<QFrame*> panels = {
+            window.findChild<QFrame*>("Panel1"), window.findChild<QFrame*>("Panel2"),
+            window.findChild<QFrame*>("Panel3"), window.findChild<QFrame*>("Panel4")};
         window.show();
         QCOMPARE(window.windowTitle(), QString("Orvenna"));
-        for (QFrame *panel : panels)
+        for (QFrame* panel : panels)
             QVERIFY(panel->isVisible());
         const int fullHeight = window.height();
         // The e-mail link of each panel takes the installation's address.
-        auto *mail = window.findChild<TURLLabel *>("URLLabel2");
+        auto* mail = window.findChild<TURLLabel*>("URLLabel2");
         QCOMPARE(mail->Url(), QString("mailto:help@example.net"));
         QCOMPARE(mail->text(), QString("help@example.net"));
-        QVERIFY(window.findChild<QLabel *>("lblMaker3")->text().startsWith("Lanterne\n"));
-        QVERIFY(!window.findChild<TURLLabel *>("URLLabel4")->isVisible());
+        QVERIFY(window.findChild<QLabel*>("lblMaker3")->text().startsWith("Lanterne\n"));
+        QVERIFY(!window.findChild<TURLLabel*>("URLLabel4")->isVisible());
         // No control shows the focus when the window opens.
         QApplication::processEvents();
         QVERIFY(window.focusWidget() == nullptr || window.focusWidget() == &window);
@@ -126,9 +126,9 @@ class PeripheryWindowsTest : public QObject {
                 QCOMPARE(panels[p]->isVisible(), p == i);
             QCOMPARE(window.height(), panels[i]->height() + 10);
             QVERIFY(window.height() < fullHeight);
-            auto *link = panels[i]->findChild<TURLLabel *>();
+            auto* link = panels[i]->findChild<TURLLabel*>();
             QVERIFY(link);
-            auto *mailLink = window.findChild<TURLLabel *>("URLLabel" + QString::number(4 * i + 2));
+            auto* mailLink = window.findChild<TURLLabel*>("URLLabel" + QString::number(4 * i + 2));
             QCOMPARE(mailLink->Url(), QString("mailto:sav@example.org"));
             QCOMPARE(mailLink->text(), QString("sav@example.org"));
             if (i == 0)
@@ -142,13 +142,13 @@ class PeripheryWindowsTest : public QObject {
         Ttessmoor window(dir.path());
         std::vector<link::Bytes> sent;
         bool enabledWhileSending = true;
-        window.setServiceSender([&](const std::vector<link::Bytes> &sends) {
+        window.setServiceSender([&](const std::vector<link::Bytes>& sends) {
             sent = sends;
             enabledWhileSending = window.serviceArea()->isEnabled();
         });
         QSignalSpy requested(&window, &Ttessmoor::serviceSendsRequested);
         window.show();
-        QWidget *area = window.serviceArea();
+        QWidget* area = window.serviceArea();
         QCOMPARE(area->size(), QSize(39, 39));
         QCOMPARE(area->geometry().topLeft(), QPoint(window.width() - 46, window.height() - 66));
         QTest::mouseDClick(area, Qt::LeftButton);
@@ -164,11 +164,11 @@ class PeripheryWindowsTest : public QObject {
         copyInstalledLanguages(dir);
         TfrmAskOpen ask;
         QVERIFY(ask.windowFlags().testFlag(Qt::FramelessWindowHint));
-        auto answer = [&](const char *button) {
+        auto answer = [&](const char* button) {
             QTimer::singleShot(0, &ask, [&ask, button] {
                 QTest::keyClick(&ask, Qt::Key_Escape); // no cancel: the question stays
                 QVERIFY(ask.isVisible());
-                ask.findChild<QPushButton *>(button)->click();
+                ask.findChild<QPushButton*>(button)->click();
             });
             return ask.askActiveProgram();
         };
@@ -207,7 +207,7 @@ class PeripheryWindowsTest : public QObject {
         viewer.show();
         QCOMPARE(viewer.windowTitle(), QString());
         QVERIFY(viewer.windowState().testFlag(Qt::WindowMaximized));
-        ImageView *view = viewer.view();
+        ImageView* view = viewer.view();
         QCOMPARE(view->image().size(), QSize(1200, 2000));
         const double expected = imageViewerZoomPercent(viewer.screen()->geometry().height());
         QCOMPARE(view->zoom(), expected);
@@ -232,7 +232,7 @@ class PeripheryWindowsTest : public QObject {
 
         // "Valider" closes with OK; a picture that cannot be read leaves the view empty.
         QSignalSpy finished(&viewer, &QDialog::finished);
-        viewer.findChild<QPushButton *>("Button1")->click();
+        viewer.findChild<QPushButton*>("Button1")->click();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Accepted));
         viewer.path = QString::fromStdString((dir / "missing.png").string());
@@ -251,7 +251,7 @@ class PeripheryWindowsTest : public QObject {
         applyInstalledLanguage(dir, skin, "FRANCAIS");
         skin.show();
         test::saveScreenshot(skin, "TsknForm");
-        skin.findChild<QPushButton *>("Button1")->click();
+        skin.findChild<QPushButton*>("Button1")->click();
         QVERIFY(!skin.isVisible());
     }
 
@@ -267,7 +267,7 @@ class PeripheryWindowsTest : public QObject {
         textscr.hide();
 
         Tsendform send;
-        auto *label = send.findChild<QLabel *>("Label1");
+        auto* label = send.findChild<QLabel*>("Label1");
         QCOMPARE(label->text(), QString::fromUtf8("通讯中……"));
         applyInstalledLanguage(dir, send, "ENGLISH");
         QVERIFY(label->text() != QString::fromUtf8("通讯中……"));

@@ -23,8 +23,8 @@ using halvane::test::WindowContext;
 
 namespace {
 
-bool isChecked(QWidget &window, const char *name) {
-    return window.findChild<QAbstractButton *>(name)->isChecked();
+bool isChecked(QWidget& window, const char* name) {
+    return window.findChild<QAbstractButton*>(name)->isChecked();
 }
 
 } // namespace
@@ -48,9 +48,9 @@ void BrightnessWindowsTest::withoutBrightSectionShowsAutomaticAndOkWritesOnlyThe
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(isChecked(window, "btn7"));
-    QCOMPARE(window.findChild<QStackedWidget *>("PageControl1")->currentIndex(), 1);
+    QCOMPARE(window.findChild<QStackedWidget*>("PageControl1")->currentIndex(), 1);
     test::saveScreenshot(window, "TfrmNewBright");
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("1"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "bright")), QString("<missing>"));
     const std::vector<std::uint8_t> automatic{0xDC, '0'};
@@ -69,7 +69,7 @@ void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
     QVERIFY(isChecked(brightform, "RadioButton5"));
     const std::string before = fixture.settingsText();
 
-    QTest::mouseClick(window.findChild<QToolButton *>("btn8"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton*>("btn8"), Qt::LeftButton);
     QVERIFY(isChecked(window, "btn8"));
     QVERIFY(isChecked(brightform, "RadioButton3"));
     test::saveScreenshot(window, "TfrmNewBright-low");
@@ -99,7 +99,7 @@ void BrightnessWindowsTest::quickButtonsStoreAtOnceThroughTheHiddenWindow() {
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("1"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "bright")), QString("3"));
     QVERIFY(isChecked(brightform, "RadioButton1"));
-    QVERIFY(!brightform.findChild<QRadioButton *>("RadioButton5")->isEnabled());
+    QVERIFY(!brightform.findChild<QRadioButton*>("RadioButton5")->isEnabled());
     result = brightform.applyQuickButton(3);
     QCOMPARE(result.markedIndex, 3);
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("2"));
@@ -135,7 +135,7 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     QSignalSpy sendSpy(&window, &TfrmNewBright::brightnessJobRequested);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::mouseClick(window.findChild<QToolButton *>("btn10"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QToolButton*>("btn10"), Qt::LeftButton);
     test::saveScreenshot(window, "TfrmNewBright-high");
     // A dark theme redraws the pictures in its own colours.
     QPalette dark;
@@ -147,10 +147,10 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     dark.setColor(QPalette::ButtonText, QColor("#e8e8e8"));
     dark.setColor(QPalette::Highlight, QColor("#64b5f6"));
     window.setPalette(dark);
-    const QImage normalLook = window.findChild<QToolButton *>("btn8")->icon().pixmap(56).toImage();
+    const QImage normalLook = window.findChild<QToolButton*>("btn8")->icon().pixmap(56).toImage();
     QVERIFY(normalLook.pixelColor(28, 28).lightness() > 150);
     test::saveScreenshot(window, "TfrmNewBright-dark");
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());
     QCOMPARE(sendSpy.count(), 1);
@@ -169,7 +169,7 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
              qPrintable(out));
     sign.stop();
     bool brightnessFrame = false;
-    for (const QString &line : sign.log().split('\n'))
+    for (const QString& line : sign.log().split('\n'))
         if (line.contains(" rx ") && line.contains(test::SimSign::kSign) && line.contains(" DE 33"))
             brightnessFrame = true;
     QVERIFY2(brightnessFrame, qPrintable(sign.log()));

@@ -23,14 +23,14 @@
 namespace halvane::test {
 
 struct WindowContext {
-    explicit WindowContext(const std::string &settingsText = "",
+    explicit WindowContext(const std::string& settingsText = "",
                            app::LocalTime now = app::LocalTime{2026, 12, 17, 9, 0, 0, 4})
         : clock(now), context(folder.path(), clock) {
         if (!settingsText.empty())
             folder.write("tiaoping.ini", settingsText);
     }
     std::string settingsText() const { return folder.read("tiaoping.ini"); }
-    std::string setting(const std::string &section, const std::string &key) const {
+    std::string setting(const std::string& section, const std::string& key) const {
         return context.settings.getString(section, key, "<missing>");
     }
 
@@ -42,18 +42,18 @@ struct WindowContext {
 // Presses the left mouse button on the field named `fieldName` in `window`, then clicks the
 // list item whose caption is `caption` in the pop-up list that opened. False when no list
 // opened or it has no such item.
-inline bool chooseFromList(QWidget &window, const QString &fieldName, const QString &caption) {
-    auto *field = window.findChild<QLineEdit *>(fieldName);
+inline bool chooseFromList(QWidget& window, const QString& fieldName, const QString& caption) {
+    auto* field = window.findChild<QLineEdit*>(fieldName);
     if (!field)
         return false;
     QTest::mouseClick(field, Qt::LeftButton, {}, field->rect().center());
-    QMenu *open = nullptr;
-    for (QMenu *menu : window.findChildren<QMenu *>())
+    QMenu* open = nullptr;
+    for (QMenu* menu : window.findChildren<QMenu*>())
         if (menu->isVisible())
             open = menu;
     if (!open)
         return false;
-    for (QAction *action : open->actions()) {
+    for (QAction* action : open->actions()) {
         if (action->text() == caption) {
             const QRect place = open->actionGeometry(action);
             if (place.isEmpty()) {
@@ -69,20 +69,20 @@ inline bool chooseFromList(QWidget &window, const QString &fieldName, const QStr
     return false;
 }
 
-inline QString fieldText(QWidget &window, const QString &name) {
-    auto *field = window.findChild<QLineEdit *>(name);
+inline QString fieldText(QWidget& window, const QString& name) {
+    auto* field = window.findChild<QLineEdit*>(name);
     return field ? field->text() : QStringLiteral("<no %1>").arg(name);
 }
 
 // Runs `answer` on the next modal window that opens within a few seconds (from inside its
 // event loop); `seen` tells whether one opened.
-inline void answerNextModal(std::function<void(QWidget *)> answer, bool *seen) {
-    auto *timer = new QTimer;
-    auto *elapsed = new QElapsedTimer;
+inline void answerNextModal(std::function<void(QWidget*)> answer, bool* seen) {
+    auto* timer = new QTimer;
+    auto* elapsed = new QElapsedTimer;
     elapsed->start();
     *seen = false;
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, answer, seen] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             *seen = true;
             answer(modal);
@@ -99,7 +99,7 @@ inline void answerNextModal(std::function<void(QWidget *)> answer, bool *seen) {
 
 // Runs halvane-cli on the fixture's program folder; returns its exit code, with what it
 // printed in `out`.
-inline int runCli(const WindowContext &fixture, const QStringList &arguments, QString *out) {
+inline int runCli(const WindowContext& fixture, const QStringList& arguments, QString* out) {
     QProcess cli;
     QStringList all{"--home", QString::fromStdString(fixture.folder.path().string())};
     all << arguments;
@@ -116,9 +116,9 @@ inline int runCli(const WindowContext &fixture, const QStringList &arguments, QS
 // send job the main window starts once a window asks for it.
 class SimSign {
   public:
-    static constexpr const char *kSign = "LD010-0001";
+    static constexpr const char* kSign = "LD010-0001";
 
-    explicit SimSign(const WindowContext &fixture)
+    explicit SimSign(const WindowContext& fixture)
         : fixture_(fixture), folder_(QString::fromStdString(fixture.folder.path().string())) {
         QString out;
         profileAdded_ = runCli(fixture, {"profiles", "add", kSign}, &out) == 0;
@@ -132,7 +132,7 @@ class SimSign {
 
     bool ready() const { return profileAdded_ && ready_; }
     // Exit code of `halvane-cli --port SIGN send ARGUMENTS --sign SIGN`.
-    int send(const QStringList &arguments, QString *out) {
+    int send(const QStringList& arguments, QString* out) {
         QStringList all{"--port", folder_ + "/sign", "send"};
         all << arguments << "--sign" << kSign;
         return runCli(fixture_, all, out);
@@ -159,7 +159,7 @@ class SimSign {
     }
 
   private:
-    const WindowContext &fixture_;
+    const WindowContext& fixture_;
     QString folder_;
     QProcess sim_;
     bool profileAdded_ = false;

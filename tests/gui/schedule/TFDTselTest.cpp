@@ -19,8 +19,8 @@ using halvane::test::WindowContext;
 
 namespace {
 
-void clickDay(QWidget &window, const char *calendar, const QDate &day) {
-    auto *cal = window.findChild<QCalendarWidget *>(calendar);
+void clickDay(QWidget& window, const char* calendar, const QDate& day) {
+    auto* cal = window.findChild<QCalendarWidget*>(calendar);
     cal->setCurrentPage(day.year(), day.month());
     emit cal->clicked(day);
 }
@@ -36,7 +36,7 @@ class TFDTselTest : public QObject {
 
 void TFDTselTest::windowOfARowFromTheCalendarsAndLists() {
     WindowContext fixture;
-    halvane::program::DisplayProgram &program = fixture.context.normalProgram;
+    halvane::program::DisplayProgram& program = fixture.context.normalProgram;
     program.appendPending({"1:Texte.11", true});
     program.commitPending();
     TFDTsel window(fixture.context);
@@ -54,7 +54,7 @@ void TFDTselTest::windowOfARowFromTheCalendarsAndLists() {
     QCOMPARE(fieldText(window, "edt1"), QString("14/03/2025"));
     QCOMPARE(fieldText(window, "edt2"), QString("02/04/2025"));
     // Every day from 08:30 to 18:00.
-    QTest::mouseClick(window.findChild<QRadioButton *>("rg1Item0"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QRadioButton*>("rg1Item0"), Qt::LeftButton);
     QVERIFY(chooseFromList(window, "Edit1", "8"));
     QVERIFY(chooseFromList(window, "Edit2", "30"));
     QVERIFY(chooseFromList(window, "Edit3", "18"));
@@ -64,10 +64,10 @@ void TFDTselTest::windowOfARowFromTheCalendarsAndLists() {
     QVERIFY(chooseFromList(window, "Edit4", "0"));
     test::saveScreenshot(window, "TFDTsel-chosen");
 
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
     QCOMPARE(changed.count(), 1);
-    const auto &bytes = fixture.context.theDateAndTime.date_time[0];
+    const auto& bytes = fixture.context.theDateAndTime.date_time[0];
     const std::uint8_t expected[10] = {0x25, 0x03, 0x14, 0x25, 0x04, 0x02, 0x08, 0x30, 0x18, 0x00};
     for (int i = 0; i < 10; ++i)
         QCOMPARE(int(bytes[static_cast<std::size_t>(i)]), int(expected[i]));

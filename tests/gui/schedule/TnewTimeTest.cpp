@@ -25,12 +25,12 @@ namespace {
 
 // Types a date into picker `point` as a user does (day, month, year; the picker moves from
 // section to section) and presses Enter, which takes the date without closing the window.
-gui::DatePickerField *picker(QWidget &window, int point) {
-    return window.findChild<gui::DatePickerField *>(QStringLiteral("DateTimePicker%1").arg(point));
+gui::DatePickerField* picker(QWidget& window, int point) {
+    return window.findChild<gui::DatePickerField*>(QStringLiteral("DateTimePicker%1").arg(point));
 }
 
-void typeDate(QWidget &window, int point, const QString &digits) {
-    QLineEdit *field = picker(window, point)->lineEdit();
+void typeDate(QWidget& window, int point, const QString& digits) {
+    QLineEdit* field = picker(window, point)->lineEdit();
     window.activateWindow();
     field->setFocus();
     field->selectAll();
@@ -39,9 +39,9 @@ void typeDate(QWidget &window, int point, const QString &digits) {
 }
 
 // Picks a day in picker `point`'s calendar.
-void pickDate(QWidget &window, int point, const QDate &day) {
+void pickDate(QWidget& window, int point, const QDate& day) {
     QTest::mouseClick(picker(window, point)->calendarButton(), Qt::LeftButton);
-    QCalendarWidget *calendar = picker(window, point)->calendarWidget();
+    QCalendarWidget* calendar = picker(window, point)->calendarWidget();
     QVERIFY(calendar->isVisible());
     calendar->setCurrentPage(day.year(), day.month());
     calendar->setSelectedDate(day);
@@ -49,7 +49,7 @@ void pickDate(QWidget &window, int point, const QDate &day) {
     QApplication::processEvents();
 }
 
-QString pickerText(QWidget &window, int point) {
+QString pickerText(QWidget& window, int point) {
     return picker(window, point)->lineEdit()->text();
 }
 
@@ -87,9 +87,9 @@ void TnewTimeTest::periodAcrossTheYearEnd() {
     QVERIFY(chooseFromList(window, "Edit4", "30"));
     test::saveScreenshot(window, "TnewTime-year-end");
 
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    const std::string &timeness = fixture.context.sendDatabase.Timeness;
+    const std::string& timeness = fixture.context.sendDatabase.Timeness;
     QCOMPARE(timeness.size(), std::size_t{72});
     QCOMPARE(QString::fromStdString(timeness.substr(0, 24)), QString("202612241800202701020930"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeYear1")),
@@ -125,8 +125,8 @@ void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {
     bool seen = false;
     QString message;
     test::answerNextModal(
-        [&](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
+        [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
                 message = box->text();
             test::saveScreenshot(*modal, "TnewTime-29-february-refused");
             modal->close();
@@ -138,7 +138,7 @@ void TnewTimeTest::dayThatDoesNotExistCannotBeEntered() {
     QCOMPARE(pickerText(window, 3), QString("29-02-2032"));
     test::saveScreenshot(window, "TnewTime-29-february");
 
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     for (int point = 1; point <= 6; ++point) {
         const std::string key = "SpecialTimeYear" + std::to_string(point);
         const QString stored = QString::fromStdString(fixture.setting("time", key));
@@ -154,17 +154,17 @@ void TnewTimeTest::flaggedRowIsLockedAndSendsItsStartTwice() {
     TnewTime window(fixture.context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *chk2 = window.findChild<QCheckBox *>("chk2");
+    auto* chk2 = window.findChild<QCheckBox*>("chk2");
     QTest::mouseClick(chk2, Qt::LeftButton, {}, QPoint(8, chk2->height() / 2));
     QVERIFY(chk2->isChecked());
-    for (const char *name : {"DateTimePicker3", "DateTimePicker4", "Edit5", "Edit8"})
-        QVERIFY2(!window.findChild<QWidget *>(name)->isEnabled(), name);
-    QVERIFY(window.findChild<QWidget *>("DateTimePicker5")->isEnabled());
+    for (const char* name : {"DateTimePicker3", "DateTimePicker4", "Edit5", "Edit8"})
+        QVERIFY2(!window.findChild<QWidget*>(name)->isEnabled(), name);
+    QVERIFY(window.findChild<QWidget*>("DateTimePicker5")->isEnabled());
     QVERIFY(!chooseFromList(window, "Edit7", "23"));
     test::saveScreenshot(window, "TnewTime-row-locked");
 
-    QTest::mouseClick(window.findChild<QPushButton *>("Button1"), Qt::LeftButton);
-    const std::string &timeness = fixture.context.sendDatabase.Timeness;
+    QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    const std::string& timeness = fixture.context.sendDatabase.Timeness;
     QCOMPARE(QString::fromStdString(timeness.substr(24, 24)), QString("202612200815202612200815"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeCheck2")), QString("1"));
 }
@@ -190,8 +190,8 @@ void TnewTimeTest::unreadableStoredDateIsToldWithTheDateForm() {
     bool seen = false;
     QString message;
     test::answerNextModal(
-        [&](QWidget *modal) {
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
+        [&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
                 message = box->text();
             modal->close();
         },

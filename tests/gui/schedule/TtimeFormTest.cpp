@@ -21,7 +21,7 @@ using halvane::test::WindowContext;
 namespace {
 
 // Monday 09:30-12:00 and 14:00-18:00; every other day at the dialog's defaults (09:00-17:00).
-const char *kMondayHalfPastNine = "[time]\n"
+const char* kMondayHalfPastNine = "[time]\n"
                                   "starth1.1=09\nstartm1.1=30\nendh1.1=12\nendm1.1=00\n"
                                   "starth1.2=14\nstartm1.2=00\nendh1.2=18\nendm1.2=00\n";
 
@@ -78,11 +78,11 @@ void TtimeFormTest::cascadeThroughTheLists() {
     TtimeForm window(fixture.context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    for (const QString &choice : choices) {
+    for (const QString& choice : choices) {
         const QStringList parts = choice.split('=');
         QVERIFY2(chooseFromList(window, parts[0], parts[1]), qPrintable(choice));
     }
-    for (const QString &expectation : expected) {
+    for (const QString& expectation : expected) {
         const QStringList parts = expectation.split('=');
         QCOMPARE(fieldText(window, parts[0]), parts[1]);
     }
@@ -97,21 +97,21 @@ void TtimeFormTest::switchOffFollowsTheLatestEndAndSwitchOnStaysBeforeIt() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     test::saveScreenshot(window, "TtimeForm");
     // The hour list as it opens on a start hour, the current hour active.
-    auto *edit1 = window.findChild<QLineEdit *>("Edit1");
+    auto* edit1 = window.findChild<QLineEdit*>("Edit1");
     QTest::mouseClick(edit1, Qt::LeftButton, {}, edit1->rect().center());
-    auto *pm1 = window.findChild<QMenu *>("pm1");
+    auto* pm1 = window.findChild<QMenu*>("pm1");
     QVERIFY(pm1->isVisible());
     QVERIFY(pm1->activeAction() && pm1->activeAction()->text() == "9");
     test::saveScreenshot(*pm1, "TtimeForm-hour-list");
     pm1->close();
 
     // The switch times can be chosen only with the option on.
-    auto *chk1 = window.findChild<QCheckBox *>("chk1");
-    QVERIFY(!window.findChild<QLineEdit *>("edt1")->isEnabled());
+    auto* chk1 = window.findChild<QCheckBox*>("chk1");
+    QVERIFY(!window.findChild<QLineEdit*>("edt1")->isEnabled());
     QVERIFY(!chooseFromList(window, "edt1", "20"));
     QTest::mouseClick(chk1, Qt::LeftButton, {}, QPoint(8, chk1->height() / 2));
     QVERIFY(chk1->isChecked());
-    QVERIFY(window.findChild<QLineEdit *>("edt1")->isEnabled());
+    QVERIFY(window.findChild<QLineEdit*>("edt1")->isEnabled());
 
     // Sunday's period 2 ends at 19:30, every other day at 17:00.
     QVERIFY(chooseFromList(window, "Edit55", "19"));
@@ -135,7 +135,7 @@ void TtimeFormTest::nonStopWarningShowsUntilOk() {
     TtimeForm window(fixture.context);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *allDays = window.findChild<QCheckBox *>("chk_Main_Non_Stop");
+    auto* allDays = window.findChild<QCheckBox*>("chk_Main_Non_Stop");
     const auto clickAllDays = [&] {
         QTest::mouseClick(allDays, Qt::LeftButton, {}, QPoint(8, allDays->height() / 2));
     };
@@ -144,11 +144,11 @@ void TtimeFormTest::nonStopWarningShowsUntilOk() {
     bool seen = false;
     bool onPanel = false;
     test::answerNextModal(
-        [&](QWidget *modal) {
-            onPanel = modal->findChild<QWidget *>("Panel1")->isVisible() &&
-                      !modal->findChild<QWidget *>("Panel2")->isVisible();
+        [&](QWidget* modal) {
+            onPanel = modal->findChild<QWidget*>("Panel1")->isVisible() &&
+                      !modal->findChild<QWidget*>("Panel2")->isVisible();
             test::saveScreenshot(*modal, "TfrmNonStopMsg-on");
-            QTest::mouseClick(modal->findChild<QPushButton *>("btnNO"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QPushButton*>("btnNO"), Qt::LeftButton);
         },
         &seen);
     clickAllDays();
@@ -156,29 +156,29 @@ void TtimeFormTest::nonStopWarningShowsUntilOk() {
     QVERIFY(onPanel);
     QVERIFY(fixture.context.nonStopWarningEnabled);
     QVERIFY(allDays->isChecked());
-    for (const char *name : {"Edit1", "Edit32", "Edit56"})
-        QVERIFY2(!window.findChild<QLineEdit *>(name)->isEnabled(), name);
+    for (const char* name : {"Edit1", "Edit32", "Edit56"})
+        QVERIFY2(!window.findChild<QLineEdit*>(name)->isEnabled(), name);
     QVERIFY(!chooseFromList(window, "Edit1", "10"));
     test::saveScreenshot(window, "TtimeForm-nonstop");
 
     // Off: the warning again, with its "off" panel; "OK" turns it off for the rest of the run.
     bool offPanel = false;
     test::answerNextModal(
-        [&](QWidget *modal) {
-            offPanel = modal->findChild<QWidget *>("Panel2")->isVisible() &&
-                       !modal->findChild<QWidget *>("Panel1")->isVisible();
+        [&](QWidget* modal) {
+            offPanel = modal->findChild<QWidget*>("Panel2")->isVisible() &&
+                       !modal->findChild<QWidget*>("Panel1")->isVisible();
             test::saveScreenshot(*modal, "TfrmNonStopMsg-off");
-            QTest::mouseClick(modal->findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
         },
         &seen);
     clickAllDays();
     QVERIFY(seen);
     QVERIFY(offPanel);
     QVERIFY(!fixture.context.nonStopWarningEnabled);
-    QVERIFY(window.findChild<QLineEdit *>("Edit1")->isEnabled());
+    QVERIFY(window.findChild<QLineEdit*>("Edit1")->isEnabled());
 
     // On again: no warning any more.
-    test::answerNextModal([](QWidget *modal) { modal->close(); }, &seen);
+    test::answerNextModal([](QWidget* modal) { modal->close(); }, &seen);
     clickAllDays();
     QTest::qWait(200);
     QVERIFY(!seen);
@@ -194,8 +194,8 @@ void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Monday non-stop in the file: every day shows non-stop, without a warning.
-    QVERIFY(window.findChild<QCheckBox *>("chk_Main_Non_Stop")->isChecked());
-    QTest::mouseClick(window.findChild<QPushButton *>("Button9"), Qt::LeftButton);
+    QVERIFY(window.findChild<QCheckBox*>("chk_Main_Non_Stop")->isChecked());
+    QTest::mouseClick(window.findChild<QPushButton*>("Button9"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());
     QCOMPARE(sendSpy.count(), 1);
@@ -262,8 +262,8 @@ void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(fieldText(window, "Edit4"), QString("55"));
     QCOMPARE(fieldText(window, "Edit32"), QString("30"));
-    QVERIFY(!window.findChild<QLineEdit *>("Edit5")->isEnabled());
-    QVERIFY(window.findChild<QCheckBox *>("chk1")->isChecked());
+    QVERIFY(!window.findChild<QLineEdit*>("Edit5")->isEnabled());
+    QVERIFY(window.findChild<QCheckBox*>("chk1")->isChecked());
     QCOMPARE(fieldText(window, "edt1"), QString("20"));
     QCOMPARE(fieldText(window, "rzdt2"), QString("05"));
 }
@@ -276,15 +276,15 @@ void TtimeFormTest::validatedWeekReachesTheSign() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Monday 08:30-12:30 and 14:30-19:15, switched off from 19:15 to 07:00.
-    for (const char *choice :
+    for (const char* choice :
          {"Edit1=8", "Edit2=30", "Edit3=12", "Edit29=14", "Edit31=19", "Edit32=15"}) {
         const QStringList parts = QString(choice).split('=');
         QVERIFY2(chooseFromList(window, parts[0], parts[1]), choice);
     }
-    auto *chk1 = window.findChild<QCheckBox *>("chk1");
+    auto* chk1 = window.findChild<QCheckBox*>("chk1");
     QTest::mouseClick(chk1, Qt::LeftButton, {}, QPoint(8, chk1->height() / 2));
     QVERIFY(chooseFromList(window, "rzdt1", "7"));
-    QTest::mouseClick(window.findChild<QPushButton *>("Button9"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("Button9"), Qt::LeftButton);
     QCOMPARE(sendSpy.count(), 1);
     const std::string timeness = fixture.context.sendDatabase.Timeness;
     QCOMPARE(QString::fromStdString(timeness.substr(0, 16)), QString("0830123014301915"));

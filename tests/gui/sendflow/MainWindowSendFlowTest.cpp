@@ -37,11 +37,11 @@ using halvane::test::AppFixture;
 namespace {
 
 // Every title and every button or label text of a window, by object name.
-std::map<QString, QString> textsOf(QWidget *window) {
+std::map<QString, QString> textsOf(QWidget* window) {
     std::map<QString, QString> texts{{QStringLiteral("(title)"), window->windowTitle()}};
-    for (auto *button : window->findChildren<QAbstractButton *>())
+    for (auto* button : window->findChildren<QAbstractButton*>())
         texts[button->objectName()] = button->text();
-    for (auto *label : window->findChildren<QLabel *>())
+    for (auto* label : window->findChildren<QLabel*>())
         texts[label->objectName()] = label->text();
     return texts;
 }
@@ -54,16 +54,18 @@ class MainWindowSendFlowTest : public QObject {
   private slots:
     void theTableHoldsTheFlowsWindowsAndTheLanguageReachesThem() {
         test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR)).ok());
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
+                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
+                    .ok());
         halvane::app::SystemClock clock;
         halvane::services::AppContext context(dir.path(), clock);
         GuiContext gui(context);
         Windows windows;
         createWindows(gui, windows);
-        auto *main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
+        auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
         QVERIFY(main);
-        SendFlow &flow = main->sendFlow();
-        const std::vector<std::pair<QString, QWidget *>> expected = {
+        SendFlow& flow = main->sendFlow();
+        const std::vector<std::pair<QString, QWidget*>> expected = {
             {"TfrmPortErr", &flow.portErrorWindow()},
             {"TfrmAnimationFlash", &flow.animationDialog()},
             {"Tformerror", &flow.progressWindow()},
@@ -74,7 +76,7 @@ class MainWindowSendFlowTest : public QObject {
         };
         // One instance each, the flow's, created in the table's order and hidden.
         int previous = -1;
-        for (const auto &[name, window] : expected) {
+        for (const auto& [name, window] : expected) {
             QCOMPARE(windows.find(name), window);
             QVERIFY2(!windows.placeholders.contains(name), qPrintable(name));
             const int place = windows.created.indexOf(name);
@@ -87,10 +89,10 @@ class MainWindowSendFlowTest : public QObject {
         // A language switch changes every one of them.
         QVERIFY(!gui.languageApplier().applyToAllWindows(QStringLiteral("ENGLISH")));
         std::map<QString, std::map<QString, QString>> english;
-        for (const auto &[name, window] : expected)
+        for (const auto& [name, window] : expected)
             english[name] = textsOf(window);
         QVERIFY(!gui.languageApplier().applyToAllWindows(QStringLiteral("NEDERLANDS")));
-        for (const auto &[name, window] : expected)
+        for (const auto& [name, window] : expected)
             QVERIFY2(textsOf(window) != english[name], qPrintable(name));
         QCOMPARE(flow.progressWindow().windowTitle(), QStringLiteral("Verzending"));
         // The texts the windows compose themselves follow the language too.
@@ -110,9 +112,9 @@ class MainWindowSendFlowTest : public QObject {
         QCOMPARE(f.app().normalProgram.committedCount(), 2);
         QCOMPARE(f.app().normalProgram.committedAnimationCount(), 1);
 
-        TfrmAnimationFlash &dialog = f.main().sendFlow().animationDialog();
+        TfrmAnimationFlash& dialog = f.main().sendFlow().animationDialog();
         int asked = 0;
-        dialog.askRandomPlay = [&](const QString &, const QString &) {
+        dialog.askRandomPlay = [&](const QString&, const QString&) {
             ++asked;
             return false;
         };
@@ -126,11 +128,11 @@ class MainWindowSendFlowTest : public QObject {
         dialog.itemOf(2)->setCheckState(Qt::Checked);
         dialog.itemOf(1)->setCheckState(Qt::Checked);
         halvane::test::saveScreenshot(dialog, "TfrmAnimationFlash-from-main-window");
-        dialog.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+        dialog.findChild<QPushButton*>(QStringLiteral("btnOk"))->click();
         QTRY_VERIFY(!dialog.isVisible());
 
         // The text row stays; the animations follow it in catalogue order.
-        const halvane::program::DisplayProgram &program = f.app().normalProgram;
+        const halvane::program::DisplayProgram& program = f.app().normalProgram;
         QCOMPARE(program.committedCount(), 3);
         QCOMPARE(program.committedAnimationCount(), 2);
         QCOMPARE(int(program.rows[1].nameint), 2);

@@ -2,13 +2,13 @@
 // selection answered in its window, the job on the link worker followed by the progress
 // window, the signs' state and the history entry afterwards; and stopping a running job.
 
+#include "gui/sendflow/SendFlow.h"
+#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/program/HistoryStore.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/services/LinkWorker.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
-#include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/Tformerror.h"
 #include "gui/support/Screenshot.h"
@@ -24,8 +24,8 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <sstream>
+#include <thread>
 
 using namespace halvane;
 using namespace halvane::gui;
@@ -33,14 +33,14 @@ using halvane::test::WindowContext;
 
 namespace {
 
-std::string readFile(const std::string &path) {
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-const char *const kSigns[] = {"LD010-0001", "LD011-0001"};
+const char* const kSigns[] = {"LD010-0001", "LD011-0001"};
 
 // The installed settings and English texts, two known signs, and the port of the emulator.
 struct Shop {
@@ -48,7 +48,7 @@ struct Shop {
         w.folder.write("language/ENGLISH.ini",
                        readFile(HALVANE_SOURCE_DATA_DIR "/language/ENGLISH.ini"));
         (void)w.context.settings.set("Language", "Language", "ENGLISH");
-        for (const char *s : kSigns)
+        for (const char* s : kSigns)
             w.folder.write(std::string("Regedit/") + s + ".ini", "[system]\r\nusing=1\r\n");
         folder = QString::fromStdString(w.folder.path().string());
         (void)w.context.settings.set("system", "portpath", (folder + "/sign").toStdString());
@@ -69,11 +69,14 @@ struct Shop {
         sim.terminate();
         sim.waitForFinished(30000);
     }
-    QJsonObject signState(const char *sign) const {
+    QJsonObject signState(const char* sign) const {
         QFile file(folder + "/state.json");
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        return QJsonDocument::fromJson(file.readAll()).object()["signs"].toObject()[sign].toObject();
+        return QJsonDocument::fromJson(file.readAll())
+            .object()["signs"]
+            .toObject()[sign]
+            .toObject();
     }
 
     WindowContext w;
@@ -96,7 +99,7 @@ class SendFlowTest : public QObject {
 void SendFlowTest::twoSignsThroughTheWindows() {
     Shop shop;
     QVERIFY(shop.ready);
-    halvane::services::AppContext &context = shop.w.context;
+    halvane::services::AppContext& context = shop.w.context;
 
     // The program: a text row and two animations.
     halvane::program::VariantTextRenderer renderer(context.programFolder);
@@ -113,26 +116,26 @@ void SendFlowTest::twoSignsThroughTheWindows() {
     QWidget mainWindow;
     SendFlow flow(context, worker, &mainWindow);
     QStringList questions;
-    flow.ask = [&](const QString &caption, const QString &text, bool) {
+    flow.ask = [&](const QString& caption, const QString& text, bool) {
         questions << caption + ": " + text;
         return !text.contains("Save"); // no saving; yes to sending and random play
     };
-    flow.warn = [&](const QString &text) { QFAIL(qPrintable(text)); };
+    flow.warn = [&](const QString& text) { QFAIL(qPrintable(text)); };
     std::optional<services::JobOutcome> finished;
-    flow.onJobFinished = [&](const services::JobOutcome &o) { finished = o; };
+    flow.onJobFinished = [&](const services::JobOutcome& o) { finished = o; };
 
     // The device selection: both signs are in use; synchronise them.
     bool seen = false;
     halvane::test::answerNextModal(
-        [](QWidget *modal) {
-            auto *window = qobject_cast<TFRegeditShow *>(modal);
+        [](QWidget* modal) {
+            auto* window = qobject_cast<TFRegeditShow*>(modal);
             QVERIFY(window);
-            auto *list = window->findChild<QListWidget *>("CheckListBox1");
+            auto* list = window->findChild<QListWidget*>("CheckListBox1");
             QCOMPARE(list->count(), 2);
             QCOMPARE(list->item(1)->checkState(), Qt::Checked);
-            window->findChild<QRadioButton *>("rbYes")->click();
+            window->findChild<QRadioButton*>("rbYes")->click();
             halvane::test::saveScreenshot(*window, "TFRegeditShow-send");
-            window->findChild<QPushButton *>("btnOK")->click();
+            window->findChild<QPushButton*>("btnOK")->click();
         },
         &seen);
     QVERIFY(flow.startProgramSend(false));
@@ -140,20 +143,20 @@ void SendFlowTest::twoSignsThroughTheWindows() {
     QVERIFY(flow.progressWindow().isVisible());
     QVERIFY(!flow.progressWindow().operationFinished());
     QTRY_VERIFY_WITH_TIMEOUT(finished.has_value(), 120000);
-    QVERIFY2(finished->allOk(), finished->steps.empty() ? "no steps"
-                                                        : finished->steps.back().outcome.c_str());
+    QVERIFY2(finished->allOk(),
+             finished->steps.empty() ? "no steps" : finished->steps.back().outcome.c_str());
     QVERIFY(flow.progressWindow().operationFinished());
     halvane::test::saveScreenshot(flow.progressWindow(), "Tformerror-sent-two-crosses");
     QVERIFY(finished->historyId.has_value());
 
     shop.stopSim();
-    for (const char *sign : kSigns) {
+    for (const char* sign : kSigns) {
         const QJsonObject state = shop.signState(sign);
         QCOMPARE(state["master"].toString(), QStringLiteral("LD010-0001"));
         const QJsonArray items = state["items"].toArray();
         QVERIFY2(items.size() >= 3, sign);
     }
-    QTest::mouseClick(flow.progressWindow().findChild<QPushButton *>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(flow.progressWindow().findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(!flow.progressWindow().isVisible());
 }
 
@@ -164,16 +167,16 @@ void SendFlowTest::closingTheMainWindowStopsARunningJob() {
     SendFlow flow(w.context, worker, &mainWindow);
     int asked = 0;
     bool answer = false;
-    flow.ask = [&](const QString &, const QString &, bool) {
+    flow.ask = [&](const QString&, const QString&, bool) {
         ++asked;
         return answer;
     };
     std::optional<services::JobOutcome> finished;
-    flow.onJobFinished = [&](const services::JobOutcome &o) { finished = o; };
+    flow.onJobFinished = [&](const services::JobOutcome& o) { finished = o; };
 
     // A scripted job: reports one sign, then waits for the stop request.
     std::atomic<bool> waiting{false};
-    services::LinkJob job{"send", [&](services::LinkJobRun &run) {
+    services::LinkJob job{"send", [&](services::LinkJobRun& run) {
                               run.observer.signStarted(0, 1, "LD010-0001");
                               run.observer.stepStarted("LD010-0001", "upload");
                               run.observer.jobProgress(30);
@@ -186,7 +189,7 @@ void SendFlowTest::closingTheMainWindowStopsARunningJob() {
                           }};
     QVERIFY(flow.runJob(std::move(job), QStringLiteral("patientez svp...")));
     QTRY_VERIFY(waiting.load());
-    Tformerror &progress = flow.progressWindow();
+    Tformerror& progress = flow.progressWindow();
     progress.close();
     QVERIFY(progress.isVisible());
 
@@ -212,7 +215,7 @@ void SendFlowTest::aReplayedEntryAsksForItsSigns() {
     services::LinkWorker worker;
     QWidget mainWindow;
     SendFlow flow(w.context, worker, &mainWindow);
-    flow.warn = [](const QString &text) { QFAIL(qPrintable(text)); };
+    flow.warn = [](const QString& text) { QFAIL(qPrintable(text)); };
     int asked = 0;
     flow.historySigns = [&]() -> std::optional<std::vector<std::string>> {
         ++asked;
@@ -221,10 +224,10 @@ void SendFlowTest::aReplayedEntryAsksForItsSigns() {
     QStringList shown;
     bool seen = false;
     halvane::test::answerNextModal(
-        [&](QWidget *modal) {
-            auto *window = qobject_cast<TFRegeditShow *>(modal);
+        [&](QWidget* modal) {
+            auto* window = qobject_cast<TFRegeditShow*>(modal);
             QVERIFY(window);
-            auto *list = window->findChild<QListWidget *>("CheckListBox1");
+            auto* list = window->findChild<QListWidget*>("CheckListBox1");
             for (int i = 0; i < list->count(); ++i)
                 if (list->item(i)->checkState() == Qt::Checked)
                     shown << list->item(i)->text();

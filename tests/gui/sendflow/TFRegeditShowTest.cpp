@@ -1,9 +1,9 @@
 // The device selection window (check rule across families, the synchronisation question,
 // what "OK" leaves behind) and the master/slave dialog.
 
+#include "gui/sendflow/TFRegeditShow.h"
 #include "core/app/DeviceProfiles.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
-#include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/TFormSetMain.h"
 #include "gui/support/Screenshot.h"
 
@@ -20,16 +20,16 @@ using halvane::test::WindowContext;
 
 namespace {
 
-const char *const kSigns[] = {"LD010-0001", "LD011-0001", "GB010-0001", "LD110-0001"};
+const char* const kSigns[] = {"LD010-0001", "LD011-0001", "GB010-0001", "LD110-0001"};
 
-void addProfiles(WindowContext &w, const char *usingSign = nullptr) {
-    for (const char *s : kSigns)
+void addProfiles(WindowContext& w, const char* usingSign = nullptr) {
+    for (const char* s : kSigns)
         w.folder.write(std::string("Regedit/") + s + ".ini",
                        std::string("[system]\r\nusing=") +
                            (usingSign && std::string(usingSign) == s ? "1" : "0") + "\r\n");
 }
 
-QStringList checkedSigns(QListWidget *list) {
+QStringList checkedSigns(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
@@ -38,7 +38,7 @@ QStringList checkedSigns(QListWidget *list) {
     return out;
 }
 
-QListWidgetItem *itemFor(QListWidget *list, const QString &sign) {
+QListWidgetItem* itemFor(QListWidget* list, const QString& sign) {
     for (int i = 0; i < list->count(); ++i)
         if (list->item(i)->text() == sign)
             return list->item(i);
@@ -62,11 +62,11 @@ void TFRegeditShowTest::checkRuleKeepsOneFamilyAndOffersSynchronisation() {
     TFRegeditShow window(w.context);
     window.prepare();
     window.show();
-    auto *list = window.findChild<QListWidget *>("CheckListBox1");
-    auto *group = window.findChild<QGroupBox *>("grpSync");
-    auto *yes = window.findChild<QRadioButton *>("rbYes");
-    auto *no = window.findChild<QRadioButton *>("rbNo");
-    auto *master = window.findChild<QLineEdit *>("edtMaster");
+    auto* list = window.findChild<QListWidget*>("CheckListBox1");
+    auto* group = window.findChild<QGroupBox*>("grpSync");
+    auto* yes = window.findChild<QRadioButton*>("rbYes");
+    auto* no = window.findChild<QRadioButton*>("rbNo");
+    auto* master = window.findChild<QLineEdit*>("edtMaster");
     QCOMPARE(list->count(), 4);
     QCOMPARE(checkedSigns(list), QStringList{"LD010-0001"}); // the profile marked as in use
     QVERIFY(!group->isEnabled());
@@ -95,7 +95,7 @@ void TFRegeditShowTest::checkRuleKeepsOneFamilyAndOffersSynchronisation() {
     QVERIFY(no->isChecked());
     yes->click();
 
-    QTest::mouseClick(window.findChild<QPushButton *>("btnOK"), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
     QCOMPARE(window.result(), int(QDialog::Accepted));
     const halvane::app::DeviceProfiles profiles(w.context.programFolder);
     QVERIFY(profiles.readUsing("LD010-0001"));
@@ -113,7 +113,7 @@ void TFRegeditShowTest::historySignsReplaceTheProfiles() {
     TFRegeditShow window(w.context);
     // The record's signs, not the four profiles; the first one's family is checked.
     window.prepare(std::vector<std::string>{"GB010-0001", "LD020-0002", "GB011-0002"});
-    auto *list = window.findChild<QListWidget *>("CheckListBox1");
+    auto* list = window.findChild<QListWidget*>("CheckListBox1");
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->item(1)->text(), QStringLiteral("LD020-0002"));
     QCOMPARE(checkedSigns(list), (QStringList{"GB010-0001", "GB011-0002"}));
@@ -128,9 +128,9 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     addProfiles(w);
     TFormSetMain dialog(w.context);
     std::vector<halvane::app::MasterAssignment> sent;
-    std::function<void(const services::JobOutcome &)> finish;
-    dialog.sendAssignments = [&](const std::vector<halvane::app::MasterAssignment> &a,
-                                 std::function<void(const services::JobOutcome &)> done) {
+    std::function<void(const services::JobOutcome&)> finish;
+    dialog.sendAssignments = [&](const std::vector<halvane::app::MasterAssignment>& a,
+                                 std::function<void(const services::JobOutcome&)> done) {
         sent = a;
         finish = std::move(done);
     };
@@ -140,32 +140,31 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     QVERIFY(dialog.choiceEnabled());
 
     dialog.selectSign("LD010-0001");
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnSet"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnSet"), Qt::LeftButton);
     QCOMPARE(w.setting("mainled", "master"), std::string("LD010-0001"));
     QCOMPARE(w.setting("mainled", "isenable"), std::string("1"));
     QCOMPARE(sent.size(), 4u);
-    for (const halvane::app::MasterAssignment &a : sent)
-        QCOMPARE(a.masterAddress, std::string(a.sign.rfind("LD", 0) == 0 ? "LD010-0001"
-                                                                          : "00000-0000"));
+    for (const halvane::app::MasterAssignment& a : sent)
+        QCOMPARE(a.masterAddress,
+                 std::string(a.sign.rfind("LD", 0) == 0 ? "LD010-0001" : "00000-0000"));
     services::JobOutcome outcome;
     outcome.signs = {{"LD010-0001", services::SignOutcome::State::Succeeded, "", ""},
                      {"LD011-0001", services::SignOutcome::State::Succeeded, "", ""},
-                     {"GB010-0001", services::SignOutcome::State::Failed, "master",
-                      "AnswerError"},
+                     {"GB010-0001", services::SignOutcome::State::Failed, "master", "AnswerError"},
                      {"LD110-0001", services::SignOutcome::State::Succeeded, "", ""}};
     finish(outcome);
     QCOMPARE(dialog.resultText("LD011-0001"), QStringLiteral("OK"));
     QCOMPARE(dialog.resultText("GB010-0001"), QStringLiteral("AnswerError"));
     halvane::test::saveScreenshot(dialog, "TFormSetMain");
 
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnUnSet"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnUnSet"), Qt::LeftButton);
     QCOMPARE(w.setting("mainled", "master"), std::string("00000-0000"));
     QCOMPARE(w.setting("mainled", "isenable"), std::string("0"));
     QVERIFY(dialog.selectedSign().isEmpty());
-    for (const halvane::app::MasterAssignment &a : sent)
+    for (const halvane::app::MasterAssignment& a : sent)
         QCOMPARE(a.masterAddress, std::string("00000-0000"));
 
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnReSet"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnReSet"), Qt::LeftButton);
     QVERIFY(dialog.choiceEnabled());
     QVERIFY(dialog.resultText("LD011-0001").isEmpty());
     dialog.close();

@@ -1,10 +1,10 @@
 // The progress window following a scripted job on another thread, the port error window and
 // the detection window.
 
+#include "gui/sendflow/Tformerror.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/TForm1.h"
-#include "gui/sendflow/Tformerror.h"
 #include "gui/sendflow/TfrmPortErr.h"
 #include "gui/support/Screenshot.h"
 
@@ -26,13 +26,14 @@ using halvane::test::WindowContext;
 
 namespace {
 
-const char *kEnglish = "[Language]\r\nLanguage=ENGLISH\r\n[system]\r\nAfterSalesContact=service@example.com\r\n";
+const char* kEnglish =
+    "[Language]\r\nLanguage=ENGLISH\r\n[system]\r\nAfterSalesContact=service@example.com\r\n";
 
 // A two-sign job on its own thread: the first sign succeeds, the second fails its upload;
 // it then waits until released (or stopped) before it ends.
 class ScriptedJob {
   public:
-    explicit ScriptedJob(JobEventBridge &bridge) : bridge_(bridge) {}
+    explicit ScriptedJob(JobEventBridge& bridge) : bridge_(bridge) {}
     ~ScriptedJob() { join(); }
     void start() {
         thread_ = std::thread([this] {
@@ -58,9 +59,9 @@ class ScriptedJob {
             outcome.stopped = stop;
             outcome.steps = {{"LD010-0001", "clock", "SendingOk", ""},
                              {"LD011-0001", "upload", "AnswerError", "row 2 not acknowledged"}};
-            outcome.signs = {{"LD010-0001", services::SignOutcome::State::Succeeded, "", ""},
-                             {"LD011-0001", services::SignOutcome::State::Failed, "upload",
-                              "AnswerError"}};
+            outcome.signs = {
+                {"LD010-0001", services::SignOutcome::State::Succeeded, "", ""},
+                {"LD011-0001", services::SignOutcome::State::Failed, "upload", "AnswerError"}};
             bridge_.jobFinished(outcome);
         });
     }
@@ -73,7 +74,7 @@ class ScriptedJob {
     std::atomic<bool> stop{false};
 
   private:
-    JobEventBridge &bridge_;
+    JobEventBridge& bridge_;
     std::thread thread_;
 };
 
@@ -98,9 +99,9 @@ void TformerrorTest::closeRuleDuringAndAfterAJob() {
     connect(&bridge, &JobEventBridge::jobEnded, &window, &Tformerror::finishJob,
             Qt::QueuedConnection);
     window.beginJob(QStringLiteral("patientez svp..."));
-    auto *ok = window.findChild<QPushButton *>("Button1");
-    auto *bar = window.findChild<QProgressBar *>("ProgressBar1");
-    auto *sign = window.findChild<QLabel *>("Label2");
+    auto* ok = window.findChild<QPushButton*>("Button1");
+    auto* bar = window.findChild<QProgressBar*>("ProgressBar1");
+    auto* sign = window.findChild<QLabel*>("Label2");
     QVERIFY(ok && bar && sign);
     QVERIFY(!ok->isEnabled());
 
@@ -113,11 +114,12 @@ void TformerrorTest::closeRuleDuringAndAfterAJob() {
     // While the job runs: the window names the sign and each step, stays red, and no close
     // request closes it.
     QCOMPARE(sign->text(), QStringLiteral("Cross 2 of 2: LD011-0001"));
-    auto *steps = window.findChild<QListWidget *>("lstSteps");
+    auto* steps = window.findChild<QListWidget*>("lstSteps");
     QCOMPARE(steps->count(), 2);
     QVERIFY(steps->item(0)->text().contains("LD010-0001"));
     QVERIFY(steps->item(1)->text().contains("row 2 not acknowledged"));
-    QCOMPARE(window.statusText(), QStringLiteral("COMMUNICATION FAILED! Check the link to the cross."));
+    QCOMPARE(window.statusText(),
+             QStringLiteral("COMMUNICATION FAILED! Check the link to the cross."));
     QCOMPARE(bar->value(), 90); // the bar stays over the whole job, not the step
     halvane::test::saveScreenshot(window, "Tformerror-running");
     QVERIFY(!ok->isEnabled());
@@ -176,7 +178,7 @@ void TformerrorTest::helpPageFollowsTheLanguage() {
     QCOMPARE(window.helpPage(), page);
     QCOMPARE(window.helpShown(), page >= 0);
     if (page >= 0)
-        QCOMPARE(window.findChild<QStackedWidget *>("pgcHelp")->currentIndex(), page);
+        QCOMPARE(window.findChild<QStackedWidget*>("pgcHelp")->currentIndex(), page);
     window.setOperationFinished(true);
     window.close();
 }
@@ -196,7 +198,7 @@ void TformerrorTest::portErrorWindowTellsTheTechnicianWhatToDo() {
     QVERIFY(details.contains("\"dialout\""));
     QVERIFY(details.contains("sudo usermod -aG dialout $USER"));
     QSignalSpy faq(&window, &TfrmPortErr::faqRequested);
-    auto *page = window.findChild<QLabel *>("lblFrench");
+    auto* page = window.findChild<QLabel*>("lblFrench");
     QVERIFY(page->text().contains("<a href=\"faq\">ici</a>"));
     emit page->linkActivated(QStringLiteral("faq"));
     QCOMPARE(faq.count(), 1);

@@ -1,8 +1,8 @@
 // The animation selection dialog: the two lists, the limit and its text, the random-play
 // question, the settings of an entry, and OK replacing the program's animation rows.
 
-#include "core/program/ProgramFixture.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
+#include "core/program/ProgramFixture.h"
 #include "gui/support/Screenshot.h"
 
 #include <QGroupBox>
@@ -31,14 +31,14 @@ void TfrmAnimationFlashTest::listsAndRandomQuestion() {
     f.editor->selectProgram(halvane::program::kNormalProgram);
     TfrmAnimationFlash dialog(*f.context);
     int asked = 0;
-    dialog.askRandomPlay = [&](const QString &, const QString &) {
+    dialog.askRandomPlay = [&](const QString&, const QString&) {
         ++asked;
         return true;
     };
     dialog.prepare(halvane::program::kNormalProgram, *f.editor);
     dialog.show();
-    auto *classic = dialog.findChild<QListWidget *>("lstClassic");
-    auto *specific = dialog.findChild<QListWidget *>("lstSpecific");
+    auto* classic = dialog.findChild<QListWidget*>("lstClassic");
+    auto* specific = dialog.findChild<QListWidget*>("lstSpecific");
     QCOMPARE(classic->count(), 2);
     QCOMPARE(specific->count(), f.context->animationCatalogue.size() - 2);
 
@@ -61,11 +61,11 @@ void TfrmAnimationFlashTest::listsAndRandomQuestion() {
 
     // The selected entry's settings: speed position 4 stores 2, static disables the speed.
     dialog.itemOf(1)->listWidget()->setCurrentItem(dialog.itemOf(1));
-    dialog.findChild<QSlider *>("tbSpeed")->setValue(4);
+    dialog.findChild<QSlider*>("tbSpeed")->setValue(4);
     QCOMPARE(int(dialog.selection().entries()[1].data.inspeed), 2);
-    dialog.findChild<QRadioButton *>("rbStaticYes")->click();
+    dialog.findChild<QRadioButton*>("rbStaticYes")->click();
     QCOMPARE(int(dialog.selection().entries()[1].data.Check_BB), 1);
-    QVERIFY(!dialog.findChild<QGroupBox *>("grpSpeed")->isEnabled());
+    QVERIFY(!dialog.findChild<QGroupBox*>("grpSpeed")->isEnabled());
     halvane::test::saveScreenshot(dialog, "TfrmAnimationFlash");
     dialog.reject();
 }
@@ -77,8 +77,8 @@ void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
     dialog.limitLabelText = QStringLiteral("You can choose at most 15 animations.");
     QStringList told;
     int asked = 0;
-    dialog.tell = [&](const QString &text) { told << text; };
-    dialog.askRandomPlay = [&](const QString &, const QString &) {
+    dialog.tell = [&](const QString& text) { told << text; };
+    dialog.askRandomPlay = [&](const QString&, const QString&) {
         ++asked;
         return true;
     };
@@ -111,10 +111,10 @@ void TfrmAnimationFlashTest::okReplacesTheAnimationRows() {
     dialog.itemOf(4)->setCheckState(Qt::Unchecked);
     dialog.itemOf(8)->setCheckState(Qt::Checked);
     dialog.itemOf(1)->setCheckState(Qt::Checked);
-    QTest::mouseClick(dialog.findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnOk"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.appended(), 2);
-    const auto &rows = f.context->normalProgram.rows;
+    const auto& rows = f.context->normalProgram.rows;
     QCOMPARE(f.context->normalProgram.committedCount(), 3);
     // The time row stays; the animations follow in catalogue order.
     QCOMPARE(int(rows[1].nameint), 2);

@@ -1,10 +1,10 @@
 // The port dialog: the real port list, "℃" storing and sending the correction, the rotation
 // code, the summer-time group.
 
+#include "gui/sendflow/Tsetform.h"
 #include "core/link/CommandSenders.h"
 #include "core/link/CommandSet.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
-#include "gui/sendflow/Tsetform.h"
 #include "gui/support/Screenshot.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingObserver.h"
@@ -28,7 +28,7 @@ using halvane::test::WindowContext;
 
 namespace {
 
-const char *kSign = "LD010-0001";
+const char* kSign = "LD010-0001";
 
 struct Fixture {
     Fixture()
@@ -44,17 +44,17 @@ struct Fixture {
             return std::map<std::string, std::string>{
                 {"/dev/ttyUSB1", "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"}};
         };
-        dialog.sendCommand = [this](const link::PortDialogCommand &command, bool detect) {
+        dialog.sendCommand = [this](const link::PortDialogCommand& command, bool detect) {
             sent.push_back(command);
             detected.push_back(detect);
         };
-        dialog.viewPicture = [this](const QString &picture) {
+        dialog.viewPicture = [this](const QString& picture) {
             viewed.push_back(picture);
             return true;
         };
-        dialog.confirm = [](const QString &) { return true; };
+        dialog.confirm = [](const QString&) { return true; };
     }
-    template <class T> T *child(const char *name) { return dialog.findChild<T *>(name); }
+    template <class T> T* child(const char* name) { return dialog.findChild<T*>(name); }
 
     WindowContext w;
     Tsetform dialog{w.context};
@@ -80,7 +80,7 @@ class TsetformTest : public QObject {
 void TsetformTest::portListShowsTheRealPortsAndKeepsCommportInStep() {
     Fixture f;
     f.dialog.show();
-    auto *ports = f.child<QComboBox>("cbbPort");
+    auto* ports = f.child<QComboBox>("cbbPort");
     QCOMPARE(ports->count(), 3);
     QCOMPARE(ports->currentIndex(), 1); // commport=2
     QCOMPARE(ports->itemText(1),
@@ -112,7 +112,7 @@ void TsetformTest::temperatureMinusThreeIsStoredAndSent() {
     // The exchange the button asked for, against a scripted sign on a fake line.
     halvane::app::VirtualClock clock{halvane::app::LocalTime{2026, 12, 17, 9, 0, 0, 4}};
     halvane::test::FakePorts fakePorts{clock};
-    halvane::test::FakeLine &line = fakePorts.add("/dev/fake0");
+    halvane::test::FakeLine& line = fakePorts.add("/dev/fake0");
     halvane::test::ScriptedSign sign{line, kSign};
     halvane::test::RecordingObserver observer;
     link::SignTransport transport{clock, fakePorts.factory(), observer};
@@ -129,11 +129,16 @@ void TsetformTest::rotationControlsOnlyForTheWholeCode_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("revealed");
-    QTest::newRow("default code") << "" << "KLAXPORE" << true;
-    QTest::newRow("one character off") << "" << "KLAXPORF" << false;
-    QTest::newRow("prefix") << "" << "KLAXPOR" << false;
-    QTest::newRow("stored code") << "ROT123" << "ROT123" << true;
-    QTest::newRow("default no longer works") << "ROT123" << "KLAXPORE" << false;
+    QTest::newRow("default code") << ""
+                                  << "KLAXPORE" << true;
+    QTest::newRow("one character off") << ""
+                                       << "KLAXPORF" << false;
+    QTest::newRow("prefix") << ""
+                            << "KLAXPOR" << false;
+    QTest::newRow("stored code") << "ROT123"
+                                 << "ROT123" << true;
+    QTest::newRow("default no longer works") << "ROT123"
+                                             << "KLAXPORE" << false;
 }
 
 void TsetformTest::rotationControlsOnlyForTheWholeCode() {
@@ -147,7 +152,7 @@ void TsetformTest::rotationControlsOnlyForTheWholeCode() {
     QVERIFY(!f.dialog.rotationShown());
     QTest::mouseClick(f.child<QWidget>("rzbtbtn1"), Qt::LeftButton);
     QVERIFY(f.child<QGroupBox>("rgStyle")->isVisible());
-    auto *code = f.child<QLineEdit>("edtCode");
+    auto* code = f.child<QLineEdit>("edtCode");
     QVERIFY2(code->isVisible(), "CustomAngleEnable shows the code field");
     QCOMPARE(code->echoMode(), QLineEdit::Password);
     QTest::keyClicks(code, typed);
@@ -157,7 +162,7 @@ void TsetformTest::rotationControlsOnlyForTheWholeCode() {
         return;
     QVERIFY(f.viewed[0].endsWith("FAQ/Help/Fr/0.png"));
     QVERIFY(!code->isVisible());
-    auto *send = f.child<QPushButton>("Button3");
+    auto* send = f.child<QPushButton>("Button3");
     QVERIFY2(send->isEnabled(), "the viewer was closed with OK");
     halvane::test::saveScreenshot(f.dialog, "Tsetform-rotation");
     f.child<QRadioButton>("rbAngle2")->click();

@@ -11,13 +11,13 @@
 
 namespace halvane::test {
 
-AppFixture::AppFixture(const std::vector<std::string> &signs) {
+AppFixture::AppFixture(const std::vector<std::string>& signs) {
     if (const auto seeded =
             app::seedProgramFolder(dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
         !seeded)
         throw std::runtime_error(seeded.error().message);
     app::DeviceProfiles profiles(dir.path());
-    for (const std::string &sign : signs)
+    for (const std::string& sign : signs)
         if (const auto added = profiles.add(sign); !added)
             throw std::runtime_error(added.error().message);
     app_ = std::make_unique<services::AppContext>(dir.path(), clock_);
@@ -25,12 +25,12 @@ AppFixture::AppFixture(const std::vector<std::string> &signs) {
     gui_->loadLanguage();
     gui::createWindows(*gui_, windows);
     main_ = windows.get<gui::Ttpform>(QStringLiteral("Ttpform"));
-    main_->setQuestionHandler([this](const QString &text, bool) {
+    main_->setQuestionHandler([this](const QString& text, bool) {
         questions << text;
         return answer;
     });
-    main_->setMessageHandler([this](const QString &text) { messages << text; });
-    main_->setFileChooser([this](bool, const QString &) { return nextFile; });
+    main_->setMessageHandler([this](const QString& text) { messages << text; });
+    main_->setFileChooser([this](bool, const QString&) { return nextFile; });
     main_->resize(1100, 720);
     main_->show();
     QApplication::processEvents();
@@ -41,16 +41,16 @@ AppFixture::~AppFixture() {
     delete main_;
 }
 
-void AppFixture::click(const char *name) {
-    auto *button = main_->findChild<QAbstractButton *>(QString::fromLatin1(name));
+void AppFixture::click(const char* name) {
+    auto* button = main_->findChild<QAbstractButton*>(QString::fromLatin1(name));
     QVERIFY2(button, name);
     QVERIFY2(button->isEnabled(), name);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-QStringList AppFixture::captions(const char *list) {
+QStringList AppFixture::captions(const char* list) {
     QStringList out;
-    auto *widget = child<QListWidget>(list);
+    auto* widget = child<QListWidget>(list);
     for (int i = 0; i < widget->count(); ++i)
         out << widget->item(i)->text();
     return out;

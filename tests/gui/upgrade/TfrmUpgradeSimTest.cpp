@@ -24,7 +24,7 @@ using namespace halvane::gui;
 
 namespace {
 
-constexpr const char *kSign = "LD010-0001";
+constexpr const char* kSign = "LD010-0001";
 
 std::string patterned(std::size_t size, int seed) {
     std::string bytes(size, '\0');
@@ -33,7 +33,7 @@ std::string patterned(std::size_t size, int seed) {
     return bytes;
 }
 
-QByteArray readAll(const std::filesystem::path &path) {
+QByteArray readAll(const std::filesystem::path& path) {
     QFile file(QString::fromStdString(path.string()));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -70,14 +70,14 @@ class TfrmUpgradeSimTest : public QObject {
         TfrmUpgrade window(context, worker);
         window.resize(760, 460);
         window.show();
-        auto *list = window.findChild<QTreeWidget *>("lv1");
-        const auto step = [&](const std::function<void()> &start) {
+        auto* list = window.findChild<QTreeWidget*>("lv1");
+        const auto step = [&](const std::function<void()>& start) {
             QSignalSpy finished(&window, &TfrmUpgrade::stepFinished);
             start();
             return finished.wait(120000);
         };
         QVERIFY(step(
-            [&] { QTest::mouseClick(window.findChild<QPushButton *>("btn1"), Qt::LeftButton); }));
+            [&] { QTest::mouseClick(window.findChild<QPushButton*>("btn1"), Qt::LeftButton); }));
         QCOMPARE(list->topLevelItem(0)->text(1), "6.2.20 190415");
         QVERIFY(step([&] {
             window.choosePackageFile(QString::fromStdString((dir / "Winter.cross").string()));
@@ -86,15 +86,15 @@ class TfrmUpgradeSimTest : public QObject {
 
         QSignalSpy quit(&window, &TfrmUpgrade::quitRequested);
         QVERIFY(step(
-            [&] { QTest::mouseClick(window.findChild<QPushButton *>("btn3"), Qt::LeftButton); }));
+            [&] { QTest::mouseClick(window.findChild<QPushButton*>("btn3"), Qt::LeftButton); }));
         QCOMPARE(window.lastMessages(), QStringList{"THE UPGRADE IS COMPLETE!"});
-        QCOMPARE(window.findChild<QProgressBar *>("pb1")->value(), 100);
+        QCOMPARE(window.findChild<QProgressBar*>("pb1")->value(), 100);
         // The monitor shows the frames that went to the sign and its answers.
         QVERIFY(window.dataMonitor().text().contains("Send===>> 7E"));
         QVERIFY(window.dataMonitor().text().contains("Recv<<=== 7E"));
         QCOMPARE(quit.size(), 0);
         test::saveScreenshot(window, "TfrmUpgrade-sim");
-        for (auto *box : window.findChildren<QMessageBox *>("UpgradeMessage"))
+        for (auto* box : window.findChildren<QMessageBox*>("UpgradeMessage"))
             box->close();
 
         sim.terminate();

@@ -32,7 +32,7 @@ using halvane::test::ZipBuilder;
 
 namespace {
 
-constexpr const char *kSign = "LD010-0001";
+constexpr const char* kSign = "LD010-0001";
 
 std::string firmware(std::size_t size) {
     std::string image(size, '\0');
@@ -62,7 +62,7 @@ ZipBuilder package() {
 struct UpgradeFixture {
     WindowContext w;
     test::FakePorts ports{w.clock};
-    test::FakeLine &line = ports.add("/dev/fake0");
+    test::FakeLine& line = ports.add("/dev/fake0");
     test::ScriptedSign sign{line, kSign};
     std::atomic<bool> holdSecondBlock{false};
     std::atomic<bool> holding{false};
@@ -74,19 +74,18 @@ struct UpgradeFixture {
     UpgradeFixture() {
         w.folder.write(std::string("Regedit/") + kSign + ".ini", "[system]\r\nusing=1\r\n");
         sign.version = {0x19, 0x04, 0x15, 0x00};
-        sign.overrides[link::kDataBlock] = [this](const link::ParsedCommandFrame &frame) {
+        sign.overrides[link::kDataBlock] = [this](const link::ParsedCommandFrame& frame) {
             if (++firmwareBlocks == 2 && holdSecondBlock) {
                 holding = true;
                 while (!release)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            return std::optional<link::Bytes>(link::buildEscapedFrame(
-                {link::kFromSign, frame.address, frame.command, {0x00}}));
+            return std::optional<link::Bytes>(
+                link::buildEscapedFrame({link::kFromSign, frame.address, frame.command, {0x00}}));
         };
         window = std::make_unique<TfrmUpgrade>(w.context, worker);
-        window->setLinkSetupSource([this](halvane::services::AppContext &context) {
-            services::LinkSetup setup =
-                services::linkSetupFrom(context, std::string("/dev/fake0"));
+        window->setLinkSetupSource([this](halvane::services::AppContext& context) {
+            services::LinkSetup setup = services::linkSetupFrom(context, std::string("/dev/fake0"));
             setup.portFactory = ports.factory();
             setup.listPorts = [] { return std::vector<platform::SystemPort>{}; };
             return setup;
@@ -98,24 +97,23 @@ struct UpgradeFixture {
         release = true;
         window.reset();
     }
-    bool step(const std::function<void()> &start) {
+    bool step(const std::function<void()>& start) {
         QSignalSpy finished(window.get(), &TfrmUpgrade::stepFinished);
         start();
         return finished.wait(20000);
     }
-    QTreeWidgetItem *row() { return window->findChild<QTreeWidget *>("lv1")->topLevelItem(0); }
-    QPushButton *button(const char *name) { return window->findChild<QPushButton *>(name); }
+    QTreeWidgetItem* row() { return window->findChild<QTreeWidget*>("lv1")->topLevelItem(0); }
+    QPushButton* button(const char* name) { return window->findChild<QPushButton*>(name); }
     int frames(std::uint8_t command) const {
         const auto all = sign.frames();
-        return static_cast<int>(std::count_if(all.begin(), all.end(), [&](const auto &f) {
-            return f.command == command;
-        }));
+        return static_cast<int>(std::count_if(all.begin(), all.end(),
+                                              [&](const auto& f) { return f.command == command; }));
     }
     void closeMessage() {
-        for (auto *box : window->findChildren<QMessageBox *>("UpgradeMessage"))
+        for (auto* box : window->findChildren<QMessageBox*>("UpgradeMessage"))
             box->close();
     }
-    void checkAndChoose(const std::filesystem::path &file) {
+    void checkAndChoose(const std::filesystem::path& file) {
         QVERIFY(step([&] { QTest::mouseClick(button("btn1"), Qt::LeftButton); }));
         QCOMPARE(row()->text(1), "6.2.20 190415");
         QVERIFY(button("btn2")->isEnabled());
@@ -141,9 +139,9 @@ class TfrmUpgradeTest : public QObject {
 
         QVERIFY(f.step([&] { QTest::mouseClick(f.button("btn3"), Qt::LeftButton); }));
         QCOMPARE(f.window->lastMessages(), QStringList{"THE UPGRADE IS COMPLETE!"});
-        QCOMPARE(f.window->findChild<QProgressBar *>("pb1")->value(), 100);
-        auto *signBar = qobject_cast<QProgressBar *>(
-            f.window->findChild<QTreeWidget *>("lv1")->itemWidget(f.row(), 4));
+        QCOMPARE(f.window->findChild<QProgressBar*>("pb1")->value(), 100);
+        auto* signBar = qobject_cast<QProgressBar*>(
+            f.window->findChild<QTreeWidget*>("lv1")->itemWidget(f.row(), 4));
         QVERIFY(signBar);
         QCOMPARE(signBar->value(), 100);
         // 2041 bytes: three firmware blocks between begin and end, then the animation block.
@@ -152,7 +150,7 @@ class TfrmUpgradeTest : public QObject {
         QCOMPARE(f.frames(link::kEndTransfer), 1);
         QCOMPARE(f.frames(link::kAnimationBlock), 1);
         // The monitor shows every frame written and every answer read, as the bytes went.
-        TfrmDataMonitorWnd &monitor = f.window->dataMonitor();
+        TfrmDataMonitorWnd& monitor = f.window->dataMonitor();
         QVERIFY(monitor.isVisible());
         const QStringList lines = monitor.text().split('\n');
         QCOMPARE(lines.filter("Send===>> ").size(), 6);
@@ -178,7 +176,7 @@ class TfrmUpgradeTest : public QObject {
         QVERIFY(!f.window->lastMessages().isEmpty());
         QVERIFY2(f.window->lastMessages().front().contains("../../outside.bin"),
                  qPrintable(f.window->lastMessages().join('\n')));
-        QVERIFY(f.window->findChild<QLineEdit *>("Edit1")->text().isEmpty());
+        QVERIFY(f.window->findChild<QLineEdit*>("Edit1")->text().isEmpty());
         QVERIFY(!f.button("btn3")->isEnabled());
         QVERIFY(!std::filesystem::exists(f.w.folder / "outside.bin"));
         test::saveScreenshot(*f.window, "TfrmUpgrade-refused");
@@ -192,7 +190,7 @@ class TfrmUpgradeTest : public QObject {
         services::LinkJobObserver sendObserver;
         QVERIFY(f.worker
                     .start({"send",
-                            [&](services::LinkJobRun &) {
+                            [&](services::LinkJobRun&) {
                                 while (!sendMayEnd)
                                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                                 return services::JobOutcome{};
@@ -230,7 +228,7 @@ class TfrmUpgradeTest : public QObject {
         QCOMPARE(f.frames(link::kDataBlock), 2);
         QCOMPARE(f.frames(link::kEndTransfer), 1);
         QCOMPARE(f.frames(link::kAnimationBlock), 0);
-        QVERIFY(f.window->findChild<QProgressBar *>("pb1")->value() < 100);
+        QVERIFY(f.window->findChild<QProgressBar*>("pb1")->value() < 100);
         QVERIFY2(f.window->lastMessages().join(' ').contains("stopped"),
                  qPrintable(f.window->lastMessages().join('\n')));
         QVERIFY(!f.button("btnStop")->isEnabled());

@@ -14,7 +14,7 @@
 namespace halvane::link::upgrade {
 
 class DataMonitor {
-public:
+  public:
     DataMonitor(UpgradeObserver& observer, std::uint32_t seed);
 
     // A firmware block whose escaped frame has `frameSize` bytes.
@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t kAnimationLineLimit = 100;
     static constexpr std::size_t kOversizedFrame = 2048;
 
-private:
+  private:
     void addLine(std::size_t pairs, std::size_t lineLimit);
 
     UpgradeObserver& observer_;

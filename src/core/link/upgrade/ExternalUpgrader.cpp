@@ -1,7 +1,7 @@
 #include "core/link/upgrade/ExternalUpgrader.h"
 
-#include "core/platform/ProcessLaunch.h"
 #include "core/app/Settings.h"
+#include "core/platform/ProcessLaunch.h"
 
 namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
@@ -43,7 +43,8 @@ Result<void> launchExternalUpgrader(const fs::path& program, const fs::path& pro
     case platform::ProgramFileState::Executable:
         break;
     }
-    if (auto started = platform::startDetachedProgram(program, {packageName}, programFolder); !started)
+    if (auto started = platform::startDetachedProgram(program, {packageName}, programFolder);
+        !started)
         return Error{started.error().kind, file, started.error().message + "; " + runByHand};
     return {};
 }

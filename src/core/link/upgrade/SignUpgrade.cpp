@@ -27,7 +27,8 @@ const char* outcomeMessage(UpgradeOutcome outcome) {
 
 SignUpgrade::SignUpgrade(UpgradeEnvironment environment, UpgradeLink& link,
                          UpgradeObserver& observer, std::uint32_t monitorSeed)
-    : environment_(std::move(environment)), link_(link), observer_(observer), monitor_(observer, monitorSeed) {}
+    : environment_(std::move(environment)), link_(link), observer_(observer),
+      monitor_(observer, monitorSeed) {}
 
 void SignUpgrade::reset(const std::vector<std::string>& serials) {
     upgraderPackage_.reset();
@@ -185,8 +186,9 @@ bool SignUpgrade::sendAnimations(const UpgradeRow& row,
             problem = image.error().message;
             return false;
         }
-        for (const auto& installProblem : installAnimationExtras(
-                 environment_.programFolder, environment_.settings, animation, options, row.upgrade))
+        for (const auto& installProblem :
+             installAnimationExtras(environment_.programFolder, environment_.settings, animation,
+                                    options, row.upgrade))
             observer_.monitorLine(installProblem);
         const AnimationHeader header{static_cast<std::uint16_t>(animation.number),
                                      static_cast<std::uint16_t>(options.settingStaticFrame),

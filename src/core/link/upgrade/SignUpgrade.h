@@ -11,10 +11,10 @@
 #include "core/link/upgrade/UpgradePackage.h"
 #include "core/link/upgrade/UpgradePackageFolder.h"
 
-#include <array>
-#include <cstdint>
 #include "core/app/Clock.h"
 #include "core/app/Settings.h"
+#include <array>
+#include <cstdint>
 
 #include <filesystem>
 #include <optional>
@@ -61,7 +61,7 @@ struct UpgradeEnvironment {
 };
 
 class SignUpgrade {
-public:
+  public:
     SignUpgrade(UpgradeEnvironment environment, UpgradeLink& link, UpgradeObserver& observer,
                 std::uint32_t monitorSeed = std::random_device{}());
 
@@ -82,14 +82,16 @@ public:
     // "UPGRADE MY VERSION ": unpacks the package and fills "UPGRADE" and "Compatibility ".
     // Fails as unpackUpgradePackage does, also (Damaged) for service settings that do not fit
     // the sign; the rows and an earlier package stay as they were then.
-    Result<void> choosePackage(const std::filesystem::path& packageFile, const PackageLimits& limits = {});
+    Result<void> choosePackage(const std::filesystem::path& packageFile,
+                               const PackageLimits& limits = {});
     const std::optional<UpgradePackageFolder>& package() const { return package_; }
 
-    // "LOAD". Needs a package (calling it without one is a programming error). A sign that fails is reported by name and the signs after it
-    // still get their upgrade; the outcome then says that the upgrade failed.
+    // "LOAD". Needs a package (calling it without one is a programming error). A sign that fails is
+    // reported by name and the signs after it still get their upgrade; the outcome then says that
+    // the upgrade failed.
     UpgradeOutcome load();
 
-private:
+  private:
     enum class RowResult { Done, Failed, AnimationFailed };
     // What a sign will receive, read and checked before its first frame.
     struct PreparedAnimation {

@@ -11,7 +11,7 @@
 namespace halvane::link::upgrade {
 
 class TransportUpgradeLink final : public UpgradeLink {
-public:
+  public:
     // selectPort chooses the transport's port for a sign (detection, or nothing when the port
     // is fixed by hand).
     using PortSelector = std::function<void(const std::string& serial)>;
@@ -27,7 +27,7 @@ public:
     std::size_t escapedFrameSize(const std::string& serial, std::uint8_t command,
                                  const Bytes& data) const override;
 
-private:
+  private:
     link::CommandSenders& senders_;
     PortSelector selectPort_;
 };

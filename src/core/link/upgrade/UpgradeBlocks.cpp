@@ -30,8 +30,9 @@ FileFrameRecord splitIntoBlocks(const Bytes& image, std::size_t blockSize) {
     for (std::size_t offset = 0; offset < image.size(); offset += blockSize) {
         const std::size_t length = std::min(blockSize, image.size() - offset);
         const auto first = image.begin() + static_cast<std::ptrdiff_t>(offset);
-        record.blocks.push_back(ImageBlock{static_cast<std::uint32_t>(offset),
-                                           Bytes(first, first + static_cast<std::ptrdiff_t>(length))});
+        record.blocks.push_back(
+            ImageBlock{static_cast<std::uint32_t>(offset),
+                       Bytes(first, first + static_cast<std::ptrdiff_t>(length))});
     }
     return record;
 }

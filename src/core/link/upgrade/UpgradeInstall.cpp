@@ -45,7 +45,8 @@ std::string animationNameKey(int number) {
     return "filetypeForm.ComboBox2Items." + std::to_string(number - 1);
 }
 
-std::vector<std::string> installAnimationExtras(const fs::path& programFolder, app::Settings& settings,
+std::vector<std::string> installAnimationExtras(const fs::path& programFolder,
+                                                app::Settings& settings,
                                                 const PackageAnimation& animation,
                                                 const TAnmiConfigIniOptions& options,
                                                 const std::string& upgradeText) {

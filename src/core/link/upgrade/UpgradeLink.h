@@ -20,7 +20,7 @@ using link::kEndTransfer;
 inline constexpr std::uint8_t kFirmwareBlock = link::kDataBlock;
 
 class UpgradeLink {
-public:
+  public:
     virtual ~UpgradeLink() = default;
 
     // Finds the port of the sign before its first exchange, unless the port is fixed by hand.

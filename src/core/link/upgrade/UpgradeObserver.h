@@ -14,7 +14,7 @@ struct UpgradeRow;
 // Progress and the data monitor's lines come through the link's observer; the upgrade adds
 // its message boxes, the clearing of the monitor and the rows of the window's list.
 class UpgradeObserver : public link::JobObserver {
-public:
+  public:
     virtual void message(const std::string& /*text*/) {}
     virtual void monitorClear() {}
     virtual void rowChanged(std::size_t /*index*/, const UpgradeRow& /*row*/) {}

@@ -34,8 +34,8 @@ Result<void> loadFrom(Options& options, const std::filesystem::path& fileName) {
 // Values of `section` that the sign receives in a fixed number of bytes: each one present must
 // be a whole number from 0 to `maximum`.
 std::optional<Error> checkWholeNumbers(const app::IniDocument& ini, const std::string& shownName,
-                                       const char* section,
-                                       std::initializer_list<const char*> keys, int maximum) {
+                                       const char* section, std::initializer_list<const char*> keys,
+                                       int maximum) {
     for (const char* key : keys) {
         const auto text = ini.value(section, key);
         if (!text || app::trim(*text).empty())
@@ -44,11 +44,11 @@ std::optional<Error> checkWholeNumbers(const app::IniDocument& ini, const std::s
         if (value && *value >= 0 && *value <= maximum)
             continue;
         const std::string range = "0.." + std::to_string(maximum);
-        return Error{ErrorKind::Damaged, shownName,
-                     shownName + ": [" + section + "] " + key + "=" + app::trim(*text) +
-                         (value ? " is outside " + range
-                                : " is not a whole number (" + range + ")") +
-                         "; the upgrade package is damaged, ask for a corrected one"};
+        return Error{
+            ErrorKind::Damaged, shownName,
+            shownName + ": [" + section + "] " + key + "=" + app::trim(*text) +
+                (value ? " is outside " + range : " is not a whole number (" + range + ")") +
+                "; the upgrade package is damaged, ask for a corrected one"};
     }
     return std::nullopt;
 }

@@ -17,7 +17,7 @@ namespace halvane::link::upgrade {
 
 // Service settings of an upgrade package (section System of its Config.ini).
 class TIniOptions {
-public:
+  public:
     int SystemSummerTime() const { return FSystemSummerTime; }
     int SystemMaxBright() const { return FSystemMaxBright; }
     int SystemMode() const { return FSystemMode; }
@@ -38,7 +38,7 @@ public:
     // month. Nothing when a value does not fit in a byte: it is never cut to its low byte.
     std::optional<std::array<std::uint8_t, 4>> serviceSettings() const;
 
-private:
+  private:
     int FSystemSummerTime = 0;
     int FSystemMaxBright = 1;
     int FSystemMode = 2;
@@ -54,7 +54,7 @@ Result<void> loadServiceSettings(TIniOptions& options, const std::filesystem::pa
 
 // Options and display names of one animation of a package.
 class TAnmiConfigIniOptions {
-public:
+  public:
     int settingStaticFrame = 3;
     int settingMirrorID = 126;
     std::string CountryENGLISH = "Animation 126";

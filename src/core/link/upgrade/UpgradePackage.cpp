@@ -53,15 +53,15 @@ struct PlannedMember {
 };
 
 class Unpacker {
-public:
+  public:
     Unpacker(std::string displayName, const PackageLimits& limits)
         : displayName_(std::move(displayName)), limits_(limits) {}
 
     [[noreturn]] void refuse(const std::string& what, ErrorKind kind = ErrorKind::Damaged,
                              const std::string& file = {}) const {
-        throw Refusal{Error{kind, file.empty() ? displayName_ : file,
-                            "upgrade package \"" + displayName_ + "\": " + what +
-                                "; nothing was unpacked"}};
+        throw Refusal{
+            Error{kind, file.empty() ? displayName_ : file,
+                  "upgrade package \"" + displayName_ + "\": " + what + "; nothing was unpacked"}};
     }
     [[noreturn]] void refuseMember(const std::string& member, const std::string& what,
                                    ErrorKind kind = ErrorKind::Damaged) const {
@@ -107,7 +107,7 @@ public:
         }
     }
 
-private:
+  private:
     static std::string sizeText(std::uint64_t bytes) {
         if (bytes % (1024 * 1024) == 0)
             return std::to_string(bytes / (1024 * 1024)) + " MiB";
@@ -199,8 +199,7 @@ private:
     void extractFile(zip_t* archive, const PlannedMember& member, const fs::path& target) {
         Member file(zip_fopen_index(archive, member.index, 0));
         if (!file)
-            refuseMember(member.name,
-                         std::string("cannot be read: ") + zip_strerror(archive));
+            refuseMember(member.name, std::string("cannot be read: ") + zip_strerror(archive));
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (!out)
             refuseMember(member.name, "cannot be written to " + target.string(), ErrorKind::Io);
@@ -209,8 +208,8 @@ private:
         for (;;) {
             const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
             if (got < 0)
-                refuseMember(member.name, std::string("is damaged: ") +
-                                              zip_file_strerror(file.get()));
+                refuseMember(member.name,
+                             std::string("is damaged: ") + zip_file_strerror(file.get()));
             if (got == 0)
                 break;
             written += static_cast<std::uint64_t>(got);
@@ -222,7 +221,8 @@ private:
                                           "archive)");
             out.write(buffer.data(), static_cast<std::streamsize>(got));
             if (!out)
-                refuseMember(member.name, "cannot be written to " + target.string() + " (disk full?)",
+                refuseMember(member.name,
+                             "cannot be written to " + target.string() + " (disk full?)",
                              ErrorKind::Io);
         }
     }
@@ -240,9 +240,9 @@ void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
         previous = app::siblingTempPath(target);
         fs::rename(target, previous, ec);
         if (ec)
-            throw Refusal{Error{ErrorKind::Io, target.string(),
-                                "cannot replace the earlier copy " + target.string() + ": " +
-                                    ec.message()}};
+            throw Refusal{
+                Error{ErrorKind::Io, target.string(),
+                      "cannot replace the earlier copy " + target.string() + ": " + ec.message()}};
     }
     fs::rename(unpacked, target, ec);
     if (ec) {

@@ -4,9 +4,9 @@
 // a member that could land outside that folder (absolute path, "..", a symbolic link), two
 // members that would land on the same file, an archive that would unpack to more than a sane
 // size or holds an absurd number of members, and a damaged archive are refused with a message
-// naming the package and the member (Error::file names the member, or the package). Unpacking goes to a temporary folder that is renamed into
-// place when complete, so a refused or failed package never leaves a half-unpacked folder and
-// never touches the previous one.
+// naming the package and the member (Error::file names the member, or the package). Unpacking goes
+// to a temporary folder that is renamed into place when complete, so a refused or failed package
+// never leaves a half-unpacked folder and never touches the previous one.
 
 #include "core/Result.h"
 
@@ -36,14 +36,14 @@ using PackageCheck = std::function<Result<void>(const std::filesystem::path& unp
 // member: file names the member), RefusedInput (an unusable package name), Io (the folder
 // cannot be written), or the kind of the check's error.
 Result<std::filesystem::path> unpackUpgradePackage(const std::filesystem::path& packageFile,
-                                           const std::filesystem::path& upgradeRoot,
-                                           const PackageLimits& limits = {},
-                                           const PackageCheck& check = {});
+                                                   const std::filesystem::path& upgradeRoot,
+                                                   const PackageLimits& limits = {},
+                                                   const PackageCheck& check = {});
 
 // The same checks and unpacking for an archive held in memory (fuzzing, tests).
 Result<std::filesystem::path> unpackUpgradePackageBytes(const std::string& displayName,
-                                                const std::string& archiveBytes,
-                                                const std::filesystem::path& targetFolder,
-                                                const PackageLimits& limits = {});
+                                                        const std::string& archiveBytes,
+                                                        const std::filesystem::path& targetFolder,
+                                                        const PackageLimits& limits = {});
 
 } // namespace halvane::link::upgrade

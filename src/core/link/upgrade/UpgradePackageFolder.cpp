@@ -136,8 +136,8 @@ std::vector<PackageAnimation> UpgradePackageFolder::animationsFor(std::string_vi
         PackageAnimation animation;
         animation.number = *number;
         animation.image = *image;
-        animation.options = findIgnoringCase(*modelFolder, "Config.ini")
-                                .value_or(*modelFolder / "Config.ini");
+        animation.options =
+            findIgnoringCase(*modelFolder, "Config.ini").value_or(*modelFolder / "Config.ini");
         animation.movie = findIgnoringCase(*modelFolder, fs::path("flash") / (n + ".swf"))
                               .value_or(*modelFolder / "flash" / (n + ".swf"));
         animation.staticMovie =

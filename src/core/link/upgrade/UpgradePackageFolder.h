@@ -29,7 +29,7 @@ struct PackageAnimation {
 };
 
 class UpgradePackageFolder {
-public:
+  public:
     explicit UpgradePackageFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     const std::filesystem::path& path() const { return folder_; }
@@ -50,7 +50,7 @@ public:
     // ascending number. Folders whose name is not an animation number are ignored.
     std::vector<PackageAnimation> animationsFor(std::string_view serial) const;
 
-private:
+  private:
     std::filesystem::path folder_;
 };
 

@@ -16,20 +16,23 @@ ErrorKind writeFailureKind(int code) {
     switch (code) {
     case EACCES:
     case EPERM:
-    case EROFS: return ErrorKind::ReadOnly;
+    case EROFS:
+        return ErrorKind::ReadOnly;
     case ENOENT:
-    case ENOTDIR: return ErrorKind::NotFound;
-    default: return ErrorKind::Io;
+    case ENOTDIR:
+        return ErrorKind::NotFound;
+    default:
+        return ErrorKind::Io;
     }
 }
 
-Error systemError(const std::string &what, const std::filesystem::path &path) {
+Error systemError(const std::string& what, const std::filesystem::path& path) {
     const int code = errno;
     return Error{writeFailureKind(code), path.string(),
                  what + " " + path.string() + ": " + std::strerror(code)};
 }
 
-int openRetrying(const char *path, int flags, mode_t mode = 0) {
+int openRetrying(const char* path, int flags, mode_t mode = 0) {
     int fd = -1;
     do {
         fd = ::open(path, flags | O_CLOEXEC, mode);
@@ -39,7 +42,7 @@ int openRetrying(const char *path, int flags, mode_t mode = 0) {
 
 } // namespace
 
-Result<void> writeNewFileFlushed(const std::filesystem::path &path, std::string_view bytes) {
+Result<void> writeNewFileFlushed(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
         return systemError("cannot write", path);
@@ -65,7 +68,7 @@ Result<void> writeNewFileFlushed(const std::filesystem::path &path, std::string_
     return {};
 }
 
-Result<void> flushFolder(const std::filesystem::path &folder) {
+Result<void> flushFolder(const std::filesystem::path& folder) {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     const int fd = openRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
@@ -80,7 +83,7 @@ Result<void> flushFolder(const std::filesystem::path &folder) {
     return {};
 }
 
-std::optional<FileIdentity> fileIdentity(const std::filesystem::path &path) {
+std::optional<FileIdentity> fileIdentity(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return std::nullopt;
@@ -93,7 +96,7 @@ std::optional<FileIdentity> fileIdentity(const std::filesystem::path &path) {
     return id;
 }
 
-ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path &lockFile) : path_(lockFile) {
+ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : path_(lockFile) {
     // The holder removes the lock file when it is done, so a lock taken on a file that was
     // removed (or replaced) meanwhile protects nothing: take it again on the file now there.
     for (;;) {

@@ -10,7 +10,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string firstLineOf(const fs::path &file) {
+std::string firstLineOf(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);
@@ -20,7 +20,7 @@ std::string firstLineOf(const fs::path &file) {
 }
 
 // 0 ttyUSB, 1 ttyACM, 2 ttyS; -1 for names that are not serial ports.
-int familyOf(const std::string &name) {
+int familyOf(const std::string& name) {
     if (name.rfind("ttyUSB", 0) == 0)
         return 0;
     if (name.rfind("ttyACM", 0) == 0)
@@ -30,7 +30,7 @@ int familyOf(const std::string &name) {
     return -1;
 }
 
-long numberOf(const std::string &name) {
+long numberOf(const std::string& name) {
     std::size_t i = name.size();
     while (i > 0 && std::isdigit(static_cast<unsigned char>(name[i - 1])))
         --i;
@@ -39,13 +39,13 @@ long numberOf(const std::string &name) {
     return std::stol(name.substr(i));
 }
 
-std::string driverOf(const fs::path &ttyEntry) {
+std::string driverOf(const fs::path& ttyEntry) {
     std::error_code ec;
     const fs::path link = fs::read_symlink(ttyEntry / "device" / "driver", ec);
     return ec ? std::string() : link.filename().string();
 }
 
-std::string vendorProductOf(const fs::path &ttyEntry) {
+std::string vendorProductOf(const fs::path& ttyEntry) {
     std::error_code ec;
     fs::path dir = fs::canonical(ttyEntry / "device", ec);
     if (ec)
@@ -60,7 +60,7 @@ std::string vendorProductOf(const fs::path &ttyEntry) {
 }
 
 // Every ttyS node has a sysfs device; only those whose UART type is known are real ports.
-bool isRealLegacyPort(const fs::path &ttyEntry, const std::string &driver) {
+bool isRealLegacyPort(const fs::path& ttyEntry, const std::string& driver) {
     const std::string type = firstLineOf(ttyEntry / "type");
     if (!type.empty())
         return type != "0";
@@ -69,7 +69,7 @@ bool isRealLegacyPort(const fs::path &ttyEntry, const std::string &driver) {
 
 } // namespace
 
-std::vector<SystemPort> listSystemPorts(const fs::path &sysClassTty, const fs::path &devDir) {
+std::vector<SystemPort> listSystemPorts(const fs::path& sysClassTty, const fs::path& devDir) {
     std::vector<SystemPort> ports;
     std::error_code ec;
     for (fs::directory_iterator it(sysClassTty, ec), end; !ec && it != end; it.increment(ec)) {
@@ -90,7 +90,7 @@ std::vector<SystemPort> listSystemPorts(const fs::path &sysClassTty, const fs::p
         port.candidate = port.driver == kCandidateDriver;
         ports.push_back(std::move(port));
     }
-    std::sort(ports.begin(), ports.end(), [](const SystemPort &a, const SystemPort &b) {
+    std::sort(ports.begin(), ports.end(), [](const SystemPort& a, const SystemPort& b) {
         const int fa = familyOf(a.name), fb = familyOf(b.name);
         if (fa != fb)
             return fa < fb;
@@ -99,4 +99,4 @@ std::vector<SystemPort> listSystemPorts(const fs::path &sysClassTty, const fs::p
     return ports;
 }
 
-}  // namespace halvane::platform
+} // namespace halvane::platform

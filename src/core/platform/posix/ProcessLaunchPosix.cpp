@@ -162,4 +162,4 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
 #endif
 }
 
-}  // namespace halvane::platform
+} // namespace halvane::platform

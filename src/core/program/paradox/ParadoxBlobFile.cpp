@@ -21,7 +21,7 @@ std::string hex(std::uint32_t v) {
     return s.str();
 }
 
-[[noreturn]] void fail(const std::string &what) {
+[[noreturn]] void fail(const std::string& what) {
     throw FormatError(FilePart::Blob, what);
 }
 
@@ -48,7 +48,7 @@ std::uint16_t BlobFileBuilder::nextModification() {
     return modification_;
 }
 
-BlobReference BlobFileBuilder::add(const Blob &data) {
+BlobReference BlobFileBuilder::add(const Blob& data) {
     BlobReference ref;
     ref.length = static_cast<std::uint32_t>(data.size());
     ref.modification = nextModification();
@@ -120,7 +120,7 @@ Blob readBlobFromFile(std::string_view mb, std::uint32_t reference, std::uint32_
                  " bytes there");
         if (std::size_t{offset} + 9 + length > mb.size())
             fail(where + " is out of range: the BLOB file is truncated");
-        const auto *begin = reinterpret_cast<const std::uint8_t *>(mb.data()) + offset + 9;
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(mb.data()) + offset + 9;
         return Blob(begin, begin + length);
     }
     if (type != 3)
@@ -141,7 +141,7 @@ Blob readBlobFromFile(std::string_view mb, std::uint32_t reference, std::uint32_
              std::to_string(units == 0 ? 0 : (units - 1) * 16 + last) + " bytes");
     if (start * 16 + length > kBlobChunkSize)
         fail(where + " runs past the end of its block");
-    const auto *begin = reinterpret_cast<const std::uint8_t *>(mb.data()) + offset + start * 16;
+    const auto* begin = reinterpret_cast<const std::uint8_t*>(mb.data()) + offset + start * 16;
     return Blob(begin, begin + length);
 }
 

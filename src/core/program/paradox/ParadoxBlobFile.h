@@ -21,7 +21,7 @@ enum class FilePart { Table, Blob };
 // ParadoxCodec.h catch it and return it as an Error.
 class FormatError : public std::runtime_error {
   public:
-    FormatError(FilePart part, const std::string &what) : std::runtime_error(what), part_(part) {}
+    FormatError(FilePart part, const std::string& what) : std::runtime_error(what), part_(part) {}
     FilePart part() const { return part_; }
 
   private:
@@ -40,7 +40,7 @@ class BlobFileBuilder {
   public:
     BlobFileBuilder();
     // Stores a non-empty BLOB and returns what the record must hold.
-    BlobReference add(const Blob &data);
+    BlobReference add(const Blob& data);
     // The whole file; its size is a multiple of 4096.
     std::string finish();
 

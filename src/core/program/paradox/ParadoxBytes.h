@@ -27,18 +27,18 @@ inline std::uint8_t u8(std::string_view b, std::size_t at) {
     return static_cast<std::uint8_t>(b[at]);
 }
 
-inline void put8(std::string &b, std::size_t at, unsigned v) {
+inline void put8(std::string& b, std::size_t at, unsigned v) {
     b[at] = static_cast<char>(v & 0xFF);
 }
-inline void put16le(std::string &b, std::size_t at, unsigned v) {
+inline void put16le(std::string& b, std::size_t at, unsigned v) {
     put8(b, at, v);
     put8(b, at + 1, v >> 8);
 }
-inline void put32le(std::string &b, std::size_t at, std::uint32_t v) {
+inline void put32le(std::string& b, std::size_t at, std::uint32_t v) {
     put16le(b, at, v & 0xFFFF);
     put16le(b, at + 2, v >> 16);
 }
-inline void put32be(std::string &b, std::size_t at, std::uint32_t v) {
+inline void put32be(std::string& b, std::size_t at, std::uint32_t v) {
     for (std::size_t i = 0; i < 4; ++i)
         put8(b, at + i, v >> (8 * (3 - i)));
 }

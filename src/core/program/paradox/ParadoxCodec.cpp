@@ -32,7 +32,7 @@ std::string hex(unsigned v) {
     return s.str();
 }
 
-[[noreturn]] void failTable(const std::string &what) {
+[[noreturn]] void failTable(const std::string& what) {
     throw FormatError(FilePart::Table, what);
 }
 
@@ -88,13 +88,13 @@ bool isKnownType(unsigned code) {
     return false;
 }
 
-std::string fieldContext(std::size_t record, const Field &field) {
+std::string fieldContext(std::size_t record, const Field& field) {
     return "record " + std::to_string(record + 1) + ", field " + field.name + ": ";
 }
 
 // ---- writing -------------------------------------------------------------------------------
 
-void checkWritableField(const Field &f, std::size_t position) {
+void checkWritableField(const Field& f, std::size_t position) {
     const std::string where = "field " + std::to_string(position + 1) + " (" + f.name + ")";
     const std::string name = app::utf8ToWindows1252(f.name);
     if (name.empty() || name.size() > kMaxFieldNameLength || name.find('\0') != std::string::npos)
@@ -121,9 +121,9 @@ void checkWritableField(const Field &f, std::size_t position) {
         failTable(where + ": size " + std::to_string(f.size) + " is not valid for its type");
 }
 
-void encodeValue(std::string &out, std::size_t at, const Field &f, const Value &v,
-                 std::size_t recordNo, BlobFileBuilder &blobs) {
-    const auto typeError = [&](const char *expected) {
+void encodeValue(std::string& out, std::size_t at, const Field& f, const Value& v,
+                 std::size_t recordNo, BlobFileBuilder& blobs) {
+    const auto typeError = [&](const char* expected) {
         failTable(fieldContext(recordNo, f) + "expected " + expected);
     };
     if (std::holds_alternative<std::monostate>(v)) {
@@ -133,7 +133,7 @@ void encodeValue(std::string &out, std::size_t at, const Field &f, const Value &
     }
     switch (f.type) {
     case FieldType::Alpha: {
-        const auto *text = std::get_if<std::string>(&v);
+        const auto* text = std::get_if<std::string>(&v);
         if (!text)
             typeError("text");
         const std::string encoded = app::utf8ToWindows1252(*text);
@@ -144,7 +144,7 @@ void encodeValue(std::string &out, std::size_t at, const Field &f, const Value &
         return;
     }
     case FieldType::LongInteger: {
-        const auto *number = std::get_if<std::int32_t>(&v);
+        const auto* number = std::get_if<std::int32_t>(&v);
         if (!number)
             typeError("a long integer");
         if (*number == std::numeric_limits<std::int32_t>::min())
@@ -153,14 +153,14 @@ void encodeValue(std::string &out, std::size_t at, const Field &f, const Value &
         return;
     }
     case FieldType::Logical: {
-        const auto *flag = std::get_if<bool>(&v);
+        const auto* flag = std::get_if<bool>(&v);
         if (!flag)
             typeError("true or false");
         put8(out, at, *flag ? 0x81 : 0x80);
         return;
     }
     case FieldType::Graphic: {
-        const auto *blob = std::get_if<Blob>(&v);
+        const auto* blob = std::get_if<Blob>(&v);
         if (!blob)
             typeError("a BLOB");
         if (blob->empty())
@@ -232,7 +232,7 @@ Header decodeHeader(std::string_view db) {
 
     const std::string_view header = db.substr(0, h.headerSize);
     std::size_t pos = version >= 5 ? kVariablePartStart : kOldVariablePartStart;
-    const auto need = [&](std::size_t bytes, const char *what) {
+    const auto need = [&](std::size_t bytes, const char* what) {
         if (pos + bytes > header.size())
             failTable(std::string("wrong header: the ") + what + " run past the header");
     };
@@ -265,7 +265,7 @@ Header decodeHeader(std::string_view db) {
     const std::size_t tableNameSize = version >= kVersion7 ? kTableNameSizeV7 : kTableNameSizeOld;
     need(4 + 4 * std::size_t{fieldCount} + tableNameSize, "field name table");
     pos += 4 + 4 * std::size_t{fieldCount} + tableNameSize;
-    for (auto &f : h.fields) {
+    for (auto& f : h.fields) {
         const std::size_t end = header.find('\0', pos);
         if (end == std::string_view::npos)
             failTable("wrong header: the field names run past the header");
@@ -275,8 +275,8 @@ Header decodeHeader(std::string_view db) {
     return h;
 }
 
-Value decodeValue(std::string_view raw, const Field &f, std::size_t recordNo,
-                  std::optional<std::string_view> mb, bool &blobHeaderChecked) {
+Value decodeValue(std::string_view raw, const Field& f, std::size_t recordNo,
+                  std::optional<std::string_view> mb, bool& blobHeaderChecked) {
     const bool allZero = std::all_of(raw.begin(), raw.end(), [](char c) { return c == 0; });
     switch (f.type) {
     case FieldType::Alpha:
@@ -306,7 +306,7 @@ Value decodeValue(std::string_view raw, const Field &f, std::size_t recordNo,
     if (length == 0)
         return std::monostate{};
     if (length <= leader) {
-        const auto *begin = reinterpret_cast<const std::uint8_t *>(raw.data());
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(raw.data());
         return Blob(begin, begin + length);
     }
     if (!mb)
@@ -320,12 +320,12 @@ Value decodeValue(std::string_view raw, const Field &f, std::size_t recordNo,
             blobHeaderChecked = true;
         }
         return readBlobFromFile(*mb, reference, length);
-    } catch (const FormatError &e) {
+    } catch (const FormatError& e) {
         throw FormatError(FilePart::Blob, fieldContext(recordNo, f) + e.what());
     }
 }
 
-EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int blockKiB) {
+EncodedTable encodeOrThrow(const Table& table, std::string_view tableName, int blockKiB) {
     const std::size_t n = table.fields.size();
     if (n == 0 || n > 255)
         failTable("a table needs 1 to 255 fields");
@@ -355,7 +355,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
         failTable("the field list is too long");
 
     EncodedTable out;
-    std::string &db = out.db;
+    std::string& db = out.db;
     db.assign(headerSize + blockCount * blockSize, '\0');
     put16le(db, 0x00, static_cast<unsigned>(recordSize));
     put16le(db, 0x02, static_cast<unsigned>(headerSize));
@@ -389,7 +389,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
     put16le(db, 0x6E, static_cast<unsigned>(0x18 + 8 * n + 4 + kTableNameSizeV7 + nameBytes + 8));
 
     std::size_t pos = kVariablePartStart;
-    for (const auto &f : table.fields) {
+    for (const auto& f : table.fields) {
         put8(db, pos++, static_cast<unsigned>(f.type));
         put8(db, pos++, static_cast<unsigned>(f.size));
     }
@@ -397,7 +397,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
     put32le(db, pos, static_cast<std::uint32_t>(tableNameAt));
     pos += 4;
     std::size_t nameAt = tableNameAt + kTableNameSizeV7;
-    for (const auto &f : table.fields) {
+    for (const auto& f : table.fields) {
         put32le(db, pos, static_cast<std::uint32_t>(nameAt));
         pos += 4;
         nameAt += app::utf8ToWindows1252(f.name).size() + 1;
@@ -407,7 +407,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
         storedTableName.substr(0, std::min(storedTableName.find('\0'), kTableNameSizeV7 - 1));
     std::copy(storedTableName.begin(), storedTableName.end(), db.begin() + static_cast<long>(pos));
     pos += kTableNameSizeV7;
-    for (const auto &f : table.fields) {
+    for (const auto& f : table.fields) {
         const std::string name = app::utf8ToWindows1252(f.name);
         std::copy(name.begin(), name.end(), db.begin() + static_cast<long>(pos));
         pos += name.size() + 1;
@@ -425,7 +425,7 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
         put16le(db, blockAt + 2, static_cast<unsigned>(b));
         put16le(db, blockAt + 4, static_cast<unsigned>((count - 1) * recordSize));
         for (std::size_t r = 0; r < count; ++r) {
-            const Record &record = table.records[first + r];
+            const Record& record = table.records[first + r];
             if (record.size() != n)
                 failTable("record " + std::to_string(first + r + 1) + " has " +
                           std::to_string(record.size()) + " values for " + std::to_string(n) +
@@ -441,11 +441,10 @@ EncodedTable encodeOrThrow(const Table &table, std::string_view tableName, int b
     return out;
 }
 
-
 // Walks the chain of data blocks of a table whose header is `h` and hands every record's bytes,
 // in table order, to `visit(recordNumber, bytes)`. Throws FormatError(FilePart::Table) for a
 // truncated file or a damaged chain.
-template <class Visit> void forEachRecord(std::string_view db, const Header &h, Visit &&visit) {
+template <class Visit> void forEachRecord(std::string_view db, const Header& h, Visit&& visit) {
     const std::size_t needed = h.headerSize + std::size_t{h.fileBlocks} * h.blockSize;
     if (db.size() < needed)
         failTable("the table is truncated: its header announces " + std::to_string(h.fileBlocks) +
@@ -503,7 +502,7 @@ std::uint64_t blobExtentOrThrow(std::string_view db) {
     std::uint64_t extent = 0;
     forEachRecord(db, h, [&](std::size_t, std::string_view record) {
         std::size_t fieldAt = 0;
-        for (const auto &f : h.fields) {
+        for (const auto& f : h.fields) {
             const std::string_view raw = record.substr(fieldAt, static_cast<std::size_t>(f.size));
             fieldAt += static_cast<std::size_t>(f.size);
             if (!isBlobType(f.type))
@@ -533,7 +532,7 @@ Table decodeOrThrow(std::string_view db, std::optional<std::string_view> mb) {
         Record record;
         record.reserve(h.fields.size());
         std::size_t fieldAt = 0;
-        for (const auto &f : h.fields) {
+        for (const auto& f : h.fields) {
             record.push_back(decodeValue(raw.substr(fieldAt, static_cast<std::size_t>(f.size)), f,
                                          recordNo, mb, blobHeaderChecked));
             fieldAt += static_cast<std::size_t>(f.size);
@@ -543,7 +542,7 @@ Table decodeOrThrow(std::string_view db, std::optional<std::string_view> mb) {
     return table;
 }
 
-Error formatError(const FormatError &e, const std::string &tableFile, const std::string &blobFile,
+Error formatError(const FormatError& e, const std::string& tableFile, const std::string& blobFile,
                   bool blobGiven) {
     if (e.part() == FilePart::Table)
         return {ErrorKind::Damaged, tableFile, e.what()};
@@ -552,10 +551,10 @@ Error formatError(const FormatError &e, const std::string &tableFile, const std:
 
 } // namespace
 
-Result<EncodedTable> encodeTable(const Table &table, std::string_view tableName, int blockKiB) {
+Result<EncodedTable> encodeTable(const Table& table, std::string_view tableName, int blockKiB) {
     try {
         return encodeOrThrow(table, tableName, blockKiB);
-    } catch (const FormatError &e) {
+    } catch (const FormatError& e) {
         return Error{ErrorKind::RefusedInput, std::string(tableName), e.what()};
     }
 }
@@ -563,7 +562,7 @@ Result<EncodedTable> encodeTable(const Table &table, std::string_view tableName,
 Result<std::size_t> announcedTableSize(std::string_view prefix) {
     try {
         return announcedSizeOrThrow(prefix);
-    } catch (const FormatError &e) {
+    } catch (const FormatError& e) {
         return formatError(e, "table", "BLOB file", false);
     }
 }
@@ -571,16 +570,16 @@ Result<std::size_t> announcedTableSize(std::string_view prefix) {
 Result<std::uint64_t> blobFileExtent(std::string_view db) {
     try {
         return blobExtentOrThrow(db);
-    } catch (const FormatError &e) {
+    } catch (const FormatError& e) {
         return formatError(e, "table", "BLOB file", false);
     }
 }
 
 Result<Table> decodeTable(std::string_view db, std::optional<std::string_view> mb,
-                          const std::string &tableFile, const std::string &blobFile) {
+                          const std::string& tableFile, const std::string& blobFile) {
     try {
         return decodeOrThrow(db, mb);
-    } catch (const FormatError &e) {
+    } catch (const FormatError& e) {
         return formatError(e, tableFile, blobFile, mb.has_value());
     }
 }

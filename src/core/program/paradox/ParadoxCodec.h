@@ -25,7 +25,7 @@ inline constexpr int kDefaultBlockKiB = 4;
 // header (readers ignore it). A table that cannot be stored is refused (RefusedInput, file
 // `tableName`): a bad field list, a value of the wrong type, a NULL in a required field, an
 // alpha value longer than its field, the integer -2147483648 (Paradox's NULL).
-Result<EncodedTable> encodeTable(const Table &table, std::string_view tableName,
+Result<EncodedTable> encodeTable(const Table& table, std::string_view tableName,
                                  int blockKiB = kDefaultBlockKiB);
 
 // Reads a table. `mb` is the BLOB file when there is one; it is needed only when a record
@@ -34,8 +34,8 @@ Result<EncodedTable> encodeTable(const Table &table, std::string_view tableName,
 // chain of blocks, a BLOB pointer out of range; NotFound when a record points into a BLOB file
 // that is not given.
 Result<Table> decodeTable(std::string_view db, std::optional<std::string_view> mb,
-                          const std::string &tableFile = "table",
-                          const std::string &blobFile = "BLOB file");
+                          const std::string& tableFile = "table",
+                          const std::string& blobFile = "BLOB file");
 
 // How many bytes of the .DB file its header needs to know its size.
 inline constexpr std::size_t kTableSizePrefix = 0x58;

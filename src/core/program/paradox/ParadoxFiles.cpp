@@ -22,28 +22,28 @@ bool farLargerThanAnnounced(std::uint64_t actual, std::uint64_t announced) {
     return actual > announced + std::max(announced, kMinimumSlack);
 }
 
-std::function<void()> &betweenRenamesHook() {
+std::function<void()>& betweenRenamesHook() {
     static std::function<void()> hook;
     return hook;
 }
 
-fs::path folderOf(const fs::path &file) {
+fs::path folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
-void removeQuietly(const fs::path &p) {
+void removeQuietly(const fs::path& p) {
     std::error_code ignored;
     fs::remove(p, ignored);
 }
 
-void copyPermissions(const fs::path &from, const fs::path &to) {
+void copyPermissions(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     const auto status = fs::status(from, ec);
     if (!ec && fs::exists(status))
         fs::permissions(to, status.permissions(), ec);
 }
 
-std::optional<fs::path> findBlobFile(const fs::path &tablePath) {
+std::optional<fs::path> findBlobFile(const fs::path& tablePath) {
     const fs::path expected = blobFilePath(tablePath);
     std::error_code ec;
     if (fs::is_regular_file(expected, ec))
@@ -51,13 +51,14 @@ std::optional<fs::path> findBlobFile(const fs::path &tablePath) {
     const fs::path folder = folderOf(tablePath);
     const std::string wanted = expected.filename().string();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (app::equalsIgnoreCase(it->path().filename().string(), wanted) && it->is_regular_file(ec))
+        if (app::equalsIgnoreCase(it->path().filename().string(), wanted) &&
+            it->is_regular_file(ec))
             return it->path();
     }
     return std::nullopt;
 }
 
-std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const char *what) {
+std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const char* what) {
     return std::string("the file holds ") + std::to_string(actual) + " bytes but " + what +
            " only " + std::to_string(announced) +
            "; it is refused rather than read (a damaged or foreign file)";
@@ -66,7 +67,7 @@ std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const cha
 // Reads the pair, taking from each file only the bytes its table announces. `dbFile` is the
 // table file to read (the table itself, or a finished temporary copy of it); `tablePath` names
 // the table in messages and locates its BLOB file.
-Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
+Result<Table> readPair(const fs::path& dbFile, const fs::path& tablePath) {
     const std::string tableName = tablePath.string();
     std::error_code ec;
     const std::uint64_t dbSize = fs::file_size(dbFile, ec);
@@ -75,7 +76,7 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
     if (!prefix)
         return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
                      tableName + ": the table file cannot be read"};
-    const auto damaged = [](const Error &e, const std::string &file) {
+    const auto damaged = [](const Error& e, const std::string& file) {
         return Error{e.kind, file, file + ": " + e.message};
     };
     const auto announced = announcedTableSize(*prefix);
@@ -120,8 +121,8 @@ Result<Table> readPair(const fs::path &dbFile, const fs::path &tablePath) {
 // BLOB-file partner of the same tag is gone, being renamed already). That file is renamed into
 // place when it reads as a whole table with the BLOB file now in place. The caller holds the
 // table's update lock.
-void finishInterruptedSave(const fs::path &tablePath, const fs::path &dbTarget,
-                           const fs::path &mbTarget) {
+void finishInterruptedSave(const fs::path& tablePath, const fs::path& dbTarget,
+                           const fs::path& mbTarget) {
     struct Candidate {
         fs::path path;
         fs::file_time_type written;
@@ -138,8 +139,8 @@ void finishInterruptedSave(const fs::path &tablePath, const fs::path &dbTarget,
         candidates.push_back({it->path(), fs::last_write_time(it->path(), fileError)});
     }
     std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate &a, const Candidate &b) { return a.written > b.written; });
-    for (const Candidate &candidate : candidates) {
+              [](const Candidate& a, const Candidate& b) { return a.written > b.written; });
+    for (const Candidate& candidate : candidates) {
         if (!readPair(candidate.path, tablePath).ok())
             continue;
         fs::rename(candidate.path, dbTarget, ec);
@@ -155,24 +156,25 @@ void setBetweenRenamesHookForTests(std::function<void()> hook) {
     betweenRenamesHook() = std::move(hook);
 }
 
-fs::path blobFilePath(const fs::path &tablePath) {
+fs::path blobFilePath(const fs::path& tablePath) {
     fs::path result = tablePath;
     result.replace_extension(tablePath.extension() == ".db" ? ".mb" : ".MB");
     return result;
 }
 
-Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int blockKiB) {
+Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int blockKiB) {
     const auto encodedTable = encodeTable(table, tablePath.filename().string(), blockKiB);
     if (!encodedTable)
         return Error{ErrorKind::RefusedInput, tablePath.string(),
                      "cannot save " + tablePath.string() + ": " + encodedTable.error().message};
-    const EncodedTable &encoded = *encodedTable;
+    const EncodedTable& encoded = *encodedTable;
     // Links are written through, as for every file of user data.
     const fs::path dbTarget = app::resolveLinks(tablePath);
     const fs::path mbTarget = app::resolveLinks(blobFilePath(tablePath));
     const app::FileUpdateLock lock(dbTarget);
     if (!lock.held())
-        return Error{writeFailureKind(dbTarget), tablePath.string(), lock.error() ? lock.error()->message : std::string()};
+        return Error{writeFailureKind(dbTarget), tablePath.string(),
+                     lock.error() ? lock.error()->message : std::string()};
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
@@ -208,7 +210,7 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
                      "cannot replace " + mbTarget.string() + ": " + ec.message()};
     }
     (void)platform::flushFolder(folderOf(mbTarget));
-    if (const auto &hook = betweenRenamesHook())
+    if (const auto& hook = betweenRenamesHook())
         hook();
     fs::rename(dbTemp, dbTarget, ec);
     if (ec) {
@@ -219,12 +221,12 @@ Result<void> writeTableFiles(const fs::path &tablePath, const Table &table, int 
     }
     if (auto flushed = platform::flushFolder(folderOf(dbTarget)); !flushed)
         return Error{ErrorKind::Io, dbTarget.string(),
-                     dbTarget.string() + " was saved but may not survive a power loss: " +
-                         flushed.error().message};
+                     dbTarget.string() +
+                         " was saved but may not survive a power loss: " + flushed.error().message};
     return {};
 }
 
-Result<Table> readTableFiles(const fs::path &tablePath) {
+Result<Table> readTableFiles(const fs::path& tablePath) {
     // The update lock keeps a save of another process from changing the pair while it is read.
     // Without it (a folder that cannot be written) the pair is read as it stands.
     const fs::path dbTarget = app::resolveLinks(tablePath);

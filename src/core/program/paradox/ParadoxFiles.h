@@ -13,7 +13,7 @@ namespace halvane::program::paradox {
 
 // The BLOB file that belongs to a table: same name, extension ".MB" (".mb" when the table's
 // own extension is the lower-case ".db").
-std::filesystem::path blobFilePath(const std::filesystem::path &tablePath);
+std::filesystem::path blobFilePath(const std::filesystem::path& tablePath);
 
 // Writes the pair through temporary files in the same folder. Both are written and flushed to
 // the storage device before the first rename; the BLOB file is renamed into place, then the
@@ -24,7 +24,7 @@ std::filesystem::path blobFilePath(const std::filesystem::path &tablePath);
 // Fails with the file concerned and a message naming it and what is wrong: RefusedInput for a
 // table that cannot be stored, ReadOnly, Denied, NotFound, Busy or Io when the folder cannot
 // take the files.
-Result<void> writeTableFiles(const std::filesystem::path &tablePath, const Table &table,
+Result<void> writeTableFiles(const std::filesystem::path& tablePath, const Table& table,
                              int blockKiB = kDefaultBlockKiB);
 
 // Reads the pair, after finishing a save that was stopped half-way. The BLOB file is looked up
@@ -33,7 +33,7 @@ Result<void> writeTableFiles(const std::filesystem::path &tablePath, const Table
 // than that (more than twice, and more than 1 MiB beyond) is refused. Fails with the file
 // concerned: NotFound (the table, or a BLOB file a record needs, is not there), Damaged (it
 // cannot be read as a table), Denied or Io (it cannot be read at all).
-Result<Table> readTableFiles(const std::filesystem::path &tablePath);
+Result<Table> readTableFiles(const std::filesystem::path& tablePath);
 
 // Tests only: runs `hook` in every save between the two renames (empty: none), to stop a save
 // there as a crash would.

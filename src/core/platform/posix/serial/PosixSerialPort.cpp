@@ -16,13 +16,13 @@
 
 namespace halvane::platform {
 
-std::string owningGroupOf(const std::string &path) {
+std::string owningGroupOf(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
     std::vector<char> buffer(4096);
     struct group grp {};
-    struct group *found = nullptr;
+    struct group* found = nullptr;
     if (::getgrgid_r(st.st_gid, &grp, buffer.data(), buffer.size(), &found) != 0 || !found)
         return std::to_string(st.st_gid);
     return found->gr_name;
@@ -30,7 +30,7 @@ std::string owningGroupOf(const std::string &path) {
 
 namespace {
 
-Error openError(const std::string &path, int err) {
+Error openError(const std::string& path, int err) {
     Error e;
     e.file = path;
     switch (err) {
@@ -94,7 +94,7 @@ PosixSerialPort::~PosixSerialPort() {
     close();
 }
 
-Result<void> PosixSerialPort::open(const std::string &path) {
+Result<void> PosixSerialPort::open(const std::string& path) {
     close();
     if (path.empty())
         return Error{ErrorKind::NotFound, "",
@@ -117,8 +117,9 @@ Result<void> PosixSerialPort::open(const std::string &path) {
     if (!configureLine(fd)) {
         const int err = errno;
         ::close(fd);
-        return Error{ErrorKind::Port, path, "Cannot set 9600 baud 8N1 on " + path + " (" +
-                                                std::strerror(err) + "). Is it a serial port?"};
+        return Error{ErrorKind::Port, path,
+                     "Cannot set 9600 baud 8N1 on " + path + " (" + std::strerror(err) +
+                         "). Is it a serial port?"};
     }
     fd_ = fd;
     path_ = path;
@@ -217,8 +218,8 @@ void PosixSerialPort::close() {
     }
 }
 
-link::SerialPortFactory PosixSerialPort::factory(app::Clock &clock) {
+link::SerialPortFactory PosixSerialPort::factory(app::Clock& clock) {
     return [&clock] { return std::make_unique<PosixSerialPort>(clock); };
 }
 
-}  // namespace halvane::platform
+} // namespace halvane::platform

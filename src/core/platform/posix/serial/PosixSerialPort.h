@@ -16,12 +16,12 @@ namespace halvane::platform {
 
 class PosixSerialPort final : public link::SerialPort {
   public:
-    explicit PosixSerialPort(app::Clock &clock) : clock_(clock) {}
+    explicit PosixSerialPort(app::Clock& clock) : clock_(clock) {}
     ~PosixSerialPort() override;
-    PosixSerialPort(const PosixSerialPort &) = delete;
-    PosixSerialPort &operator=(const PosixSerialPort &) = delete;
+    PosixSerialPort(const PosixSerialPort&) = delete;
+    PosixSerialPort& operator=(const PosixSerialPort&) = delete;
 
-    Result<void> open(const std::string &path) override;
+    Result<void> open(const std::string& path) override;
     bool isOpen() const override { return fd_ >= 0; }
     std::size_t bytesWaiting() override;
     link::Bytes read(std::size_t n) override;
@@ -32,7 +32,7 @@ class PosixSerialPort final : public link::SerialPort {
     void close() override;
 
     // Ports that measure their line time on clock (which must outlive them).
-    static link::SerialPortFactory factory(app::Clock &clock);
+    static link::SerialPortFactory factory(app::Clock& clock);
 
     // One byte takes 10 bits / 9600 baud = 25/24 ms on the line; counting line time in 1/24 ms
     // keeps that exact.
@@ -40,7 +40,7 @@ class PosixSerialPort final : public link::SerialPort {
     static constexpr std::int64_t kLineUnitsPerByte = 25;
 
   private:
-    app::Clock &clock_;
+    app::Clock& clock_;
     int fd_ = -1;
     std::string path_;
     // When the last byte written will have left the line, in line units of the clock's
@@ -49,6 +49,6 @@ class PosixSerialPort final : public link::SerialPort {
 };
 
 // The group that owns a device file ("dialout", "uucp"), or empty when it cannot be read.
-std::string owningGroupOf(const std::string &path);
+std::string owningGroupOf(const std::string& path);
 
-}  // namespace halvane::platform
+} // namespace halvane::platform
