@@ -342,7 +342,7 @@ void Ttpform::wire() {
     });
 
     connect(ui_->lst1, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (editor_.createAnimationRow(ui_->lst1->row(item))) {
+        if (editorSucceeds([&] { return editor_.createAnimationRow(ui_->lst1->row(item)); })) {
             ui_->OK->setEnabled(true);
             refreshLists();
             refreshPanel();
@@ -703,39 +703,39 @@ void Ttpform::firstShow() {
         });
 
     if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
-        connect(chooser, &TfiletypeForm::rowRequested, this,
-                [this](int position, int animationIndex, const QString& picture) {
-                    if (app_.ActiveProgram < 0)
+        connect(
+            chooser, &TfiletypeForm::rowRequested, this,
+            [this](int position, int animationIndex, const QString& picture) {
+                if (app_.ActiveProgram < 0)
+                    return;
+                static const program::TLedProgram kinds[] = {
+                    program::TLedProgram::mbtext,        program::TLedProgram::mbtext2,
+                    program::TLedProgram::mbAnimination, program::TLedProgram::mbdate,
+                    program::TLedProgram::mbtime,        program::TLedProgram::mbtemp};
+                if (position == program::chooser_position::kAnimation) {
+                    if (!editorSucceeds([&] { return editor_.createAnimationRow(animationIndex); }))
                         return;
-                    static const program::TLedProgram kinds[] = {
-                        program::TLedProgram::mbtext,        program::TLedProgram::mbtext2,
-                        program::TLedProgram::mbAnimination, program::TLedProgram::mbdate,
-                        program::TLedProgram::mbtime,        program::TLedProgram::mbtemp};
-                    if (position == program::chooser_position::kAnimation) {
-                        if (!editor_.createAnimationRow(animationIndex))
-                            return;
-                        afterRowCreated(program::TLedProgram::mbAnimination);
-                    } else if (position >= 0 && position < 6) {
-                        kindButton(kinds[position]);
+                    afterRowCreated(program::TLedProgram::mbAnimination);
+                } else if (position >= 0 && position < 6) {
+                    kindButton(kinds[position]);
+                    return;
+                } else {
+                    animations::RowFactory factory(app_, editor_.signTypeId());
+                    const animations::NewRowRequest request{position, 0, toStdString(picture)};
+                    const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
+                                                                   : factory.AddListview1(request);
+                    if (!row) {
+                        notice(toQString(row.error().message));
                         return;
-                    } else {
-                        animations::RowFactory factory(app_, editor_.signTypeId());
-                        const animations::NewRowRequest request{position, 0, toStdString(picture)};
-                        const auto row = editor_.program().isSpecial()
-                                             ? factory.addlistview3(request)
-                                             : factory.AddListview1(request);
-                        if (!row) {
-                            notice(toQString(row.error().message));
-                            return;
-                        }
-                        if (!*row)
-                            return;
                     }
-                    ui_->OK->setEnabled(true);
-                    refreshLists();
-                    refreshPanel();
-                    startRowPreview();
-                });
+                    if (!*row)
+                        return;
+                }
+                ui_->OK->setEnabled(true);
+                refreshLists();
+                refreshPanel();
+                startRowPreview();
+            });
     if (auto* names = windows_.get<TnameForm>(QStringLiteral("TnameForm")))
         if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
             connect(names, &TnameForm::namesStored, chooser, &TfiletypeForm::setAnimationNames);
@@ -1078,11 +1078,22 @@ void Ttpform::colourKindButton(program::TLedProgram kind) {
         button->setStyleSheet(buttonKind == kind ? kChosenKindStyle : QString());
 }
 
+bool Ttpform::editorSucceeds(const std::function<bool()>& edit) {
+    // The editor writes the row's bitmaps into the program folder; a full disk or a read-only
+    // folder ends the edit with its message instead of leaving the window.
+    try {
+        return edit();
+    } catch (const std::runtime_error& e) {
+        notice(toQString(e.what()));
+        return false;
+    }
+}
+
 void Ttpform::kindButton(program::TLedProgram kind) {
     if (cross_->programPreviewRunning())
         return;
     colourKindButton(kind);
-    if (!editor_.createRow(kind))
+    if (!editorSucceeds([&] { return editor_.createRow(kind); }))
         return;
     afterRowCreated(kind);
 }

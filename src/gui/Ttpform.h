@@ -123,6 +123,7 @@ class Ttpform final : public QMainWindow {
     // Rebuilds the animation list (its names follow the language) for the confirmed signs.
     void reloadAnimationList();
     void setListControls(int program, bool enabled);
+    bool editorSucceeds(const std::function<bool()>& edit);
     void kindButton(program::TLedProgram kind);
     void afterRowCreated(program::TLedProgram kind);
     void colourKindButton(program::TLedProgram kind);
