@@ -100,7 +100,14 @@ const std::vector<WindowEntry>& windowTable() {
         dialog<TFormStyle>(2, "TFormStyle", "style chooser"),
         recordsDialog<TnewTime>(3, "TnewTime", "special-period schedule dialog"),
         plainDialog<TfrmAskOpen>(4, "TfrmAskOpen", "program choice question"),
-        recordsDialog<TfrmHistory>(5, "TfrmHistory", "history window"),
+        {5, "TfrmHistory", "history window",
+         [](GuiContext& context, Windows& windows) -> QWidget* {
+             auto* history = new TfrmHistory(context.app(), mainWindow(windows));
+             // Its headings and details are composed texts: shown again in a new language.
+             QObject::connect(&context.languageApplier(), &LanguageApplier::languageApplied,
+                              history, &TfrmHistory::languageApplied);
+             return history;
+         }},
         // The history database is opened by the core's HistoryStore for each use (a
         // connection held for the whole run would keep the file locked).
         coreRole(6, "TDataModule1", "history database connection"),

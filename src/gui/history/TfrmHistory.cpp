@@ -8,6 +8,7 @@
 #include "core/program/ProjectTable.h"
 #include "core/schedule/HistoryRestore.h"
 #include "core/services/HistoryService.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -34,14 +35,9 @@ std::string joined(const std::vector<std::string>& items, const char* separator)
     return out;
 }
 
-std::string messageOr(const services::AppContext& context, const char* key, const char* fallback) {
-    const std::string text = context.messageTexts.text(key);
-    return text.empty() ? fallback : text;
-}
-
 // The three periods of a special-period text (six dates dd-MM-yyyy, then the hour and minute
 // of each of the six points) as "from ... to ..." lines.
-QStringList specialPeriodLines(const std::string& text) {
+QStringList specialPeriodLines(const i18n::MessageTexts& texts, const std::string& text) {
     QStringList lines;
     if (text.size() < 60 + 24)
         return {QStringLiteral("  ") + q(text)};
@@ -52,24 +48,77 @@ QStringList specialPeriodLines(const std::string& text) {
                  q(text.substr(62 + static_cast<std::size_t>(p) * 4, 2)));
     };
     for (int row = 0; row < 3; ++row)
-        lines << QObject::tr("  %1 to %2").arg(point(2 * row), point(2 * row + 1));
+        lines << QStringLiteral("  ") +
+                     flowText(texts, TfrmHistory::messageKeys(), "HistoryPeriodLine")
+                         .arg(point(2 * row), point(2 * row + 1));
     return lines;
 }
 
 } // namespace
 
-QString historyKindText(const std::string& type) {
+const std::vector<FlowTextKey>& TfrmHistory::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"HISTORYTIME", "Date"},
+        {"HISTORYNAME", "Name"},
+        {"HistoryKind", "Kind"},
+        {"HistorySigns", "Signs"},
+        {"HistoryKindClock", "Clock"},
+        {"HistoryKindBrightness", "Brightness"},
+        {"HistoryKindOpeningHours", "Opening hours"},
+        {"HistoryKindNormal", "Normal program"},
+        {"HistoryKindSpecial", "Special program"},
+        {"HistoryKindUnknown", "Unknown (%1)"},
+        {"HistoryEmpty", "The history is empty: every send to the signs adds an entry here."},
+        {"HistorySent", "Sent: %1"},
+        {"HistoryDate", "Date: %1"},
+        {"HistoryLabel", "Label: %1"},
+        {"HistoryToSigns", "To the signs:"},
+        {"HistoryNoSigns", "(none recorded)"},
+        {"HistorySynchronised", "(synchronised)"},
+        {"HistoryBrightnessAuto", "Brightness: automatic (level %1)"},
+        {"HistoryBrightness", "Brightness: level %1"},
+        {"HistoryOpeningHours", "Opening hours: the week schedule sent (a replay restores it)"},
+        {"HistorySpecialPeriods", "Special periods:"},
+        {"HistoryPeriodLine", "%1 to %2"},
+        {"HistoryClockSet", "Clock set to: %1"},
+        {"HistoryProgramRows", "Program: %1 row(s) (copy %2)"},
+        {"HistoryProgramUnreadable", "Program: its copy cannot be read (%1)"},
+        {"HistoryProgramNoCopy", "Program: no copy recorded"},
+        {"HistoryResultNotRecorded", "Result: not recorded (the send did not finish, or the "
+                                     "entry was made by an older version)"},
+        {"HistoryResult", "Result:"},
+        {"HistoryAllSigns", "all signs"},
+        {"HistoryAtStep", "at %1"},
+        {"HistoryNoTempFolder", "No temporary folder could be made for the program of the entry "
+                                "(%1); free some disk space and replay it again."},
+        {"HistoryDeleteAll", "Delete the whole history?"},
+        {"HistoryDeleteAllWarning",
+         "Every entry and every program copy kept with it is deleted. This cannot be undone."},
+        {"HistoryImportTitle", "Import an old history"},
+        {"HistoryImportFilter", "History of a Windows installation"},
+        {"HistoryAllFiles", "All files"},
+        {"HistoryImported", "%1 entries imported from %2."},
+        {"HistoryAlreadyPresent",
+         "%1 entries were already in the history and were not added again."},
+    };
+    return keys;
+}
+
+QString historyKindText(const i18n::MessageTexts& texts, const std::string& type) {
+    const auto text = [&](const char* key) {
+        return flowText(texts, TfrmHistory::messageKeys(), key);
+    };
     if (type == "0")
-        return QObject::tr("Clock");
+        return text("HistoryKindClock");
     if (type == "1")
-        return QObject::tr("Brightness");
+        return text("HistoryKindBrightness");
     if (type == "2")
-        return QObject::tr("Opening hours");
+        return text("HistoryKindOpeningHours");
     if (type == "4")
-        return QObject::tr("Normal program");
+        return text("HistoryKindNormal");
     if (type == "5")
-        return QObject::tr("Special program");
-    return QObject::tr("Unknown (%1)").arg(q(type));
+        return text("HistoryKindSpecial");
+    return text("HistoryKindUnknown").arg(q(type));
 }
 
 TfrmHistory::TfrmHistory(services::AppContext& context, QWidget* parent)
@@ -102,6 +151,22 @@ TfrmHistory::TfrmHistory(services::AppContext& context, QWidget* parent)
 
 TfrmHistory::~TfrmHistory() = default;
 
+QString TfrmHistory::text(const char* key) const {
+    return flowText(context_.messageTexts, messageKeys(), key);
+}
+
+void TfrmHistory::showHeadings() {
+    ui_->dbgrd1->setHorizontalHeaderLabels(
+        {text("HISTORYTIME"), text("HistoryKind"), text("HistorySigns"), text("HISTORYNAME")});
+}
+
+void TfrmHistory::languageApplied() {
+    showHeadings();
+    // The kinds in the grid and the detail lines are composed texts too.
+    if (isVisible())
+        ShowAllList();
+}
+
 void TfrmHistory::showEvent(QShowEvent* event) {
     context_.SysopenHistory.openFlog = false;
     ShowAllList();
@@ -119,8 +184,7 @@ std::unique_ptr<program::HistoryStore> TfrmHistory::openStore() {
 
 void TfrmHistory::ShowAllList() {
     auto* grid = ui_->dbgrd1;
-    grid->setHorizontalHeaderLabels({q(messageOr(context_, "HISTORYTIME", "Date")), tr("Kind"),
-                                     tr("Signs"), q(messageOr(context_, "HISTORYNAME", "Name"))});
+    showHeadings();
     const std::optional<std::int64_t> selected = entryAt(grid->currentRow());
     grid->setSortingEnabled(false);
     grid->setRowCount(0);
@@ -137,7 +201,8 @@ void TfrmHistory::ShowAllList() {
     int row = 0;
     for (const program::HistoryListEntry& entry : list) {
         const program::SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
-        const QString cells[ColumnCount] = {q(entry.Datatime), historyKindText(entry.ID),
+        const QString cells[ColumnCount] = {q(entry.Datatime),
+                                            historyKindText(context_.messageTexts, entry.ID),
                                             q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
@@ -182,31 +247,30 @@ void TfrmHistory::showDetails() {
     const int row = ui_->dbgrd1->currentRow();
     const auto id = entryAt(row);
     if (!id) {
-        ui_->mmoDetail->setPlainText(ui_->dbgrd1->rowCount() == 0
-                                         ? tr("The history is empty: every send to the signs "
-                                              "adds an entry here.")
-                                         : QString());
+        ui_->mmoDetail->setPlainText(ui_->dbgrd1->rowCount() == 0 ? text("HistoryEmpty")
+                                                                  : QString());
         return;
     }
     const std::string type =
         ui_->dbgrd1->item(row, DateColumn)->data(kTypeRole).toString().toStdString();
     QStringList lines;
-    lines << tr("Sent: %1").arg(historyKindText(type))
-          << tr("Date: %1").arg(ui_->dbgrd1->item(row, DateColumn)->text())
-          << tr("Label: %1").arg(ui_->dbgrd1->item(row, NameColumn)->text());
+    lines << text("HistorySent").arg(historyKindText(context_.messageTexts, type))
+          << text("HistoryDate").arg(ui_->dbgrd1->item(row, DateColumn)->text())
+          << text("HistoryLabel").arg(ui_->dbgrd1->item(row, NameColumn)->text());
     auto store = openStore();
     if (!store) {
         ui_->mmoDetail->setPlainText(lines.join('\n'));
         return;
     }
     const program::SnStruct signs = store->GetSn(*id).valueOr({});
-    lines << QString() << tr("To the signs:");
+    lines << QString() << text("HistoryToSigns");
     if (signs.Sn.empty())
-        lines << tr("  (none recorded)");
+        lines << QStringLiteral("  ") + text("HistoryNoSigns");
     for (std::size_t i = 0; i < signs.Sn.size(); ++i)
-        lines << QStringLiteral("  %1%2").arg(
-            q(signs.Sn[i]),
-            i < signs.Master.size() && signs.Master[i] ? tr(" (synchronised)") : QString());
+        lines << QStringLiteral("  %1%2").arg(q(signs.Sn[i]),
+                                              i < signs.Master.size() && signs.Master[i]
+                                                  ? QLatin1Char(' ') + text("HistorySynchronised")
+                                                  : QString());
     lines << QString();
     const auto brightness = [&](const Result<std::string>& value) {
         if (!value.ok())
@@ -214,8 +278,8 @@ void TfrmHistory::showDetails() {
         const auto parts = q(*value).split(',');
         if (parts.size() == 2)
             lines << (parts[1].trimmed() == "1" || parts[1].trimmed() == "-1"
-                          ? tr("Brightness: automatic (level %1)").arg(parts[0])
-                          : tr("Brightness: level %1").arg(parts[0]));
+                          ? text("HistoryBrightnessAuto").arg(parts[0])
+                          : text("HistoryBrightness").arg(parts[0]));
     };
     if (type == "1" || type == "4")
         brightness(store->GetBright(*id));
@@ -223,38 +287,37 @@ void TfrmHistory::showDetails() {
         brightness(store->GetBright2(*id));
     if (type == "2" || type == "4")
         if (auto week = store->GetNormalTimePeriod(*id); week.ok())
-            lines << tr("Opening hours: the week schedule sent (a replay restores it)");
+            lines << text("HistoryOpeningHours");
     if (type == "2" || type == "5")
         if (auto special = store->GetSpecialTimePeriod(*id); special.ok())
-            lines << tr("Special periods:") << specialPeriodLines(*special);
+            lines << text("HistorySpecialPeriods")
+                  << specialPeriodLines(context_.messageTexts, *special);
     if (type == "0" || type == "4" || type == "5")
         if (auto time = store->GettimeField(*id); time.ok())
-            lines << tr("Clock set to: %1").arg(q(program::formatHistoryTime(*time)));
+            lines << text("HistoryClockSet").arg(q(program::formatHistoryTime(*time)));
     if (type == "4" || type == "5") {
         const program::HistoryReplay replay = store->GetdateFromAccess(*id, type);
         if (replay.read.program) {
             const auto table = program::readProjectTable(replay.programTable);
-            lines << (table.ok() ? tr("Program: %n row(s) (copy %1)", nullptr,
-                                      static_cast<int>(table->size()))
-                                       .arg(q(replay.programTable.filename().string()))
-                                 : tr("Program: its copy cannot be read (%1)")
-                                       .arg(q(table.error().message)));
+            lines << (table.ok() ? text("HistoryProgramRows")
+                                       .arg(QString::number(table->size()),
+                                            q(replay.programTable.filename().string()))
+                                 : text("HistoryProgramUnreadable").arg(q(table.error().message)));
         } else {
-            lines << tr("Program: no copy recorded");
+            lines << text("HistoryProgramNoCopy");
         }
     }
     lines << QString();
     const auto outcomes = store->GetOutcomes(*id);
     if (!outcomes.ok() || outcomes->empty()) {
-        lines << tr("Result: not recorded (the send did not finish, or the entry was made by "
-                    "an older version)");
+        lines << text("HistoryResultNotRecorded");
     } else {
-        lines << tr("Result:");
+        lines << text("HistoryResult");
         for (const program::HistoryOutcome& o : *outcomes) {
-            const QString sign = o.sign == "*" ? tr("all signs") : q(o.sign);
+            const QString sign = o.sign == "*" ? text("HistoryAllSigns") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
             if (!o.step.empty())
-                line += tr(" at %1").arg(q(o.step));
+                line += QLatin1Char(' ') + text("HistoryAtStep").arg(q(o.step));
             if (!o.message.empty())
                 line += QStringLiteral(" (") + q(o.message) + QLatin1Char(')');
             lines << line;
@@ -271,10 +334,8 @@ int TfrmHistory::replay(std::int64_t id, const std::string& type,
     std::optional<std::filesystem::path> programOut;
     if (holdsProgram) {
         if (!scratch.isValid()) {
-            problems.push_back(tr("No temporary folder could be made for the program of the "
-                                  "entry (%1); free some disk space and replay it again.")
-                                   .arg(scratch.errorString())
-                                   .toStdString());
+            problems.push_back(
+                text("HistoryNoTempFolder").arg(scratch.errorString()).toStdString());
             return 0;
         }
         programOut =
@@ -317,10 +378,14 @@ void TfrmHistory::btn1Click() {
 }
 
 QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
-    const QString none =
-        which == program::HistoryRestore::NormalProgram    ? tr("no normal program in the history")
-        : which == program::HistoryRestore::SpecialProgram ? tr("no special program in the history")
-                                                           : tr("no program in the history");
+    // What was restored is reported in the program's log (the answer to a shell message), in
+    // the log's own words whatever the language.
+    const QString none = which == program::HistoryRestore::NormalProgram
+                             ? QStringLiteral("no normal program in "
+                                              "the history")
+                         : which == program::HistoryRestore::SpecialProgram
+                             ? QStringLiteral("no special program in the history")
+                             : QStringLiteral("no program in the history");
     auto store = openStore();
     if (!store)
         return none;
@@ -352,9 +417,10 @@ QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
     QStringList restored;
     for (const auto& [id, type] : entries) {
         const int rows = replay(id, type, problems);
-        restored << tr("restored the %1 of entry %2 (%n row(s))", nullptr, rows)
-                        .arg(type == "5" ? tr("special program") : tr("normal program"))
-                        .arg(id);
+        restored << QStringLiteral("restored the %1 of entry %2 (%3 row(s))")
+                        .arg(type == "5" ? QStringLiteral("special program")
+                                         : QStringLiteral("normal program"),
+                             QString::number(id), QString::number(rows));
     }
     showStatus(problems);
     close();
@@ -407,8 +473,8 @@ std::optional<QString> TfrmHistory::handleShellMessage(const QString& text) {
 
 void TfrmHistory::btnBitBtn3Click() {
     auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
-                                tr("Delete the whole history?\n\nEvery entry and every program "
-                                   "copy kept with it is deleted. This cannot be undone."),
+                                text("HistoryDeleteAll") + QStringLiteral("\n\n") +
+                                    text("HistoryDeleteAllWarning"),
                                 QMessageBox::Yes | QMessageBox::No, this);
     box->setObjectName(QStringLiteral("DeleteAllQuestion"));
     box->setDefaultButton(QMessageBox::No);
@@ -429,8 +495,9 @@ void TfrmHistory::deleteAllConfirmed() {
 
 void TfrmHistory::btnImportClick() {
     const QString file = QFileDialog::getOpenFileName(
-        this, tr("Import an old history"), QString::fromStdString(context_.programFolder.string()),
-        tr("History of a Windows installation (history.mdb *.mdb);;All files (*)"));
+        this, text("HistoryImportTitle"), QString::fromStdString(context_.programFolder.string()),
+        text("HistoryImportFilter") + QStringLiteral(" (history.mdb *.mdb);;") +
+            text("HistoryAllFiles") + QStringLiteral(" (*)"));
     if (!file.isEmpty())
         importFile(file);
 }
@@ -444,12 +511,11 @@ void TfrmHistory::importFile(const QString& mdbFile) {
     if (!result.ok()) {
         text = q(result.error().message);
     } else {
-        text = tr("%n entries imported from %1.", nullptr, static_cast<int>(result->added.size()))
-                   .arg(mdbFile);
+        text = this->text("HistoryImported").arg(QString::number(result->added.size()), mdbFile);
         if (result->alreadyPresent > 0)
-            text += QLatin1Char(' ') +
-                    tr("%n entries were already in the history and were not added again.", nullptr,
-                       result->alreadyPresent);
+            text +=
+                QLatin1Char(' ') +
+                this->text("HistoryAlreadyPresent").arg(QString::number(result->alreadyPresent));
         for (const auto& notice : result->notices)
             text += QLatin1Char('\n') + q(notice);
     }

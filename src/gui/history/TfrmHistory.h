@@ -7,6 +7,7 @@
 
 #include "core/program/HistoryStore.h"
 #include "core/services/AppContext.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 
@@ -30,6 +31,10 @@ class TfrmHistory : public QDialog {
 
     explicit TfrmHistory(services::AppContext& context, QWidget* parent = nullptr);
     ~TfrmHistory() override;
+
+    // The message keys (section [NewMessage]) of the texts this window composes: grid
+    // headings, the detail lines, the status texts and questions.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     // Reloads the grid from history.db, newest first.
     void ShowAllList();
@@ -64,6 +69,8 @@ class TfrmHistory : public QDialog {
     void Button3Click();    // restore the newest special program (normal one cleared)
     void btnBitBtn3Click(); // delete all, after asking
     void btnImportClick();  // choose a history.mdb and import it
+    // Shows the headings and details again in the language just applied.
+    void languageApplied();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -78,12 +85,14 @@ class TfrmHistory : public QDialog {
     QString restoreCurrent(program::HistoryRestore which);
     void showStatus(const std::vector<std::string>& problems);
     void deleteAllConfirmed();
+    void showHeadings();
+    QString text(const char* key) const;
 
     services::AppContext& context_;
     std::unique_ptr<Ui::frmHistory> ui_;
 };
 
-// The kind of an entry in words ("Normal program" ...).
-QString historyKindText(const std::string& type);
+// The kind of an entry in words ("Normal program" ...) in the language of `texts`.
+QString historyKindText(const i18n::MessageTexts& texts, const std::string& type);
 
 } // namespace halvane::gui

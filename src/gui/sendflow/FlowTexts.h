@@ -7,13 +7,32 @@
 
 #include <QString>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace halvane::gui {
 
 inline QString flowText(const i18n::MessageTexts& texts, const char* key, const char* english) {
     const std::string text = texts.text(key);
     return text.empty() ? QString::fromUtf8(english) : QString::fromStdString(text);
+}
+
+// A message key of section [NewMessage] a window reads, with its English text.
+struct FlowTextKey {
+    const char* key;
+    const char* english;
+};
+
+// The text of `key` as flowText gives it, its English text taken from the window's list of
+// keys, so that every key a window reads is in the list the language files are checked
+// against. A key missing from the list shows as itself.
+inline QString flowText(const i18n::MessageTexts& texts, const std::vector<FlowTextKey>& keys,
+                        const char* key) {
+    for (const FlowTextKey& known : keys)
+        if (std::strcmp(known.key, key) == 0)
+            return flowText(texts, key, known.english);
+    return QString::fromUtf8(key);
 }
 
 } // namespace halvane::gui

@@ -3,6 +3,7 @@
 #include "ui_TfrmUpgrade.h"
 
 #include "core/app/DeviceProfiles.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
 #include "gui/upgrade/UpgradeEvents.h"
 
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -26,13 +28,16 @@ QString q(const std::string& text) {
 }
 
 // What a part of a sign's load is called in the status line.
-QString partText(const QString& step) {
+QString partText(const i18n::MessageTexts& texts, const QString& step) {
+    const auto text = [&](const char* key) {
+        return flowText(texts, TfrmUpgrade::messageKeys(), key);
+    };
     if (step == QLatin1String("firmware"))
-        return QObject::tr("firmware");
+        return text("UpgradePartFirmware");
     if (step == QLatin1String("settings"))
-        return QObject::tr("service settings");
+        return text("UpgradePartSettings");
     if (step == QLatin1String("animations"))
-        return QObject::tr("animations");
+        return text("UpgradePartAnimations");
     return step;
 }
 
@@ -41,6 +46,42 @@ bool stepSucceeded(const services::JobOutcome& outcome) {
 }
 
 } // namespace
+
+const std::vector<FlowTextKey>& TfrmUpgrade::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"UpgradePartFirmware", "firmware"},
+        {"UpgradePartSettings", "service settings"},
+        {"UpgradePartAnimations", "animations"},
+        {"UpgradeLoadingSign", "Loading %1 (sign %2 of %3)..."},
+        {"UpgradeAskingSign", "Asking %1 for its version (sign %2 of %3)..."},
+        {"UpgradeLoadingPart", "Loading %1: %2..."},
+        {"UpgradeAsking", "Asking the signs for their versions..."},
+        {"UpgradeCheckStopped", "The check was stopped."},
+        {"UpgradeChoosePackage", "Choose the upgrade package."},
+        {"UpgradeNoAnswer", "No sign answered. Check that the transmitter is plugged in and the "
+                            "sign is on, then check again."},
+        {"UpgradePackage", "Upgrade package"},
+        {"UpgradeUnpacking", "Unpacking the package..."},
+        {"UpgradePressLoad", "Press %1 to upgrade the compatible signs."},
+        {"UpgradeLoading", "Loading: keep the signs on and the transmitter plugged in."},
+        {"UpgradeStopped", "The upgrade was stopped."},
+        {"UpgradeStopping", "Stopping after the block on its way..."},
+        {"UpgradeStoppedIncomplete",
+         "The upgrade was stopped before it was complete. The signs that were not finished keep "
+         "working with their version; press %1 again to upgrade them."},
+        {"UpgradeProgressOf", "Progress of %1"},
+    };
+    return keys;
+}
+
+QString TfrmUpgrade::text(const char* key) const {
+    return flowText(context_.messageTexts, messageKeys(), key);
+}
+
+QString TfrmUpgrade::loadCaption() const {
+    QString caption = ui_->btn3->text();
+    return caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
 
 TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& worker,
                          QWidget* parent)
@@ -72,11 +113,8 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& wo
             if (stopping_)
                 return;
             ui_->lblStatus->setText(
-                loading_ ? tr("Loading %1 (sign %2 of %3)...").arg(sign).arg(index + 1).arg(count)
-                         : tr("Asking %1 for its version (sign %2 of %3)...")
-                               .arg(sign)
-                               .arg(index + 1)
-                               .arg(count));
+                text(loading_ ? "UpgradeLoadingSign" : "UpgradeAskingSign")
+                    .arg(sign, QString::number(index + 1), QString::number(count)));
         },
         queued);
     connect(
@@ -84,7 +122,8 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& wo
         [this](const QString& sign, const QString& step) {
             if (!loading_ || stopping_ || sign == QLatin1String("*"))
                 return;
-            ui_->lblStatus->setText(tr("Loading %1: %2...").arg(sign, partText(step)));
+            ui_->lblStatus->setText(
+                text("UpgradeLoadingPart").arg(sign, partText(context_.messageTexts, step)));
         },
         queued);
     connect(events_, &UpgradeEvents::signProgressChanged, this, &TfrmUpgrade::setSignProgress,
@@ -205,26 +244,24 @@ void TfrmUpgrade::stepEnded(const services::JobOutcome& outcome) {
 }
 
 void TfrmUpgrade::btn1Click() {
-    ui_->lblStatus->setText(tr("Asking the signs for their versions..."));
+    ui_->lblStatus->setText(text("UpgradeAsking"));
     runStep({services::UpgradeStep::Kind::Check, {}}, [this](const services::JobOutcome& outcome) {
         versionsKnown_ =
             std::any_of(outcome.upgradeRows.begin(), outcome.upgradeRows.end(),
                         [](const link::upgrade::UpgradeRow& r) { return !r.version.empty(); });
         if (outcome.stopped)
-            ui_->lblStatus->setText(tr("The check was stopped."));
+            ui_->lblStatus->setText(text("UpgradeCheckStopped"));
         else
-            ui_->lblStatus->setText(
-                versionsKnown_ ? tr("Choose the upgrade package.")
-                               : tr("No sign answered. Check that the transmitter is plugged in "
-                                    "and the sign is on, then check again."));
+            ui_->lblStatus->setText(versionsKnown_ ? text("UpgradeChoosePackage")
+                                                   : text("UpgradeNoAnswer"));
         finishMessages(false);
     });
 }
 
 void TfrmUpgrade::btn2Click() {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Upgrade package"),
-                                                      q(context_.programFolder.string()),
-                                                      tr("Upgrade package (*.cross)"));
+    const QString file = QFileDialog::getOpenFileName(
+        this, text("UpgradePackage"), q(context_.programFolder.string()),
+        text("UpgradePackage") + QStringLiteral(" (*.cross)"));
     if (!file.isEmpty())
         choosePackageFile(file);
 }
@@ -233,7 +270,7 @@ void TfrmUpgrade::choosePackageFile(const QString& packageFile) {
     ui_->Edit1->setText(packageFile);
     ui_->Edit1->setCursorPosition(0);
     ui_->Edit1->deselect();
-    ui_->lblStatus->setText(tr("Unpacking the package..."));
+    ui_->lblStatus->setText(text("UpgradeUnpacking"));
     const bool started =
         runStep({services::UpgradeStep::Kind::ChoosePackage,
                  std::filesystem::path(packageFile.toStdString())},
@@ -242,7 +279,7 @@ void TfrmUpgrade::choosePackageFile(const QString& packageFile) {
                         ui_->Edit1->clear();
                         ui_->lblStatus->setText(pendingMessages_.value(0));
                     } else {
-                        ui_->lblStatus->setText(tr("Press LOAD to upgrade the compatible signs."));
+                        ui_->lblStatus->setText(text("UpgradePressLoad").arg(loadCaption()));
                     }
                     finishMessages(false);
                 });
@@ -265,14 +302,14 @@ void TfrmUpgrade::btn3Click() {
                 ui_->lv1->itemWidget(ui_->lv1->topLevelItem(r), kProgressColumn)))
             bar->setValue(0);
     loading_ = true;
-    ui_->lblStatus->setText(tr("Loading: keep the signs on and the transmitter plugged in."));
+    ui_->lblStatus->setText(text("UpgradeLoading"));
     const bool started = runStep(
         {services::UpgradeStep::Kind::Load, {}}, [this](const services::JobOutcome& outcome) {
             loading_ = false;
             const bool stopped = outcome.stopped;
             finishMessages(stopped);
             // The outcome stays readable once its message box is closed.
-            ui_->lblStatus->setText(stopped ? tr("The upgrade was stopped.")
+            ui_->lblStatus->setText(stopped ? text("UpgradeStopped")
                                             : lastMessages_.join(QLatin1Char('\n')));
             if (!stopped && outcome.upgraderPackage) {
                 // The application starts the external upgrader with it when it ends.
@@ -289,16 +326,14 @@ void TfrmUpgrade::btnStopClick() {
         return;
     stopping_ = true;
     worker_.requestStop();
-    ui_->lblStatus->setText(tr("Stopping after the block on its way..."));
+    ui_->lblStatus->setText(text("UpgradeStopping"));
     updateButtons();
 }
 
 void TfrmUpgrade::finishMessages(bool stopped) {
     if (stopped) {
         pendingMessages_.clear();
-        pendingMessages_ << tr("The upgrade was stopped before it was complete. The signs that "
-                               "were not finished keep working with their version; press LOAD "
-                               "again to upgrade them.");
+        pendingMessages_ << text("UpgradeStoppedIncomplete").arg(loadCaption());
     }
     lastMessages_ = pendingMessages_;
     pendingMessages_.clear();
@@ -323,7 +358,7 @@ void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow>& rows) {
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setMaximumHeight(18);
-            bar->setAccessibleName(tr("Progress of %1").arg(q(rows[i].serial)));
+            bar->setAccessibleName(text("UpgradeProgressOf").arg(q(rows[i].serial)));
             list->setItemWidget(item, kProgressColumn, bar);
         }
         item->setText(0, q(rows[i].serial));

@@ -12,6 +12,7 @@
 #include "core/services/LinkConnection.h"
 #include "core/services/LinkWorker.h"
 #include "core/services/UpgradeSession.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 
@@ -35,6 +36,10 @@ class TfrmUpgrade : public QDialog {
                 QWidget* parent = nullptr);
     // Stops a step of this window that still runs and waits for it.
     ~TfrmUpgrade() override;
+
+    // The message keys (section [NewMessage]) of the status texts and messages this window
+    // composes.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     // The line the steps use, taken on the window's thread when a step starts (default: the
     // context's port selection and settings). Tests point it at a fake line.
@@ -75,6 +80,9 @@ class TfrmUpgrade : public QDialog {
     void updateButtons();
     void setSignProgress(int percent);
     void finishMessages(bool stopped);
+    QString text(const char* key) const;
+    // The caption of the LOAD button as shown, for the texts that name it.
+    QString loadCaption() const;
 
     services::AppContext& context_;
     services::LinkWorker& worker_;

@@ -4,9 +4,11 @@
 #include "gui/history/TfrmHistory.h"
 #include "gui/history/TForm3.h"
 
+#include "core/i18n/LanguageFiles.h"
 #include "core/program/HistoryStore.h"
 #include "core/schedule/SpecialPeriods.h"
 #include "core/schedule/SpecialPeriodsSettings.h"
+#include "gui/language/LanguageApplier.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/support/Screenshot.h"
 #include "support/ResultText.h"
@@ -19,6 +21,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <filesystem>
 #include <map>
 
 namespace halvane::test {
@@ -156,6 +159,48 @@ class TfrmHistoryTest : public QObject {
 
         TForm3 form3;
         test::saveScreenshot(form3, "TForm3");
+    }
+
+    // The headings, kinds and details are composed by the window: a language applied while it
+    // is shown changes them at once, to that language's texts.
+    void theGridAndDetailsFollowTheLanguage() {
+        HistoryFixture f;
+        const std::filesystem::path installed =
+            std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language";
+        std::filesystem::copy(installed, halvane::i18n::languageFolder(f.w.context.programFolder));
+        TfrmHistory window(f.w.context);
+        LanguageApplier applier(f.w.context.programFolder, f.w.context.messageTexts);
+        applier.addWindow(&window);
+        connect(&applier, &LanguageApplier::languageApplied, &window,
+                &TfrmHistory::languageApplied);
+        window.resize(1000, 540);
+        window.show();
+        QVERIFY(window.selectEntry(f.specialId));
+        for (const char* name : {"FRANCAIS", "ENGLISH", "FRANCAIS"}) {
+            QVERIFY(!applier.applyToAllWindows(name));
+            const halvane::i18n::LanguageFile language = halvane::i18n::LanguageFile::load(
+                halvane::i18n::languageFolder(f.w.context.programFolder), name);
+            const auto value = [&](const char* key) {
+                return QString::fromStdString(*language.document().value("NewMessage", key));
+            };
+            const QStringList expected = {value("HISTORYTIME"), value("HistoryKind"),
+                                          value("HistorySigns"), value("HISTORYNAME")};
+            QStringList shown;
+            for (int column = 0; column < TfrmHistory::ColumnCount; ++column)
+                shown << grid(window)->horizontalHeaderItem(column)->text();
+            QCOMPARE(shown, expected);
+            QCOMPARE(grid(window)->item(0, TfrmHistory::KindColumn)->text(),
+                     value("HistoryKindSpecial"));
+            QCOMPARE(window.entryAt(grid(window)->currentRow()),
+                     std::optional<std::int64_t>(f.specialId));
+            const QString details = window.findChild<QPlainTextEdit*>("mmoDetail")->toPlainText();
+            const QString rows = value("HistoryProgramRows").arg("3");
+            QVERIFY2(details.contains(value("HistoryResult")) &&
+                         details.contains(rows.left(rows.indexOf("%2"))),
+                     qPrintable(details));
+        }
+        QCOMPARE(grid(window)->horizontalHeaderItem(TfrmHistory::KindColumn)->text(), "Type");
+        test::saveScreenshot(window, "TfrmHistory-FRANCAIS");
     }
 
     void replayingASpecialProgramEntryRestoresItsSpecialPeriodsAndAsksForTheSend() {

@@ -32,6 +32,8 @@
 #include "gui/GuiContext.h"
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
+#include "gui/history/TfrmHistory.h"
+#include "gui/upgrade/TfrmUpgrade.h"
 #if __has_include("gui/schedule/TtimeForm.h")
 #define HALVANE_HAS_SCHEDULE_WINDOWS 1
 #include "gui/schedule/TFDTsel.h"
@@ -245,7 +247,8 @@ class AllWindowsLanguageTest : public QObject {
     }
 
     // Each status text of the main window has a text in every shipped language, with the same
-    // placeholders as the English one, and so has each hint the main window translates.
+    // placeholders as the English one, and so has each hint the main window translates and each
+    // text the history and upgrade windows compose.
     void everyStatusTextInEveryLanguage() {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
@@ -263,6 +266,13 @@ class AllWindowsLanguageTest : public QObject {
                     placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
                     wrong << text.key;
             }
+            for (const auto* keys : {&TfrmHistory::messageKeys(), &TfrmUpgrade::messageKeys()})
+                for (const FlowTextKey& text : *keys) {
+                    const auto value = language.document().value("NewMessage", text.key);
+                    if (!value || value->empty() ||
+                        placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
+                        wrong << text.key;
+                }
             for (const char* control : Ttpform::hintedControls()) {
                 const std::string key = std::string("tpform.") + control + ".Hint";
                 const auto value = language.document().value("Translations", key);
