@@ -88,6 +88,9 @@ const std::vector<FlowTextKey>& TfrmHistory::messageKeys() {
                                      "entry was made by an older version)"},
         {"HistoryResult", "Result:"},
         {"HistoryAllSigns", "all signs"},
+        {"HistoryOutcomeSucceeded", "succeeded"},
+        {"HistoryOutcomeFailed", "failed"},
+        {"HistoryOutcomeStopped", "stopped"},
         {"HistoryAtStep", "at %1"},
         {"HistoryNoTempFolder", "No temporary folder could be made for the program of the entry "
                                 "(%1); free some disk space and replay it again."},
@@ -153,6 +156,17 @@ TfrmHistory::~TfrmHistory() = default;
 
 QString TfrmHistory::text(const char* key) const {
     return flowText(context_.messageTexts, messageKeys(), key);
+}
+
+QString TfrmHistory::outcomeText(const std::string& outcome) const {
+    // The recorded words; any other is shown as it was recorded.
+    if (outcome == "succeeded")
+        return text("HistoryOutcomeSucceeded");
+    if (outcome == "failed")
+        return text("HistoryOutcomeFailed");
+    if (outcome == "stopped")
+        return text("HistoryOutcomeStopped");
+    return q(outcome);
 }
 
 void TfrmHistory::showHeadings() {
@@ -315,7 +329,7 @@ void TfrmHistory::showDetails() {
         lines << text("HistoryResult");
         for (const program::HistoryOutcome& o : *outcomes) {
             const QString sign = o.sign == "*" ? text("HistoryAllSigns") : q(o.sign);
-            QString line = QStringLiteral("  %1: %2").arg(sign, q(o.outcome));
+            QString line = QStringLiteral("  %1: %2").arg(sign, outcomeText(o.outcome));
             if (!o.step.empty())
                 line += QLatin1Char(' ') + text("HistoryAtStep").arg(q(o.step));
             if (!o.message.empty())

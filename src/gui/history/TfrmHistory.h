@@ -87,6 +87,8 @@ class TfrmHistory : public QDialog {
     void deleteAllConfirmed();
     void showHeadings();
     QString text(const char* key) const;
+    // A sign's recorded outcome ("succeeded", "failed", "stopped") in words of the language.
+    QString outcomeText(const std::string& outcome) const;
 
     services::AppContext& context_;
     std::unique_ptr<Ui::frmHistory> ui_;
