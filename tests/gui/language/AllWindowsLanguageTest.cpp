@@ -48,6 +48,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 #include <memory>
@@ -306,6 +307,12 @@ class AllWindowsLanguageTest : public QObject {
         auto* hint = main->findChild<QLabel*>(QStringLiteral("lblHint"));
         auto* save = main->findChild<QAbstractButton*>(QStringLiteral("btnSave"));
         QVERIFY(status && hint && save);
+        // The history window, open beside it, composes its grid headings.
+        auto* history = windows.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
+        QVERIFY(history);
+        history->show();
+        auto* historyGrid = history->findChild<QTableWidget*>(QStringLiteral("dbgrd1"));
+        QVERIFY(historyGrid);
         // Nothing is being edited: saving says so in the status line.
         save->setEnabled(true);
         save->click();
@@ -325,6 +332,8 @@ class AllWindowsLanguageTest : public QObject {
                 .replace("%2", caption("btn12"))
                 .replace("%3", caption("btn13"));
             QCOMPARE(hint->text(), expectedHint);
+            QCOMPARE(historyGrid->horizontalHeaderItem(TfrmHistory::KindColumn)->text(),
+                     q(*language.document().value("NewMessage", "HistoryKind")));
             QVERIFY(status->text() != previousStatus && hint->text() != previousHint);
             previousStatus = status->text();
             previousHint = hint->text();
