@@ -1131,15 +1131,21 @@ void Ttpform::commitRow() {
     setListControls(program, true);
     setListControls(1 - program, false);
     ui_->OK->setEnabled(false);
-    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(true);
-    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(true);
-    (program == program::kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
-    (program == program::kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
+    showProgramChanged(program, true);
+    listOf(program)->setFocus();
+}
+
+void Ttpform::showProgramChanged(int program, bool sendable) {
+    // Only the edited program can be sent or previewed; the other one waits for its own edit.
+    const bool normal = program == program::kNormalProgram;
+    (normal ? ui_->button6 : ui_->cxButton5)->setEnabled(sendable);
+    (normal ? ui_->button16 : ui_->cxButton6)->setEnabled(sendable);
+    (normal ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
+    (normal ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
     refreshBrightness();
     refreshLists();
     refreshPanel();
     startRowPreview();
-    listOf(program)->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1678,14 +1684,7 @@ void Ttpform::animationsApplied(int program, int, bool anyChecked) {
         setListControls(program, true);
         setListControls(1 - program, false);
     }
-    (program == program::kNormalProgram ? ui_->button6 : ui_->cxButton5)->setEnabled(rows);
-    (program == program::kNormalProgram ? ui_->button16 : ui_->cxButton6)->setEnabled(rows);
-    (program == program::kNormalProgram ? ui_->cxButton5 : ui_->button6)->setEnabled(false);
-    (program == program::kNormalProgram ? ui_->cxButton6 : ui_->button16)->setEnabled(false);
-    refreshBrightness();
-    refreshLists();
-    refreshPanel();
-    startRowPreview();
+    showProgramChanged(program, rows);
     if (anyChecked)
         listOf(program)->setFocus();
 }

@@ -124,6 +124,7 @@ class Ttpform final : public QMainWindow {
     void reloadAnimationList();
     void setListControls(int program, bool enabled);
     bool editorSucceeds(const std::function<bool()>& edit);
+    void showProgramChanged(int program, bool sendable);
     void kindButton(program::TLedProgram kind);
     void afterRowCreated(program::TLedProgram kind);
     void colourKindButton(program::TLedProgram kind);
