@@ -4,12 +4,15 @@
 // input that breaks a rule. Exceptions are kept for programming errors (a broken invariant, an
 // index out of range), never for what a user or the outside world can cause.
 
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace halvane {
 
@@ -54,13 +57,66 @@ constexpr std::string_view errorKindName(ErrorKind kind) {
     return "io";
 }
 
+// A sentence the user may read, and the key under which the language files translate it
+// (section "NewMessage"). `english` holds %1 … %9 where the values go.
+struct MessageTemplate {
+    std::string_view key;
+    std::string_view english;
+};
+
+// The text with %1 … %9 replaced by args[0] … args[8], in one pass: a value that itself holds
+// "%1" is not read again. A placeholder without a value, and "%" before anything else, stay as
+// written.
+inline std::string fillPlaceholders(std::string_view text, const std::vector<std::string>& args) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+            const std::size_t n = std::size_t(text[i + 1] - '1');
+            if (n < args.size()) {
+                out += args[n];
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// The highest placeholder number a text uses (0 when it has none).
+inline int highestPlaceholder(std::string_view text) {
+    int highest = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9')
+            highest = std::max(highest, text[i + 1] - '0');
+    return highest;
+}
+
 struct Error {
+    Error() = default;
+    Error(ErrorKind kind, std::string file = {}, std::string message = {})
+        : kind(kind), file(std::move(file)), message(std::move(message)) {}
+
     ErrorKind kind = ErrorKind::Io;
     std::string file;    // the file, device, table or package member concerned; empty if none
-    std::string message; // the whole sentence shown to the user
+    std::string message; // the whole sentence shown to the user, in English
+    // The language key of the sentence and the values of its placeholders, so that a window
+    // shows it in the user's language. Empty key: the sentence has no translation.
+    std::string key;
+    std::vector<std::string> args;
 
     bool operator==(const Error&) const = default;
 };
+
+// An error whose sentence is a template: `message` is the English text filled with args.
+inline Error keyedError(ErrorKind kind, std::string file, const MessageTemplate& sentence,
+                        std::vector<std::string> args = {}) {
+    Error error{kind, std::move(file), fillPlaceholders(sentence.english, args)};
+    error.key = std::string(sentence.key);
+    error.args = std::move(args);
+    return error;
+}
 
 // A value or the Error that kept it from being made. Reading the value of a failed result is a
 // programming error and throws std::logic_error.

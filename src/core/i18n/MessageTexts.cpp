@@ -126,4 +126,25 @@ Result<void> applyLanguageMessages(MessageTexts& texts, const std::filesystem::p
     return {};
 }
 
+std::string localizedText(const MessageTexts& texts, std::string_view key, std::string_view english,
+                          const std::vector<std::string>& args) {
+    const std::string translated = key.empty() ? std::string() : texts.text(key);
+    const bool usable = !translated.empty() && highestPlaceholder(translated) <= int(args.size());
+    return fillPlaceholders(usable ? std::string_view(translated) : english, args);
+}
+
+std::string localizedText(const MessageTexts& texts, const MessageTemplate& sentence,
+                          const std::vector<std::string>& args) {
+    return localizedText(texts, sentence.key, sentence.english, args);
+}
+
+std::string errorText(const MessageTexts& texts, const Error& error) {
+    if (error.key.empty())
+        return error.message;
+    const std::string translated = texts.text(error.key);
+    if (translated.empty() || highestPlaceholder(translated) > int(error.args.size()))
+        return error.message;
+    return fillPlaceholders(translated, error.args);
+}
+
 } // namespace halvane::i18n

@@ -3,6 +3,7 @@
 // texts of question boxes, column headings. They exist only in the language files, start empty,
 // and keep the text of the language applied before when a newer file lacks a key.
 
+#include "core/Result.h"
 #include "core/i18n/LanguageFiles.h"
 
 #include <filesystem>
@@ -57,6 +58,17 @@ class MessageTexts {
   private:
     std::vector<std::pair<std::string, std::string>> entries_;
 };
+
+// The text of `key` in the current language filled with args, or `english` filled with args
+// when the language has no text for the key or its text names a placeholder beyond args (a
+// faulty language file must not show "%3" to the user).
+std::string localizedText(const MessageTexts& texts, std::string_view key, std::string_view english,
+                          const std::vector<std::string>& args = {});
+std::string localizedText(const MessageTexts& texts, const MessageTemplate& sentence,
+                          const std::vector<std::string>& args = {});
+
+// The sentence of an error in the current language; its English message when it has no key.
+std::string errorText(const MessageTexts& texts, const Error& error);
 
 // Reads the message texts of a language of the program folder (language/<name>.ini) into
 // texts. Fails with the file's LanguageFile::problem(), if it has one (the texts stay as they

@@ -1,5 +1,7 @@
 #include "core/platform/posix/serial/PosixSerialPort.h"
 
+#include "core/platform/PlatformMessages.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -31,44 +33,27 @@ std::string owningGroupOf(const std::string& path) {
 namespace {
 
 Error openError(const std::string& path, int err) {
-    Error e;
-    e.file = path;
     switch (err) {
     case EACCES:
     case EPERM: {
-        e.kind = ErrorKind::Denied;
         std::string group = owningGroupOf(path);
         if (group.empty())
             group = "dialout";
-        e.message = "Permission denied on " + path + ". Add your user to the group '" + group +
-                    "' (sudo usermod -aG " + group + " $USER), then log out and in again.";
-        break;
+        return keyedError(ErrorKind::Denied, path, messages::kPortDenied, {path, group});
     }
     case ENOENT:
     case ENODEV:
     case ENXIO:
-        e.kind = ErrorKind::NotFound;
-        e.message = "No such device: " + path +
-                    ". Check that the transmitter is plugged in, or choose another port.";
-        break;
+        return keyedError(ErrorKind::NotFound, path, messages::kPortMissing, {path});
     case EAGAIN:
         // A terminal whose other side has just hung up is being torn down.
-        e.kind = ErrorKind::NotFound;
-        e.message = "Device " + path +
-                    " is not ready: its line has just been hung up. Check that the transmitter "
-                    "is plugged in, then try again.";
-        break;
+        return keyedError(ErrorKind::NotFound, path, messages::kPortHungUp, {path});
     case EBUSY:
-        e.kind = ErrorKind::Busy;
-        e.message = "Device " + path +
-                    " is busy: another program is using it. Close that program and try again.";
-        break;
+        return keyedError(ErrorKind::Busy, path, messages::kPortBusy, {path});
     default:
-        e.kind = ErrorKind::Port;
-        e.message = "Cannot open " + path + ": " + std::strerror(err) + ".";
-        break;
+        return keyedError(ErrorKind::Port, path, messages::kPortOpenFailed,
+                          {path, std::strerror(err)});
     }
-    return e;
 }
 
 bool configureLine(int fd) {
@@ -97,8 +82,7 @@ PosixSerialPort::~PosixSerialPort() {
 Result<void> PosixSerialPort::open(const std::string& path) {
     close();
     if (path.empty())
-        return Error{ErrorKind::NotFound, "",
-                     "No serial port is chosen. Choose the port in the port settings."};
+        return keyedError(ErrorKind::NotFound, "", messages::kPortNotChosen);
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return openError(path, errno);
@@ -117,9 +101,8 @@ Result<void> PosixSerialPort::open(const std::string& path) {
     if (!configureLine(fd)) {
         const int err = errno;
         ::close(fd);
-        return Error{ErrorKind::Port, path,
-                     "Cannot set 9600 baud 8N1 on " + path + " (" + std::strerror(err) +
-                         "). Is it a serial port?"};
+        return keyedError(ErrorKind::Port, path, messages::kPortNotSerial,
+                          {path, std::strerror(err)});
     }
     fd_ = fd;
     path_ = path;

@@ -1,0 +1,19 @@
+#pragma once
+// The sentences about the serial link and the answers of the signs that a user may read, each with
+// the key under which the language files translate it (section "NewMessage"). Errors are made from
+// them with keyedError(); the language files are checked to hold every key with the same
+// placeholders.
+
+#include "core/Result.h"
+
+#include <vector>
+
+namespace halvane::link::messages {
+
+// Every sentence above, in the order of this file.
+inline const std::vector<MessageTemplate>& all() {
+    static const std::vector<MessageTemplate> sentences{};
+    return sentences;
+}
+
+} // namespace halvane::link::messages

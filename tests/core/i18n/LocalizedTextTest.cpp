@@ -1,0 +1,63 @@
+#include "core/i18n/MessageTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace halvane::i18n {
+namespace {
+
+constexpr MessageTemplate kBusy{"TestPortBusy", "Device %1 is busy: close %2 and try again."};
+
+TEST(FillPlaceholders, ReplacesEachNumberOnceAndKeepsTheRest) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%2 then %1", {"a", "b"}, "b then a"}, {"value %1", {"%2"}, "value %2"}, // a value is not
+                                                                                  // read again
+        {"%1 and %3", {"x"}, "x and %3"}, // no value: stays as written
+        {"100% sure, %", {}, "100% sure, %"},   {"%1%1", {"ab"}, "abab"},         {"", {"a"}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fillPlaceholders(c.text, c.args), c.expected) << c.text;
+    EXPECT_EQ(highestPlaceholder("%1 %3 %2"), 3);
+    EXPECT_EQ(highestPlaceholder("50% of 100%"), 0);
+}
+
+TEST(KeyedError, CarriesKeyArgumentsAndTheEnglishSentence) {
+    const Error error = keyedError(ErrorKind::Busy, "/dev/ttyS0", kBusy, {"/dev/ttyS0", "it"});
+    EXPECT_EQ(error.message, "Device /dev/ttyS0 is busy: close it and try again.");
+    EXPECT_EQ(error.key, "TestPortBusy");
+    EXPECT_EQ(error.file, "/dev/ttyS0");
+    EXPECT_EQ(error.kind, ErrorKind::Busy);
+}
+
+TEST(ErrorText, UsesTheLanguageOnlyWhenItsTextFitsTheValues) {
+    const Error error = keyedError(ErrorKind::Busy, "", kBusy, {"COM1", "Minicom"});
+    struct Case {
+        const char* translation; // nullptr: the language has no text for the key
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Le port %1 est occupé : fermez %2.", "Le port COM1 est occupé : fermez Minicom."},
+        {"%2 tient le port %1.", "Minicom tient le port COM1."},
+        {"Port occupé.", "Port occupé."},
+        {"Port %1 occupé par %3.", "Device COM1 is busy: close Minicom and try again."},
+        {nullptr, "Device COM1 is busy: close Minicom and try again."},
+    };
+    for (const Case& c : cases) {
+        MessageTexts texts;
+        if (c.translation)
+            texts.setText("TestPortBusy", c.translation);
+        EXPECT_EQ(errorText(texts, error), c.expected) << (c.translation ? c.translation : "-");
+        EXPECT_EQ(localizedText(texts, kBusy, {"COM1", "Minicom"}), c.expected);
+    }
+    // An error without a key is shown as it was made, whatever the language holds.
+    MessageTexts texts;
+    texts.setText("", "never");
+    EXPECT_EQ(errorText(texts, Error{ErrorKind::Io, "", "disk full"}), "disk full");
+}
+
+} // namespace
+} // namespace halvane::i18n
