@@ -13,11 +13,14 @@ TEST(FillPlaceholders, ReplacesEachNumberOnceAndKeepsTheRest) {
         std::vector<std::string> args;
         const char* expected;
     };
+    // A value is not read again; a number without a value stays as written.
     const Case cases[] = {
-        {"%2 then %1", {"a", "b"}, "b then a"}, {"value %1", {"%2"}, "value %2"}, // a value is not
-                                                                                  // read again
-        {"%1 and %3", {"x"}, "x and %3"}, // no value: stays as written
-        {"100% sure, %", {}, "100% sure, %"},   {"%1%1", {"ab"}, "abab"},         {"", {"a"}, ""},
+        {"%2 then %1", {"a", "b"}, "b then a"},
+        {"value %1", {"%2"}, "value %2"},
+        {"%1 and %3", {"x"}, "x and %3"},
+        {"100% sure, %", {}, "100% sure, %"},
+        {"%1%1", {"ab"}, "abab"},
+        {"", {"a"}, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fillPlaceholders(c.text, c.args), c.expected) << c.text;
