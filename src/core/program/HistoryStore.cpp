@@ -1,6 +1,7 @@
 #include "core/program/HistoryStore.h"
 
 #include "core/program/FileErrorKinds.h"
+#include "core/program/ProgramMessages.h"
 #include "core/program/SqliteDatabase.h"
 #include "core/program/paradox/ParadoxFiles.h"
 
@@ -41,8 +42,9 @@ constexpr const char* kAllTables[] = {
 // A failure found by this file's code, raised inside it and returned at its public functions.
 class Failure : public std::runtime_error {
   public:
-    Failure(ErrorKind kind, std::string file, const std::string& message)
-        : std::runtime_error(message), error_{kind, std::move(file), message} {}
+    Failure(ErrorKind kind, std::string file, const MessageTemplate& sentence,
+            std::vector<std::string> args)
+        : Failure(keyedError(kind, std::move(file), sentence, std::move(args))) {}
     explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
     const Error& error() const { return error_; }
 
@@ -51,8 +53,15 @@ class Failure : public std::runtime_error {
 };
 
 // A value read from `table` that is not what the history wrote.
-Failure damaged(const std::string& table, const std::string& message) {
-    return Failure(ErrorKind::Damaged, table, message);
+Failure damaged(const std::string& table, const MessageTemplate& sentence,
+                std::vector<std::string> args) {
+    return Failure(ErrorKind::Damaged, table, sentence, std::move(args));
+}
+
+// The table `table` has fewer columns than the history writes.
+Failure tooFewColumns(const std::string& table, const Database& db, int columns) {
+    return damaged(table, messages::kHistoryTableTooFewColumns,
+                   {table, db.path().string(), std::to_string(columns)});
 }
 
 // The Error of whatever stopped `body`.
@@ -109,12 +118,10 @@ std::string readColumn(Database& db, const std::string& table, std::int64_t id, 
                         (last ? " DESC" : "") + " LIMIT 1");
     s.bind(1, id);
     if (!s.step())
-        throw Failure(ErrorKind::NotFound, table,
-                      "history entry " + std::to_string(id) + " has no row in " + table);
+        throw Failure(ErrorKind::NotFound, table, messages::kHistoryEntryNoRow,
+                      {std::to_string(id), table});
     if (s.columns() < position)
-        throw damaged(table, "the table " + table + " of the history database " +
-                                 db.path().string() + " has only " + std::to_string(s.columns()) +
-                                 " columns");
+        throw tooFewColumns(table, db, s.columns());
     return s.text(position - 1);
 }
 
@@ -143,8 +150,8 @@ bool copyNameTaken(const fs::path& folder, const std::string& stem) {
             return true;
     }
     if (ec)
-        throw Failure(fileErrorKind(ec, false), folder.string(),
-                      "cannot list " + folder.string() + ": " + ec.message());
+        throw Failure(fileErrorKind(ec, false), folder.string(), messages::kHistoryFolderCannotList,
+                      {folder.string(), ec.message()});
     return false;
 }
 
@@ -156,19 +163,16 @@ void deleteEvery(Database& db, const std::string& table) {
     Statement(db, "DELETE FROM " + table).run();
 }
 
-int parseNumber(const std::string& text, const std::string& what, const std::string& table) {
+// A byte stored as text in `table` for history entry `id`; the sentences say what it is.
+std::uint8_t parseByte(const std::string& text, std::int64_t id, const std::string& table,
+                       const MessageTemplate& notNumber, const MessageTemplate& outOfRange) {
     int v = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, v);
     if (text.empty() || ec != std::errc() || ptr != end)
-        throw damaged(table, what + " \"" + text + "\" is not a number");
-    return v;
-}
-
-std::uint8_t parseByte(const std::string& text, const std::string& what, const std::string& table) {
-    const int v = parseNumber(text, what, table);
+        throw damaged(table, notNumber, {std::to_string(id), table, text});
     if (v < 0 || v > 255)
-        throw damaged(table, what + " " + text + " is out of range");
+        throw damaged(table, outOfRange, {std::to_string(id), table, text});
     return static_cast<std::uint8_t>(v);
 }
 
@@ -186,12 +190,11 @@ Result<void> deleteRegularFilesBelow(const fs::path& folder) {
     if (ec || !fs::exists(status))
         return {};
     if (fs::is_symlink(status))
-        return Error{ErrorKind::RefusedInput, folder.string(),
-                     folder.string() +
-                         " is a link; it is not followed and nothing in it is deleted"};
+        return keyedError(ErrorKind::RefusedInput, folder.string(), messages::kHistoryFolderIsLink,
+                          {folder.string()});
     if (!fs::is_directory(status))
-        return Error{ErrorKind::RefusedInput, folder.string(),
-                     folder.string() + " is not a folder"};
+        return keyedError(ErrorKind::RefusedInput, folder.string(),
+                          messages::kHistoryFolderNotFolder, {folder.string()});
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec);
     for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
@@ -200,12 +203,12 @@ Result<void> deleteRegularFilesBelow(const fs::path& folder) {
             files.push_back(it->path());
     }
     if (ec)
-        return Error{fileErrorKind(ec, false), folder.string(),
-                     "cannot list " + folder.string() + ": " + ec.message()};
+        return keyedError(fileErrorKind(ec, false), folder.string(),
+                          messages::kHistoryFolderCannotList, {folder.string(), ec.message()});
     for (const auto& file : files) {
         if (!fs::remove(file, ec) && ec)
-            return Error{fileErrorKind(ec, true), file.string(),
-                         "cannot delete " + file.string() + ": " + ec.message()};
+            return keyedError(fileErrorKind(ec, true), file.string(),
+                              messages::kHistoryFileCannotDelete, {file.string(), ec.message()});
     }
     return {};
 }
@@ -222,8 +225,8 @@ HistoryStore::open(const fs::path& programFolder, app::Clock& clock, HistoryOpen
     return guarded(path, [&] {
         std::error_code ec;
         if (options.readOnly && !fs::exists(path, ec))
-            throw Failure(ErrorKind::NotFound, path.string(),
-                          "there is no history yet: " + path.string() + " does not exist");
+            throw Failure(ErrorKind::NotFound, path.string(), messages::kHistoryFileMissing,
+                          {path.string()});
         auto db = std::make_unique<Database>(path, true, options.readOnly, options.busyTimeoutMs);
         if (options.readOnly) {
             Statement probe(*db, "SELECT count(*) FROM sqlite_master");
@@ -294,7 +297,8 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) 
             fs::create_directories(tempFolder(), ec);
             if (ec)
                 throw Failure(fileErrorKind(ec, true), tempFolder().string(),
-                              "cannot create " + tempFolder().string() + ": " + ec.message());
+                              messages::kHistoryFolderCannotCreate,
+                              {tempFolder().string(), ec.message()});
             const std::string stem = std::to_string(id);
             std::string name = stem;
             for (int n = 2; copyNameTaken(tempFolder(), name); ++n)
@@ -365,12 +369,11 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
     HistoryReadParts& read = replay.read;
     HistoryEntryType kind{};
     if (!parseHistoryType(type, kind)) {
-        replay.error = Error{ErrorKind::Damaged, "List",
-                             "history entry " + std::to_string(bianhao) +
-                                 " has an unknown type \"" + std::string(type) + "\""};
+        replay.error = keyedError(ErrorKind::Damaged, "List", messages::kHistoryEntryUnknownType,
+                                  {std::to_string(bianhao), std::string(type)});
         return replay;
     }
-    const std::string entry = "history entry " + std::to_string(bianhao);
+    const std::string number = std::to_string(bianhao);
     // Every part is read into locals and checked before it reaches the record, so that a part
     // that fails leaves nothing of itself behind.
     try {
@@ -381,8 +384,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             throw Failure(sn.error());
         // Every send has at least one sign: an entry without any lost its Sn rows.
         if (sn->total == 0)
-            throw Failure(ErrorKind::NotFound, "Sn",
-                          entry + " has no row in Sn (the signs it was sent to)");
+            throw Failure(ErrorKind::NotFound, "Sn", messages::kHistoryEntryNoSigns, {number});
         r.SnOfLed = *sn;
         read.signs = true;
 
@@ -390,9 +392,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             const std::string text = readColumn(*db_, "SYNtime", bianhao, 3);
             app::LocalTime time;
             if (!parseHistoryTime(text, time))
-                throw damaged("SYNtime", entry + ": the time \"" + text +
-                                             "\" in SYNtime is not of the form " +
-                                             "yyyy-mm-dd hh:mm:ss");
+                throw damaged("SYNtime", messages::kHistoryEntryTimeNotForm, {number, text});
             r.TimeofLed = time;
             read.clock = true;
         };
@@ -400,9 +400,11 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             const std::string level = readColumn(*db_, table, bianhao, 2);
             const std::string automatic = readColumn(*db_, table, bianhao, 3);
             const std::uint8_t bright =
-                parseByte(level, entry + ": the brightness in " + table, table);
+                parseByte(level, bianhao, table, messages::kHistoryEntryBrightnessNotNumber,
+                          messages::kHistoryEntryBrightnessOutOfRange);
             const std::uint8_t brightAuto =
-                parseByte(automatic, entry + ": the automatic flag in " + table, table);
+                parseByte(automatic, bianhao, table, messages::kHistoryEntryAutoFlagNotNumber,
+                          messages::kHistoryEntryAutoFlagOutOfRange);
             r.Bright = bright;
             r.BrightAuto = brightAuto;
             read.brightness = true;
@@ -411,8 +413,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
         const auto readScheduleText = [&](const std::string& table, int position, bool last) {
             std::string text = readColumn(*db_, table, bianhao, position, last);
             if (text.empty())
-                throw damaged(table, entry + ": the schedule text in " + table +
-                                         " is empty; there is no schedule to restore");
+                throw damaged(table, messages::kHistoryEntryScheduleEmpty, {number, table});
             return text;
         };
         const auto readWeekSchedule = [&] {
@@ -427,8 +428,7 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             const std::string path = readColumn(*db_, "Program", bianhao, 3);
             const std::string name = storedFileName(path);
             if (name.empty() || name == "." || name == "..")
-                throw damaged("Program",
-                              entry + ": the program path \"" + path + "\" names no file");
+                throw damaged("Program", messages::kHistoryEntryProgramPathNoFile, {number, path});
             r.Path = path;
             replay.programTable = tempFolder() / name;
             read.program = true;
@@ -668,9 +668,7 @@ Result<std::vector<HistoryOutcome>> HistoryStore::GetOutcomes(std::int64_t ID) {
         s.bind(1, ID);
         while (s.step()) {
             if (s.columns() < 6)
-                throw damaged("Outcome", "the table Outcome of the history database " +
-                                             db_->path().string() + " has only " +
-                                             std::to_string(s.columns()) + " columns");
+                throw tooFewColumns("Outcome", *db_, s.columns());
             outcomes.push_back({s.text(2), s.text(3), s.text(4), s.text(5)});
         }
         return outcomes;
@@ -696,8 +694,7 @@ Result<SnStruct> HistoryStore::GetSn(std::int64_t ID) {
         s.bind(1, ID);
         while (s.step()) {
             if (s.columns() < 5)
-                throw damaged("Sn", "the table Sn of the history database " + db_->path().string() +
-                                        " has only " + std::to_string(s.columns()) + " columns");
+                throw tooFewColumns("Sn", *db_, s.columns());
             signs.Sn.push_back(s.text(2));
             signs.SnSelect.push_back(s.integer(3) != 0);
             signs.Master.push_back(s.integer(4) != 0);
@@ -728,8 +725,8 @@ Result<app::LocalTime> HistoryStore::GettimeField(std::int64_t ID) {
         const std::string text = readColumn(*db_, "SYNtime", ID, 3);
         app::LocalTime t;
         if (!parseHistoryTime(text, t))
-            throw damaged("SYNtime", "history entry " + std::to_string(ID) + ": the time \"" +
-                                         text + "\" has an unknown form");
+            throw damaged("SYNtime", messages::kHistoryEntryTimeUnknownForm,
+                          {std::to_string(ID), text});
         return t;
     });
 }

@@ -4,6 +4,7 @@
 #include "core/program/FileErrorKinds.h"
 #include "core/program/HistoryRecords.h"
 #include "core/program/HistoryStore.h"
+#include "core/program/ProgramMessages.h"
 #include "core/program/SqliteDatabase.h"
 
 #include <algorithm>
@@ -19,10 +20,20 @@ namespace fs = std::filesystem;
 using sqlite::Database;
 using sqlite::Statement;
 
-// The old file is not a history this program can import (Damaged).
+// The old file is not a history this program can import (Damaged): the sentence that says why
+// and its values.
 class Refused : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    Refused(const MessageTemplate& sentence, std::vector<std::string> args)
+        : std::runtime_error(fillPlaceholders(sentence.english, args)), sentence_(sentence),
+          args_(std::move(args)) {}
+    Error error(const std::string& source) const {
+        return keyedError(ErrorKind::Damaged, source, sentence_, args_);
+    }
+
+  private:
+    MessageTemplate sentence_;
+    std::vector<std::string> args_;
 };
 
 // A failure of the system while importing, with its kind and the file concerned.
@@ -185,8 +196,8 @@ std::string storedFileName(const std::string& path) {
 
 Result<MdbTable> parseMdbExportCsv(std::string_view text) {
     MdbTable table;
-    const auto damaged = [](std::string message) {
-        return Error{ErrorKind::Damaged, "", std::move(message)};
+    const auto damaged = [](const MessageTemplate& sentence, std::vector<std::string> args = {}) {
+        return keyedError(ErrorKind::Damaged, "", sentence, std::move(args));
     };
     std::vector<std::vector<std::string>> records;
     std::vector<std::string> record;
@@ -231,24 +242,24 @@ Result<MdbTable> parseMdbExportCsv(std::string_view text) {
         } else if (c == '"' && !fieldStarted) {
             quoted = fieldStarted = true;
         } else if (afterQuote) {
-            return damaged("line " + std::to_string(line) + ": text after a closing quote");
+            return damaged(messages::kImportCsvTextAfterQuote, {std::to_string(line)});
         } else {
             fieldStarted = true;
             field.push_back(c);
         }
     }
     if (quoted)
-        return damaged("line " + std::to_string(line) + ": a quote is never closed");
+        return damaged(messages::kImportCsvQuoteNotClosed, {std::to_string(line)});
     if (fieldStarted || !record.empty())
         endRecord();
     if (records.empty())
-        return damaged("no header row");
+        return damaged(messages::kImportCsvNoHeader);
     table.header = std::move(records.front());
     for (std::size_t r = 1; r < records.size(); ++r) {
         if (records[r].size() != table.header.size())
-            return damaged("row " + std::to_string(r) + " has " +
-                           std::to_string(records[r].size()) + " values for " +
-                           std::to_string(table.header.size()) + " columns");
+            return damaged(messages::kImportCsvRowWidth,
+                           {std::to_string(r), std::to_string(records[r].size()),
+                            std::to_string(table.header.size())});
         table.rows.push_back(std::move(records[r]));
     }
     return table;
@@ -269,16 +280,16 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
         };
         const MdbTable* list = tableAt("List");
         if (!list)
-            throw Refused(source + " holds no table List: it is not the history of this program");
+            throw Refused(messages::kImportNotHistory, {source});
         const int typeColumn = columnNamed(*list, "ID", 1);
         const int timeColumn = columnNamed(*list, "Datatime", 2);
         const int nameColumn = columnNamed(*list, "Name", 3);
         const int keyColumn = columnNamed(*list, "Bianhao", 4);
         const int listNeeds = std::max({typeColumn, timeColumn, nameColumn, keyColumn});
         if (static_cast<int>(list->header.size()) < listNeeds)
-            throw Refused("the table List of " + source + " has " +
-                          std::to_string(list->header.size()) + " columns; " +
-                          std::to_string(listNeeds) + " are needed");
+            throw Refused(
+                messages::kImportTableTooFewColumns,
+                {"List", source, std::to_string(list->header.size()), std::to_string(listNeeds)});
 
         std::vector<OldEntry> entries;
         std::map<std::int64_t, std::size_t> byOldId;
@@ -330,9 +341,9 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
             for (int c : layout.columns)
                 needs = std::max(needs, c);
             if (static_cast<int>(table->header.size()) < needs)
-                throw Refused("the table " + std::string(layout.name) + " of " + source + " has " +
-                              std::to_string(table->header.size()) + " columns; " +
-                              std::to_string(needs) + " are needed");
+                throw Refused(messages::kImportTableTooFewColumns,
+                              {std::string(layout.name), source,
+                               std::to_string(table->header.size()), std::to_string(needs)});
             for (const auto& row : table->rows) {
                 const auto id = integerOf(row[idColumn - 1]);
                 if (!id || !byOldId.count(*id))
@@ -426,8 +437,9 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                 std::error_code ec;
                 fs::create_directories(tempFolder, ec);
                 if (ec)
-                    throw Failure({fileErrorKind(ec, true), tempFolder.string(),
-                                   "cannot create " + tempFolder.string() + ": " + ec.message()});
+                    throw Failure(keyedError(fileErrorKind(ec, true), tempFolder.string(),
+                                             messages::kHistoryFolderCannotCreate,
+                                             {tempFolder.string(), ec.message()}));
                 const std::string stem = std::to_string(id);
                 std::string name = stem;
                 for (int n = 2; copyNameTaken(tempFolder, name); ++n)
@@ -455,9 +467,10 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                     written.push_back(to);
                     fs::copy_file(from, to, fs::copy_options::none, copyError);
                     if (copyError)
-                        throw Failure({fileErrorKind(copyError, true), to.string(),
-                                       "cannot copy " + from.string() + " to " + to.string() +
-                                           ": " + copyError.message()});
+                        throw Failure(
+                            keyedError(fileErrorKind(copyError, true), to.string(),
+                                       messages::kImportFileCannotCopy,
+                                       {from.string(), to.string(), copyError.message()}));
                 };
                 copy(*oldTable, table);
                 const std::string blobName = oldTable->stem().string() + ".mb";
@@ -468,18 +481,17 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
         }
         tx.commit();
     } catch (const Refused& e) {
-        return Error{ErrorKind::Damaged, source, std::string(e.what()) + ". Nothing was imported."};
+        return e.error(source);
     } catch (const std::exception& e) {
         std::error_code ec;
         for (const auto& file : written)
             fs::remove(file, ec);
-        Error error{ErrorKind::Io, source, ""};
+        Error cause{ErrorKind::Io, source, ""};
         if (const auto* failure = dynamic_cast<const Failure*>(&e))
-            error = failure->error();
+            cause = failure->error();
         else if (const auto* sqliteError = dynamic_cast<const sqlite::Error*>(&e))
-            error = sqliteError->error();
-        error.message = "importing " + source + " failed: " + e.what() + ". Nothing was imported.";
-        return error;
+            cause = sqliteError->error();
+        return keyedError(cause.kind, cause.file, messages::kImportFailed, {source, e.what()});
     }
     return result;
 }
@@ -492,9 +504,7 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
     const std::string argument = fs::absolute(mdbFile, absoluteError).string();
     std::error_code ec;
     if (!fs::is_regular_file(mdbFile, ec))
-        return Error{ErrorKind::NotFound, source,
-                     source + " does not exist or is not a file; give the path of the " +
-                         "history.mdb of the old installation"};
+        return keyedError(ErrorKind::NotFound, source, messages::kImportFileMissing, {source});
     static const char* const kTables[] = {
         "List", "Bright",  "Bright2", "NormalTimePeriod", "SpecialTimePeriod",
         "Sn",   "SYNtime", "Program"};
@@ -502,10 +512,8 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
         const platform::ProgramOutput run = platform::runProgramCapturingOutput(
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError)
-            return Error{ErrorKind::NotFound, mdbExport,
-                         run.startError->message +
-                             ". Reading an old history.mdb needs mdb-export: install the package "
-                             "mdbtools (apt install mdbtools)."};
+            return keyedError(ErrorKind::NotFound, mdbExport, messages::kImportNeedsMdbExport,
+                              {run.startError->message});
         const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);
         if (run.exitCode != 0) {
             if (std::string(name) != "List" &&
@@ -514,21 +522,19 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
                                          "; its entries are imported without it");
                 continue;
             }
-            return Error{ErrorKind::Damaged, source,
-                         "cannot read " + source +
-                             ": it is not an Access database or it is damaged (" +
-                             (why.empty() ? "mdb-export could not open it" : why) +
-                             "). Nothing was imported."};
+            if (why.empty())
+                return keyedError(ErrorKind::Damaged, source,
+                                  messages::kImportNotAccessDatabaseUnopened, {source});
+            return keyedError(ErrorKind::Damaged, source, messages::kImportNotAccessDatabase,
+                              {source, why});
         }
         if (run.truncated)
-            return Error{ErrorKind::RefusedInput, source,
-                         "cannot read " + source + ": the table " + name +
-                             " is too large to import. Nothing was imported."};
+            return keyedError(ErrorKind::RefusedInput, source, messages::kImportTableTooLarge,
+                              {source, name});
         auto table = parseMdbExportCsv(run.out);
         if (!table)
-            return Error{ErrorKind::Damaged, source,
-                         "cannot read the table " + std::string(name) + " of " + source + ": " +
-                             table.error().message + ". Nothing was imported."};
+            return keyedError(ErrorKind::Damaged, source, messages::kImportTableCannotRead,
+                              {name, source, table.error().message});
         result.tables[name] = std::move(*table);
     }
     return result;

@@ -3,6 +3,7 @@
 #include "core/app/AtomicFile.h"
 #include "core/program/FileErrorKinds.h"
 #include "core/program/KindCodes.h"
+#include "core/program/ProgramMessages.h"
 #include "core/program/ProgramWorkspace.h"
 #include "core/program/ProjectTable.h"
 #include "core/program/SizeCodes.h"
@@ -26,8 +27,7 @@ DisplayProgram* activeProgram(ProgramWorkspace& context) {
 }
 
 Error noActiveProgram(const std::filesystem::path& tableFile) {
-    return {ErrorKind::RefusedInput, tableFile.string(),
-            "no program is being edited: choose the normal or the special program first"};
+    return keyedError(ErrorKind::RefusedInput, tableFile.string(), messages::kProjectNotChosen);
 }
 
 std::optional<Bytes> readBytes(const std::filesystem::path& path) {
@@ -51,8 +51,8 @@ Result<Bytes> placeholderBitmap(const ProgramWorkspace& context) {
         return written.error();
     if (auto bytes = readBytes(path))
         return *bytes;
-    return Error{ErrorKind::Io, path.string(),
-                 "cannot read the placeholder bitmap " + path.string()};
+    return keyedError(ErrorKind::Io, path.string(), messages::kProjectPlaceholderCannotRead,
+                      {path.string()});
 }
 
 // A variant bitmap that is missing or is not a bitmap is saved as the placeholder.
@@ -197,12 +197,10 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
                                          const DisplayProgram& target,
                                          std::vector<ProjectRecord> records,
                                          const std::string& fileName) {
-    const auto damaged = [&](std::string message) {
-        return Error{ErrorKind::Damaged, fileName, std::move(message)};
-    };
     if (records.size() > static_cast<std::size_t>(kProgramRowSlots))
-        return damaged(fileName + ": the table holds " + std::to_string(records.size()) +
-                       " rows; a program holds at most " + std::to_string(kProgramRowSlots));
+        return keyedError(
+            ErrorKind::Damaged, fileName, messages::kProjectTooManyRows,
+            {fileName, std::to_string(records.size()), std::to_string(kProgramRowSlots)});
 
     ProjectReading reading{target, {}, context.theDateAndTime, context.TextBitmapCounter, -1, {}};
     DisplayProgram& staged = reading.program;
@@ -212,7 +210,11 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
 
     for (int r = static_cast<int>(records.size()) - 1; r >= 0; --r) {
         ProjectRecord& record = records[static_cast<std::size_t>(r)];
-        const std::string where = fileName + ", row " + std::to_string(r) + ": ";
+        // A row that cannot be understood names the file, the row and the stored text.
+        const auto damaged = [&](const MessageTemplate& sentence, const std::string& value) {
+            return keyedError(ErrorKind::Damaged, fileName, sentence,
+                              {fileName, std::to_string(r), value});
+        };
         DisplayItem& row = staged.rows[static_cast<std::size_t>(r)];
         items[static_cast<std::size_t>(r)].caption = record.caption;
         row.datastring = record.text == "NULL" ? " " : record.text;
@@ -236,8 +238,7 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
 
         const auto bytes = dateTimeFromHex(record.date_time);
         if (!bytes)
-            return damaged(where + "the date window \"" + record.date_time +
-                           "\" is not 28 hexadecimal digits");
+            return damaged(messages::kProjectDateWindowInvalid, record.date_time);
         windows.flag[static_cast<std::size_t>(r)] = lowByte(record.flag);
         windows.date_time[static_cast<std::size_t>(r)] = *bytes;
         windows.dates[static_cast<std::size_t>(r)] = record.dates;
@@ -252,13 +253,12 @@ Result<ProjectReading> mapProjectRecords(const ProgramWorkspace& context,
 
         const std::optional<int> code = parseDecimal(record.name);
         if (!code || *code < 0 || *code > 255)
-            return damaged(where + "the kind \"" + record.name + "\" is not a number");
+            return damaged(messages::kProjectKindNotNumber, record.name);
         row.nameint = static_cast<std::uint8_t>(*code);
 
         if (isTextCode(row.nameint)) {
             if (baseName.empty() || baseName == "." || baseName == "..")
-                return damaged(where + "the bitmap file name \"" + record.dirtext +
-                               "\" is not usable");
+                return damaged(messages::kProjectBitmapNameUnusable, record.dirtext);
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v) {
                 if (record.pictures[v].empty())
                     continue;

@@ -1,6 +1,7 @@
 #include "core/program/ProjectTable.h"
 
 #include "core/app/TextEncoding.h"
+#include "core/program/ProgramMessages.h"
 #include "core/program/paradox/ParadoxCodec.h"
 #include "core/program/paradox/ParadoxFiles.h"
 
@@ -112,24 +113,23 @@ paradox::Table toTable(const std::vector<ProjectRecord>& rows) {
     return table;
 }
 
-// Where each column sits in a table that was read (fields are taken by name).
-std::vector<int> locateColumns(const paradox::Table& table, std::string& error) {
+// Where each column sits in a table that was read (fields are taken by name). A table that
+// lacks a column is Damaged, named `file`.
+Result<std::vector<int>> locateColumns(const paradox::Table& table, const std::string& file) {
     std::vector<int> positions;
     for (const Column& c : columns()) {
         const int at = table.fieldIndex(c.field.name);
-        if (at < 0) {
-            error = "the table has no field \"" + c.field.name + "\"; it is not a project table";
-            return {};
-        }
+        if (at < 0)
+            return keyedError(ErrorKind::Damaged, file, messages::kTableFieldMissing,
+                              {c.field.name});
         const auto type = table.fields[static_cast<std::size_t>(at)].type;
         const bool fits =
             std::holds_alternative<std::size_t>(c.member)
                 ? type == paradox::FieldType::Graphic || type == paradox::FieldType::Binary
                 : type == c.field.type;
-        if (!fits) {
-            error = "the field \"" + c.field.name + "\" has the wrong type";
-            return {};
-        }
+        if (!fits)
+            return keyedError(ErrorKind::Damaged, file, messages::kTableFieldWrongType,
+                              {c.field.name});
         positions.push_back(at);
     }
     return positions;
@@ -176,22 +176,21 @@ std::optional<long> parseIndex(const std::string& text) {
 // not a project table is Damaged, named `file`.
 Result<std::vector<ProjectRecord>> rowsFromTable(const paradox::Table& table,
                                                  const std::string& file) {
-    std::string error;
-    const std::vector<int> positions = locateColumns(table, error);
-    if (!error.empty())
-        return Error{ErrorKind::Damaged, file, error};
+    const auto located = locateColumns(table, file);
+    if (!located)
+        return located.error();
+    const std::vector<int>& positions = *located;
     std::vector<ProjectRecord> rows;
     if (table.records.empty())
         return rows;
     const ProjectRecord first = fromRecord(table.records.front(), positions);
     const auto m = parseIndex(first.index);
     if (!m || *m < 0)
-        return Error{ErrorKind::Damaged, file,
-                     "the first record's index \"" + first.index + "\" is not a row number"};
+        return keyedError(ErrorKind::Damaged, file, messages::kTableFirstIndexNotRow,
+                          {first.index});
     if (static_cast<std::size_t>(*m) >= table.records.size())
-        return Error{ErrorKind::Damaged, file,
-                     "the first record names row " + std::to_string(*m) + " but the table holds " +
-                         "only " + std::to_string(table.records.size()) + " records"};
+        return keyedError(ErrorKind::Damaged, file, messages::kTableFirstRowBeyondRecords,
+                          {std::to_string(*m), std::to_string(table.records.size())});
     const auto count = static_cast<std::size_t>(*m) + 1;
     rows.resize(count);
     for (std::size_t k = 0; k < count; ++k)
@@ -247,11 +246,9 @@ Result<ProjectTableBytes> encodeProjectTable(const std::vector<ProjectRecord>& r
 Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
                                                       std::optional<std::string_view> mb) {
     const auto table = paradox::decodeTable(db, mb);
-    if (!table) {
-        Error error = table.error();
-        error.message = error.file + ": " + error.message;
-        return error;
-    }
+    if (!table)
+        return keyedError(table.error().kind, table.error().file, messages::kTableProblem,
+                          {table.error().file, table.error().message});
     return rowsFromTable(*table, "table");
 }
 
@@ -264,11 +261,9 @@ Result<std::vector<ProjectRecord>> readProjectTable(const fs::path& path) {
     if (!read)
         return read.error();
     auto rows = rowsFromTable(*read, path.string());
-    if (!rows) {
-        Error error = rows.error();
-        error.message = path.string() + ": " + error.message;
-        return error;
-    }
+    if (!rows)
+        return keyedError(rows.error().kind, rows.error().file, messages::kTableProblem,
+                          {path.string(), rows.error().message});
     return rows;
 }
 

@@ -1,5 +1,7 @@
 #include "core/program/SqliteDatabase.h"
 
+#include "core/program/ProgramMessages.h"
+
 #include <sqlite3.h>
 
 namespace halvane::program::sqlite {
@@ -46,8 +48,8 @@ Database::Database(const std::filesystem::path& path, bool create, bool readOnly
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error({kindOf(rc, path, message), path.string(),
-                     "cannot open the history database " + path.string() + ": " + message});
+        throw Error(keyedError(kindOf(rc, path, message), path.string(),
+                               messages::kHistoryDatabaseCannotOpen, {path.string(), message}));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -61,33 +63,27 @@ void Database::fail(int code, std::string_view doing) const {
     const std::string file = path_.string();
     const std::string detail = sqlite3_errmsg(db_);
     const ErrorKind kind = kindOf(code, path_, detail);
+    const auto failure = [&](const MessageTemplate& sentence) {
+        return Error(keyedError(kind, file, sentence, {file, detail}));
+    };
     switch (code & 0xFF) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw Error({kind, file,
-                     "the history database " + file +
-                         " is locked by another program; close it and try again (" + detail + ")"});
+        throw failure(messages::kHistoryDatabaseLocked);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        throw Error({kind, file,
-                     "the history database " + file +
-                         " is read-only; allow writing to the file and its folder (" + detail +
-                         ")"});
+        throw failure(messages::kHistoryDatabaseReadOnly);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw Error({kind, file,
-                     "the history database " + file + " is damaged (" + detail +
-                         "); move it away to start a new history"});
+        throw failure(messages::kHistoryDatabaseDamaged);
     case SQLITE_FULL:
     case SQLITE_IOERR:
-        throw Error({kind, file,
-                     "the history database " + file + " cannot be written (" + detail +
-                         "); check the free space of the disk"});
+        throw failure(messages::kHistoryDatabaseCannotWrite);
     case SQLITE_CANTOPEN:
-        throw Error({kind, file, "cannot open the history database " + file + " (" + detail + ")"});
+        throw failure(messages::kHistoryDatabaseCannotOpenBecause);
     default:
-        throw Error(
-            {kind, file, "history database " + file + ", " + std::string(doing) + ": " + detail});
+        throw Error(keyedError(kind, file, messages::kHistoryDatabaseFailed,
+                               {file, std::string(doing), detail}));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/services/HistoryService.h"
 
 #include "core/program/ProjectTable.h"
+#include "core/services/ServiceMessages.h"
 
 #include <algorithm>
 
@@ -23,12 +24,6 @@ bool historyExists(const AppContext& context) {
 Result<std::unique_ptr<program::HistoryStore>> openReadOnly(AppContext& context) {
     return program::HistoryStore::open(context.programFolder, context.clock,
                                        program::HistoryOpenOptions{true, 1000});
-}
-
-// A failure of history.db: what the store said, about that file.
-Error historyFailure(const std::filesystem::path& programFolder, std::string message) {
-    return Error{ErrorKind::Io, (programFolder / program::kHistoryFileName).string(),
-                 std::move(message)};
 }
 
 } // namespace
@@ -104,7 +99,8 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     HistoryEntryDetails details;
     const std::filesystem::path historyFile = context.programFolder / program::kHistoryFileName;
     if (!historyExists(context)) {
-        details.error = Error{ErrorKind::NotFound, historyFile.string(), "there is no history yet"};
+        details.error =
+            keyedError(ErrorKind::NotFound, historyFile.string(), messages::kHistoryNotStarted);
         return details;
     }
     auto store = openReadOnly(context);
@@ -121,9 +117,8 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
         std::find_if(list->begin(), list->end(),
                      [&](const program::HistoryListEntry& e) { return e.Bianhao == id; });
     if (found == list->end()) {
-        details.error = Error{ErrorKind::NotFound, historyFile.string(),
-                              "there is no history entry " + std::to_string(id) +
-                                  " (see: halvane-cli history list)"};
+        details.error = keyedError(ErrorKind::NotFound, historyFile.string(),
+                                   messages::kHistoryEntryUnknown, {std::to_string(id)});
         return details;
     }
     details.summary.entry = *found;
@@ -150,37 +145,44 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     }
     result.holdsProgram = entry.ID == "4" || entry.ID == "5";
     if (result.holdsProgram && !programOut) {
-        result.error = Error{ErrorKind::RefusedInput, "", "holds a program: give --out FILE.db"};
+        result.error = keyedError(ErrorKind::RefusedInput, "", messages::kHistoryReplayNeedsOut);
         return result;
     }
     const program::HistoryReplay& r = result.details.replay;
     // Only what the entry holds and was read is written; what was restored before a failure
     // stays.
     result.restored = schedule::restoreHistorySettings(context, r);
-    const std::string restoredBefore = result.restored.restored.empty()
-                                           ? "; nothing was restored"
-                                           : "; restored before that: " + [&] {
-                                                 std::string joined;
-                                                 for (const auto& s : result.restored.restored)
-                                                     joined += (joined.empty() ? "" : ", ") + s;
-                                                 return joined;
-                                             }();
+    const bool nothingRestored = result.restored.restored.empty();
+    std::string restoredBefore;
+    for (const auto& s : result.restored.restored)
+        restoredBefore += (restoredBefore.empty() ? "" : ", ") + s;
     if (!result.restored.ok()) {
-        result.error = Error{result.restored.error->kind, result.restored.error->file,
-                             "history entry " + std::to_string(entry.Bianhao) + ": " +
-                                 result.restored.error->message + restoredBefore};
+        const Error& cause = *result.restored.error;
+        const std::string number = std::to_string(entry.Bianhao);
+        result.error =
+            nothingRestored
+                ? keyedError(cause.kind, cause.file, messages::kHistoryRestoreFailedNothingRestored,
+                             {number, cause.message})
+                : keyedError(cause.kind, cause.file, messages::kHistoryRestoreFailedAfter,
+                             {number, cause.message, restoredBefore});
         return result;
     }
     if (!r.ok()) {
-        result.error = Error{r.error->kind, r.error->file, r.error->message + restoredBefore};
+        const Error& cause = *r.error;
+        result.error =
+            nothingRestored
+                ? keyedError(cause.kind, cause.file, messages::kHistoryReadFailedNothingRestored,
+                             {cause.message})
+                : keyedError(cause.kind, cause.file, messages::kHistoryReadFailedAfter,
+                             {cause.message, restoredBefore});
         return result;
     }
     if (result.holdsProgram) {
         const auto program = program::readProjectTable(r.programTable);
         if (!program.ok()) {
-            result.error = Error{program.error().kind, r.programTable.string(),
-                                 "the program of entry " + std::to_string(entry.Bianhao) +
-                                     " cannot be read: " + program.error().message};
+            result.error = keyedError(program.error().kind, r.programTable.string(),
+                                      messages::kHistoryProgramCannotRead,
+                                      {std::to_string(entry.Bianhao), program.error().message});
             return result;
         }
         if (auto written = writeProjectTable(*programOut, *program); !written)

@@ -285,6 +285,69 @@ TEST(HistoryStore, ReplayKeepsWhatWasRestoredBeforeAFailure) {
               f.dir / "temp" / "7.db");
 }
 
+// A stored value that is not what the history wrote names the entry, its table and the value.
+TEST(HistoryStore, DamagedValuesNameTheEntryTheTableAndTheValue) {
+    struct Case {
+        const char* damage; // $ID is the entry's number
+        const char* table;
+        const char* key;
+        std::vector<std::string> argsAfterId;
+        const char* english;
+    };
+    const std::vector<Case> cases = {
+        {"UPDATE Bright SET Bright = 'x' WHERE ID = $ID",
+         "Bright",
+         "HistoryEntryBrightnessNotNumber",
+         {"Bright", "x"},
+         ": the brightness in Bright \"x\""},
+        {"UPDATE Bright SET Bright = '300' WHERE ID = $ID",
+         "Bright",
+         "HistoryEntryBrightnessOutOfRange",
+         {"Bright", "300"},
+         "Bright 300 is out of range"},
+        {"UPDATE Bright SET Brightauto = '' WHERE ID = $ID",
+         "Bright",
+         "HistoryEntryAutoFlagNotNumber",
+         {"Bright", ""},
+         "the automatic flag in Bright \"\""},
+        {"UPDATE Bright SET Brightauto = '-1' WHERE ID = $ID",
+         "Bright",
+         "HistoryEntryAutoFlagOutOfRange",
+         {"Bright", "-1"},
+         "flag in Bright -1 is out of range"},
+        {"UPDATE SYNtime SET Datatimes = 'yesterday' WHERE ID = $ID",
+         "SYNtime",
+         "HistoryEntryTimeNotForm",
+         {"yesterday"},
+         "the time \"yesterday\" in SYNtime"},
+        {"UPDATE Program SET Path = 'C:\\temp\\' WHERE ID = $ID",
+         "Program",
+         "HistoryEntryProgramPathNoFile",
+         {"C:\\temp\\"},
+         "names no file"},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        const auto id = f.store->recordEntry(input(HistoryEntryType::NormalProgram));
+        ASSERT_TRUE(id.ok()) << errorText(id);
+        const std::string number = std::to_string(valueOf(id));
+        std::string sql = c.damage;
+        sql.replace(sql.find("$ID"), 3, number);
+        ASSERT_EQ(RawDb(f.dir / "history.db").exec(sql), SQLITE_OK) << sql;
+
+        const HistoryReplay r = f.store->GetdateFromAccess(valueOf(id), "4");
+        ASSERT_FALSE(r.ok()) << c.key;
+        EXPECT_EQ(r.error->kind, ErrorKind::Damaged) << c.key;
+        EXPECT_EQ(r.error->file, c.table) << c.key;
+        EXPECT_EQ(r.error->key, c.key);
+        std::vector<std::string> args{number};
+        args.insert(args.end(), c.argsAfterId.begin(), c.argsAfterId.end());
+        EXPECT_EQ(r.error->args, args) << c.key;
+        EXPECT_EQ(errorText(r).rfind("history entry " + number, 0), 0u) << errorText(r);
+        EXPECT_NE(errorText(r).find(c.english), std::string::npos) << errorText(r);
+    }
+}
+
 TEST(HistoryStore, DeleteAllEmptiesTheTablesAndOnlyRegularFilesInsideTemp) {
     Fixture f;
     ASSERT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
@@ -331,6 +394,10 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         ASSERT_FALSE(id.ok());
         EXPECT_EQ(id.error().kind, ErrorKind::Busy);
         EXPECT_EQ(id.error().file, (f.dir / "history.db").string());
+        EXPECT_EQ(id.error().key, "HistoryDatabaseLocked");
+        ASSERT_EQ(id.error().args.size(), 2u);
+        EXPECT_EQ(id.error().args[0], (f.dir / "history.db").string());
+        EXPECT_NE(errorText(id).find("(" + id.error().args[1] + ")"), std::string::npos);
         EXPECT_TRUE(!fs::exists(f.dir / "temp") || fs::is_empty(f.dir / "temp"));
         other.exec("COMMIT");
         EXPECT_TRUE(f.store->recordEntry(input(HistoryEntryType::NormalProgram)).ok());
@@ -345,6 +412,7 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         EXPECT_NE(errorText(id).find("is read-only"), std::string::npos) << errorText(id);
         ASSERT_FALSE(id.ok());
         EXPECT_EQ(id.error().kind, ErrorKind::ReadOnly);
+        EXPECT_EQ(id.error().key, "HistoryDatabaseReadOnly");
         const auto del = (*readOnly)->deleteAllHistory();
         EXPECT_NE(errorText(del).find("is read-only"), std::string::npos) << errorText(del);
         ASSERT_FALSE(del.ok());
@@ -361,6 +429,9 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         EXPECT_NE(errorText(opened).find("is damaged"), std::string::npos) << errorText(opened);
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.error().kind, ErrorKind::Damaged);
+        EXPECT_EQ(opened.error().key, "HistoryDatabaseDamaged");
+        ASSERT_FALSE(opened.error().args.empty());
+        EXPECT_EQ(opened.error().args[0], (dir / "history.db").string());
         EXPECT_NE(errorText(opened).find((dir / "history.db").string()), std::string::npos);
         EXPECT_EQ(dir.read("history.db"), garbage);
 
@@ -368,6 +439,9 @@ TEST(HistoryStore, LockedReadOnlyAndDamagedDatabasesGiveClearErrors) {
         EXPECT_NE(errorText(none).find("no history yet"), std::string::npos) << errorText(none);
         ASSERT_FALSE(none.ok());
         EXPECT_EQ(none.error().kind, ErrorKind::NotFound);
+        EXPECT_EQ(none.error().key, "HistoryFileMissing");
+        EXPECT_EQ(none.error().args,
+                  std::vector<std::string>{(dir / "nowhere" / "history.db").string()});
     }
 }
 

@@ -87,6 +87,27 @@ TEST(MdbExportCsv, ReadsQuotedCommasQuotesAndLineBreaksAndRefusesBrokenText) {
 
     for (const char* broken : {"A,B\n\"open,1\n", "A,B\n1,2,3\n", "A\n\"a\"b\n", ""})
         EXPECT_EQ(parseMdbExportCsv(broken).error().kind, ErrorKind::Damaged) << broken;
+
+    // Each fault has its sentence, with the line or row and the counts as values.
+    struct Case {
+        const char* text;
+        const char* key;
+        std::vector<std::string> args;
+        const char* english;
+    };
+    const std::vector<Case> cases = {
+        {"A,B\n1,2\n\"open,1", "ImportCsvQuoteNotClosed", {"3"}, "line 3: a quote is never closed"},
+        {"A,B\n1,2,3\n", "ImportCsvRowWidth", {"1", "3", "2"}, "row 1 has 3 values for 2 columns"},
+        {"A\n\"a\"b\n", "ImportCsvTextAfterQuote", {"2"}, "line 2: text after a closing quote"},
+        {"", "ImportCsvNoHeader", {}, "no header row"},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = parseMdbExportCsv(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.key;
+        EXPECT_EQ(parsed.error().key, c.key);
+        EXPECT_EQ(parsed.error().args, c.args) << c.key;
+        EXPECT_EQ(parsed.error().message, c.english);
+    }
 }
 
 TEST(MdbHistoryImport, AddsEveryEntryWithItsRowsUnderNewNumbersAndReplaysIt) {
@@ -153,10 +174,13 @@ TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
     struct Case {
         const char* table;
         const char* csv;
+        const char* key;
+        const char* firstValue;
     };
     const Case cases[] = {
-        {"Sn", "Num,ID\n1,7\n"},                         // columns missing
-        {"List", "ID,Datatime\n\"4\",\"2019-03-04\"\n"}, // List without its key
+        {"Sn", "Num,ID\n1,7\n", "ImportTableTooFewColumns", "Sn"}, // columns missing
+        {"List", "ID,Datatime\n\"4\",\"2019-03-04\"\n", "ImportTableTooFewColumns",
+         "List"}, // List without its key
     };
     for (const auto& c : cases) {
         Fixture f;
@@ -168,6 +192,9 @@ TEST(MdbHistoryImport, AFileWithAWrongTableIsRefusedWithItsNameAndAddsNothing) {
         EXPECT_EQ(result.error().file, "history.mdb") << c.table;
         EXPECT_NE(errorText(result).find("history.mdb"), std::string::npos) << errorText(result);
         EXPECT_NE(errorText(result).find(c.table), std::string::npos) << errorText(result);
+        EXPECT_EQ(result.error().key, c.key);
+        ASSERT_FALSE(result.error().args.empty());
+        EXPECT_EQ(result.error().args[0], c.firstValue);
         EXPECT_TRUE(f.entries().empty());
         EXPECT_FALSE(fs::exists(f.home / "temp" / "1.db"));
     }

@@ -205,6 +205,11 @@ TEST(ProjectTable, FailedSaveLeavesThePreviousProjectIntact) {
     EXPECT_EQ(saved.error().kind, ErrorKind::RefusedInput);
     EXPECT_NE(saved.error().message.find(path.string()), std::string::npos)
         << saved.error().message;
+    EXPECT_EQ(saved.error().key, "TableCannotSave");
+    ASSERT_EQ(saved.error().args.size(), 2u);
+    EXPECT_EQ(saved.error().args[0], path.string());
+    EXPECT_NE(saved.error().args[1].find("-2147483648"), std::string::npos)
+        << saved.error().args[1];
     EXPECT_EQ(dir.read("p.db"), oldDb);
     EXPECT_EQ(dir.read("p.mb"), oldMb);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
@@ -367,11 +372,18 @@ TEST(ProjectTable, DamagedFilesNameTheFileAndTheFault) {
             << c.what << ": " << errorText(read);
         EXPECT_NE(errorText(read).find(c.message), std::string::npos)
             << c.what << ": " << errorText(read);
+        // Translated, the sentence keeps the file and the engine's reason as its values.
+        EXPECT_EQ(read.error().key, "TableProblem") << c.what;
+        ASSERT_EQ(read.error().args.size(), 2u) << c.what;
+        EXPECT_EQ(read.error().args[0], (d / c.file).string()) << c.what;
+        EXPECT_NE(read.error().args[1].find(c.message), std::string::npos) << c.what;
     }
     const auto missing = readProjectTable(dir / "nothing.db");
     EXPECT_NE(errorText(missing).find("does not exist"), std::string::npos) << errorText(missing);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().kind, ErrorKind::NotFound);
+    EXPECT_EQ(missing.error().key, "TableMissing");
+    EXPECT_EQ(missing.error().args, std::vector<std::string>{(dir / "nothing.db").string()});
 }
 
 TEST(ProjectTable, FindsTheBlobFileWhateverItsCase) {

@@ -3,6 +3,7 @@
 #include "core/app/AtomicFile.h"
 #include "core/app/TextEncoding.h"
 #include "core/program/FileErrorKinds.h"
+#include "core/program/ProgramMessages.h"
 
 #include <algorithm>
 #include <utility>
@@ -58,10 +59,11 @@ std::optional<fs::path> findBlobFile(const fs::path& tablePath) {
     return std::nullopt;
 }
 
-std::string sizeRefusal(std::uint64_t actual, std::uint64_t announced, const char* what) {
-    return std::string("the file holds ") + std::to_string(actual) + " bytes but " + what +
-           " only " + std::to_string(announced) +
-           "; it is refused rather than read (a damaged or foreign file)";
+// `error` with another kind and file; its sentence, key and values stay.
+Error reassigned(Error error, ErrorKind kind, std::string file) {
+    error.kind = kind;
+    error.file = std::move(file);
+    return error;
 }
 
 // Reads the pair, taking from each file only the bytes its table announces. `dbFile` is the
@@ -74,20 +76,20 @@ Result<Table> readPair(const fs::path& dbFile, const fs::path& tablePath) {
     const auto prefix =
         ec ? Result<std::string>(Error{}) : app::readFilePrefix(dbFile, kTableSizePrefix);
     if (!prefix)
-        return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
-                     tableName + ": the table file cannot be read"};
+        return keyedError(ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
+                          messages::kTableCannotRead, {tableName});
     const auto damaged = [](const Error& e, const std::string& file) {
-        return Error{e.kind, file, file + ": " + e.message};
+        return keyedError(e.kind, file, messages::kTableProblem, {file, e.message});
     };
     const auto announced = announcedTableSize(*prefix);
     if (!announced)
         return damaged(announced.error(), tableName);
     if (farLargerThanAnnounced(dbSize, *announced))
-        return Error{ErrorKind::Damaged, tableName,
-                     tableName + ": " + sizeRefusal(dbSize, *announced, "its header announces")};
+        return keyedError(ErrorKind::Damaged, tableName, messages::kTableTooLarge,
+                          {tableName, std::to_string(dbSize), std::to_string(*announced)});
     const auto db = app::readFilePrefix(dbFile, *announced);
     if (!db)
-        return Error{ErrorKind::Io, tableName, tableName + ": the table file cannot be read"};
+        return keyedError(ErrorKind::Io, tableName, messages::kTableCannotRead, {tableName});
     const auto extent = blobFileExtent(*db);
     if (!extent)
         return damaged(extent.error(), tableName);
@@ -99,15 +101,14 @@ Result<Table> readPair(const fs::path& dbFile, const fs::path& tablePath) {
         const std::string blobName = blobPath->string();
         const std::uint64_t mbSize = fs::file_size(*blobPath, ec);
         if (!ec && farLargerThanAnnounced(mbSize, *extent))
-            return Error{ErrorKind::Damaged, blobName,
-                         blobName + ": " +
-                             sizeRefusal(mbSize, *extent, "the table's records point into")};
+            return keyedError(ErrorKind::Damaged, blobName, messages::kTableBlobFileTooLarge,
+                              {blobName, std::to_string(mbSize), std::to_string(*extent)});
         if (!ec)
             if (auto read = app::readFilePrefix(*blobPath, static_cast<std::size_t>(*extent)))
                 mb = std::move(read).value();
         if (!mb)
-            return Error{ec ? fileErrorKind(ec, false) : ErrorKind::Io, blobName,
-                         blobName + ": the BLOB file cannot be read"};
+            return keyedError(ec ? fileErrorKind(ec, false) : ErrorKind::Io, blobName,
+                              messages::kTableBlobFileCannotRead, {blobName});
     }
     auto table = decodeTable(*db, mb ? std::optional<std::string_view>(*mb) : std::nullopt,
                              tableName, (blobPath ? *blobPath : blobFilePath(tablePath)).string());
@@ -165,16 +166,16 @@ fs::path blobFilePath(const fs::path& tablePath) {
 Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int blockKiB) {
     const auto encodedTable = encodeTable(table, tablePath.filename().string(), blockKiB);
     if (!encodedTable)
-        return Error{ErrorKind::RefusedInput, tablePath.string(),
-                     "cannot save " + tablePath.string() + ": " + encodedTable.error().message};
+        return keyedError(ErrorKind::RefusedInput, tablePath.string(), messages::kTableCannotSave,
+                          {tablePath.string(), encodedTable.error().message});
     const EncodedTable& encoded = *encodedTable;
     // Links are written through, as for every file of user data.
     const fs::path dbTarget = app::resolveLinks(tablePath);
     const fs::path mbTarget = app::resolveLinks(blobFilePath(tablePath));
     const app::FileUpdateLock lock(dbTarget);
     if (!lock.held())
-        return Error{writeFailureKind(dbTarget), tablePath.string(),
-                     lock.error() ? lock.error()->message : std::string()};
+        return reassigned(lock.error() ? *lock.error() : Error{}, writeFailureKind(dbTarget),
+                          tablePath.string());
     // A save stopped half-way is finished first, so that the pair on disk opens even when this
     // save fails; then what it and other stopped saves left is removed.
     finishInterruptedSave(tablePath, dbTarget, mbTarget);
@@ -199,15 +200,15 @@ Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int 
     if (!written) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return Error{writeFailureKind(dbTarget), tablePath.string(), written.error().message};
+        return reassigned(written.error(), writeFailureKind(dbTarget), tablePath.string());
     }
     std::error_code ec;
     fs::rename(mbTemp, mbTarget, ec);
     if (ec) {
         removeQuietly(mbTemp);
         removeQuietly(dbTemp);
-        return Error{fileErrorKind(ec, true), mbTarget.string(),
-                     "cannot replace " + mbTarget.string() + ": " + ec.message()};
+        return keyedError(fileErrorKind(ec, true), mbTarget.string(), messages::kTableCannotReplace,
+                          {mbTarget.string(), ec.message()});
     }
     (void)platform::flushFolder(folderOf(mbTarget));
     if (const auto& hook = betweenRenamesHook())
@@ -215,14 +216,12 @@ Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int 
     fs::rename(dbTemp, dbTarget, ec);
     if (ec) {
         // The temporary table stays: the next open or save of this table puts it in place.
-        return Error{fileErrorKind(ec, true), dbTarget.string(),
-                     "cannot replace " + dbTarget.string() + ": " + ec.message() +
-                         "; the save is completed when the table is next opened or saved"};
+        return keyedError(fileErrorKind(ec, true), dbTarget.string(),
+                          messages::kTableReplaceDeferred, {dbTarget.string(), ec.message()});
     }
     if (auto flushed = platform::flushFolder(folderOf(dbTarget)); !flushed)
-        return Error{ErrorKind::Io, dbTarget.string(),
-                     dbTarget.string() +
-                         " was saved but may not survive a power loss: " + flushed.error().message};
+        return keyedError(ErrorKind::Io, dbTarget.string(), messages::kTableSavedNotFlushed,
+                          {dbTarget.string(), flushed.error().message});
     return {};
 }
 
@@ -235,8 +234,8 @@ Result<Table> readTableFiles(const fs::path& tablePath) {
         finishInterruptedSave(tablePath, dbTarget, app::resolveLinks(blobFilePath(tablePath)));
     std::error_code ec;
     if (!fs::exists(tablePath, ec))
-        return Error{ErrorKind::NotFound, tablePath.string(),
-                     tablePath.string() + ": the table file does not exist"};
+        return keyedError(ErrorKind::NotFound, tablePath.string(), messages::kTableMissing,
+                          {tablePath.string()});
     return readPair(tablePath, tablePath);
 }
 
