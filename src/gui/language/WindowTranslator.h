@@ -23,13 +23,15 @@
 //   "halvaneKind" = "RadioGroup"      RadioGroup
 //   "halvaneKind" = "LabeledEdit"     LabeledEdit   W.C.Caption (the label whose buddy it is)
 //   "halvaneKind" = "Panel", "RzLabel", "RzCheckBox", "BitBtn", "CxButton", "Other"
+//   "halvaneKind" = "HintOnly"        HintOnly      W.C.Hint (the other texts stay as set)
 //   any other widget or action        HintOnly      W.C.Hint (tool tip), when it shows one
 //
 // Every kind but Other also has its tool tip read under W.C.Hint when it shows one (buttons
 // and tool buttons by their own keys above); a control declared "Other" keeps all its texts.
 //
 // Widgets without a name, Qt's own inner widgets ("qt_…") and other top-level windows inside
-// the tree are skipped; the radio buttons of a radio group are its items, not controls.
+// the tree are skipped; the radio buttons of a radio group are its items, not controls (the
+// tool tips they show are read by their own names).
 
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/WindowTexts.h"

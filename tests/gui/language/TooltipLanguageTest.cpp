@@ -50,7 +50,7 @@ struct HintWindow {
     QDialog dialog;
     QLineEdit *edtName, *edtPlain, *edtLabeled, *unnamed;
     QSpinBox* spnTemp;
-    QLabel *lblBuddy, *lblLink;
+    QLabel *lblBuddy, *lblLink, *lblContact;
     QGroupBox* rgShape;
     QRadioButton *rbA, *rbB;
     QMenu* mnuRow;
@@ -72,6 +72,10 @@ struct HintWindow {
         lblLink = add<QLabel>(&dialog, "lblLink", QStringLiteral("https://example.org"));
         lblLink->setText(QStringLiteral("example.org"));
         lblLink->setProperty("halvaneKind", QStringLiteral("Other"));
+        // A contact of the installation: its text is the installation's, its tool tip ours.
+        lblContact = add<QLabel>(&dialog, "lblContact", QStringLiteral("After-sales contact"));
+        lblContact->setText(QStringLiteral("support@example.org"));
+        lblContact->setProperty("halvaneKind", QStringLiteral("HintOnly"));
         rgShape = add<QGroupBox>(&dialog, "rgShape");
         rgShape->setTitle(QStringLiteral("Shape"));
         auto* layout = new QVBoxLayout(rgShape);
@@ -143,6 +147,7 @@ class TooltipLanguageTest : public QObject {
             {"hintForm.rbA.Hint", "Shape A"},
             {"hintForm.rgShapeItems.0", "A"},
             {"hintForm.actPaste.Hint", "Paste the copied row"},
+            {"hintForm.lblContact.Hint", "After-sales contact"},
         };
         for (const auto& [key, text] : expected) {
             const auto found = entries.find(key);
@@ -151,9 +156,10 @@ class TooltipLanguageTest : public QObject {
         }
         // No tool tip, no name, a link that keeps its texts, a menu entry whose tool tip is
         // only its text: nothing to translate.
-        for (const char* key : {"hintForm.edtPlain.Hint", "hintForm.lblLink.Hint",
-                                "hintForm.rbB.Hint", "hintForm.actCopy.Hint",
-                                "hintForm.lblBuddy.Hint", "hintForm.qt_spinbox_lineedit.Hint"})
+        for (const char* key :
+             {"hintForm.edtPlain.Hint", "hintForm.lblLink.Hint", "hintForm.rbB.Hint",
+              "hintForm.actCopy.Hint", "hintForm.lblBuddy.Hint",
+              "hintForm.qt_spinbox_lineedit.Hint", "hintForm.lblContact.Caption"})
             QVERIFY2(!entries.count(key), key);
         QVERIFY(std::none_of(entries.begin(), entries.end(),
                              [](const auto& entry) { return entry.second == "Nobody's tip"; }));
@@ -171,7 +177,9 @@ class TooltipLanguageTest : public QObject {
                             "hintForm.rgShapeItems.0=Forme A\r\n"
                             "hintForm.rbA.Hint=La forme A\r\n"
                             "hintForm.actCopy.Hint=jamais\r\n"
-                            "hintForm.actPaste.Hint=Coller la ligne copiée\r\n");
+                            "hintForm.actPaste.Hint=Coller la ligne copiée\r\n"
+                            "hintForm.lblContact.Caption=jamais\r\n"
+                            "hintForm.lblContact.Hint=Contact SAV\r\n");
         translateWindowWidgets(&w.dialog, i18n::LanguageFile::load(dir.path(), "FR"));
         QCOMPARE(w.edtName->toolTip(), QStringLiteral("Nom de la ligne"));
         // The accessible name repeated the tool tip: it follows it.
@@ -184,6 +192,8 @@ class TooltipLanguageTest : public QObject {
         QCOMPARE(w.rbA->text(), QStringLiteral("Forme A"));
         QCOMPARE(w.rbA->toolTip(), QStringLiteral("La forme A"));
         QCOMPARE(w.actPaste->toolTip(), QStringLiteral("Coller la ligne copiée"));
+        QCOMPARE(w.lblContact->toolTip(), QStringLiteral("Contact SAV"));
+        QCOMPARE(w.lblContact->text(), QStringLiteral("support@example.org"));
         // Kept: a declared link, a menu entry without a tool tip, a text without a key.
         QCOMPARE(w.lblLink->toolTip(), QStringLiteral("https://example.org"));
         QCOMPARE(w.actCopy->toolTip(), QStringLiteral("Copy"));
