@@ -31,6 +31,18 @@ bool hasCaption(ControlKind k) {
     }
 }
 
+// Buttons and tool buttons have a hint key of their own kind, written even when empty.
+bool hasButtonHint(ControlKind k) {
+    return k == ControlKind::Button || k == ControlKind::BitBtn || k == ControlKind::CxButton ||
+           k == ControlKind::ToolButton;
+}
+
+// Any other control shows its hint under W.C.Hint when it has one: a tool tip of an edit, a
+// list or a label reads in the language as the captions do. Other keeps all its texts.
+bool hasOwnHint(const ControlTexts& c) {
+    return !hasButtonHint(c.kind) && c.kind != ControlKind::Other && !c.hint.empty();
+}
+
 bool blackensFont(ControlKind k) {
     switch (k) {
     case ControlKind::Label:
@@ -64,6 +76,8 @@ void translateWindow(WindowTexts& window, const LanguageFile& language) {
             c.hint = language.translation(controlHintKey(window.name, c.name), c.hint);
         if (c.kind == ControlKind::ToolButton)
             c.hint = language.translation(toolButtonHintKey(window.name, c.name), c.hint);
+        if (hasOwnHint(c))
+            c.hint = language.translation(controlHintKey(window.name, c.name), c.hint);
         c.fontMadeBlack = c.fontMadeBlack || blackensFont(c.kind);
     }
 }
@@ -102,6 +116,8 @@ std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTex
         default:
             break;
         }
+        if (hasOwnHint(c))
+            out.emplace_back(controlHintKey(w, c.name), c.hint);
     }
     return out;
 }

@@ -31,14 +31,15 @@ enum class ControlKind {
     ListBox,     // list box
     RadioGroup,  // radio group
     ComboBox,    // combo box
-    Other,
+    HintOnly,    // any other control that shows a hint (edit, spin box, grid ...): only its hint
+    Other,       // keeps all its texts
 };
 
 struct ControlTexts {
     std::string name; // component name, e.g. "Button9"
     ControlKind kind = ControlKind::Other;
     std::string caption;
-    std::string hint;
+    std::string hint; // the tool tip; empty when the control shows none
     std::vector<std::string> items;
     // Set by translateWindow for the kinds whose font turns black once translated.
     bool fontMadeBlack = false;
@@ -52,12 +53,14 @@ struct WindowTexts {
 
 // Replaces every text for which the language file has a key, as the handled-kinds rules say:
 // captions, hints of buttons and cxButtons, ".hint" of tool buttons, "Items." i of lists and
-// then the list's own caption. A missing key leaves the text unchanged.
+// then the list's own caption. Every other control that shows a hint (all kinds but Other)
+// has it read under ".Hint" as well. A missing key leaves the text unchanged.
 void translateWindow(WindowTexts& window, const LanguageFile& language);
 
 // The entries the template writes for one window, in order: W.Caption, then per control the
 // keys of its kind (labels, check boxes, buttons with their hints, menu items, group boxes,
-// labelled edits, tool-button hints, radio buttons as ".caption", list items and captions).
+// labelled edits, tool-button hints, radio buttons as ".caption", list items and captions),
+// then ".Hint" for any other control (all kinds but Other) that shows a hint.
 std::vector<std::pair<std::string, std::string>> templateEntries(const WindowTexts& window);
 
 // Writes the texts of the given windows into section "Translations" and the ten template

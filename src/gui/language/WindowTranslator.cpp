@@ -37,6 +37,7 @@ const std::pair<const char*, i18n::ControlKind> kKindNames[] = {
     {"ListBox", i18n::ControlKind::ListBox},
     {"RadioGroup", i18n::ControlKind::RadioGroup},
     {"ComboBox", i18n::ControlKind::ComboBox},
+    {"HintOnly", i18n::ControlKind::HintOnly},
     {"Other", i18n::ControlKind::Other},
 };
 
@@ -108,11 +109,25 @@ void setCaption(QObject* object, const QString& text) {
         }
 }
 
+// The text an action shows as its tool tip when it was given none: its text without the
+// mnemonic marks and the trailing dots (as Qt derives it).
+QString derivedActionToolTip(const QAction* action) {
+    QString text = action->text();
+    text.remove(QStringLiteral("..."));
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('&'))
+            text.remove(i, 1);
+    return text.trimmed();
+}
+
 QString hintOf(const QObject* object) {
     if (auto* widget = qobject_cast<const QWidget*>(object))
         return widget->toolTip();
-    if (auto* action = qobject_cast<const QAction*>(object))
-        return action->toolTip();
+    if (auto* action = qobject_cast<const QAction*>(object)) {
+        // A menu entry without a tool tip of its own has no hint: Qt answers its text.
+        const QString tip = action->toolTip();
+        return tip == derivedActionToolTip(action) ? QString() : tip;
+    }
     return {};
 }
 
@@ -163,15 +178,31 @@ bool isHandledName(const QString& name) {
     return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
 }
 
+// The kind a control is visited as: its own, or HintOnly for a control of no handled kind
+// (an edit, a spin box, a grid, the cross preview ...) that shows a tool tip. A control
+// declared "Other" keeps all its texts, its tool tip too.
+i18n::ControlKind visitedKindOf(const QObject* object) {
+    const i18n::ControlKind kind = controlKindOf(object);
+    if (kind == i18n::ControlKind::Other && !object->property("halvaneKind").isValid() &&
+        !hintOf(object).isEmpty())
+        return i18n::ControlKind::HintOnly;
+    return kind;
+}
+
 // Visits the handled objects of a window in creation order, depth first.
 template <class Visit> void walk(QObject* parent, Visit& visit) {
     for (QObject* child : parent->children()) {
         if (auto* widget = qobject_cast<QWidget*>(child))
             if (widget->isWindow() && !qobject_cast<QMenu*>(widget))
                 continue; // another window: it is translated on its own
-        const i18n::ControlKind kind = controlKindOf(child);
+        const i18n::ControlKind kind = visitedKindOf(child);
         if (kind != i18n::ControlKind::Other && isHandledName(child->objectName()))
             visit(child, kind);
+        // The buttons of a radio group are its items; the tool tips they show are their own.
+        if (kind == i18n::ControlKind::RadioGroup)
+            for (QAbstractButton* button : radioGroupButtons(child))
+                if (isHandledName(button->objectName()) && !button->toolTip().isEmpty())
+                    visit(button, i18n::ControlKind::HintOnly);
         // The inner widgets of lists are theirs, and the buttons of a radio group are its items.
         if (!isList(kind) && !isDevExpressRadioGroup(child))
             walk(child, visit);
@@ -288,17 +319,17 @@ WindowTextBinding::WindowTextBinding(QWidget* window) : window_(window) {
         i18n::ControlTexts control;
         control.name = s(object->objectName());
         control.kind = kind;
+        // A labelled edit's caption is its label's; its hint is the edit's own.
         QObject* source = object;
         if (kind == i18n::ControlKind::LabeledEdit)
             source = labelOf(window, object);
-        if (source) {
+        if (source)
             control.caption = s(captionOf(source));
-            control.hint = s(hintOf(source));
-        }
+        control.hint = s(hintOf(object));
         for (const QString& item : itemTexts(object))
             control.items.push_back(s(item));
         texts_.controls.push_back(std::move(control));
-        objects_.push_back(source);
+        objects_.push_back({source, object});
     };
     walk(window, visit);
     original_ = texts_;
@@ -310,7 +341,8 @@ void WindowTextBinding::writeBack() {
     if (texts_.title != original_.title)
         window_->setWindowTitle(q(texts_.title));
     for (qsizetype i = 0; i < objects_.size() && i < qsizetype(texts_.controls.size()); ++i) {
-        QObject* object = objects_[i];
+        QObject* object = objects_[i].control;
+        QObject* captionSource = objects_[i].captionSource;
         if (!object)
             continue;
         const i18n::ControlTexts& control = texts_.controls[std::size_t(i)];
@@ -322,18 +354,18 @@ void WindowTextBinding::writeBack() {
                 items << q(item);
             setItemTexts(object, items);
         }
-        if (control.caption != before.caption) {
-            const QString oldCaption = captionOf(object);
-            setCaption(object, q(control.caption));
-            followAccessibleName(object, oldCaption, q(control.caption));
+        if (captionSource && control.caption != before.caption) {
+            const QString oldCaption = captionOf(captionSource);
+            setCaption(captionSource, q(control.caption));
+            followAccessibleName(captionSource, oldCaption, q(control.caption));
         }
         if (control.hint != before.hint) {
             const QString oldHint = hintOf(object);
             setHint(object, q(control.hint));
             followAccessibleName(object, oldHint, q(control.hint));
         }
-        if (control.fontMadeBlack)
-            makeFontBlack(object);
+        if (captionSource && control.fontMadeBlack)
+            makeFontBlack(captionSource);
     }
 }
 

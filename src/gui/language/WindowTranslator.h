@@ -18,13 +18,20 @@
 //   QComboBox                         ComboBox      W.CItems.i, W.C.Caption (its text)
 //   radio buttons in a widget named   RadioGroup    W.CItems.i (its radio buttons), W.C.Caption
 //   "rg…"/"rd…" (rg1, rgStyle, rdcom)
-//   … named "cxrdgrp…"                Other         (a DevExpress radio group keeps its texts)
+//   … named "cxrdgrp…"                Other         (a DevExpress radio group keeps its texts,
+//                                                   but for its tool tip)
 //   "halvaneKind" = "RadioGroup"      RadioGroup
 //   "halvaneKind" = "LabeledEdit"     LabeledEdit   W.C.Caption (the label whose buddy it is)
 //   "halvaneKind" = "Panel", "RzLabel", "RzCheckBox", "BitBtn", "CxButton", "Other"
+//   "halvaneKind" = "HintOnly"        HintOnly      W.C.Hint (the other texts stay as set)
+//   any other widget or action        HintOnly      W.C.Hint (tool tip), when it shows one
+//
+// Every kind but Other also has its tool tip read under W.C.Hint when it shows one (buttons
+// and tool buttons by their own keys above); a control declared "Other" keeps all its texts.
 //
 // Widgets without a name, Qt's own inner widgets ("qt_…") and other top-level windows inside
-// the tree are skipped; the radio buttons of a radio group are its items, not controls.
+// the tree are skipped; the radio buttons of a radio group are its items, not controls (the
+// tool tips they show are read by their own names).
 
 #include "core/i18n/LanguageFiles.h"
 #include "core/i18n/WindowTexts.h"
@@ -66,7 +73,11 @@ class WindowTextBinding {
     QPointer<QWidget> window_;
     i18n::WindowTexts texts_;
     i18n::WindowTexts original_;
-    QList<QPointer<QObject>> objects_; // one per entry of texts_.controls
+    struct Bound {
+        QPointer<QObject> captionSource; // the control, or the label of a labelled edit
+        QPointer<QObject> control;
+    };
+    QList<Bound> objects_; // one per entry of texts_.controls
 };
 
 // The control of that objectName in the window's own widgets (not in another window parented
