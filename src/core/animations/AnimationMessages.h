@@ -9,9 +9,15 @@
 
 namespace halvane::animations::messages {
 
+inline constexpr MessageTemplate kAnimationListDamaged{
+    "AnimationListDamaged", "tiaoping.ini, section [AnimationList], key %1: %2"};
+inline constexpr MessageTemplate kAnimationNumberInvalid{"AnimationNumberInvalid",
+                                                         "'%1' is not a valid integer value"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
-    static const std::vector<MessageTemplate> sentences{};
+    static const std::vector<MessageTemplate> sentences{kAnimationListDamaged,
+                                                        kAnimationNumberInvalid};
     return sentences;
 }
 
