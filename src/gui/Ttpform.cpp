@@ -1460,7 +1460,7 @@ void Ttpform::textChanged() {
     }
     if (entry.status == animations::TextEntryStatus::Refused ||
         entry.status == animations::TextEntryStatus::CutToField)
-        notice(toQString(entry.message));
+        notice(toQString(i18n::errorText(app_.messageTexts, entry.problem)));
     else if (entry && toQString(editor_.currentItem().datastring) != typed)
         noticeText("TextShortened", {toQString(editor_.currentItem().datastring)});
     refreshPanel();
