@@ -26,6 +26,7 @@
 #include "core/app/DeviceSelection.h"
 #include "core/app/ModelRules.h"
 #include "core/app/ShellMessages.h"
+#include "core/i18n/MessageTexts.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/TextBitmapFiles.h"
 #include "core/render/BmpCodec.h"
@@ -889,9 +890,9 @@ bool Ttpform::refreshSignChoice() {
         app::DeviceSelection selection = app::DeviceSelection::fromProfiles(profiles);
         if (selection.checkedCount() == 0)
             selection.setChecked(0, true);
-        for (const std::string& problem :
+        for (const Error& problem :
              selection.confirm(profiles, app_.deviceSelection, app_.sendDatabase))
-            notice(toQString(problem));
+            notice(toQString(i18n::errorText(app_.messageTexts, problem)));
     }
     const int family = app_.deviceSelection.signTypeId;
     reloadAnimationList();
@@ -1459,7 +1460,7 @@ void Ttpform::textChanged() {
     }
     if (entry.status == animations::TextEntryStatus::Refused ||
         entry.status == animations::TextEntryStatus::CutToField)
-        notice(toQString(entry.message));
+        notice(toQString(i18n::errorText(app_.messageTexts, entry.problem)));
     else if (entry && toQString(editor_.currentItem().datastring) != typed)
         noticeText("TextShortened", {toQString(editor_.currentItem().datastring)});
     refreshPanel();

@@ -1,6 +1,7 @@
 #include "core/animations/AnimationCatalogue.h"
 
 #include "core/animations/AnimationLanguageTexts.h"
+#include "core/animations/AnimationMessages.h"
 #include "core/app/Settings.h"
 
 #include <charconv>
@@ -43,9 +44,9 @@ std::vector<std::string> splitListPieces(std::string_view text) {
 Result<std::vector<int>> parseListKey(const app::Settings& settings, std::string_view key) {
     auto numbers = parseAnimationNumberList(settings.getString("AnimationList", key));
     if (!numbers)
-        return Error{ErrorKind::Damaged, settings.path().string(),
-                     "tiaoping.ini, section [AnimationList], key " + std::string(key) + ": " +
-                         numbers.error().message};
+        return keyedError(ErrorKind::Damaged, settings.path().string(),
+                          messages::kAnimationListDamaged,
+                          {std::string(key), numbers.error().message});
     return numbers;
 }
 
@@ -102,7 +103,7 @@ Result<std::vector<int>> parseAnimationNumberList(std::string_view text) {
             ++begin;
         const auto [ptr, ec] = std::from_chars(begin, end, value);
         if (ec != std::errc() || ptr != end)
-            return Error{ErrorKind::Damaged, {}, "'" + piece + "' is not a valid integer value"};
+            return keyedError(ErrorKind::Damaged, {}, messages::kAnimationNumberInvalid, {piece});
         numbers.push_back(value);
     }
     return numbers;

@@ -1,5 +1,6 @@
 #include "core/animations/ProgramEditor.h"
 
+#include "core/animations/AnimationMessages.h"
 #include "core/animations/AnimationWorkspace.h"
 #include "core/animations/RowFactory.h"
 #include "core/app/TextEncoding.h"
@@ -68,18 +69,22 @@ std::string describeCharacter(std::uint32_t codePoint) {
     return "\"" + shown + "\" (" + hex + ")";
 }
 
+TextEntry textEntry(TextEntryStatus status, Error problem) {
+    std::string message = problem.message;
+    return {status, std::move(message), std::move(problem)};
+}
+
 } // namespace
 
-std::optional<std::string> textRefusal(std::string_view text) {
+std::optional<Error> textRefusal(std::string_view text) {
     if (!app::isValidUtf8(text))
-        return std::string("the text holds bytes that are not UTF-8 text; type it again");
+        return keyedError(ErrorKind::RefusedInput, {}, messages::kTextNotUtf8);
     for (const char32_t c : render::decodeUtf8(text)) {
         // NUL is a Windows-1252 byte, but it ends the text stored in the field.
         if (c != 0 && app::isWindows1252Character(c))
             continue;
-        return "the character " + describeCharacter(c) +
-               " cannot be saved: a text row holds only the characters of Windows-1252 (Western "
-               "European letters, digits and signs); remove or replace it";
+        return keyedError(ErrorKind::RefusedInput, {}, messages::kTextCharacterRefused,
+                          {describeCharacter(c)});
     }
     return std::nullopt;
 }
@@ -441,16 +446,17 @@ bool ProgramEditor::setStyle(const program::TextEditorStyle& style) {
 
 TextEntry ProgramEditor::setText(std::string text) {
     if (!hasCurrent() || currentKind_ != program::TLedProgram::mbtext)
-        return {TextEntryStatus::NotOffered, "no text row is selected"};
-    if (std::optional<std::string> refusal = textRefusal(text))
-        return {TextEntryStatus::Refused, std::move(*refusal)};
-    TextEntry entry{TextEntryStatus::Kept, {}};
+        return textEntry(TextEntryStatus::NotOffered,
+                         keyedError(ErrorKind::RefusedInput, {}, messages::kTextRowNotSelected));
+    if (std::optional<Error> refusal = textRefusal(text))
+        return textEntry(TextEntryStatus::Refused, std::move(*refusal));
+    TextEntry entry{TextEntryStatus::Kept, {}, {}};
     if (const std::size_t characters = characterCount(text); characters > kTextFieldLength) {
         text.resize(bytesOfFirstCharacters(text, kTextFieldLength));
-        entry = {TextEntryStatus::CutToField,
-                 "the text has " + std::to_string(characters) + " characters; a text row holds " +
-                     std::to_string(kTextFieldLength) + ", so only the first " +
-                     std::to_string(kTextFieldLength) + " were kept"};
+        entry =
+            textEntry(TextEntryStatus::CutToField,
+                      keyedError(ErrorKind::RefusedInput, {}, messages::kTextCutToField,
+                                 {std::to_string(characters), std::to_string(kTextFieldLength)}));
     }
     current().datastring = std::move(text);
     renderCurrentText();

@@ -4,6 +4,7 @@
 // silent: a refused action returns false and changes nothing. Text entry is the exception: it
 // says why it refuses or cuts a text, since the user must change what was typed.
 
+#include "core/Result.h"
 #include "core/program/DisplayProgram.h"
 #include "core/program/KindCodes.h"
 #include "core/program/SizeCodes.h"
@@ -45,10 +46,10 @@ struct PropertyPanel {
 // each one byte of Windows-1252. The editor keeps to that at entry, so the text shown, the
 // bitmaps rendered from it and the text saved are the same.
 inline constexpr std::size_t kTextFieldLength = 200;
-// Why a typed text cannot be kept: a message naming the first character that the text field
-// cannot store (one outside Windows-1252, or NUL, which ends a stored text). nullopt when
-// every character can be stored.
-std::optional<std::string> textRefusal(std::string_view text);
+// Why a typed text cannot be kept, as a RefusedInput error naming the first character that the
+// text field cannot store (one outside Windows-1252, or NUL, which ends a stored text). nullopt
+// when every character can be stored.
+std::optional<Error> textRefusal(std::string_view text);
 
 enum class TextEntryStatus {
     Kept,       // the row takes the text (the width limit may still shorten it)
@@ -60,6 +61,9 @@ enum class TextEntryStatus {
 struct TextEntry {
     TextEntryStatus status = TextEntryStatus::NotOffered;
     std::string message; // Refused: why; CutToField: what was left out
+    // The same sentence with its language key and values, for a window to show it in the
+    // user's language; empty for Kept.
+    Error problem;
     explicit operator bool() const {
         return status == TextEntryStatus::Kept || status == TextEntryStatus::CutToField;
     }

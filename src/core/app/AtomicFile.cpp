@@ -1,5 +1,7 @@
 #include "core/app/AtomicFile.h"
 
+#include "core/app/AppMessages.h"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -98,20 +100,23 @@ FileUpdateLock::FileUpdateLock(const fs::path& file) : lock_(lockFilePath(file))
         return;
     std::error_code ec;
     if (!fs::is_directory(folderOf(file), ec))
-        error_ = Error{ErrorKind::NotFound, file.string(),
-                       "cannot write " + file.string() + ": the folder " + folderOf(file).string() +
-                           " does not exist"};
+        error_ = keyedError(ErrorKind::NotFound, file.string(), messages::kFileWriteNoFolder,
+                            {file.string(), folderOf(file).string()});
     else
-        error_ = Error{lock_.error() ? lock_.error()->kind : ErrorKind::Io, file.string(),
-                       "cannot write " + file.string() + " (" +
-                           (lock_.error() ? lock_.error()->message : std::string()) + ")"};
+        error_ =
+            keyedError(lock_.error() ? lock_.error()->kind : ErrorKind::Io, file.string(),
+                       messages::kFileWriteRefused,
+                       {file.string(), lock_.error() ? lock_.error()->message : std::string()});
 }
 
 Result<void> replaceLockedFile(const fs::path& target, std::string_view bytes) {
     removeStrayTempFiles(target);
     const fs::path temp = siblingTempPath(target);
-    if (auto written = platform::writeNewFileFlushed(temp, bytes); !written)
-        return Error{written.error().kind, target.string(), written.error().message};
+    if (auto written = platform::writeNewFileFlushed(temp, bytes); !written) {
+        Error error = written.error();
+        error.file = target.string();
+        return error;
+    }
     std::error_code ec;
     const auto oldStatus = fs::status(target, ec);
     if (!ec && fs::exists(oldStatus))
@@ -120,13 +125,12 @@ Result<void> replaceLockedFile(const fs::path& target, std::string_view bytes) {
     if (ec) {
         std::error_code ignored;
         fs::remove(temp, ignored);
-        return Error{writeErrorKind(ec), target.string(),
-                     "cannot replace " + target.string() + ": " + ec.message()};
+        return keyedError(writeErrorKind(ec), target.string(), messages::kFileReplaceFailed,
+                          {target.string(), ec.message()});
     }
     if (auto flushed = platform::flushFolder(folderOf(target)); !flushed)
-        return Error{ErrorKind::Io, target.string(),
-                     target.string() + " was written but may not survive a power loss: " +
-                         flushed.error().message};
+        return keyedError(ErrorKind::Io, target.string(), messages::kFileNotDurable,
+                          {target.string(), flushed.error().message});
     return {};
 }
 
@@ -161,17 +165,16 @@ Error cannotOpen(const fs::path& path) {
     std::error_code ec;
     const auto status = fs::status(path, ec);
     if (!fs::exists(status))
-        return Error{ErrorKind::NotFound, path.string(),
-                     "cannot read " + path.string() + ": the file does not exist"};
+        return keyedError(ErrorKind::NotFound, path.string(), messages::kFileReadMissing,
+                          {path.string()});
     if (fs::is_directory(status))
-        return Error{ErrorKind::Damaged, path.string(),
-                     "cannot read " + path.string() + ": it is a folder, not a file"};
-    return Error{ErrorKind::Denied, path.string(),
-                 "cannot read " + path.string() + ": permission denied"};
+        return keyedError(ErrorKind::Damaged, path.string(), messages::kFileReadFolder,
+                          {path.string()});
+    return keyedError(ErrorKind::Denied, path.string(), messages::kFileReadDenied, {path.string()});
 }
 
 Error cannotRead(const fs::path& path) {
-    return Error{ErrorKind::Io, path.string(), "cannot read " + path.string()};
+    return keyedError(ErrorKind::Io, path.string(), messages::kFileReadFailed, {path.string()});
 }
 
 } // namespace

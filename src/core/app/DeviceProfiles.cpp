@@ -1,5 +1,6 @@
 #include "core/app/DeviceProfiles.h"
 
+#include "core/app/AppMessages.h"
 #include "core/app/AtomicFile.h"
 #include "core/app/IniFile.h"
 
@@ -40,21 +41,15 @@ std::vector<fs::path> profileFiles(const fs::path& folder) {
 } // namespace
 
 Result<void> checkSignAddress(std::string_view serial) {
-    const std::string shown = "\"" + std::string(serial) + "\"";
+    const std::string shown(serial);
     if (serial.size() != 10)
-        return Error{ErrorKind::RefusedInput,
-                     {},
-                     shown + " is not a sign serial number: it must have 10 characters, like "
-                             "LD010-0001 (five letters or digits, '-', four letters or digits)"};
+        return keyedError(ErrorKind::RefusedInput, {}, messages::kSignSerialLength, {shown});
     for (std::size_t i = 0; i < serial.size(); ++i) {
         const bool ok = i == 5 ? serial[i] == '-' : isAsciiAlnum(serial[i]);
         if (!ok)
-            return Error{ErrorKind::RefusedInput,
-                         {},
-                         shown + " is not a sign serial number: character " +
-                             std::to_string(i + 1) +
-                             (i == 5 ? " must be '-'" : " must be a letter or a digit") +
-                             " (expected the form LD010-0001)"};
+            return keyedError(ErrorKind::RefusedInput, {},
+                              i == 5 ? messages::kSignSerialDash : messages::kSignSerialCharacter,
+                              {shown, std::to_string(i + 1)});
     }
     return {};
 }
@@ -88,12 +83,11 @@ bool DeviceProfiles::exists(std::string_view serial) const {
 Result<void> DeviceProfiles::writeUsing(std::string_view serial, bool isUsing) {
     const auto path = profilePath(serial);
     if (!path)
-        return Error{ErrorKind::RefusedInput,
-                     {},
-                     "\"" + std::string(serial) + "\" cannot name a device profile"};
+        return keyedError(ErrorKind::RefusedInput, {}, messages::kProfileBadName,
+                          {std::string(serial)});
     if (!exists(serial))
-        return Error{ErrorKind::NotFound, path->string(),
-                     "no device profile for " + std::string(serial) + " in " + folder_.string()};
+        return keyedError(ErrorKind::NotFound, path->string(), messages::kProfileMissing,
+                          {std::string(serial), folder_.string()});
     return IniFile(*path).writeBool("system", "using", isUsing);
 }
 
@@ -101,13 +95,14 @@ Result<void> DeviceProfiles::remove(std::string_view serial) {
     const auto path = profilePath(serial);
     std::error_code ec;
     if (!path || !fs::is_regular_file(*path, ec))
-        return Error{ErrorKind::NotFound, path ? path->string() : std::string(),
-                     "no device profile for \"" + std::string(serial) + "\" in " +
-                         folder_.string()};
+        return keyedError(ErrorKind::NotFound, path ? path->string() : std::string(),
+                          messages::kProfileMissingToDelete,
+                          {std::string(serial), folder_.string()});
     if (!fs::remove(*path, ec) || ec)
-        return Error{ec ? writeErrorKind(ec) : ErrorKind::Io, path->string(),
-                     "cannot delete " + path->string() +
-                         (ec ? ": " + ec.message() : std::string())};
+        return ec ? keyedError(writeErrorKind(ec), path->string(), messages::kFileDeleteFailed,
+                               {path->string(), ec.message()})
+                  : keyedError(ErrorKind::Io, path->string(), messages::kFileDeleteRefused,
+                               {path->string()});
     return {};
 }
 
@@ -115,13 +110,13 @@ Result<void> DeviceProfiles::add(std::string_view serial) {
     if (auto checked = checkSignAddress(serial); !checked)
         return checked;
     if (exists(serial))
-        return Error{ErrorKind::RefusedInput, *profilePath(serial),
-                     "a device profile for " + std::string(serial) + " exists already"};
+        return keyedError(ErrorKind::RefusedInput, profilePath(serial)->string(),
+                          messages::kProfileExists, {std::string(serial)});
     std::error_code ec;
     fs::create_directories(folder_, ec);
     if (ec)
-        return Error{writeErrorKind(ec), folder_.string(),
-                     "cannot create the profile folder " + folder_.string() + ": " + ec.message()};
+        return keyedError(writeErrorKind(ec), folder_.string(),
+                          messages::kProfileFolderCannotCreate, {folder_.string(), ec.message()});
     return IniFile(folder_ / (std::string(serial) + ".ini")).writeBool("system", "using", false);
 }
 

@@ -1,5 +1,7 @@
 #include "core/app/DeviceSelection.h"
 
+#include "core/app/AppMessages.h"
+
 namespace halvane::app {
 
 void selectSingleSign(const std::string& serial, DeviceSelectionResults& results,
@@ -115,10 +117,10 @@ void DeviceSelection::applyCheckRule() {
     synchronisationPossible_ = count >= 2 && sharePrefix;
 }
 
-std::vector<std::string> DeviceSelection::confirm(DeviceProfiles& profiles,
-                                                  DeviceSelectionResults& results,
-                                                  SendDatabase& sendDatabase) const {
-    std::vector<std::string> problems;
+std::vector<Error> DeviceSelection::confirm(DeviceProfiles& profiles,
+                                            DeviceSelectionResults& results,
+                                            SendDatabase& sendDatabase) const {
+    std::vector<Error> problems;
     results.synchronisationChosen = synchronisationYes_;
     results.synchronisationPossible = synchronisationPossible_;
     results.masterCandidate = masterCandidate_;
@@ -130,13 +132,13 @@ std::vector<std::string> DeviceSelection::confirm(DeviceProfiles& profiles,
         // deleted since: only an existing profile is written, and none is created.
         if (isValidSignAddress(e.serial) && profiles.exists(e.serial)) {
             if (auto written = profiles.writeUsing(e.serial, e.checked); !written)
-                problems.push_back(written.error().message);
+                problems.push_back(written.error());
         }
         if (!e.checked)
             continue;
         if (!sendDatabase.addTarget(e.serial)) {
-            problems.push_back("only " + std::to_string(SendDatabase::kMaxTargets) +
-                               " signs fit in one send job; " + e.serial + " was left out");
+            problems.push_back(keyedError(ErrorKind::RefusedInput, {}, messages::kSignsTooMany,
+                                          {std::to_string(SendDatabase::kMaxTargets), e.serial}));
             continue;
         }
         results.signTypeId = signTypeIdOf(e.family);

@@ -76,10 +76,10 @@ class DeviceSelection {
 
     // "OK": stores `using` of every listed sign that has a profile in it (a failed write is
     // ignored: the selection still applies; a sign without a profile gets none), fills the
-    // targets of the send job record and the results. Returns the profile write errors, if
-    // any, for the caller to show.
-    std::vector<std::string> confirm(DeviceProfiles& profiles, DeviceSelectionResults& results,
-                                     SendDatabase& sendDatabase) const;
+    // targets of the send job record and the results. Returns the profile write errors and the
+    // signs left out of a full send job, if any, for the caller to show.
+    std::vector<Error> confirm(DeviceProfiles& profiles, DeviceSelectionResults& results,
+                               SendDatabase& sendDatabase) const;
 
   private:
     explicit DeviceSelection(const std::vector<std::string>& serials);

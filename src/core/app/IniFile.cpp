@@ -1,5 +1,6 @@
 #include "core/app/IniFile.h"
 
+#include "core/app/AppMessages.h"
 #include "core/app/AtomicFile.h"
 
 #include <algorithm>
@@ -312,8 +313,7 @@ std::vector<std::string> IniFile::sectionNames() const {
 }
 
 std::string damagedFileMessage(const std::filesystem::path& path) {
-    return path.string() +
-           " is damaged (not text); it was left unchanged. Repair or remove it, then try again";
+    return fillPlaceholders(messages::kFileDamagedUnchanged.english, {path.string()});
 }
 
 Result<void>
@@ -337,20 +337,22 @@ Result<void> IniFile::update(const std::function<void(IniDocument&)>& change) {
     if (std::filesystem::exists(target, ec)) {
         const auto bytes = readWholeFile(target);
         if (!bytes)
-            return Error{bytes.error().kind, path_.string(),
-                         "cannot read " + path_.string() + " to update it"};
+            return keyedError(bytes.error().kind, path_.string(), messages::kFileReadForUpdate,
+                              {path_.string()});
         doc = IniDocument::parse(*bytes);
         // Rewriting a file that did not decode cleanly (binary content, UTF-16 without its
         // byte order mark) would store the misread lines in another encoding, beside the new
         // value: whatever the file held would be lost.
         if (doc.damaged())
-            return Error{ErrorKind::Damaged, path_.string(), damagedFileMessage(path_)};
+            return keyedError(ErrorKind::Damaged, path_.string(), messages::kFileDamagedUnchanged,
+                              {path_.string()});
     }
     change(doc);
     // A read-only file stays unchanged, as it would on Windows: renaming over it would
     // otherwise succeed whenever the folder is writable.
     if (hasReadOnlyAttribute(target))
-        return Error{ErrorKind::ReadOnly, path_.string(), path_.string() + " is read-only"};
+        return keyedError(ErrorKind::ReadOnly, path_.string(), messages::kFileReadOnly,
+                          {path_.string()});
     return replaceLockedFile(target, doc.serialize());
 }
 
@@ -380,16 +382,16 @@ bool IniFile::makeWritable() const {
 Result<void> IniFile::readProblem() const {
     std::error_code ec;
     if (!std::filesystem::exists(path_, ec))
-        return Error{ErrorKind::NotFound, path_.string(),
-                     "cannot read " + path_.string() + ": the file does not exist"};
+        return keyedError(ErrorKind::NotFound, path_.string(), messages::kFileReadMissing,
+                          {path_.string()});
     bool unreadable = false;
     const auto doc = document(&unreadable);
     if (unreadable)
-        return Error{ErrorKind::Denied, path_.string(),
-                     "cannot read " + path_.string() + ": permission denied or not a file"};
+        return keyedError(ErrorKind::Denied, path_.string(), messages::kFileReadDeniedOrNotFile,
+                          {path_.string()});
     if (doc->damaged())
-        return Error{ErrorKind::Damaged, path_.string(),
-                     "cannot read " + path_.string() + ": the file is damaged (not text)"};
+        return keyedError(ErrorKind::Damaged, path_.string(), messages::kFileReadDamaged,
+                          {path_.string()});
     return {};
 }
 

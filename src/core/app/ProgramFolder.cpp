@@ -1,5 +1,6 @@
 #include "core/app/ProgramFolder.h"
 
+#include "core/app/AppMessages.h"
 #include "core/app/AtomicFile.h"
 #include "core/app/Settings.h"
 
@@ -73,13 +74,14 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec)
-        return Error{writeErrorKind(ec), folder.string(),
-                     "cannot create the program folder " + folder.string() + ": " + ec.message()};
+        return keyedError(writeErrorKind(ec), folder.string(), messages::kProgramFolderCannotCreate,
+                          {folder.string(), ec.message()});
     for (const std::string& sub : programSubfolders()) {
         fs::create_directories(folder / sub, ec);
         if (ec)
-            return Error{writeErrorKind(ec), (folder / sub).string(),
-                         "cannot create " + (folder / sub).string() + ": " + ec.message()};
+            return keyedError(writeErrorKind(ec), (folder / sub).string(),
+                              messages::kFolderCannotCreate,
+                              {(folder / sub).string(), ec.message()});
     }
     if (!defaults)
         return {};
@@ -91,12 +93,12 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
             return {};
         const auto bytes = readWholeFile(from);
         if (!bytes)
-            return Error{bytes.error().kind, from.string(),
-                         "cannot read the default file " + from.string()};
+            return keyedError(bytes.error().kind, from.string(), messages::kDefaultFileCannotRead,
+                              {from.string()});
         if (auto written = writeFileAtomically(to, *bytes); !written)
-            return Error{written.error().kind, written.error().file,
-                         "cannot copy the default file " + from.string() + ": " +
-                             written.error().message};
+            return keyedError(written.error().kind, written.error().file,
+                              messages::kDefaultFileCannotCopy,
+                              {from.string(), written.error().message});
         return {};
     };
     for (auto it = fs::recursive_directory_iterator(*defaults, ec);
@@ -114,13 +116,13 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
                 return copied;
         }
         if (ec)
-            return Error{writeErrorKind(ec), target.string(),
-                         "cannot copy the default file " + it->path().string() + " to " +
-                             target.string() + ": " + ec.message()};
+            return keyedError(writeErrorKind(ec), target.string(),
+                              messages::kDefaultFileCannotCopyTo,
+                              {it->path().string(), target.string(), ec.message()});
     }
     if (ec)
-        return Error{ErrorKind::Io, defaults->string(),
-                     "cannot read the defaults in " + defaults->string() + ": " + ec.message()};
+        return keyedError(ErrorKind::Io, defaults->string(), messages::kDefaultsCannotRead,
+                          {defaults->string(), ec.message()});
     if (fs::is_regular_file(*defaults / Settings::kFileName, ec))
         return copyMissing(*defaults / Settings::kFileName, folder / Settings::kFileName);
     return {};

@@ -1,5 +1,7 @@
 #include "core/app/Settings.h"
 
+#include "core/app/AppMessages.h"
+
 #include <stdexcept>
 
 namespace halvane::app {
@@ -148,8 +150,8 @@ std::string Settings::effectName(int n, EffectList list) const {
 Result<void> Settings::setIfWritable(std::string_view section, std::string_view key,
                                      std::string_view value) {
     if (!file_.makeWritable())
-        return Error{ErrorKind::ReadOnly, file_.path().string(),
-                     file_.path().string() + " is read-only; the value was not stored"};
+        return keyedError(ErrorKind::ReadOnly, file_.path().string(), messages::kSettingsReadOnly,
+                          {file_.path().string()});
     return file_.writeString(section, key, value);
 }
 

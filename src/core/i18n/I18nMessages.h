@@ -9,9 +9,16 @@
 
 namespace halvane::i18n::messages {
 
+inline constexpr MessageTemplate kLanguageNotUtf8{
+    "LanguageNotUtf8",
+    "%1 is not valid UTF-8; it was read as Windows-1252 (the encoding of Windows installations). "
+    "If its accented letters look wrong, save it as UTF-8"};
+inline constexpr MessageTemplate kLanguageBadName{"LanguageBadName",
+                                                  "\"%1\" is not a language name"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
-    static const std::vector<MessageTemplate> sentences{};
+    static const std::vector<MessageTemplate> sentences{kLanguageNotUtf8, kLanguageBadName};
     return sentences;
 }
 

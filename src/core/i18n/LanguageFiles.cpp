@@ -1,5 +1,7 @@
 #include "core/i18n/LanguageFiles.h"
 
+#include "core/i18n/I18nMessages.h"
+
 #include <algorithm>
 
 namespace halvane::i18n {
@@ -76,11 +78,8 @@ LanguageFile LanguageFile::loadPath(const fs::path& path) {
     file.document_ = document;
     if (!file.problem_ && document.encoding() == app::TextEncoding::Windows1252) {
         file.readAsWindows1252_ = true;
-        file.problem_ =
-            Error{ErrorKind::Damaged, path.string(),
-                  path.string() + " is not valid UTF-8; it was read as Windows-1252 (the "
-                                  "encoding of Windows installations). If its accented letters "
-                                  "look wrong, save it as UTF-8"};
+        file.problem_ = keyedError(ErrorKind::Damaged, path.string(), messages::kLanguageNotUtf8,
+                                   {path.string()});
     }
     return file;
 }
@@ -90,8 +89,8 @@ LanguageFile LanguageFile::load(const fs::path& folder, std::string_view name) {
     if (!path) {
         LanguageFile file;
         file.name_ = std::string(name);
-        file.problem_ = Error{
-            ErrorKind::RefusedInput, {}, "\"" + std::string(name) + "\" is not a language name"};
+        file.problem_ = keyedError(ErrorKind::RefusedInput, {}, messages::kLanguageBadName,
+                                   {std::string(name)});
         return file;
     }
     LanguageFile file = loadPath(*path);

@@ -28,11 +28,29 @@ inline constexpr MessageTemplate kPortNotChosen{
 inline constexpr MessageTemplate kPortNotSerial{
     "PortNotSerial", "Cannot set 9600 baud 8N1 on %1 (%2). Is it a serial port?"};
 
+// Writing, flushing and locking files; %2 is the system's reason.
+inline constexpr MessageTemplate kFileCannotWrite{"FileCannotWrite", "cannot write %1: %2"};
+inline constexpr MessageTemplate kFileCannotFlush{"FileCannotFlush", "cannot flush %1: %2"};
+inline constexpr MessageTemplate kFolderCannotOpen{"FolderCannotOpen",
+                                                   "cannot open the folder %1: %2"};
+inline constexpr MessageTemplate kFolderCannotFlush{"FolderCannotFlush",
+                                                    "cannot flush the folder %1: %2"};
+inline constexpr MessageTemplate kFileCannotLock{"FileCannotLock", "cannot lock %1: %2"};
+
+// Starting other programs.
+inline constexpr MessageTemplate kLaunchFailed{"LaunchFailed", "cannot start %1: %2"};
+inline constexpr MessageTemplate kLaunchUnsupported{
+    "LaunchUnsupported", "starting %1 is not supported on this platform yet"};
+inline constexpr MessageTemplate kLaunchRunUnsupported{
+    "LaunchRunUnsupported", "running %1 is not supported on this platform yet"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{
-        kPortDenied,     kPortMissing,   kPortHungUp,   kPortBusy,
-        kPortOpenFailed, kPortNotChosen, kPortNotSerial};
+        kPortDenied,      kPortMissing,       kPortHungUp,          kPortBusy,
+        kPortOpenFailed,  kPortNotChosen,     kPortNotSerial,       kFileCannotWrite,
+        kFileCannotFlush, kFolderCannotOpen,  kFolderCannotFlush,   kFileCannotLock,
+        kLaunchFailed,    kLaunchUnsupported, kLaunchRunUnsupported};
     return sentences;
 }
 

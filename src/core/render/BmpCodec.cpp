@@ -1,6 +1,7 @@
 #include "core/render/BmpCodec.h"
 
 #include "core/app/AtomicFile.h"
+#include "core/render/RenderMessages.h"
 
 #include <array>
 #include <bit>
@@ -15,7 +16,7 @@ constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 
 // A fault found deep in the decoder; decodeBmp turns it into a Damaged error at its boundary.
 struct DecodeFault {
-    std::string message;
+    Error error;
 };
 
 class Reader {
@@ -23,8 +24,12 @@ class Reader {
     Reader(const std::uint8_t* data, std::size_t size, std::string_view name)
         : data_(data), size_(size), name_(name) {}
 
-    [[noreturn]] void fail(const std::string& fault) const {
-        throw DecodeFault{std::string(name_) + ": " + fault};
+    // Fails with a sentence whose %1 is the picture's name and %2 … the values given.
+    [[noreturn]] void fail(const MessageTemplate& fault,
+                           std::vector<std::string> values = {}) const {
+        values.insert(values.begin(), std::string(name_));
+        throw DecodeFault{
+            keyedError(ErrorKind::Damaged, std::string(name_), fault, std::move(values))};
     }
     std::size_t size() const { return size_; }
     std::uint32_t u32(std::size_t at) const {
@@ -48,7 +53,7 @@ class Reader {
   private:
     void need(std::size_t at, std::size_t count) const {
         if (at > size_ || count > size_ - at)
-            fail("file is truncated (header ends early)");
+            fail(messages::kBmpHeaderTruncated);
     }
     const std::uint8_t* data_;
     std::size_t size_;
@@ -75,7 +80,7 @@ constexpr std::uint32_t kBiAlphaBitfields = 6;
 
 Header readHeader(const Reader& in) {
     if (in.size() < 2 || in.u8(0) != 'B' || in.u8(1) != 'M')
-        in.fail("not a BMP file (it does not start with \"BM\")");
+        in.fail(messages::kBmpNotBmp);
     Header h;
     h.headerSize = in.u32(14);
     if (h.headerSize == 12) {
@@ -92,14 +97,12 @@ Header readHeader(const Reader& in) {
         h.compression = in.u32(30);
         h.coloursUsed = in.u32(46);
     } else {
-        in.fail("unknown header size " + std::to_string(h.headerSize));
+        in.fail(messages::kBmpHeaderSize, {std::to_string(h.headerSize)});
     }
     if (h.width <= 0 || h.height <= 0)
-        in.fail("invalid picture size " + std::to_string(h.width) + " x " +
-                std::to_string(h.height));
+        in.fail(messages::kBmpPictureSize, {std::to_string(h.width), std::to_string(h.height)});
     if (h.width * h.height > kMaxPixels)
-        in.fail("picture too large (" + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                ")");
+        in.fail(messages::kBmpTooLarge, {std::to_string(h.width), std::to_string(h.height)});
     switch (h.bitsPerPixel) {
     case 1:
     case 4:
@@ -109,15 +112,15 @@ Header readHeader(const Reader& in) {
     case 32:
         break;
     default:
-        in.fail("unsupported colour depth of " + std::to_string(h.bitsPerPixel) + " bits");
+        in.fail(messages::kBmpColourDepth, {std::to_string(h.bitsPerPixel)});
     }
     if (h.compression == kBiRle8 || h.compression == kBiRle4)
-        in.fail("run-length compressed bitmaps are not supported; save it uncompressed");
+        in.fail(messages::kBmpRunLength);
     const bool bitfields = h.compression == kBiBitfields || h.compression == kBiAlphaBitfields;
     if (h.compression != kBiRgb && !bitfields)
-        in.fail("unsupported compression " + std::to_string(h.compression));
+        in.fail(messages::kBmpCompression, {std::to_string(h.compression)});
     if (bitfields && h.bitsPerPixel != 16 && h.bitsPerPixel != 32)
-        in.fail("colour masks are only valid with 16 or 32 bits per pixel");
+        in.fail(messages::kBmpMasks);
     if (bitfields) {
         // Masks follow a 40-byte header, or sit inside the larger V4/V5 headers.
         h.masks = {in.u32(54), in.u32(58), in.u32(62)};
@@ -178,7 +181,7 @@ static Bitmap decodeBmpBytes(const std::vector<std::uint8_t>& bytes, std::string
     const Header h = readHeader(in);
     const std::size_t pixelOffset = in.u32(10);
     if (pixelOffset < 14 + 12 || pixelOffset > in.size())
-        in.fail("pixel data offset " + std::to_string(pixelOffset) + " lies outside the file");
+        in.fail(messages::kBmpPixelOffset, {std::to_string(pixelOffset)});
     const std::vector<Rgb> palette = readPalette(in, h, pixelOffset);
 
     const auto width = static_cast<std::size_t>(h.width);
@@ -188,8 +191,8 @@ static Bitmap decodeBmpBytes(const std::vector<std::uint8_t>& bytes, std::string
     // The last row needs only its used bytes; some writers drop the final padding.
     const std::size_t lastRowBytes = (width * static_cast<std::size_t>(h.bitsPerPixel) + 7) / 8;
     if (in.size() - pixelOffset < needed - stride + lastRowBytes)
-        in.fail("pixel data is truncated (needs " + std::to_string(needed) + " bytes, file has " +
-                std::to_string(in.size() - pixelOffset) + ")");
+        in.fail(messages::kBmpPixelsTruncated,
+                {std::to_string(needed), std::to_string(in.size() - pixelOffset)});
 
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));
     for (std::size_t row = 0; row < height; ++row) {
@@ -234,7 +237,7 @@ Result<Bitmap> decodeBmp(const std::vector<std::uint8_t>& bytes, std::string_vie
     try {
         return decodeBmpBytes(bytes, sourceName);
     } catch (const DecodeFault& fault) {
-        return Error{ErrorKind::Damaged, std::string(sourceName), fault.message};
+        return fault.error;
     }
 }
 
@@ -245,8 +248,8 @@ Result<Bitmap> decodeBmp(std::string_view bytes, std::string_view sourceName) {
 Result<Bitmap> readBmpFile(const std::filesystem::path& path) {
     const auto content = app::readWholeFile(path);
     if (!content)
-        return Error{content.error().kind, path.string(),
-                     path.string() + ": cannot be opened (missing or not readable)"};
+        return keyedError(content.error().kind, path.string(), messages::kBmpCannotOpen,
+                          {path.string()});
     return decodeBmp(*content, path.string());
 }
 

@@ -1,5 +1,7 @@
 #include "core/render/FontLocator.h"
 
+#include "core/render/RenderMessages.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -108,9 +110,8 @@ Result<ArialFaces> locateLiberationSans() {
         if (!path)
             path = knownPath(face);
         if (!path)
-            return Error{ErrorKind::NotFound, names()[static_cast<std::size_t>(i)],
-                         "no Arial-compatible font found: install the package fonts-liberation2 "
-                         "(Liberation Sans) or put an aa.ttf font file into the program folder"};
+            return keyedError(ErrorKind::NotFound, names()[static_cast<std::size_t>(i)],
+                              messages::kFontNoArial);
         faces.files[static_cast<std::size_t>(i)] = *path;
     }
     return faces;

@@ -1,5 +1,7 @@
 #include "core/render/TrueTypeRenderer.h"
 
+#include "core/render/RenderMessages.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
@@ -187,18 +189,18 @@ Result<std::unique_ptr<TrueTypeRenderer>> TrueTypeRenderer::open(const ArialFace
     std::unique_ptr<TrueTypeRenderer> renderer(new TrueTypeRenderer());
     Impl& impl = *renderer->impl_;
     if (FT_Init_FreeType(&impl.library) != 0)
-        return Error{ErrorKind::Io, {}, "the FreeType library could not be started"};
+        return keyedError(ErrorKind::Io, {}, messages::kFontLibraryFailed);
     impl.synthesise = faces.synthesiseStyles;
     const int count = faces.synthesiseStyles ? 1 : 4;
     for (int i = 0; i < count; ++i) {
         const auto& file = faces.files[static_cast<std::size_t>(i)];
         if (FT_New_Face(impl.library, file.string().c_str(), 0,
                         &impl.faces[static_cast<std::size_t>(i)]) != 0)
-            return Error{ErrorKind::Damaged, file.string(),
-                         file.string() + ": not a usable TrueType font file"};
+            return keyedError(ErrorKind::Damaged, file.string(), messages::kFontNotTrueType,
+                              {file.string()});
         if (!FT_IS_SCALABLE(impl.faces[static_cast<std::size_t>(i)]))
-            return Error{ErrorKind::Damaged, file.string(),
-                         file.string() + ": not a scalable font"};
+            return keyedError(ErrorKind::Damaged, file.string(), messages::kFontNotScalable,
+                              {file.string()});
     }
     return renderer;
 }

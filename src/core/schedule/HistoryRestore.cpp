@@ -2,6 +2,7 @@
 
 #include "core/schedule/BrightnessProfile.h"
 #include "core/schedule/OpeningHoursDialogModel.h"
+#include "core/schedule/ScheduleMessages.h"
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 
 namespace halvane::schedule {
@@ -9,8 +10,8 @@ namespace halvane::schedule {
 namespace {
 
 // The error of a step of the restore: what was not restored, then why.
-Error notRestored(const Error& cause, const std::string& what) {
-    return Error{cause.kind, cause.file, what + cause.message};
+Error notRestored(const Error& cause, const MessageTemplate& what) {
+    return keyedError(cause.kind, cause.file, what, {cause.message});
 }
 
 } // namespace
@@ -18,10 +19,10 @@ Error notRestored(const Error& cause, const std::string& what) {
 Result<void> historyScheduleProblem(const program::HistoryReplay& replay) {
     if (replay.read.weekSchedule)
         if (auto whole = WeekSchedule::textProblem(replay.record.NormalPeriod.time1); !whole)
-            return notRestored(whole.error(), "the week schedule cannot be restored: ");
+            return notRestored(whole.error(), messages::kRestoreWeekScheduleImpossible);
     if (replay.read.specialPeriods)
         if (auto whole = specialPeriodTextProblem(replay.record.SpecilPeriod); !whole)
-            return notRestored(whole.error(), "the special periods cannot be restored: ");
+            return notRestored(whole.error(), messages::kRestoreSpecialPeriodsImpossible);
     return {};
 }
 
@@ -40,7 +41,7 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
                 {{"bright", brightnessAutomaticKey(program), std::to_string(record.BrightAuto)},
                  {"bright", brightnessLevelKey(program), std::to_string(record.Bright)}});
             !written) {
-            result.error = notRestored(written.error(), "the brightness was not restored: ");
+            result.error = notRestored(written.error(), messages::kRestoreBrightnessFailed);
             return result;
         }
         result.restored.push_back(std::string("the brightness of the ") +
@@ -49,11 +50,11 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
     if (read.weekSchedule) {
         const std::string& text = record.NormalPeriod.time1;
         if (auto whole = WeekSchedule::textProblem(text); !whole) {
-            result.error = notRestored(whole.error(), "the week schedule was not restored: ");
+            result.error = notRestored(whole.error(), messages::kRestoreWeekScheduleFailed);
             return result;
         }
         if (auto written = OpeningHoursDialogModel(context).writeini(text); !written) {
-            result.error = notRestored(written.error(), "the week schedule was not restored: ");
+            result.error = notRestored(written.error(), messages::kRestoreWeekScheduleFailed);
             return result;
         }
         result.restored.push_back("the week schedule");
@@ -61,11 +62,11 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
     if (read.specialPeriods) {
         const std::string& text = record.SpecilPeriod;
         if (auto whole = specialPeriodTextProblem(text); !whole) {
-            result.error = notRestored(whole.error(), "the special periods were not restored: ");
+            result.error = notRestored(whole.error(), messages::kRestoreSpecialPeriodsFailed);
             return result;
         }
         if (auto written = SpecialPeriodsDialogModel(context).writeini(text); !written) {
-            result.error = notRestored(written.error(), "the special periods were not restored: ");
+            result.error = notRestored(written.error(), messages::kRestoreSpecialPeriodsFailed);
             return result;
         }
         result.restored.push_back("the special periods");

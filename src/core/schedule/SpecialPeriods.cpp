@@ -1,6 +1,7 @@
 #include "core/schedule/SpecialPeriods.h"
 
 #include "core/schedule/ScheduleFieldText.h"
+#include "core/schedule/ScheduleMessages.h"
 
 #include <stdexcept>
 
@@ -140,14 +141,14 @@ Result<void> SpecialPeriods::periodOrderProblem() const {
     const auto row = rowEndingBeforeStart();
     if (!row)
         return {};
-    const auto pointText = [this](int point) {
-        return dateOf(point).toDayMonthYear() + " at " + twoDigitField(hourOf(point)) + ":" +
-               twoDigitField(minuteOf(point));
+    const auto timeText = [this](int point) {
+        return twoDigitField(hourOf(point)) + ":" + twoDigitField(minuteOf(point));
     };
-    return Error{ErrorKind::RefusedInput,
-                 {},
-                 "special period " + std::to_string(*row) + " ends on " + pointText(2 * *row) +
-                     ", before it starts on " + pointText(2 * *row - 1)};
+    const int end = 2 * *row;
+    const int start = end - 1;
+    return keyedError(ErrorKind::RefusedInput, {}, messages::kSpecialPeriodEndsBeforeStart,
+                      {std::to_string(*row), dateOf(end).toDayMonthYear(), timeText(end),
+                       dateOf(start).toDayMonthYear(), timeText(start)});
 }
 
 SpecialTextReading readSpecialPeriodText(std::string_view text) {
@@ -169,27 +170,26 @@ SpecialTextReading readSpecialPeriodText(std::string_view text) {
 }
 
 Result<void> specialPeriodTextProblem(std::string_view text) {
-    const auto damaged = [](std::string message) {
-        return Error{ErrorKind::Damaged, {}, std::move(message)};
+    const auto damaged = [](const MessageTemplate& sentence, std::vector<std::string> values) {
+        return keyedError(ErrorKind::Damaged, {}, sentence, std::move(values));
     };
     if (text.size() != kSpecialPeriodTextLength)
-        return damaged("the special period text has " + std::to_string(text.size()) +
-                       " characters instead of " + std::to_string(kSpecialPeriodTextLength));
+        return damaged(messages::kSpecialTextLength,
+                       {std::to_string(text.size()), std::to_string(kSpecialPeriodTextLength)});
     for (int point = 1; point <= kSpecialPoints; ++point) {
         const std::string stored = textAt(text, 10 * point - 9, 10);
         const auto date = CalendarDate::parseDayMonthYear(stored);
         if (!date || date->toDayMonthYear() != stored)
-            return damaged("date " + std::to_string(point) + " of the special period text, \"" +
-                           stored + "\", is not a date of the form " + kSpecialDateForm);
+            return damaged(messages::kSpecialTextDate,
+                           {std::to_string(point), stored, kSpecialDateForm});
     }
     for (std::size_t i = 60; i < text.size(); ++i) {
         const char c = text[i];
         const bool flag = i >= 84;
         const bool fits = flag ? (c == '0' || c == '1') : (c >= '0' && c <= '9');
         if (!fits)
-            return damaged("character " + std::to_string(i + 1) +
-                           " of the special period text is \"" + std::string(1, c) + "\" where " +
-                           (flag ? "a flag 0 or 1" : "a digit") + " belongs");
+            return damaged(flag ? messages::kSpecialTextNotFlag : messages::kSpecialTextNotDigit,
+                           {std::to_string(i + 1), std::string(1, c)});
     }
     return {};
 }

@@ -1,5 +1,7 @@
 #include "core/schedule/SpecialPeriodsSettings.h"
 
+#include "core/schedule/ScheduleMessages.h"
+
 namespace halvane::schedule {
 
 namespace {
@@ -22,9 +24,14 @@ bool blank(const std::string& s) {
 
 } // namespace
 
+Error SpecialDateProblem::error(const app::Settings& settings) const {
+    return keyedError(ErrorKind::Damaged, settings.path().string(),
+                      messages::kSpecialDateUnreadable,
+                      {settings.path().string(), key, value, kSpecialDateForm});
+}
+
 std::string SpecialDateProblem::describe(const app::Settings& settings) const {
-    return settings.path().string() + ": [time] " + key + "=" + value +
-           " is not a date of the form " + kSpecialDateForm;
+    return error(settings).message;
 }
 
 std::optional<SpecialDateProblem> loadSpecialPeriods(const app::Settings& settings,

@@ -21,6 +21,8 @@ struct SpecialDateProblem {
     std::string message() const { return kSpecialDateForm; }
     // The same for a reader of a log or a terminal: which file, which key, what is expected.
     std::string describe(const app::Settings& settings) const;
+    // That sentence as a Damaged error of the settings file, translatable for a window.
+    Error error(const app::Settings& settings) const;
 };
 
 // Reads as the dialog shows (FormShow) into `periods`. A date earlier than `today`, missing or

@@ -1,6 +1,7 @@
 #include "core/schedule/WeekSchedule.h"
 
 #include "core/schedule/ScheduleFieldText.h"
+#include "core/schedule/ScheduleMessages.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -219,20 +220,16 @@ WeekSchedule WeekSchedule::fromText(std::string_view text) {
 
 Result<void> WeekSchedule::textProblem(std::string_view text) {
     if (text.size() != kWeekScheduleTextLength)
-        return Error{ErrorKind::Damaged,
-                     {},
-                     "the week schedule text has " + std::to_string(text.size()) +
-                         " characters instead of " + std::to_string(kWeekScheduleTextLength)};
+        return keyedError(ErrorKind::Damaged, {}, messages::kWeekTextLength,
+                          {std::to_string(text.size()), std::to_string(kWeekScheduleTextLength)});
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool flag = i >= 112 && i < 120;
         const bool fits = flag ? (c == '0' || c == '1') : (c >= '0' && c <= '9');
         if (!fits)
-            return Error{ErrorKind::Damaged,
-                         {},
-                         "character " + std::to_string(i + 1) + " of the week schedule text is \"" +
-                             std::string(1, c) + "\" where " +
-                             (flag ? "a flag 0 or 1" : "a digit") + " belongs"};
+            return keyedError(ErrorKind::Damaged, {},
+                              flag ? messages::kWeekTextNotFlag : messages::kWeekTextNotDigit,
+                              {std::to_string(i + 1), std::string(1, c)});
     }
     return {};
 }

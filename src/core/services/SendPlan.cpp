@@ -127,9 +127,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             notices.push_back("--sync: these signs cannot be synchronised (it takes two or more "
                               "signs with the same first three characters), so none is made "
                               "master");
-        for (const std::string& p :
-             selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
-            notices.push_back(p);
+        for (const Error& p : selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
+            notices.push_back(p.message);
         std::string leftOut;
         for (const app::DeviceSelection::Entry& entry : selection.entries())
             if (!entry.checked)

@@ -1,6 +1,7 @@
 #include "gui/sendflow/TFRegeditShow.h"
 
 #include "core/animations/AnimationCatalogue.h"
+#include "core/i18n/MessageTexts.h"
 #include "ui_TFRegeditShow.h"
 
 #include <QListWidgetItem>
@@ -94,7 +95,10 @@ void TFRegeditShow::btnOKClick() {
     if (!selection_)
         return;
     app::DeviceProfiles profiles(context_.programFolder);
-    problems_ = selection_->confirm(profiles, context_.deviceSelection, context_.sendDatabase);
+    problems_.clear();
+    for (const Error& problem :
+         selection_->confirm(profiles, context_.deviceSelection, context_.sendDatabase))
+        problems_.push_back(i18n::errorText(context_.messageTexts, problem));
     if (auto listed = GetAnimationList(context_.animationCatalogue, context_.settings,
                                        context_.programFolder, context_.deviceSelection.signTypeId,
                                        context_.deviceSelection.fpPresent);

@@ -164,6 +164,50 @@ TEST(DeviceSelection, SignsGivenByAProgramKeepTheFirstSignsFamily) {
     EXPECT_FALSE(f.profiles.readUsing("GB010-0001"));
 }
 
+TEST(DeviceSelection, OkReturnsEachProblemWithItsSentenceKeyAndValues) {
+    // 62 listed signs of one family: the last does not fit in the send job.
+    std::vector<std::string> many;
+    for (int i = 1; i <= 62; ++i)
+        many.push_back("LD010-" + std::string(i < 10 ? "000" : "00") + std::to_string(i));
+    // A profile that cannot be written: its write error comes back whole, file and key.
+    Folder f({{"LD010-0001", false}});
+    const std::filesystem::path profile = f.dir / "Regedit" / "LD010-0001.ini";
+    std::filesystem::permissions(profile, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+
+    DeviceSelectionResults results;
+    SendDatabase db;
+    const std::vector<Error> problems =
+        DeviceSelection::fromSigns(many).confirm(f.profiles, results, db);
+    EXPECT_EQ(db.Count(), 61u);
+    ASSERT_EQ(problems.size(), 2u);
+    const struct {
+        ErrorKind kind;
+        std::string file;
+        std::string key;
+        std::vector<std::string> args;
+        std::string message;
+    } expected[] = {
+        {ErrorKind::ReadOnly,
+         profile.string(),
+         "FileReadOnly",
+         {profile.string()},
+         profile.string() + " is read-only"},
+        {ErrorKind::RefusedInput,
+         "",
+         "SignsTooMany",
+         {"61", "LD010-0062"},
+         "only 61 signs fit in one send job; LD010-0062 was left out"},
+    };
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        EXPECT_EQ(problems[i].kind, expected[i].kind) << i;
+        EXPECT_EQ(problems[i].file, expected[i].file) << i;
+        EXPECT_EQ(problems[i].key, expected[i].key) << i;
+        EXPECT_EQ(problems[i].args, expected[i].args) << i;
+        EXPECT_EQ(problems[i].message, expected[i].message) << i;
+    }
+}
+
 TEST(SendDatabase, HoldsAtMost61Targets) {
     SendDatabase db;
     for (int i = 0; i < 61; ++i)

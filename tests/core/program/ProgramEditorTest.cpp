@@ -270,6 +270,9 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
         EXPECT_FALSE(entry) << c.named;
         EXPECT_EQ(entry.status, animations::TextEntryStatus::Refused);
         EXPECT_NE(entry.message.find(c.named), std::string::npos) << entry.message;
+        // A window shows the same sentence in the user's language, from its key and values.
+        EXPECT_EQ(entry.problem.message, entry.message);
+        EXPECT_FALSE(entry.problem.key.empty()) << c.named;
         EXPECT_EQ(f.editor->currentItem().datastring, "Garde") << "the row keeps its text";
     }
     EXPECT_EQ(f.renderer.passes, passes) << "nothing was rendered";

@@ -189,6 +189,10 @@ TEST(BmpCodec, DamagedFilesGiveAnErrorNamingFileAndFault) {
         EXPECT_EQ(e.file, "Texte.0_1_LD0.bmp");
         EXPECT_NE(e.message.find("Texte.0_1_LD0.bmp"), std::string::npos);
         EXPECT_NE(e.message.find(d.fault), std::string::npos) << e.message;
+        // Translated, the sentence still names the picture: it is the first value.
+        EXPECT_FALSE(e.key.empty()) << d.fault;
+        ASSERT_FALSE(e.args.empty()) << d.fault;
+        EXPECT_EQ(e.args.front(), "Texte.0_1_LD0.bmp") << d.fault;
     }
 }
 

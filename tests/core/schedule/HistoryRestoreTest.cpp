@@ -288,6 +288,10 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     EXPECT_EQ(o.restore.error->kind, ErrorKind::Damaged);
     EXPECT_NE(o.restore.error->message.find("100 characters instead of 128"), std::string::npos)
         << o.restore.error->message;
+    // Translated, the reason stays whole: it is the value of the outer sentence.
+    EXPECT_EQ(o.restore.error->key, "RestoreWeekScheduleFailed");
+    EXPECT_EQ(o.restore.error->args,
+              std::vector<std::string>{"the week schedule text has 100 characters instead of 128"});
     EXPECT_EQ(settingsNow(folder.f.context), expected);
 
     // A time the replay cannot read comes first: nothing is restored.

@@ -1,5 +1,7 @@
 #include "core/platform/PlatformFiles.h"
 
+#include "core/platform/PlatformMessages.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -26,10 +28,10 @@ ErrorKind writeFailureKind(int code) {
     }
 }
 
-Error systemError(const std::string& what, const std::filesystem::path& path) {
+Error systemError(const MessageTemplate& what, const std::filesystem::path& path) {
     const int code = errno;
-    return Error{writeFailureKind(code), path.string(),
-                 what + " " + path.string() + ": " + std::strerror(code)};
+    return keyedError(writeFailureKind(code), path.string(), what,
+                      {path.string(), std::strerror(code)});
 }
 
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
@@ -45,7 +47,7 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
 Result<void> writeNewFileFlushed(const std::filesystem::path& path, std::string_view bytes) {
     const int fd = openRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0)
-        return systemError("cannot write", path);
+        return systemError(messages::kFileCannotWrite, path);
     std::optional<Error> error;
     std::size_t done = 0;
     while (!error && done < bytes.size()) {
@@ -53,14 +55,14 @@ Result<void> writeNewFileFlushed(const std::filesystem::path& path, std::string_
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            error = systemError("cannot write", path);
+            error = systemError(messages::kFileCannotWrite, path);
         else
             done += static_cast<std::size_t>(n);
     }
     if (!error && ::fsync(fd) != 0)
-        error = systemError("cannot flush", path);
+        error = systemError(messages::kFileCannotFlush, path);
     if (::close(fd) != 0 && !error)
-        error = systemError("cannot write", path);
+        error = systemError(messages::kFileCannotWrite, path);
     if (error) {
         ::unlink(path.c_str());
         return *error;
@@ -72,11 +74,11 @@ Result<void> flushFolder(const std::filesystem::path& folder) {
     const std::filesystem::path dir = folder.empty() ? std::filesystem::path(".") : folder;
     const int fd = openRetrying(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0)
-        return systemError("cannot open the folder", dir);
+        return systemError(messages::kFolderCannotOpen, dir);
     std::optional<Error> error;
     // Some file systems cannot flush a folder (EINVAL); their renames are as durable as they get.
     if (::fsync(fd) != 0 && errno != EINVAL)
-        error = systemError("cannot flush the folder", dir);
+        error = systemError(messages::kFolderCannotFlush, dir);
     ::close(fd);
     if (error)
         return *error;
@@ -108,7 +110,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : pa
                 errno = createError; // say why it could not be created
         }
         if (fd < 0) {
-            error_ = systemError("cannot lock", lockFile);
+            error_ = systemError(messages::kFileCannotLock, lockFile);
             return;
         }
         int rc = 0;
@@ -116,7 +118,7 @@ ExclusiveFileLock::ExclusiveFileLock(const std::filesystem::path& lockFile) : pa
             rc = ::flock(fd, LOCK_EX);
         } while (rc != 0 && errno == EINTR);
         if (rc != 0) {
-            error_ = systemError("cannot lock", lockFile);
+            error_ = systemError(messages::kFileCannotLock, lockFile);
             ::close(fd);
             return;
         }

@@ -1,6 +1,8 @@
 // Platform layer: starting a program as a child process (posix_spawn).
 #include "core/platform/ProcessLaunch.h"
 
+#include "core/platform/PlatformMessages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -40,7 +42,7 @@ namespace {
     const ErrorKind kind = code == ENOENT || code == ENOTDIR ? ErrorKind::NotFound
                            : code == EACCES || code == EPERM ? ErrorKind::Denied
                                                              : ErrorKind::Io;
-    return Error{kind, program, "cannot start " + program + ": " + std::strerror(code)};
+    return keyedError(kind, program, messages::kLaunchFailed, {program, std::strerror(code)});
 }
 
 } // namespace
@@ -51,8 +53,8 @@ Result<void> startDetachedProgram(const fs::path& program,
 #ifdef _WIN32
     (void)arguments;
     (void)workingFolder;
-    return Error{ErrorKind::Io, program.string(),
-                 "starting " + program.string() + " is not supported on this platform yet"};
+    return keyedError(ErrorKind::Io, program.string(), messages::kLaunchUnsupported,
+                      {program.string()});
 #else
     std::string programText = program.string();
     std::vector<std::string> argumentTexts = arguments;
@@ -81,8 +83,8 @@ ProgramOutput runProgramCapturingOutput(const std::string& program,
 #ifdef _WIN32
     (void)arguments;
     (void)maxOutputBytes;
-    result.startError = Error{ErrorKind::Io, program,
-                              "running " + program + " is not supported on this platform yet"};
+    result.startError =
+        keyedError(ErrorKind::Io, program, messages::kLaunchRunUnsupported, {program});
     return result;
 #else
     int outPipe[2] = {-1, -1};
