@@ -62,6 +62,13 @@ std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outc
     return text;
 }
 
+std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step) {
+    std::string text = outcomeKeyText(texts, step.outcome);
+    if (!step.ok() && !step.detail.empty())
+        text += " (" + i18n::errorText(texts, *step.failure()) + ")";
+    return text;
+}
+
 std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_view message) {
     switch (state) {
     case SignOutcome::State::Succeeded:

@@ -50,6 +50,8 @@ std::string outcomeKeyText(const i18n::MessageTexts& texts, std::string_view key
 // its detail in brackets. An outcome without a key (read from the history) gives its message
 // as stored.
 std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outcome);
+// The same for one step: the text of its outcome key, and its detail in brackets when it failed.
+std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step);
 // The kind of a failed or stopped outcome from its state and message (whose first word is the
 // outcome key), as the history stores them; nothing for a success.
 std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_view message);

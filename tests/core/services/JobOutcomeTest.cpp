@@ -81,6 +81,8 @@ TEST(JobOutcome, ASignsFailureIsToldInTheCurrentLanguage) {
     french.setText("LinkOutcomeNoPort", "Aucun port trouvé.");
     EXPECT_EQ(outcomeText(french, outcome),
               "ÉCHEC DE LA COMMUNICATION ! (ligne 3 : the bitmap cannot be read)");
+    EXPECT_EQ(outcomeText(french, failed), outcomeText(french, outcome))
+        << "the step says the same";
     EXPECT_EQ(outcomeText(i18n::MessageTexts{}, outcome),
               "COMMUNICATION FAILED! Check the link to the cross. (row 3: the bitmap cannot be "
               "read)");
