@@ -2,6 +2,9 @@
 
 #include "core/link/EscapeTable.h"
 #include "core/link/EscapedFrame.h"
+#include "core/link/LinkMessages.h"
+
+#include <optional>
 
 namespace halvane::link {
 
@@ -10,30 +13,28 @@ std::size_t expectedEscapedAnswerLength(std::uint8_t command) {
 }
 
 namespace {
-std::string startError(ByteView answer, std::size_t needed) {
+std::optional<Error> startError(ByteView answer, std::size_t needed) {
     if (answer.size() < needed)
-        return "answer too short (" + std::to_string(answer.size()) + " of " +
-               std::to_string(needed) + " bytes)";
+        return keyedError(ErrorKind::Answer, "", messages::kAnswerTooShort,
+                          {std::to_string(answer.size()), std::to_string(needed)});
     if (answer[0] != kFrameDelimiter)
-        return "answer does not start with 0x7E";
-    return {};
+        return keyedError(ErrorKind::Answer, "", messages::kAnswerBadStart);
+    return std::nullopt;
 }
 } // namespace
 
 Result<void> checkStatusAnswer(ByteView answer) {
-    const std::string error = startError(answer, kStatusPosition + 1);
-    if (!error.empty())
-        return Error{ErrorKind::Answer, "", error};
+    if (auto error = startError(answer, kStatusPosition + 1))
+        return *error;
     if (answer[kStatusPosition] != 0)
-        return Error{ErrorKind::Answer, "",
-                     "sign answered with status " + std::to_string(answer[kStatusPosition])};
+        return keyedError(ErrorKind::Answer, "", messages::kAnswerStatus,
+                          {std::to_string(answer[kStatusPosition])});
     return {};
 }
 
 Result<SignVersion> parseVersionAnswer(ByteView answer, char decimalSeparator) {
-    const std::string error = startError(answer, kStatusPosition + 4);
-    if (!error.empty())
-        return Error{ErrorKind::Answer, "", error};
+    if (auto error = startError(answer, kStatusPosition + 4))
+        return *error;
     return signVersionFromBytes(answer[15], answer[16], answer[17], answer[18], decimalSeparator);
 }
 

@@ -3,6 +3,7 @@
 #include "core/link/Checksum.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/EscapedFrame.h"
+#include "core/link/LinkMessages.h"
 
 namespace halvane::link {
 
@@ -175,7 +176,7 @@ Result<SignVersion> CommandSenders::queryVersion(std::string_view address, Escap
                                                  char decimalSeparator) {
     const auto answer = escapedExchange(address, kVersionQuery, {}, mode);
     if (!answer)
-        return Error{ErrorKind::Answer, "", "the sign did not answer the version query"};
+        return keyedError(ErrorKind::Answer, "", messages::kSignNoVersionAnswer);
     return parseVersionAnswer(*answer, decimalSeparator);
 }
 
@@ -183,7 +184,7 @@ Result<void> CommandSenders::sendEscapedCommand(std::string_view address, std::u
                                                 ByteView data) {
     const auto answer = sendE(address, command, data);
     if (!answer)
-        return Error{ErrorKind::Answer, "", "the sign did not answer"};
+        return keyedError(ErrorKind::Answer, "", messages::kSignNoAnswer);
     return checkStatusAnswer(*answer);
 }
 

@@ -1,5 +1,7 @@
 #include "core/link/EscapeTable.h"
 
+#include "core/link/LinkMessages.h"
+
 #include <array>
 #include <utility>
 
@@ -60,12 +62,11 @@ Result<Bytes> unescapeBytes(ByteView bytes) {
             continue;
         }
         if (i + 1 >= bytes.size())
-            return Error{ErrorKind::Damaged, "", "escape byte 0x7D at the end of the frame"};
+            return keyedError(ErrorKind::Damaged, "", messages::kFrameEscapeAtEnd);
         const auto plain = byteOfEscapeCode(bytes[i + 1]);
         if (!plain)
-            return Error{ErrorKind::Damaged, "",
-                         "unknown escape code " + hexByte(bytes[i + 1]) + " at position " +
-                             std::to_string(i + 1)};
+            return keyedError(ErrorKind::Damaged, "", messages::kFrameEscapeUnknown,
+                              {hexByte(bytes[i + 1]), std::to_string(i + 1)});
         result.push_back(*plain);
         ++i;
     }

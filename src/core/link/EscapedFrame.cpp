@@ -1,6 +1,7 @@
 #include "core/link/EscapedFrame.h"
 
 #include "core/link/EscapeTable.h"
+#include "core/link/LinkMessages.h"
 
 #include <algorithm>
 
@@ -39,29 +40,31 @@ Bytes buildEscapedFrame(std::string_view address, std::uint8_t command, ByteView
 }
 
 Result<EscapedFrame> parseEscapedFrame(ByteView wire, std::uint16_t polynomial) {
-    auto damaged = [](std::string why) { return Error{ErrorKind::Damaged, "", std::move(why)}; };
+    auto damaged = [](const MessageTemplate& why, std::vector<std::string> args = {}) {
+        return keyedError(ErrorKind::Damaged, "", why, std::move(args));
+    };
     if (wire.size() < 2 || wire.front() != kFrameDelimiter || wire.back() != kFrameDelimiter)
-        return damaged("frame is not enclosed in 0x7E delimiters");
+        return damaged(messages::kFrameNotDelimited);
     const ByteView stuffed = wire.subspan(1, wire.size() - 2);
     if (std::find(stuffed.begin(), stuffed.end(), kFrameDelimiter) != stuffed.end())
-        return damaged("delimiter 0x7E inside the frame");
+        return damaged(messages::kFrameDelimiterInside);
     const Result<Bytes> inner = unescapeBytes(stuffed);
     if (!inner)
         return inner.error();
     const Bytes& b = *inner;
     constexpr std::size_t kHeader = 1 + 10 + 1 + 2;
     if (b.size() < kHeader + 2)
-        return damaged("frame too short (" + std::to_string(b.size()) + " bytes after unstuffing)");
+        return damaged(messages::kFrameTooShort, {std::to_string(b.size())});
     const std::size_t length = (static_cast<std::size_t>(b[12]) << 8) | b[13];
     if (b.size() != kHeader + length + 2)
-        return damaged("length field says " + std::to_string(length) + " data bytes, frame holds " +
-                       std::to_string(b.size() - kHeader - 2));
+        return damaged(messages::kFrameLengthMismatch,
+                       {std::to_string(length), std::to_string(b.size() - kHeader - 2)});
     const std::uint16_t expected = crc16(ByteView(b).first(kHeader + length), polynomial);
     const std::uint16_t found =
         static_cast<std::uint16_t>((b[kHeader + length] << 8) | b[kHeader + length + 1]);
     if (expected != found)
-        return damaged("CRC mismatch (frame " + toHex(ByteView(b).subspan(kHeader + length, 2)) +
-                       ", computed " + std::to_string(expected) + ")");
+        return damaged(messages::kFrameCrcMismatch,
+                       {toHex(ByteView(b).subspan(kHeader + length, 2)), std::to_string(expected)});
     EscapedFrame frame;
     frame.direction = b[0];
     frame.address.assign(b.begin() + 1, b.begin() + 11);

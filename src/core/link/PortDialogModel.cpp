@@ -1,6 +1,7 @@
 #include "core/link/PortDialogModel.h"
 
 #include "core/link/CommandSenders.h"
+#include "core/link/LinkMessages.h"
 
 #include <tuple>
 
@@ -126,8 +127,8 @@ PortDialogPress PortDialogModel::press(PortDialogButton button, const PortDialog
     }
     if (!settings_.file().makeWritable())
         out.settingsProblem =
-            Error{ErrorKind::ReadOnly, settings_.path().string(),
-                  settings_.path().string() + " is read-only; the port settings were not stored"};
+            keyedError(ErrorKind::ReadOnly, settings_.path().string(),
+                       messages::kPortSettingsReadOnly, {settings_.path().string()});
     else if (auto written = settings_.file().writeMany(values); !written)
         out.settingsProblem = written.error();
     else

@@ -2,6 +2,7 @@
 
 #include "core/app/IniFile.h"
 #include "core/app/ModelRules.h"
+#include "core/link/LinkMessages.h"
 
 #include <algorithm>
 
@@ -17,8 +18,10 @@ bool anyFpTarget(const app::SendDatabase& database) {
                        });
 }
 
-std::string noBrightnessReason(const SendJobInput& input) {
-    return input.brightnessProblem.empty() ? "no brightness was chosen" : input.brightnessProblem;
+Error noBrightnessReason(const SendJobInput& input) {
+    return input.brightnessProblem
+               ? *input.brightnessProblem
+               : keyedError(ErrorKind::RefusedInput, "", messages::kSendNoBrightness);
 }
 
 } // namespace
@@ -38,7 +41,17 @@ ErrorKind errorKindOfOutcome(std::string_view key) {
 std::optional<Error> SendStepResult::failure() const {
     if (ok())
         return std::nullopt;
-    return Error{errorKindOfOutcome(outcome), {}, detail.empty() ? outcome : detail};
+    if (detail.empty())
+        return Error{errorKindOfOutcome(outcome), {}, outcome};
+    Error error{errorKindOfOutcome(outcome), {}, detail};
+    error.key = detailKey;
+    error.args = detailArgs;
+    return error;
+}
+
+SendStepResult stepResult(std::string sign, std::string step, std::string outcome,
+                          const Error& why) {
+    return {std::move(sign), std::move(step), std::move(outcome), why.message, why.key, why.args};
 }
 
 bool SendJobReport::allOk() const {
@@ -147,8 +160,9 @@ void SendJob::note(SendJobReport& report, const std::string& sign, const std::st
     push(report, {sign, step, key, std::move(detail)});
 }
 
-void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign, std::string reason) {
-    push(report, {sign, "brightness", "AnswerError", std::move(reason)});
+void SendJob::noteNoBrightness(SendJobReport& report, const std::string& sign,
+                               const Error& reason) {
+    push(report, stepResult(sign, "brightness", "AnswerError", reason));
 }
 
 void SendJob::noteUpload(SendJobReport& report, const std::string& sign, const std::string& step,
@@ -189,7 +203,9 @@ bool SendJob::choosePort(const std::string& address, SendJobReport& report) {
     if (stopping())
         push(report, {address, "port", "Stopped", {}});
     else
-        push(report, {address, "port", "NoPort", "no sign answered on any port"});
+        push(report,
+             stepResult(address, "port", "NoPort",
+                        keyedError(ErrorKind::NotFound, "", messages::kSendNoSignOnAnyPort)));
     return false;
 }
 
@@ -336,8 +352,9 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
         const auto planned = input.uploads.find(address);
         if (planned == input.uploads.end()) {
             senders_.transport().observer().reportFailure();
-            push(report, {address, "upload", "AnswerError",
-                          "the program's frames were not prepared for this sign"});
+            push(report,
+                 stepResult(address, "upload", "AnswerError",
+                            keyedError(ErrorKind::Answer, "", messages::kSendFramesNotPrepared)));
             return;
         }
         const UploadPlan& frames = planned->second;
@@ -347,8 +364,9 @@ void SendJob::fullJobForSign(const SendJobInput& input, const std::string& addre
             // reported.
             const auto& [row, why] = frames.problems.front();
             senders_.transport().observer().reportFailure();
-            push(report,
-                 {address, "upload", "AnswerError", "row " + std::to_string(row + 1) + ": " + why});
+            push(report, stepResult(address, "upload", "AnswerError",
+                                    keyedError(ErrorKind::Answer, "", messages::kSendRowFailed,
+                                               {std::to_string(row + 1), why})));
             return;
         }
         noteUpload(

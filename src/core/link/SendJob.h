@@ -41,12 +41,21 @@ struct SendStepResult {
                          // random-list, random-switch, upload, startdisplay
     std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped
     std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
+    // The language key of the detail's sentence and its values, so that a window can show the
+    // detail in the user's language; an empty key: the detail has no translation.
+    std::string detailKey = {};
+    std::vector<std::string> detailArgs = {};
     bool ok() const { return outcome == "SendingOk"; }
     bool stopped() const { return outcome == "Stopped"; }
     // The failure of a step that did not succeed: the kind of its outcome key
-    // (errorKindOfOutcome) and the detail, or the key when there is none. Nothing on success.
+    // (errorKindOfOutcome) and the detail (with its key and values), or the key when there is
+    // no detail. Nothing on success.
     std::optional<Error> failure() const;
 };
+
+// A step result whose detail is the sentence of an error, kept with its key and values.
+SendStepResult stepResult(std::string sign, std::string step, std::string outcome,
+                          const Error& why);
 
 // The kind of an outcome key: AnswerError -> Answer, PortError -> Port, NoPort -> NotFound,
 // Stopped -> Stopped; Io for any other failure key.
@@ -84,7 +93,7 @@ struct SendJobInput {
     app::SendDatabase database;
     // Why database.Brightness is empty, reported on the brightness step (default: none
     // was chosen).
-    std::string brightnessProblem;
+    std::optional<Error> brightnessProblem;
     std::string masterAddress = std::string(kNoMasterAddress);
     // The rows of the visible list and R of the progress formula.
     std::vector<UploadRow> rows;
@@ -160,7 +169,7 @@ class SendJob {
     bool stopping() const { return stop_.stop_requested(); }
     void note(SendJobReport& report, const std::string& sign, const std::string& step, bool ok,
               std::string detail = {});
-    void noteNoBrightness(SendJobReport& report, const std::string& sign, std::string reason);
+    void noteNoBrightness(SendJobReport& report, const std::string& sign, const Error& reason);
     void noteUpload(SendJobReport& report, const std::string& sign, const std::string& step,
                     UploadOutcome outcome, std::string detail = {});
     void push(SendJobReport& report, SendStepResult result);

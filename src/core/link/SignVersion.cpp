@@ -1,6 +1,7 @@
 #include "core/link/SignVersion.h"
 
 #include "core/bytes/Hex.h"
+#include "core/link/LinkMessages.h"
 
 #include <array>
 
@@ -13,14 +14,14 @@ Result<SignVersion> signVersionFromBytes(std::uint8_t b15, std::uint8_t b16, std
                                          std::uint8_t b18, char decimalSeparator) {
     SignVersion v;
     if (b15 == 0xFF)
-        return Error{ErrorKind::Answer, "", "the sign reports no version"};
+        return keyedError(ErrorKind::Answer, "", messages::kSignVersionMissing);
     const std::string hex = bytes::toHex(std::array<std::uint8_t, 3>{b15, b16, b17});
     const std::string fraction = std::to_string(b18);
     v.text = hex + decimalSeparator + fraction;
     double whole = 0;
     for (const char c : std::string_view(hex)) {
         if (c < '0' || c > '9')
-            return Error{ErrorKind::Answer, "", "version text " + v.text + " is not a number"};
+            return keyedError(ErrorKind::Answer, "", messages::kSignVersionNotNumber, {v.text});
         whole = whole * 10 + (c - '0');
     }
     v.value =

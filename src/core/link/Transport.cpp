@@ -1,5 +1,7 @@
 #include "core/link/Transport.h"
 
+#include "core/link/LinkMessages.h"
+
 namespace halvane::link {
 
 SignTransport::SignTransport(app::Clock& clock, SerialPortFactory factory, JobObserver& observer,
@@ -28,7 +30,7 @@ bool SignTransport::OpenSignPort() {
     port_ = factory_();
     if (!port_) {
         portFailed_ = true;
-        observer_->portError({ErrorKind::Port, portPath_, "No serial port layer is available."});
+        observer_->portError(keyedError(ErrorKind::Port, portPath_, messages::kPortLayerMissing));
         return false;
     }
     if (auto opened = port_->open(portPath_); !opened) {
@@ -79,10 +81,8 @@ bool SignTransport::writeFrame(ByteView frame) {
         if (!port_->writeByte(b)) {
             report();
             portFailed_ = true;
-            observer_->portError({ErrorKind::Port, portPath_,
-                                  "The line to the sign on " + portPath_ +
-                                      " was lost while writing. Check that the transmitter "
-                                      "is plugged in, then send again."});
+            observer_->portError(
+                keyedError(ErrorKind::Port, portPath_, messages::kPortLineLost, {portPath_}));
             return false;
         }
         ++written;

@@ -1,5 +1,7 @@
 #include "core/services/JobOutcome.h"
 
+#include "core/services/ServiceMessages.h"
+
 #include <algorithm>
 
 namespace halvane::services {
@@ -33,6 +35,37 @@ std::string describe(const SignOutcome& outcome) {
     } else if (outcome.state == SignOutcome::State::Stopped && !outcome.failedStep.empty()) {
         text += " at " + outcome.failedStep;
     }
+    return text;
+}
+
+std::string outcomeKeyText(const i18n::MessageTexts& texts, std::string_view key) {
+    if (key == "AnswerError")
+        return i18n::localizedText(texts, key,
+                                   "COMMUNICATION FAILED! Check the link to the cross.");
+    if (key == "SendingOk")
+        return i18n::localizedText(texts, key, "SENT SUCCESSFULLY!");
+    if (key == "PortError")
+        return i18n::localizedText(texts, messages::kLinkOutcomePortError);
+    if (key == "NoPort")
+        return i18n::localizedText(texts, messages::kLinkOutcomeNoPort);
+    if (key == "Stopped")
+        return i18n::localizedText(texts, messages::kLinkOutcomeStopped);
+    return std::string(key);
+}
+
+std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outcome) {
+    if (outcome.outcomeKey.empty())
+        return outcome.message;
+    std::string text = outcomeKeyText(texts, outcome.outcomeKey);
+    if (outcome.reason && !outcome.reason->message.empty())
+        text += " (" + i18n::errorText(texts, *outcome.reason) + ")";
+    return text;
+}
+
+std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step) {
+    std::string text = outcomeKeyText(texts, step.outcome);
+    if (!step.ok() && !step.detail.empty())
+        text += " (" + i18n::errorText(texts, *step.failure()) + ")";
     return text;
 }
 
@@ -76,6 +109,9 @@ SignOutcome outcomeOf(const std::string& sign, const std::vector<link::SendStepR
             outcome.failedStep = step.step;
             outcome.message = messageOf(step);
             outcome.kind = link::errorKindOfOutcome(step.outcome);
+            outcome.outcomeKey = step.outcome;
+            if (!step.detail.empty())
+                outcome.reason = step.failure();
         }
     }
     if (jobStopped && !reached && outcome.state == SignOutcome::State::Succeeded) {

@@ -29,6 +29,11 @@ struct SignOutcome {
     // What a window branches on: the kind of the failure (Answer, Port, NotFound for no port)
     // or Stopped; nothing when the sign succeeded.
     std::optional<ErrorKind> kind;
+    // The failed step's outcome key ("AnswerError", "PortError", "NoPort") and its detail with
+    // the detail's language key, so that outcomeText() can say the message in the user's
+    // language. Empty for an outcome read back from the history, which keeps only the message.
+    std::string outcomeKey = {};
+    std::optional<Error> reason = {};
 };
 
 // "succeeded", "failed", "stopped" (the words the history and the CLI print).
@@ -37,6 +42,16 @@ const char* stateName(SignOutcome::State state);
 SignOutcome::State stateFromName(std::string_view name);
 // One line for a person: "LD010-0001 failed at upload: AnswerError (row 3: ...)".
 std::string describe(const SignOutcome& outcome);
+// The text of an outcome key in the current language: AnswerError and SendingOk as section
+// Message gives them, PortError, NoPort and Stopped from their own sentences; the key itself
+// for any other.
+std::string outcomeKeyText(const i18n::MessageTexts& texts, std::string_view key);
+// The message of a failed outcome in the current language: the text of its outcome key, then
+// its detail in brackets. An outcome without a key (read from the history) gives its message
+// as stored.
+std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outcome);
+// The same for one step: the text of its outcome key, and its detail in brackets when it failed.
+std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step);
 // The kind of a failed or stopped outcome from its state and message (whose first word is the
 // outcome key), as the history stores them; nothing for a success.
 std::optional<ErrorKind> kindOfOutcome(SignOutcome::State state, std::string_view message);

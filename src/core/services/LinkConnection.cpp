@@ -2,6 +2,7 @@
 
 #include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/services/AppContext.h"
+#include "core/services/ServiceMessages.h"
 
 namespace halvane::services {
 
@@ -65,9 +66,13 @@ bool LinkConnection::selectPort(const std::string& address, bool detect) {
     return true;
 }
 
+Error LinkConnection::noPortError() const {
+    return keyedError(ErrorKind::NotFound, "", messages::kLinkPortNotKnown,
+                      {settings_.path().string()});
+}
+
 std::string LinkConnection::noPortMessage() const {
-    return "no serial port is known: give --port DEVICE, set [system] portpath or commport in " +
-           settings_.path().string() + ", or plug in the transmitter";
+    return noPortError().message;
 }
 
 Result<std::string> LinkConnection::detect(const std::string& address) {
@@ -80,10 +85,8 @@ Result<std::string> LinkConnection::detect(const std::string& address) {
     const link::DetectionResult r = detector.DetectSignPort(candidates, address);
     if (!r.chosen)
         return r.outcome == link::DetectionResult::Outcome::NoCandidate
-                   ? Error{ErrorKind::NotFound, "",
-                           "no candidate port: plug in the transmitter, or list devices in "
-                           "[system] DetectPorts"}
-                   : Error{ErrorKind::Answer, "", "no sign answered"};
+                   ? keyedError(ErrorKind::NotFound, "", messages::kLinkNoCandidatePort)
+                   : keyedError(ErrorKind::Answer, "", messages::kLinkNoSignAnswered);
     if (auto used = link::useDetectedPort(setup_.portSelection, list, *r.chosen,
                                           link::settingsWriter(settings_));
         !used)

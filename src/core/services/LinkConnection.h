@@ -71,8 +71,9 @@ class LinkConnection {
 
     // Chooses the port for the exchanges with `address` (detection unless the port is fixed,
     // manual, or detect is false) and points the transport at it. False when no port is
-    // known; noPortMessage() then says what to do.
+    // known; noPortError() then says what to do (kind NotFound), noPortMessage() in English.
     bool selectPort(const std::string& address, bool detect = true);
+    Error noPortError() const;
     std::string noPortMessage() const;
 
     // The device the last detection of this connection found, if any.

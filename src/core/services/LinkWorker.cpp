@@ -3,6 +3,7 @@
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"
 #include "core/services/HistoryService.h"
+#include "core/services/ServiceMessages.h"
 
 #include <algorithm>
 #include <numeric>
@@ -178,9 +179,10 @@ JobOutcome runCommands(LinkJobRun& run, const LinkSetup& setup, const std::strin
         relay.signStarted(i, count, command.sign);
         relay.stepStarted(command.sign, step);
         if (!connection.selectPort(command.sign, detect)) {
-            link::SendStepResult r{command.sign, "port",
-                                   run.stop.stop_requested() ? "Stopped" : "NoPort",
-                                   run.stop.stop_requested() ? "" : connection.noPortMessage()};
+            const link::SendStepResult r =
+                run.stop.stop_requested()
+                    ? link::SendStepResult{command.sign, "port", "Stopped", {}}
+                    : link::stepResult(command.sign, "port", "NoPort", connection.noPortError());
             out.steps.push_back(r);
             relay.stepFinished(r);
             continue;
@@ -207,9 +209,9 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
             JobOutcome out;
             out.job = "send";
             if (plan.problem || plan.cancelled) {
-                out.refused = plan.problem
-                                  ? *plan.problem
-                                  : Error{ErrorKind::Stopped, "", "the send was cancelled"};
+                out.refused =
+                    plan.problem ? *plan.problem
+                                 : keyedError(ErrorKind::Stopped, "", messages::kLinkSendCancelled);
                 return out;
             }
             const auto planned = link::plannedSteps(plan.input);
@@ -222,7 +224,7 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
                 if (run.stop.stop_requested())
                     out.stopped = true;
                 else
-                    out.refused = Error{ErrorKind::NotFound, "", connection.noPortMessage()};
+                    out.refused = connection.noPortError();
                 out.notices = connection.notices();
                 return out;
             }
@@ -301,13 +303,13 @@ LinkJob detectionJob(LinkSetup setup, std::string sign) {
                        relay.stepStarted(sign, "detect");
                        if (auto detected = connection.detect(sign); !detected)
                            out.detectionProblem = detected.error();
-                       if (run.stop.stop_requested()) {
+                       if (run.stop.stop_requested())
                            out.steps.push_back({sign, "detect", "Stopped", {}});
-                       } else {
+                       else if (out.detectionProblem)
                            out.steps.push_back(
-                               {sign, "detect", out.detectionProblem ? "NoPort" : "SendingOk",
-                                out.detectionProblem ? out.detectionProblem->message : ""});
-                       }
+                               link::stepResult(sign, "detect", "NoPort", *out.detectionProblem));
+                       else
+                           out.steps.push_back({sign, "detect", "SendingOk", {}});
                        relay.stepFinished(out.steps.back());
                        finishOutcome(out, run, connection, relay, {sign});
                        if (!out.stopped)
@@ -396,16 +398,19 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
             run.observer.stepStarted("*", "check");
             const bool answered = upgrade.checkCurrentVersions();
             out.stopped = run.stop.stop_requested();
-            out.steps.push_back({"*", "check",
-                                 out.stopped ? "Stopped" : (answered ? "SendingOk" : "AnswerError"),
-                                 answered ? "" : "no sign answered the version query"});
+            out.steps.push_back(
+                answered
+                    ? link::SendStepResult{"*", "check", out.stopped ? "Stopped" : "SendingOk", {}}
+                    : link::stepResult(
+                          "*", "check", out.stopped ? "Stopped" : "AnswerError",
+                          keyedError(ErrorKind::Answer, "", messages::kLinkNoVersionAnswer)));
             run.observer.stepFinished(out.steps.back());
             if (out.stopped || request.step == UpgradeRequest::Step::Check ||
                 (!answered && request.step == UpgradeRequest::Step::Load))
                 return finish();
             run.observer.stepStarted("*", "unpack");
             if (auto chosen = upgrade.choosePackage(request.package); !chosen) {
-                out.steps.push_back({"*", "unpack", "AnswerError", chosen.error().message});
+                out.steps.push_back(link::stepResult("*", "unpack", "AnswerError", chosen.error()));
                 run.observer.stepFinished(out.steps.back());
                 return finish();
             }
@@ -443,8 +448,7 @@ LinkWorker::~LinkWorker() {
 Result<void> LinkWorker::start(LinkJob job, LinkJobObserver& observer) {
     std::lock_guard lock(mutex_);
     if (running_ || pending_)
-        return Error{ErrorKind::Busy, "",
-                     "another link job is still running; wait until it ends, or stop it first"};
+        return keyedError(ErrorKind::Busy, "", messages::kLinkJobRunning);
     pending_ = std::move(job);
     observer_ = &observer;
     running_ = true;
@@ -499,8 +503,7 @@ void LinkWorker::loop(std::stop_token workerStop) {
             outcome = job.run(run);
         } catch (const std::exception& e) {
             // A job must not take the worker down: the failure is its outcome.
-            outcome.refused =
-                Error{ErrorKind::Io, "", std::string("the link job failed: ") + e.what()};
+            outcome.refused = keyedError(ErrorKind::Io, "", messages::kLinkJobFailed, {e.what()});
         }
         if (outcome.job.empty())
             outcome.job = job.name;

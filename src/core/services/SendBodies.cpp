@@ -4,6 +4,7 @@
 #include "core/schedule/BrightnessProfile.h"
 #include "core/schedule/SpecialPeriodsSettings.h"
 #include "core/schedule/WeekScheduleSettings.h"
+#include "core/services/ServiceMessages.h"
 
 namespace halvane::services {
 
@@ -39,15 +40,13 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         const std::string command = schedule::brightnessCommand(program, levelIndex);
         bodies.brightness.assign(command.begin(), command.end());
     } else {
-        const char* name = specialProgram ? "special" : "normal";
         bodies.brightnessProblem =
-            std::string("the ") + name + " program's brightness in " +
-            context.settings.path().string() + " ([bright] " +
-            schedule::brightnessAutomaticKey(program) + "=" + std::to_string(profile.automatic) +
-            ", " + schedule::brightnessLevelKey(program) + "=" + std::to_string(profile.level) +
-            ") selects no level, so none was sent; choose one with: halvane-cli brightness "
-            "set --program " +
-            name + " --auto (or --level 1..3)";
+            keyedError(ErrorKind::Damaged, context.settings.path().string(),
+                       specialProgram ? messages::kLinkBrightnessNoLevelSpecial
+                                      : messages::kLinkBrightnessNoLevelNormal,
+                       {context.settings.path().string(), schedule::brightnessAutomaticKey(program),
+                        std::to_string(profile.automatic), schedule::brightnessLevelKey(program),
+                        std::to_string(profile.level)});
     }
     bodies.bright = profile.level;
     bodies.brightAuto = profile.automatic;
@@ -55,17 +54,15 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         const schedule::CalendarDate today = schedule::CalendarDate::today(context.clock);
         schedule::SpecialPeriods periods;
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
-            bodies.scheduleProblem = Error{ErrorKind::Damaged, context.settings.path().string(),
-                                           problem->describe(context.settings) +
-                                               "; correct or remove the key and try again"};
+            bodies.scheduleProblem = keyedError(
+                ErrorKind::Damaged, context.settings.path().string(),
+                messages::kLinkSpecialDateUnreadable, {problem->describe(context.settings)});
         } else if (auto order = periods.periodOrderProblem(); !order) {
             const int row = *periods.rowEndingBeforeStart();
             bodies.scheduleProblem =
-                Error{ErrorKind::Damaged, context.settings.path().string(),
-                      order.error().message +
-                          " (stored dates that have passed count as today); choose its end again "
-                          "(halvane-cli schedule special --point " +
-                          std::to_string(2 * row) + " --date DD-MM-YYYY --hour H) and send again"};
+                keyedError(ErrorKind::Damaged, context.settings.path().string(),
+                           messages::kLinkSpecialPeriodOrder,
+                           {order.error().message, std::to_string(2 * row)});
         }
         bodies.timeness = periods.timeness();
         bodies.scheduleText = periods.toText();

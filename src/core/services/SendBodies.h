@@ -22,7 +22,7 @@ struct SettingsBodies {
     // Empty when the stored profile gives a level index outside 0..3, which selects nothing:
     // no brightness command is sent then, and brightnessProblem says why.
     std::vector<std::uint8_t> brightness;
-    std::string brightnessProblem;
+    std::optional<Error> brightnessProblem;
     std::string timeness, timeStop, timeStart;
     std::string scheduleText; // WeekScheduleText or SpecialPeriodText
     // Set when the schedule body would not be what the settings hold (a special date that

@@ -9,16 +9,26 @@
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
 #include "core/services/SendBodies.h"
+#include "core/services/ServiceMessages.h"
 
 namespace halvane::services {
 namespace {
 
-SendPlan problem(bool badRequest, std::string message, std::vector<std::string> notices = {}) {
+// A plan that must not be sent: why, with the sentence's key and values kept. Kind RefusedInput
+// when the request is at fault, Damaged when a stored file is; no file.
+SendPlan problem(bool badRequest, Error why, std::vector<std::string> notices = {}) {
     SendPlan plan;
-    plan.problem =
-        Error{badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged, "", std::move(message)};
+    why.kind = badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged;
+    why.file.clear();
+    plan.problem = std::move(why);
     plan.notices = std::move(notices);
     return plan;
+}
+
+SendPlan problem(bool badRequest, const MessageTemplate& sentence, std::vector<std::string> args,
+                 std::vector<std::string> notices) {
+    return problem(badRequest, keyedError(ErrorKind::Damaged, "", sentence, std::move(args)),
+                   std::move(notices));
 }
 
 program::HistoryEntryType historyTypeOf(app::SendJobKind kind, bool special) {
@@ -56,16 +66,14 @@ std::vector<program::ProjectRecord> projectRecords(AppContext& ctx, int signType
 
 // An unknown or mistyped serial would otherwise go out on the line unnoticed, and the
 // selection would record it as a new sign: only signs with a profile are sent to.
-std::optional<std::string> unknownSign(const app::DeviceProfiles& profiles,
-                                       const std::vector<std::string>& signs) {
+std::optional<Error> unknownSign(const app::DeviceProfiles& profiles,
+                                 const std::vector<std::string>& signs) {
     for (const std::string& sign : signs) {
         if (auto checked = app::checkSignAddress(sign); !checked)
-            return checked.error().message;
+            return checked.error();
         if (!profiles.exists(sign))
-            return "no device profile for " + sign + " in " + profiles.folder().string() +
-                   ": check the serial number, or add the sign first with: halvane-cli "
-                   "profiles add " +
-                   sign;
+            return keyedError(ErrorKind::RefusedInput, "", messages::kLinkNoProfile,
+                              {sign, profiles.folder().string()});
     }
     return std::nullopt;
 }
@@ -109,7 +117,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     const SettingsBodies bodies = bodiesFromSettings(ctx, special);
     if (bodies.scheduleProblem &&
         (kind == app::SendJobKind::Full || kind == app::SendJobKind::Schedule))
-        return problem(false, "nothing was sent: " + bodies.scheduleProblem->message, notices);
+        return problem(false, messages::kLinkNothingSent, {bodies.scheduleProblem->message},
+                       notices);
 
     // Targets and the master/slave choice, as the device selection window leaves them: the
     // window shows with the first sign checked, and its check rule keeps every sign of that
@@ -117,8 +126,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     if (request.signs) {
         app::DeviceProfiles profiles(ctx.programFolder);
         if (request.signs->empty())
-            return problem(
-                true, "no sign to send to: give --sign SERIAL, or mark a profile as used", notices);
+            return problem(true, messages::kLinkNoSignGiven, {}, notices);
         if (auto unknown = unknownSign(profiles, *request.signs))
             return problem(true, *unknown, notices);
         app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
@@ -138,13 +146,13 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                               " (send to them in a job of their own)");
     }
     if (ctx.sendDatabase.targets.empty())
-        return problem(true, "no sign to send to: choose the signs first", notices);
+        return problem(true, messages::kLinkNoSignChosen, {}, notices);
 
     // The program: required for a full send.
     if (kind == app::SendJobKind::Full) {
         if (!request.project.empty()) {
             if (auto opened = OpenNewDATA(ctx, request.project); !opened)
-                return problem(true, opened.error().message, notices);
+                return problem(true, opened.error(), notices);
         }
         // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
         // animation each position is.
@@ -152,7 +160,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                 GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
                                  ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
             !listed)
-            return problem(false, listed.error().message, notices);
+            return problem(false, listed.error(), notices);
     }
     program::DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 
@@ -251,7 +259,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
         } catch (const std::exception& e) {
             plan.historyProblem =
-                Error{ErrorKind::Io, "", std::string("the program copy was not kept: ") + e.what()};
+                keyedError(ErrorKind::Io, "", messages::kLinkCopyNotKept, {e.what()});
         }
     }
     plan.history = historyEntryFor(sent, ctx.messageTexts, language);

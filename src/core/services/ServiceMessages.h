@@ -27,14 +27,88 @@ inline constexpr MessageTemplate kHistoryReadFailedAfter{"HistoryReadFailedAfter
 inline constexpr MessageTemplate kHistoryProgramCannotRead{
     "HistoryProgramCannotRead", "the program of entry %1 cannot be read: %2"};
 
+// Link jobs
+inline constexpr MessageTemplate kLinkJobRunning{
+    "LinkJobRunning", "another link job is still running; wait until it ends, or stop it first"};
+inline constexpr MessageTemplate kLinkJobFailed{"LinkJobFailed", "the link job failed: %1"};
+inline constexpr MessageTemplate kLinkSendCancelled{"LinkSendCancelled", "the send was cancelled"};
+inline constexpr MessageTemplate kLinkPortNotKnown{
+    "LinkPortNotKnown", "no serial port is known: give --port DEVICE, set [system] portpath or "
+                        "commport in %1, or plug in the transmitter"};
+inline constexpr MessageTemplate kLinkNoCandidatePort{
+    "LinkNoCandidatePort",
+    "no candidate port: plug in the transmitter, or list devices in [system] DetectPorts"};
+inline constexpr MessageTemplate kLinkNoSignAnswered{"LinkNoSignAnswered", "no sign answered"};
+inline constexpr MessageTemplate kLinkNoVersionAnswer{"LinkNoVersionAnswer",
+                                                      "no sign answered the version query"};
+inline constexpr MessageTemplate kLinkUpgradeStepFailed{"LinkUpgradeStepFailed",
+                                                        "the upgrade step failed: %1"};
+inline constexpr MessageTemplate kLinkBrightnessNoLevelNormal{
+    "LinkBrightnessNoLevelNormal",
+    "the normal program's brightness in %1 ([bright] %2=%3, %4=%5) selects no level, so none was "
+    "sent; choose one with: halvane-cli brightness set --program normal --auto (or --level "
+    "1..3)"};
+inline constexpr MessageTemplate kLinkBrightnessNoLevelSpecial{
+    "LinkBrightnessNoLevelSpecial",
+    "the special program's brightness in %1 ([bright] %2=%3, %4=%5) selects no level, so none was "
+    "sent; choose one with: halvane-cli brightness set --program special --auto (or --level "
+    "1..3)"};
+inline constexpr MessageTemplate kLinkSpecialDateUnreadable{
+    "LinkSpecialDateUnreadable", "%1; correct or remove the key and try again"};
+inline constexpr MessageTemplate kLinkSpecialPeriodOrder{
+    "LinkSpecialPeriodOrder",
+    "%1 (stored dates that have passed count as today); choose its end again (halvane-cli "
+    "schedule special --point %2 --date DD-MM-YYYY --hour H) and send again"};
+inline constexpr MessageTemplate kLinkNothingSent{"LinkNothingSent", "nothing was sent: %1"};
+inline constexpr MessageTemplate kLinkNoSignGiven{
+    "LinkNoSignGiven", "no sign to send to: give --sign SERIAL, or mark a profile as used"};
+inline constexpr MessageTemplate kLinkNoSignChosen{"LinkNoSignChosen",
+                                                   "no sign to send to: choose the signs first"};
+inline constexpr MessageTemplate kLinkNoProfile{
+    "LinkNoProfile", "no device profile for %1 in %2: check the serial number, or add the sign "
+                     "first with: halvane-cli profiles add %1"};
+inline constexpr MessageTemplate kLinkCopyNotKept{"LinkCopyNotKept",
+                                                  "the program copy was not kept: %1"};
+// The outcome of a step whose key has no text of its own in section Message.
+inline constexpr MessageTemplate kLinkOutcomePortError{
+    "LinkOutcomePortError", "Serial port error: check that the transmitter is plugged in."};
+inline constexpr MessageTemplate kLinkOutcomeNoPort{
+    "LinkOutcomeNoPort", "No port found for this cross: plug in the transmitter."};
+inline constexpr MessageTemplate kLinkOutcomeStopped{"LinkOutcomeStopped", "Stopped."};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{
         // History
-        kHistoryNotStarted,         kHistoryEntryUnknown,
-        kHistoryReplayNeedsOut,     kHistoryRestoreFailedNothingRestored,
-        kHistoryRestoreFailedAfter, kHistoryReadFailedNothingRestored,
-        kHistoryReadFailedAfter,    kHistoryProgramCannotRead,
+        kHistoryNotStarted,
+        kHistoryEntryUnknown,
+        kHistoryReplayNeedsOut,
+        kHistoryRestoreFailedNothingRestored,
+        kHistoryRestoreFailedAfter,
+        kHistoryReadFailedNothingRestored,
+        kHistoryReadFailedAfter,
+        kHistoryProgramCannotRead,
+        // Link jobs
+        kLinkJobRunning,
+        kLinkJobFailed,
+        kLinkSendCancelled,
+        kLinkPortNotKnown,
+        kLinkNoCandidatePort,
+        kLinkNoSignAnswered,
+        kLinkNoVersionAnswer,
+        kLinkUpgradeStepFailed,
+        kLinkBrightnessNoLevelNormal,
+        kLinkBrightnessNoLevelSpecial,
+        kLinkSpecialDateUnreadable,
+        kLinkSpecialPeriodOrder,
+        kLinkNothingSent,
+        kLinkNoSignGiven,
+        kLinkNoSignChosen,
+        kLinkNoProfile,
+        kLinkCopyNotKept,
+        kLinkOutcomePortError,
+        kLinkOutcomeNoPort,
+        kLinkOutcomeStopped,
     };
     return sentences;
 }

@@ -2,6 +2,7 @@
 
 #include "core/link/upgrade/TransportUpgradeLink.h"
 #include "core/services/LinkConnection.h"
+#include "core/services/ServiceMessages.h"
 
 #include <algorithm>
 
@@ -274,10 +275,10 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
             s.link_->begin(transportLink, run, step.kind, upgrade.rows(), *s.events_, out.steps);
             upgrade.setStopToken(run.stop);
 
-            const auto stepResult = [&](const char* stepName, bool ok, std::string detail) {
-                out.steps.push_back({"*", stepName,
-                                     out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
-                                     std::move(detail)});
+            const auto stepResult = [&](const char* stepName, bool ok, const Error& why) {
+                out.steps.push_back(link::stepResult(
+                    "*", stepName, out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
+                    why));
                 run.observer.stepFinished(out.steps.back());
             };
             try {
@@ -286,7 +287,9 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                     const bool answered = upgrade.checkCurrentVersions();
                     out.stopped = run.stop.stop_requested();
                     stepResult("check", answered,
-                               answered ? "" : "no sign answered the version query");
+                               answered ? Error{}
+                                        : keyedError(ErrorKind::Answer, "",
+                                                     messages::kLinkNoVersionAnswer));
                     break;
                 }
                 case UpgradeStep::Kind::ChoosePackage:
@@ -294,11 +297,11 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                     if (auto chosen = upgrade.choosePackage(step.package); !chosen) {
                         // A refused package names its fault; the rows and an earlier package stay.
                         s.events_->message(chosen.error().message);
-                        stepResult("unpack", false, chosen.error().message);
+                        stepResult("unpack", false, chosen.error());
                         break;
                     }
                     out.unpackedPackage = upgrade.package()->path();
-                    stepResult("unpack", true, {});
+                    stepResult("unpack", true, Error{});
                     break;
                 case UpgradeStep::Kind::Load: {
                     const link::upgrade::UpgradeOutcome outcome = upgrade.load();
@@ -308,7 +311,8 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                         out.upgraderPackage = upgrade.upgraderPackage();
                     const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
                                     outcome == link::upgrade::UpgradeOutcome::RestartRequested;
-                    stepResult("load", ok, link::upgrade::outcomeMessage(outcome));
+                    stepResult("load", ok,
+                               Error{ErrorKind::Io, "", link::upgrade::outcomeMessage(outcome)});
                     if (!out.stopped)
                         s.events_->finishLoad();
                     break;
@@ -317,9 +321,10 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
             } catch (const std::exception& e) {
                 // Anything else (a file that cannot be read or written) ends the step the same way,
                 // and the session stays usable for the next one.
-                const std::string text = std::string("the upgrade step failed: ") + e.what();
-                s.events_->message(text);
-                stepResult(jobName(step.kind), false, text);
+                const Error failed =
+                    keyedError(ErrorKind::Io, "", messages::kLinkUpgradeStepFailed, {e.what()});
+                s.events_->message(failed.message);
+                stepResult(jobName(step.kind), false, failed);
             }
             s.link_->end();
             s.events_->end();

@@ -103,6 +103,15 @@ TEST(UpgradePackage, HostilePackagesAreRefusedAndWriteNothing) {
         EXPECT_TRUE(e.file == c.member || e.file == "Hostile.cross") << e.file;
         EXPECT_NE(e.message.find(c.member), std::string::npos) << e.message;
         EXPECT_NE(e.message.find("Hostile.cross"), std::string::npos) << e.message;
+        // A window says it in the user's language from the key and the values: the package
+        // and the member it blames stay values of their own.
+        EXPECT_FALSE(e.key.empty());
+        ASSERT_FALSE(e.args.empty());
+        EXPECT_EQ(e.args[0], "Hostile.cross");
+        if (e.file != "Hostile.cross") {
+            ASSERT_GE(e.args.size(), 2u);
+            EXPECT_EQ(e.args[1], c.member);
+        }
         EXPECT_FALSE(fs::exists(outside));
         EXPECT_EQ(treeOf(dir.path()), (std::vector<std::string>{"Hostile.cross"}));
     }
@@ -141,6 +150,9 @@ TEST(UpgradePackage, MembersThatWouldLandOnTheSameFileAreRefused) {
         EXPECT_EQ(unpacked.error().file, c.member);
         EXPECT_NE(text.find("\"" + c.member + "\""), std::string::npos) << text;
         EXPECT_NE(text.find("more than once"), std::string::npos) << text;
+        ASSERT_GE(unpacked.error().args.size(), 2u);
+        EXPECT_EQ(unpacked.error().args[0], "Twice.cross");
+        EXPECT_EQ(unpacked.error().args[1], c.member);
         EXPECT_FALSE(fs::exists(dir / "UpGrade"));
     }
 

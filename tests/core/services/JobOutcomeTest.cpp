@@ -2,6 +2,8 @@
 
 #include "core/services/JobOutcome.h"
 
+#include "core/link/LinkMessages.h"
+
 #include <gtest/gtest.h>
 
 namespace halvane::services {
@@ -56,6 +58,41 @@ TEST(JobOutcome, EachSignsFailureHasTheKindOfItsOutcome) {
             }
         }
     }
+}
+
+// A sign's failure reads in the user's language: the text of its outcome key, then its detail
+// from the detail's own key and values. An outcome read back from the history has only its
+// stored message, and a language without the texts gives the English sentences.
+TEST(JobOutcome, ASignsFailureIsToldInTheCurrentLanguage) {
+    const link::SendStepResult failed =
+        link::stepResult("A", "upload", "AnswerError",
+                         keyedError(ErrorKind::Answer, "", link::messages::kSendRowFailed,
+                                    {"3", "the bitmap cannot be read"}));
+    const auto outcomes = signOutcomesOf({"A"}, {failed}, false);
+    ASSERT_EQ(outcomes.size(), 1u);
+    const SignOutcome& outcome = outcomes[0];
+    EXPECT_EQ(outcome.message, "AnswerError (row 3: the bitmap cannot be read)");
+    ASSERT_TRUE(outcome.reason);
+    EXPECT_EQ(outcome.reason->key, "SendRowFailed");
+
+    i18n::MessageTexts french;
+    french.setText("AnswerError", "ÉCHEC DE LA COMMUNICATION !");
+    french.setText("SendRowFailed", "ligne %1 : %2");
+    french.setText("LinkOutcomeNoPort", "Aucun port trouvé.");
+    EXPECT_EQ(outcomeText(french, outcome),
+              "ÉCHEC DE LA COMMUNICATION ! (ligne 3 : the bitmap cannot be read)");
+    EXPECT_EQ(outcomeText(french, failed), outcomeText(french, outcome))
+        << "the step says the same";
+    EXPECT_EQ(outcomeText(i18n::MessageTexts{}, outcome),
+              "COMMUNICATION FAILED! Check the link to the cross. (row 3: the bitmap cannot be "
+              "read)");
+
+    // A detail without a key stays as it was written; an outcome without a detail is its key's
+    // text alone.
+    const auto noPort = signOutcomesOf({"B"}, {{"B", "port", "NoPort", "plug it in"}}, false);
+    EXPECT_EQ(outcomeText(french, noPort.at(0)), "Aucun port trouvé. (plug it in)");
+    const auto stored = SignOutcome{"C", SignOutcome::State::Failed, "clock", "AnswerError", {}};
+    EXPECT_EQ(outcomeText(french, stored), "AnswerError");
 }
 
 } // namespace

@@ -114,11 +114,21 @@ TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
         std::vector<std::string> signs;
         bool badRequest;
         const char* says;
+        // The key of the sentence, so that a window can say it in the user's language; a
+        // refusal of the address keeps the key the address check gave.
+        std::string key;
+        std::vector<std::string> args;
     };
+    const Error badAddress = app::checkSignAddress("LD010").error();
     const Case cases[] = {
-        {"unknown sign", {"LD010-0009"}, true, "halvane-cli profiles add LD010-0009"},
-        {"not an address", {"LD010"}, true, "LD010"},
-        {"no sign", {}, true, "no sign to send to"},
+        {"unknown sign",
+         {"LD010-0009"},
+         true,
+         "halvane-cli profiles add LD010-0009",
+         "LinkNoProfile",
+         {"LD010-0009", app::DeviceProfiles(rig.folder.path()).folder().string()}},
+        {"not an address", {"LD010"}, true, "LD010", badAddress.key, badAddress.args},
+        {"no sign", {}, true, "no sign to send to", "LinkNoSignGiven", {}},
     };
     for (const Case& c : cases) {
         SendRequest request;
@@ -129,6 +139,8 @@ TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
         EXPECT_EQ(plan.problem->kind == ErrorKind::RefusedInput, c.badRequest) << c.name;
         EXPECT_NE(plan.problem->message.find(c.says), std::string::npos)
             << c.name << ": " << plan.problem->message;
+        EXPECT_EQ(plan.problem->key, c.key) << c.name;
+        EXPECT_EQ(plan.problem->args, c.args) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/link/upgrade/ExternalUpgrader.h"
 
 #include "core/app/Settings.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 #include "core/platform/ProcessLaunch.h"
 
 namespace halvane::link::upgrade {
@@ -22,30 +23,24 @@ fs::path externalUpgraderPath(const app::Settings& settings, const fs::path& exe
 Result<void> launchExternalUpgrader(const fs::path& program, const fs::path& programFolder,
                                     const std::string& packageName) {
     const std::string file = program.string();
-    const std::string runByHand =
-        "run it in " + programFolder.string() + " with the argument \"" + packageName + "\"";
-    const std::string whereToSay = "install the external upgrader there, or name it in [" +
-                                   std::string(kUpgraderSection) + "] " + kUpgraderKey +
-                                   " of the settings file, then " + runByHand;
+    const std::string folder = programFolder.string();
+    const std::vector<std::string> whereToSay{file, kUpgraderSection, kUpgraderKey, folder,
+                                              packageName};
     switch (platform::programFileState(program)) {
     case platform::ProgramFileState::Missing:
-        return Error{ErrorKind::NotFound, file,
-                     "the upgrade package needs the external upgrader, but " + file +
-                         " does not exist; " + whereToSay};
+        return keyedError(ErrorKind::NotFound, file, messages::kUpgraderMissing, whereToSay);
     case platform::ProgramFileState::Folder:
-        return Error{ErrorKind::NotFound, file,
-                     "the upgrade package needs the external upgrader, but " + file +
-                         " is a folder, not a program; " + whereToSay};
+        return keyedError(ErrorKind::NotFound, file, messages::kUpgraderIsFolder, whereToSay);
     case platform::ProgramFileState::NotExecutable:
-        return Error{ErrorKind::Denied, file,
-                     "the external upgrader " + file +
-                         " is not executable; make it executable (chmod +x), then " + runByHand};
+        return keyedError(ErrorKind::Denied, file, messages::kUpgraderNotExecutable,
+                          {file, folder, packageName});
     case platform::ProgramFileState::Executable:
         break;
     }
     if (auto started = platform::startDetachedProgram(program, {packageName}, programFolder);
         !started)
-        return Error{started.error().kind, file, started.error().message + "; " + runByHand};
+        return keyedError(started.error().kind, file, messages::kUpgraderNotStarted,
+                          {started.error().message, folder, packageName});
     return {};
 }
 

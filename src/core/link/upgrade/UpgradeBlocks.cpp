@@ -1,5 +1,7 @@
 #include "core/link/upgrade/UpgradeBlocks.h"
 
+#include "core/link/upgrade/UpgradeMessages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -17,9 +19,12 @@ void appendBigEndian(Bytes& out, std::uint32_t value, int byteCount) {
 // Fixed marker bytes of every animation block; the sign expects them as they stand.
 constexpr std::uint8_t kAnimationMarker[] = {0x13, 0x12, 0x06, 0x8D};
 
-std::string emptyImageText(const std::filesystem::path& path) {
-    return "the image " + path.string() +
-           " is empty; the upgrade package is damaged, ask for a new one";
+Error emptyImage(const std::string& file) {
+    return keyedError(ErrorKind::Damaged, file, messages::kUpgradeImageEmpty, {file});
+}
+
+Error imageTooLarge(const std::string& file) {
+    return keyedError(ErrorKind::Damaged, file, messages::kUpgradeImageTooLarge, {file});
 }
 
 } // namespace
@@ -47,18 +52,18 @@ bool isImageFileName(const std::filesystem::path& path) {
 Result<void> checkImageFile(const std::filesystem::path& path) {
     const std::string file = path.string();
     if (!isImageFileName(path))
-        return Error{ErrorKind::RefusedInput, file,
-                     file + " is not a firmware or animation image (.bin, .txtbin)"};
+        return keyedError(ErrorKind::RefusedInput, file, messages::kUpgradeImageNotImage, {file});
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
-        return Error{ErrorKind::NotFound, file, "the image " + file + " is missing"};
+        return keyedError(ErrorKind::NotFound, file, messages::kUpgradeImageMissing, {file});
     const auto size = std::filesystem::file_size(path, ec);
     if (ec)
-        return Error{ErrorKind::Io, file, "cannot read " + file + ": " + ec.message()};
+        return keyedError(ErrorKind::Io, file, messages::kUpgradeImageReadFailed,
+                          {file, ec.message()});
     if (size == 0)
-        return Error{ErrorKind::Damaged, file, emptyImageText(path)};
+        return emptyImage(file);
     if (size > std::numeric_limits<std::uint32_t>::max())
-        return Error{ErrorKind::Damaged, file, file + " is too large for the sign"};
+        return imageTooLarge(file);
     return {};
 }
 
@@ -68,15 +73,15 @@ Result<FileFrameRecord> readImageBlocks(const std::filesystem::path& path, std::
     const std::string file = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return Error{ErrorKind::Io, file, "cannot read " + file};
+        return keyedError(ErrorKind::Io, file, messages::kUpgradeImageUnreadable, {file});
     Bytes image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad())
-        return Error{ErrorKind::Io, file, "cannot read " + file};
+        return keyedError(ErrorKind::Io, file, messages::kUpgradeImageUnreadable, {file});
     // The file may have changed since it was looked at; what was read is what counts.
     if (image.empty())
-        return Error{ErrorKind::Damaged, file, emptyImageText(path)};
+        return emptyImage(file);
     if (image.size() > std::numeric_limits<std::uint32_t>::max())
-        return Error{ErrorKind::Damaged, file, file + " is too large for the sign"};
+        return imageTooLarge(file);
     return splitIntoBlocks(image, blockSize);
 }
 

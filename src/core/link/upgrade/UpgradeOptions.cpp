@@ -2,6 +2,7 @@
 
 #include "core/app/AtomicFile.h"
 #include "core/app/TextEncoding.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 
 #include <initializer_list>
 
@@ -44,11 +45,10 @@ std::optional<Error> checkWholeNumbers(const app::IniDocument& ini, const std::s
         if (value && *value >= 0 && *value <= maximum)
             continue;
         const std::string range = "0.." + std::to_string(maximum);
-        return Error{
-            ErrorKind::Damaged, shownName,
-            shownName + ": [" + section + "] " + key + "=" + app::trim(*text) +
-                (value ? " is outside " + range : " is not a whole number (" + range + ")") +
-                "; the upgrade package is damaged, ask for a corrected one"};
+        return keyedError(ErrorKind::Damaged, shownName,
+                          value ? messages::kUpgradeSettingOutside
+                                : messages::kUpgradeSettingNotNumber,
+                          {shownName, section, key, std::string(app::trim(*text)), range});
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "core/link/upgrade/UpgradePackage.h"
 
 #include "core/app/AtomicFile.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 
 #include <zip.h>
 
@@ -57,24 +58,29 @@ class Unpacker {
     Unpacker(std::string displayName, const PackageLimits& limits)
         : displayName_(std::move(displayName)), limits_(limits) {}
 
-    [[noreturn]] void refuse(const std::string& what, ErrorKind kind = ErrorKind::Damaged,
+    // The sentence's first value is the package's name; `args` are the values after it.
+    [[noreturn]] void refuse(const MessageTemplate& sentence, std::vector<std::string> args = {},
+                             ErrorKind kind = ErrorKind::Damaged,
                              const std::string& file = {}) const {
+        args.insert(args.begin(), displayName_);
         throw Refusal{
-            Error{kind, file.empty() ? displayName_ : file,
-                  "upgrade package \"" + displayName_ + "\": " + what + "; nothing was unpacked"}};
+            keyedError(kind, file.empty() ? displayName_ : file, sentence, std::move(args))};
     }
-    [[noreturn]] void refuseMember(const std::string& member, const std::string& what,
+    // The sentence's values are the package's name, the member's and `more`.
+    [[noreturn]] void refuseMember(const MessageTemplate& sentence, const std::string& member,
+                                   std::vector<std::string> more = {},
                                    ErrorKind kind = ErrorKind::Damaged) const {
-        refuse("member \"" + member + "\" " + what, kind, member);
+        more.insert(more.begin(), member);
+        refuse(sentence, std::move(more), kind, member);
     }
 
     std::vector<PlannedMember> plan(zip_t* archive) const {
         const zip_int64_t count = zip_get_num_entries(archive, 0);
         if (count < 0)
-            refuse("the archive is damaged");
+            refuse(messages::kUpgradePackageDamaged);
         if (static_cast<std::uint64_t>(count) > limits_.maxMembers)
-            refuse("it holds " + std::to_string(count) + " members, more than the " +
-                   std::to_string(limits_.maxMembers) + " a package may have");
+            refuse(messages::kUpgradePackageTooManyMembers,
+                   {std::to_string(count), std::to_string(limits_.maxMembers)});
         std::vector<PlannedMember> members;
         std::map<std::string, std::string> firstNames; // by landing place, without case
         std::uint64_t total = 0;
@@ -83,8 +89,8 @@ class Unpacker {
             refuseSecondCopy(member, firstNames);
             total += member.declaredSize;
             if (member.declaredSize > limits_.maxUnpackedBytes || total > limits_.maxUnpackedBytes)
-                refuseMember(member.name, "makes the package unpack to more than " +
-                                              sizeText(limits_.maxUnpackedBytes));
+                refuseMember(messages::kUpgradeMemberTooLarge, member.name,
+                             {sizeText(limits_.maxUnpackedBytes)});
             members.push_back(std::move(member));
         }
         return members;
@@ -97,12 +103,14 @@ class Unpacker {
             if (member.isDirectory) {
                 fs::create_directories(target, ec);
                 if (ec)
-                    refuseMember(member.name, "cannot be created: " + ec.message(), ErrorKind::Io);
+                    refuseMember(messages::kUpgradeMemberNotCreated, member.name, {ec.message()},
+                                 ErrorKind::Io);
                 continue;
             }
             fs::create_directories(target.parent_path(), ec);
             if (ec)
-                refuseMember(member.name, "cannot be created: " + ec.message(), ErrorKind::Io);
+                refuseMember(messages::kUpgradeMemberNotCreated, member.name, {ec.message()},
+                             ErrorKind::Io);
             extractFile(archive, member, target);
         }
     }
@@ -130,16 +138,14 @@ class Unpacker {
         if (inserted || member.isDirectory)
             return;
         if (first->second == member.name)
-            refuseMember(member.name, "is in the package more than once");
-        refuseMember(member.name,
-                     "is in the package more than once (also as \"" + first->second + "\")");
+            refuseMember(messages::kUpgradeMemberTwice, member.name);
+        refuseMember(messages::kUpgradeMemberTwiceAs, member.name, {first->second});
     }
 
     PlannedMember planMember(zip_t* archive, zip_uint64_t index) const {
         const char* rawName = zip_get_name(archive, index, ZIP_FL_ENC_GUESS);
         if (!rawName)
-            refuse("the archive is damaged (member " + std::to_string(index + 1) +
-                   " has no readable name)");
+            refuse(messages::kUpgradePackageNamelessMember, {std::to_string(index + 1)});
         PlannedMember member;
         member.index = index;
         member.name = rawName;
@@ -150,7 +156,7 @@ class Unpacker {
             system == ZIP_OPSYS_UNIX) {
             const std::uint32_t type = (attributes >> 16) & kUnixTypeMask;
             if (type != 0 && type != kUnixRegular && type != kUnixDirectory)
-                refuseMember(member.name, "is a symbolic link or special file");
+                refuseMember(messages::kUpgradeMemberSpecial, member.name);
         }
 
         member.relative = safeRelativePath(member.name, member.isDirectory);
@@ -158,10 +164,10 @@ class Unpacker {
         zip_stat_t stat;
         zip_stat_init(&stat);
         if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
-            refuseMember(member.name, "cannot be read: the archive is damaged");
+            refuseMember(messages::kUpgradeMemberUnreadable, member.name);
         member.declaredSize = stat.size;
         if (member.isDirectory && stat.size != 0)
-            refuseMember(member.name, "is a folder with content: the archive is damaged");
+            refuseMember(messages::kUpgradeMemberFolderContent, member.name);
         return member;
     }
 
@@ -173,11 +179,11 @@ class Unpacker {
             if (c == '\\')
                 c = '/';
         if (text.empty())
-            refuseMember(name, "has an empty name");
+            refuseMember(messages::kUpgradeMemberNameEmpty, name);
         if (text.front() == '/')
-            refuseMember(name, "has an absolute path");
+            refuseMember(messages::kUpgradeMemberAbsolute, name);
         if (text.find(':') != std::string::npos)
-            refuseMember(name, "names a drive or stream (\":\" in its name)");
+            refuseMember(messages::kUpgradeMemberDrive, name);
         isDirectory = text.back() == '/';
         fs::path relative;
         std::size_t start = 0;
@@ -188,28 +194,29 @@ class Unpacker {
             if (part.empty() || part == ".")
                 continue;
             if (part == "..")
-                refuseMember(name, "would be written outside the package folder (\"..\")");
+                refuseMember(messages::kUpgradeMemberOutside, name);
             relative /= part;
         }
         if (relative.empty())
-            refuseMember(name, "does not name a file");
+            refuseMember(messages::kUpgradeMemberNoFile, name);
         return relative;
     }
 
     void extractFile(zip_t* archive, const PlannedMember& member, const fs::path& target) {
         Member file(zip_fopen_index(archive, member.index, 0));
         if (!file)
-            refuseMember(member.name, std::string("cannot be read: ") + zip_strerror(archive));
+            refuseMember(messages::kUpgradeMemberReadFailed, member.name, {zip_strerror(archive)});
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         if (!out)
-            refuseMember(member.name, "cannot be written to " + target.string(), ErrorKind::Io);
+            refuseMember(messages::kUpgradeMemberNotWritten, member.name, {target.string()},
+                         ErrorKind::Io);
         std::vector<char> buffer(64 * 1024);
         std::uint64_t written = 0;
         for (;;) {
             const zip_int64_t got = zip_fread(file.get(), buffer.data(), buffer.size());
             if (got < 0)
-                refuseMember(member.name,
-                             std::string("is damaged: ") + zip_file_strerror(file.get()));
+                refuseMember(messages::kUpgradeMemberDamaged, member.name,
+                             {zip_file_strerror(file.get())});
             if (got == 0)
                 break;
             written += static_cast<std::uint64_t>(got);
@@ -217,12 +224,10 @@ class Unpacker {
             // The sizes in the directory were checked before; a member that inflates beyond its
             // own declared size lies about it and is stopped here.
             if (written > member.declaredSize || unpackedTotal_ > limits_.maxUnpackedBytes)
-                refuseMember(member.name, "unpacks to more than it declares (damaged or hostile "
-                                          "archive)");
+                refuseMember(messages::kUpgradeMemberOversized, member.name);
             out.write(buffer.data(), static_cast<std::streamsize>(got));
             if (!out)
-                refuseMember(member.name,
-                             "cannot be written to " + target.string() + " (disk full?)",
+                refuseMember(messages::kUpgradeMemberDiskFull, member.name, {target.string()},
                              ErrorKind::Io);
         }
     }
@@ -240,17 +245,17 @@ void moveIntoPlace(const fs::path& unpacked, const fs::path& target) {
         previous = app::siblingTempPath(target);
         fs::rename(target, previous, ec);
         if (ec)
-            throw Refusal{
-                Error{ErrorKind::Io, target.string(),
-                      "cannot replace the earlier copy " + target.string() + ": " + ec.message()}};
+            throw Refusal{keyedError(ErrorKind::Io, target.string(),
+                                     messages::kUpgradeCopyNotReplaced,
+                                     {target.string(), ec.message()})};
     }
     fs::rename(unpacked, target, ec);
     if (ec) {
         std::error_code ignored;
         if (!previous.empty())
             fs::rename(previous, target, ignored);
-        throw Refusal{Error{ErrorKind::Io, target.string(),
-                            "cannot create " + target.string() + ": " + ec.message()}};
+        throw Refusal{keyedError(ErrorKind::Io, target.string(), messages::kUpgradeFolderNotCreated,
+                                 {target.string(), ec.message()})};
     }
     if (!previous.empty())
         fs::remove_all(previous, ec);
@@ -272,14 +277,14 @@ Result<fs::path> unpackArchive(zip_t* archive, const std::string& displayName,
     const fs::path temporary = app::siblingTempPath(targetFolder);
     fs::create_directory(temporary, ec);
     if (ec)
-        return Error{ErrorKind::Io, temporary.string(),
-                     "cannot create " + temporary.string() + ": " + ec.message()};
+        return keyedError(ErrorKind::Io, temporary.string(), messages::kUpgradeFolderNotCreated,
+                          {temporary.string(), ec.message()});
     try {
         unpacker.extract(archive, members, temporary);
         if (check) {
             if (auto checked = check(temporary); !checked)
-                unpacker.refuse(checked.error().message, checked.error().kind,
-                                checked.error().file);
+                unpacker.refuse(messages::kUpgradePackageRefused, {checked.error().message},
+                                checked.error().kind, checked.error().file);
         }
         moveIntoPlace(temporary, targetFolder);
     } catch (const Refusal& refusal) {
@@ -297,9 +302,8 @@ Result<fs::path> unpackArchive(zip_t* archive, const std::string& displayName,
 Result<std::string> packageName(const fs::path& packageFile) {
     const std::string name = packageFile.filename().stem().string();
     if (name.empty() || name == "." || name == "..")
-        return Error{ErrorKind::RefusedInput, packageFile.string(),
-                     "\"" + packageFile.filename().string() +
-                         "\" is not a usable package name; rename the file, e.g. Upgrade.cross"};
+        return keyedError(ErrorKind::RefusedInput, packageFile.string(),
+                          messages::kUpgradePackageNameUnusable, {packageFile.filename().string()});
     return name;
 }
 
@@ -312,15 +316,13 @@ Result<fs::path> unpackUpgradePackage(const fs::path& packageFile, const fs::pat
     const fs::path target = upgradeRoot / *name;
     std::error_code ec;
     if (!fs::is_regular_file(packageFile, ec))
-        return Error{ErrorKind::NotFound, packageFile.string(),
-                     "upgrade package \"" + packageFile.string() +
-                         "\" does not exist or is not a file"};
+        return keyedError(ErrorKind::NotFound, packageFile.string(),
+                          messages::kUpgradePackageMissing, {packageFile.string()});
     int code = 0;
     Archive archive(zip_open(packageFile.string().c_str(), ZIP_RDONLY, &code));
     if (!archive)
-        return Error{ErrorKind::Damaged, packageFile.string(),
-                     "upgrade package \"" + display + "\" cannot be opened as a ZIP archive (" +
-                         libzipError(code) + "); it is damaged or not an upgrade package"};
+        return keyedError(ErrorKind::Damaged, packageFile.string(), messages::kUpgradePackageNotZip,
+                          {display, libzipError(code)});
     return unpackArchive(archive.get(), display, target, limits, check);
 }
 
@@ -334,17 +336,16 @@ Result<fs::path> unpackUpgradePackageBytes(const std::string& displayName,
         zip_source_buffer_create(archiveBytes.data(), archiveBytes.size(), 0, &error);
     if (!source) {
         zip_error_fini(&error);
-        return Error{ErrorKind::Io, displayName,
-                     "upgrade package \"" + displayName + "\": out of memory"};
+        return keyedError(ErrorKind::Io, displayName, messages::kUpgradePackageNoMemory,
+                          {displayName});
     }
     Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
     if (!archive) {
         zip_source_free(source);
         const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
-        return Error{ErrorKind::Damaged, displayName,
-                     "upgrade package \"" + displayName + "\" cannot be opened as a ZIP archive (" +
-                         why + "); it is damaged or not an upgrade package"};
+        return keyedError(ErrorKind::Damaged, displayName, messages::kUpgradePackageNotZip,
+                          {displayName, why});
     }
     zip_error_fini(&error);
     return unpackArchive(archive.get(), displayName, targetFolder, limits);
