@@ -14,6 +14,7 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
@@ -75,13 +76,14 @@ namespace halvane::gui {
 namespace {
 
 // The name of an animation in lists: its catalogue name, or "Animation" and the sign's number
-// when the language file names none.
-QString animationLabel(const animations::AnimationCatalogue& catalogue, int position) {
+// (in the current language) when the language file names none.
+QString animationLabel(const animations::AnimationCatalogue& catalogue, int position,
+                       const i18n::MessageTexts& texts) {
     const std::string name = catalogue.nameAt(position);
     if (!name.empty())
         return QString::fromStdString(name);
     const auto number = catalogue.numberAt(position);
-    return number ? QStringLiteral("Animation %1").arg(*number) : QString();
+    return number ? flowText(texts, "AnimationNumber", "Animation %1").arg(*number) : QString();
 }
 
 // The window's own text when the font can draw every character of it, else the fallback (the
@@ -150,6 +152,7 @@ const std::vector<Ttpform::StatusText>& Ttpform::statusTexts() {
         {"HintStart", "Press %1 for the normal program, %2 for the on-duty program, or %3 to "
                       "open a saved one."},
         {"HintPressOk", "Press OK to add this row to the program."},
+        {"SendStopped", "Stopped."},
     };
     return texts;
 }
@@ -531,19 +534,19 @@ void Ttpform::wire() {
     flow_->onJobFinished = [this](const services::JobOutcome& outcome) {
         QStringList lines;
         if (outcome.refused && !outcome.stopped)
-            lines << toQString(outcome.refused->message);
+            lines << errorSentence(app_.messageTexts, *outcome.refused);
         for (const services::SignOutcome& sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
                 lines << toQString(services::describe(sign));
         if (outcome.historyError)
             lines << context_.message("HistoryNotRecorded",
                                       QStringLiteral("The history entry was not recorded:")) +
-                         QLatin1Char(' ') + toQString(outcome.historyError->message);
+                         QLatin1Char(' ') + errorSentence(app_.messageTexts, *outcome.historyError);
         for (const std::string& n : outcome.notices)
             lines << toQString(n);
         const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
         const QString summary =
-            outcome.stopped ? QStringLiteral("Stopped.") : lines.join(QLatin1Char('\n'));
+            outcome.stopped ? statusText("SendStopped") : lines.join(QLatin1Char('\n'));
         progress_->setVisible(false);
         stopSend_->setVisible(false);
         showStatus([this, success] {
@@ -641,7 +644,7 @@ void Ttpform::firstShow() {
     if (const auto written =
             program::writeBlackBitmap(program::placeholderBitmapPath(app_.programFolder), 1, 1);
         !written)
-        notice(toQString(written.error().message));
+        notice(errorSentence(app_.messageTexts, written.error()));
     ui_->lblSpeed->setText(QStringLiteral("Defilement"));
     ui_->lblPause->setText(QStringLiteral("Pause"));
     ui_->lblIn->setText(QStringLiteral("Arrivee"));
@@ -725,7 +728,7 @@ void Ttpform::firstShow() {
                     const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
                                                                    : factory.AddListview1(request);
                     if (!row) {
-                        notice(toQString(row.error().message));
+                        notice(errorSentence(app_.messageTexts, row.error()));
                         return;
                     }
                     if (!*row)
@@ -909,10 +912,10 @@ void Ttpform::reloadAnimationList() {
     if (auto listed = GetAnimationList(app_.animationCatalogue, app_.settings, app_.programFolder,
                                        family, app_.deviceSelection.fpPresent);
         !listed)
-        notice(toQString(listed.error().message));
+        notice(errorSentence(app_.messageTexts, listed.error()));
     QStringList names;
     for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
-        names << animationLabel(app_.animationCatalogue, position);
+        names << animationLabel(app_.animationCatalogue, position, app_.messageTexts);
     if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         chooser->setAnimationNames(names);
 }
@@ -997,14 +1000,14 @@ bool Ttpform::openProgram(int program, const QString& file) {
         // the program as it was.
         const std::filesystem::path table(toStdString(file));
         if (auto read = readProject(app_, program::DisplayProgram(program), table); !read) {
-            inform(toQString(read.error().message));
+            inform(errorSentence(app_.messageTexts, read.error()));
             return false;
         }
         if (editor_.programHasRows(program))
             editor_.clearProgram(program);
         const auto opened = OpenNewDATA(app_, table);
         if (!opened) {
-            inform(toQString(opened.error().message));
+            inform(errorSentence(app_.messageTexts, opened.error()));
             return false;
         }
         app_.displayProgram(program).values.TimeSect = opened->TimeSect;
@@ -1056,7 +1059,7 @@ bool Ttpform::saveProgram() {
     if (auto saved =
             SaveNewDATA(app_, std::filesystem::path(toStdString(file)), editor_.signTypeId());
         !saved) {
-        inform(toQString(saved.error().message));
+        inform(errorSentence(app_.messageTexts, saved.error()));
         return false;
     }
     noticeText("ProgramSaved", {file});
@@ -1109,7 +1112,8 @@ void Ttpform::afterRowCreated(program::TLedProgram kind) {
         updating_ = true;
         ui_->lst1->clear();
         for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
-            ui_->lst1->addItem(animationLabel(app_.animationCatalogue, position));
+            ui_->lst1->addItem(
+                animationLabel(app_.animationCatalogue, position, app_.messageTexts));
         ui_->lst1->setCurrentRow(0);
         updating_ = false;
     }
@@ -1244,7 +1248,8 @@ void Ttpform::refreshLists() {
             // An animation without a name in the language file is shown by its number.
             const program::DisplayItem& columns = p.rows[static_cast<std::size_t>(index++)];
             if (caption.endsWith(QLatin1Char(':')) && program::isAnimationCode(columns.nameint))
-                caption += animationLabel(app_.animationCatalogue, columns.nameint);
+                caption +=
+                    animationLabel(app_.animationCatalogue, columns.nameint, app_.messageTexts);
             auto* row = new QListWidgetItem(caption, list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -1358,7 +1363,8 @@ void Ttpform::refreshPanel() {
                 ui_->lst1->setCurrentRow(position);
             if (ui_->lst1->count() == 0)
                 for (int p = 1; p <= app_.animationCatalogue.size(); ++p)
-                    ui_->lst1->addItem(animationLabel(app_.animationCatalogue, p));
+                    ui_->lst1->addItem(
+                        animationLabel(app_.animationCatalogue, p, app_.messageTexts));
         }
     }
     // A text row without text offers its other properties only once something is typed.
@@ -1623,7 +1629,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
                    : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
                                                 buttonIndex);
     if (result.writeError)
-        notice(toQString(result.writeError->message));
+        notice(errorSentence(app_.messageTexts, *result.writeError));
     markBrightness(result.markedIndex);
 }
 
