@@ -153,6 +153,7 @@ const std::vector<Ttpform::StatusText>& Ttpform::statusTexts() {
                       "open a saved one."},
         {"HintPressOk", "Press OK to add this row to the program."},
         {"SendStopped", "Stopped."},
+        {"ProgramFiles", "Program"},
     };
     return texts;
 }
@@ -295,7 +296,7 @@ Ttpform::Ttpform(GuiContext& context, Windows& windows, QWidget* parent)
                                  text);
     };
     fileChooser_ = [this](bool save, const QString& folder) {
-        const QString filter = QStringLiteral("Programme (*.db)");
+        const QString filter = statusText("ProgramFiles") + QStringLiteral(" (*.db)");
         return save ? QFileDialog::getSaveFileName(this, ui_->btnSave->text(), folder, filter)
                     : QFileDialog::getOpenFileName(this, ui_->btn13->text(), folder, filter);
     };
