@@ -38,7 +38,7 @@ std::optional<std::string> GuiContext::loadLanguage() {
                                          context_.settings.language());
     context_.messageTexts.apply(language_);
     if (language_.problem())
-        return language_.problem()->message;
+        return i18n::errorText(context_.messageTexts, *language_.problem());
     return std::nullopt;
 }
 

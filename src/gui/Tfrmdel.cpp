@@ -3,6 +3,7 @@
 #include "ui_Tfrmdel.h"
 
 #include "core/app/DeviceProfiles.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -47,7 +48,7 @@ QStringList Tfrmdel::deleteSelected() {
     QStringList errors;
     for (QListWidgetItem* item : ui_->ListBox1->selectedItems())
         if (const auto removed = profiles.remove(toStdString(item->text())); !removed)
-            errors << toQString(removed.error().message);
+            errors << errorSentence(context_.app().messageTexts, removed.error());
     reload();
     return errors;
 }

@@ -39,13 +39,21 @@ void TnameForm::loadNames() {
             "name", nameKey(k), "Animation " + std::to_string(k))));
 }
 
+const std::vector<FlowTextKey>& TnameForm::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"SettingsNotWritable", "The settings file %1 cannot be written; nothing was stored. Give "
+                                "your user write permission on it and press OK again."},
+    };
+    return keys;
+}
+
 bool TnameForm::storeNames() {
     app::Settings& settings = context_.app().settings;
     if (!settings.file().makeWritable()) {
-        QMessageBox::warning(this, windowTitle(),
-                             QString("The settings file %1 cannot be written; nothing was stored. "
-                                     "Give your user write permission on it and press OK again.")
-                                 .arg(toQString(settings.path().string())));
+        QMessageBox::warning(
+            this, windowTitle(),
+            flowText(context_.app().messageTexts, messageKeys(), "SettingsNotWritable")
+                .arg(toQString(settings.path().string())));
         return false;
     }
     QStringList names;
@@ -53,7 +61,8 @@ bool TnameForm::storeNames() {
         const QString name = field(k)->text();
         names << name;
         if (const auto written = settings.set("name", nameKey(k), toStdString(name)); !written) {
-            QMessageBox::warning(this, windowTitle(), toQString(written.error().message));
+            QMessageBox::warning(this, windowTitle(),
+                                 errorSentence(context_.app().messageTexts, written.error()));
             return false;
         }
     }

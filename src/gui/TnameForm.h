@@ -4,6 +4,7 @@
 // write permission, stores the names and hands them to the type chooser's animation list.
 
 #include "gui/GuiContext.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -26,6 +27,9 @@ class TnameForm final : public QDialog {
 
     explicit TnameForm(GuiContext& context, QWidget* parent = nullptr);
     ~TnameForm() override;
+
+    // The message keys (section [NewMessage]) of the texts this window composes.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     QLineEdit* field(int k) const; // 1-based
     // Reads the names into the fields (done each time the window is shown).

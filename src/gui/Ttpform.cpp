@@ -14,6 +14,7 @@
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TnewTime.h"
 #include "gui/schedule/TtimeForm.h"
+#include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
@@ -76,13 +77,14 @@ namespace halvane::gui {
 namespace {
 
 // The name of an animation in lists: its catalogue name, or "Animation" and the sign's number
-// when the language file names none.
-QString animationLabel(const animations::AnimationCatalogue& catalogue, int position) {
+// (in the current language) when the language file names none.
+QString animationLabel(const animations::AnimationCatalogue& catalogue, int position,
+                       const i18n::MessageTexts& texts) {
     const std::string name = catalogue.nameAt(position);
     if (!name.empty())
         return QString::fromStdString(name);
     const auto number = catalogue.numberAt(position);
-    return number ? QStringLiteral("Animation %1").arg(*number) : QString();
+    return number ? flowText(texts, "AnimationNumber", "Animation %1").arg(*number) : QString();
 }
 
 // The window's own text when the font can draw every character of it, else the fallback (the
@@ -151,6 +153,8 @@ const std::vector<Ttpform::StatusText>& Ttpform::statusTexts() {
         {"HintStart", "Press %1 for the normal program, %2 for the on-duty program, or %3 to "
                       "open a saved one."},
         {"HintPressOk", "Press OK to add this row to the program."},
+        {"SendStopped", "Stopped."},
+        {"ProgramFiles", "Program"},
     };
     return texts;
 }
@@ -293,7 +297,7 @@ Ttpform::Ttpform(GuiContext& context, Windows& windows, QWidget* parent)
                                  text);
     };
     fileChooser_ = [this](bool save, const QString& folder) {
-        const QString filter = QStringLiteral("Programme (*.db)");
+        const QString filter = statusText("ProgramFiles") + QStringLiteral(" (*.db)");
         return save ? QFileDialog::getSaveFileName(this, ui_->btnSave->text(), folder, filter)
                     : QFileDialog::getOpenFileName(this, ui_->btn13->text(), folder, filter);
     };
@@ -532,19 +536,19 @@ void Ttpform::wire() {
     flow_->onJobFinished = [this](const services::JobOutcome& outcome) {
         QStringList lines;
         if (outcome.refused && !outcome.stopped)
-            lines << toQString(outcome.refused->message);
+            lines << errorSentence(app_.messageTexts, *outcome.refused);
         for (const services::SignOutcome& sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
                 lines << toQString(services::describe(sign));
         if (outcome.historyError)
             lines << context_.message("HistoryNotRecorded",
                                       QStringLiteral("The history entry was not recorded:")) +
-                         QLatin1Char(' ') + toQString(outcome.historyError->message);
+                         QLatin1Char(' ') + errorSentence(app_.messageTexts, *outcome.historyError);
         for (const std::string& n : outcome.notices)
             lines << toQString(n);
         const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
         const QString summary =
-            outcome.stopped ? QStringLiteral("Stopped.") : lines.join(QLatin1Char('\n'));
+            outcome.stopped ? statusText("SendStopped") : lines.join(QLatin1Char('\n'));
         progress_->setVisible(false);
         stopSend_->setVisible(false);
         showStatus([this, success] {
@@ -642,7 +646,7 @@ void Ttpform::firstShow() {
     if (const auto written =
             program::writeBlackBitmap(program::placeholderBitmapPath(app_.programFolder), 1, 1);
         !written)
-        notice(toQString(written.error().message));
+        notice(errorSentence(app_.messageTexts, written.error()));
     ui_->lblSpeed->setText(QStringLiteral("Defilement"));
     ui_->lblPause->setText(QStringLiteral("Pause"));
     ui_->lblIn->setText(QStringLiteral("Arrivee"));
@@ -726,7 +730,7 @@ void Ttpform::firstShow() {
                     const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
                                                                    : factory.AddListview1(request);
                     if (!row) {
-                        notice(toQString(row.error().message));
+                        notice(errorSentence(app_.messageTexts, row.error()));
                         return;
                     }
                     if (!*row)
@@ -910,10 +914,10 @@ void Ttpform::reloadAnimationList() {
     if (auto listed = GetAnimationList(app_.animationCatalogue, app_.settings, app_.programFolder,
                                        family, app_.deviceSelection.fpPresent);
         !listed)
-        notice(toQString(listed.error().message));
+        notice(errorSentence(app_.messageTexts, listed.error()));
     QStringList names;
     for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
-        names << animationLabel(app_.animationCatalogue, position);
+        names << animationLabel(app_.animationCatalogue, position, app_.messageTexts);
     if (auto* chooser = windows_.get<TfiletypeForm>(QStringLiteral("TfiletypeForm")))
         chooser->setAnimationNames(names);
 }
@@ -998,14 +1002,14 @@ bool Ttpform::openProgram(int program, const QString& file) {
         // the program as it was.
         const std::filesystem::path table(toStdString(file));
         if (auto read = readProject(app_, program::DisplayProgram(program), table); !read) {
-            inform(toQString(read.error().message));
+            inform(errorSentence(app_.messageTexts, read.error()));
             return false;
         }
         if (editor_.programHasRows(program))
             editor_.clearProgram(program);
         const auto opened = OpenNewDATA(app_, table);
         if (!opened) {
-            inform(toQString(opened.error().message));
+            inform(errorSentence(app_.messageTexts, opened.error()));
             return false;
         }
         app_.displayProgram(program).values.TimeSect = opened->TimeSect;
@@ -1057,7 +1061,7 @@ bool Ttpform::saveProgram() {
     if (auto saved =
             SaveNewDATA(app_, std::filesystem::path(toStdString(file)), editor_.signTypeId());
         !saved) {
-        inform(toQString(saved.error().message));
+        inform(errorSentence(app_.messageTexts, saved.error()));
         return false;
     }
     noticeText("ProgramSaved", {file});
@@ -1110,7 +1114,8 @@ void Ttpform::afterRowCreated(program::TLedProgram kind) {
         updating_ = true;
         ui_->lst1->clear();
         for (int position = 1; position <= app_.animationCatalogue.size(); ++position)
-            ui_->lst1->addItem(animationLabel(app_.animationCatalogue, position));
+            ui_->lst1->addItem(
+                animationLabel(app_.animationCatalogue, position, app_.messageTexts));
         ui_->lst1->setCurrentRow(0);
         updating_ = false;
     }
@@ -1245,7 +1250,8 @@ void Ttpform::refreshLists() {
             // An animation without a name in the language file is shown by its number.
             const program::DisplayItem& columns = p.rows[static_cast<std::size_t>(index++)];
             if (caption.endsWith(QLatin1Char(':')) && program::isAnimationCode(columns.nameint))
-                caption += animationLabel(app_.animationCatalogue, columns.nameint);
+                caption +=
+                    animationLabel(app_.animationCatalogue, columns.nameint, app_.messageTexts);
             auto* row = new QListWidgetItem(caption, list);
             row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
             row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
@@ -1359,7 +1365,8 @@ void Ttpform::refreshPanel() {
                 ui_->lst1->setCurrentRow(position);
             if (ui_->lst1->count() == 0)
                 for (int p = 1; p <= app_.animationCatalogue.size(); ++p)
-                    ui_->lst1->addItem(animationLabel(app_.animationCatalogue, p));
+                    ui_->lst1->addItem(
+                        animationLabel(app_.animationCatalogue, p, app_.messageTexts));
         }
     }
     // A text row without text offers its other properties only once something is typed.
@@ -1624,7 +1631,7 @@ void Ttpform::applyQuickBrightness(int buttonIndex) {
                    : applyQuickBrightnessButton(brightness_, app_.settings, app_.ActiveProgram,
                                                 buttonIndex);
     if (result.writeError)
-        notice(toQString(result.writeError->message));
+        notice(errorSentence(app_.messageTexts, *result.writeError));
     markBrightness(result.markedIndex);
 }
 

@@ -116,7 +116,12 @@ const std::vector<WindowEntry>& windowTable() {
         flowWindow(9, "TfrmAnimationFlash", "animation selection", &SendFlow::animationDialog),
         {10, "TfrmUpgrade", "library upgrade",
          [](GuiContext& context, Windows& windows) -> QWidget* {
-             return new TfrmUpgrade(context.app(), context.linkWorker(), mainWindow(windows));
+             auto* upgrade =
+                 new TfrmUpgrade(context.app(), context.linkWorker(), mainWindow(windows));
+             // Its list headings are composed texts: shown again in a new language.
+             QObject::connect(&context.languageApplier(), &LanguageApplier::languageApplied,
+                              upgrade, &TfrmUpgrade::languageApplied);
+             return upgrade;
          }},
         // The upgrade window made its data monitor with it; the monitor takes its place here.
         {11, "TfrmDataMonitorWnd", "data monitor",

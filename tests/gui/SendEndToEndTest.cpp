@@ -209,7 +209,10 @@ class SendEndToEndTest : public QObject {
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY(finished.wait(30000));
         QVERIFY(!finished.first().at(0).toBool());
-        QCOMPARE(finished.first().at(1).toString(), QStringLiteral("Stopped."));
+        // Said in the language shown.
+        const std::string stopped = f.app().messageTexts.text("SendStopped");
+        QVERIFY(!stopped.empty());
+        QCOMPARE(finished.first().at(1).toString(), QString::fromStdString(stopped));
         QVERIFY(!stop->isVisible());
         QVERIFY(f.main().sendFlow().progressWindow().operationFinished());
         // The window is usable again at once: a new row can be made and committed.

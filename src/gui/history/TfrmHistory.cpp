@@ -190,7 +190,7 @@ void TfrmHistory::showEvent(QShowEvent* event) {
 std::unique_ptr<program::HistoryStore> TfrmHistory::openStore() {
     auto opened = program::HistoryStore::open(context_.programFolder, context_.clock);
     if (!opened.ok()) {
-        showStatus({opened.error().message});
+        showStatus({i18n::errorText(context_.messageTexts, opened.error())});
         return nullptr;
     }
     return std::move(opened.value());
@@ -209,7 +209,7 @@ void TfrmHistory::ShowAllList() {
     }
     const auto listed = store->ShowAllList();
     if (!listed.ok())
-        showStatus({listed.error().message});
+        showStatus({i18n::errorText(context_.messageTexts, listed.error())});
     const std::vector<program::HistoryListEntry> list = listed.valueOr({});
     grid->setRowCount(static_cast<int>(list.size()));
     int row = 0;
@@ -316,7 +316,8 @@ void TfrmHistory::showDetails() {
             lines << (table.ok() ? text("HistoryProgramRows")
                                        .arg(QString::number(table->size()),
                                             q(replay.programTable.filename().string()))
-                                 : text("HistoryProgramUnreadable").arg(q(table.error().message)));
+                                 : text("HistoryProgramUnreadable")
+                                       .arg(errorSentence(context_.messageTexts, table.error())));
         } else {
             lines << text("HistoryProgramNoCopy");
         }
@@ -357,7 +358,7 @@ int TfrmHistory::replay(std::int64_t id, const std::string& type,
     }
     const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
     if (replayed.error)
-        problems.push_back(replayed.error->message);
+        problems.push_back(i18n::errorText(context_.messageTexts, *replayed.error));
     if (!holdsProgram)
         return 0;
     // A program entry whose copy cannot be read leaves its program empty.
@@ -369,7 +370,7 @@ int TfrmHistory::replay(std::int64_t id, const std::string& type,
     std::error_code ec;
     if (!replayed.error && std::filesystem::exists(*programOut, ec)) {
         if (auto opened = OpenNewDATA(context_, *programOut); !opened)
-            problems.push_back(opened.error().message);
+            problems.push_back(i18n::errorText(context_.messageTexts, opened.error()));
     }
     emit programReplayed(program);
     return target.workingCount();
@@ -406,7 +407,7 @@ QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
     const auto current = store->findCurrentPrograms();
     store.reset();
     if (!current.ok()) {
-        showStatus({current.error().message});
+        showStatus({i18n::errorText(context_.messageTexts, current.error())});
         return q(current.error().message);
     }
     std::vector<std::pair<std::int64_t, std::string>> entries;
@@ -503,7 +504,8 @@ void TfrmHistory::btnBitBtn3Click() {
 void TfrmHistory::deleteAllConfirmed() {
     const Result<void> status = services::deleteAllEntries(context_);
     showStatus(status.ok() ? std::vector<std::string>{}
-                           : std::vector<std::string>{status.error().message});
+                           : std::vector<std::string>{
+                                 i18n::errorText(context_.messageTexts, status.error())});
     ShowAllList();
 }
 
@@ -523,7 +525,7 @@ void TfrmHistory::importFile(const QString& mdbFile) {
     QApplication::restoreOverrideCursor();
     QString text;
     if (!result.ok()) {
-        text = q(result.error().message);
+        text = errorSentence(context_.messageTexts, result.error());
     } else {
         text = this->text("HistoryImported").arg(QString::number(result->added.size()), mdbFile);
         if (result->alreadyPresent > 0)

@@ -147,7 +147,7 @@ std::optional<std::string> LanguageApplier::applyToAllWindows(const QString& nam
     applyExtras(name);
     emit languageApplied(name);
     if (language.problem())
-        return language.problem()->message;
+        return i18n::errorText(messages_, *language.problem());
     return std::nullopt;
 }
 
@@ -208,9 +208,9 @@ std::optional<std::string> LanguageApplier::WriteTranslationTemplate() {
     }
     const auto written = halvane::i18n::WriteTranslationTemplate(templatePath(), texts, messages_);
     emit templateWritten(QString::fromStdString(templatePath().string()),
-                         written ? QString() : q(written.error().message));
+                         written ? QString() : q(i18n::errorText(messages_, written.error())));
     if (!written)
-        return written.error().message;
+        return i18n::errorText(messages_, written.error());
     return std::nullopt;
 }
 

@@ -37,6 +37,14 @@ void TlanguageForm::languagecomboboxChange() {
     ui->Button1->setEnabled(!ui->languagecombobox->currentText().isEmpty());
 }
 
+const std::vector<FlowTextKey>& TlanguageForm::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"LanguageNotKept",
+         "The language was applied but could not be kept for the next start: %1"},
+    };
+    return keys;
+}
+
 void TlanguageForm::Button1Click() {
     const QString name = ui->languagecombobox->currentText();
     if (name.isEmpty())
@@ -45,9 +53,8 @@ void TlanguageForm::Button1Click() {
     app::Settings settings(applier_.programFolder());
     if (const auto written = settings.set("Language", "Language", name.toStdString()); !written)
         QMessageBox::warning(this, windowTitle(),
-                             tr("The language was applied but could not be kept for the next "
-                                "start: %1")
-                                 .arg(QString::fromStdString(written.error().message)));
+                             flowText(applier_.messages(), messageKeys(), "LanguageNotKept")
+                                 .arg(errorSentence(applier_.messages(), written.error())));
     emit languageChosen(name);
     hide();
 }

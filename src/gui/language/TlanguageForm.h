@@ -4,6 +4,8 @@
 // Creating the window also makes Ctrl+0 write the translation template, in every window.
 // The list holds language names (file names), so it is left out of the translation.
 
+#include "gui/sendflow/FlowTexts.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -22,6 +24,9 @@ class TlanguageForm : public QDialog {
   public:
     explicit TlanguageForm(LanguageApplier& applier, QWidget* parent = nullptr);
     ~TlanguageForm() override;
+
+    // The message keys (section [NewMessage]) of the texts this window composes.
+    static const std::vector<FlowTextKey>& messageKeys();
 
   signals:
     // After "OK" applied and stored a language: the animation list follows the new language.

@@ -2,6 +2,8 @@
 
 #include "ui_Tbrightform.h"
 
+#include "core/i18n/MessageTexts.h"
+
 #include <QMessageBox>
 
 namespace halvane::gui {
@@ -68,7 +70,7 @@ schedule::BrightnessProfile Tbrightform::loadProfile() {
 
 std::optional<std::string> Tbrightform::storeProfile() {
     if (auto stored = editor_.storeProfile(context_.settings, activeProgram()); !stored)
-        return stored.error().message;
+        return i18n::errorText(context_.messageTexts, stored.error());
     return std::nullopt;
 }
 

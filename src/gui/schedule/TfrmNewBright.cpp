@@ -85,16 +85,26 @@ void TfrmNewBright::levelButtonClick(int levelIndex) {
     BitmapSeltct(levelIndex);
 }
 
+const std::vector<FlowTextKey>& TfrmNewBright::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"BrightnessNotSaved", "The brightness could not be saved:"},
+        {"FileWritableOkAgain", "Check that the file can be written, then press OK again."},
+    };
+    return keys;
+}
+
 void TfrmNewBright::Button1Click() {
     const schedule::BrightnessOk result = model_.ok(context_.settings);
     brightform_.syncRadioButtons();
     if (result.brightness)
         context_.sendDatabase.Brightness = bytesOf(*result.brightness);
     if (result.writeError)
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The brightness could not be saved:\n%1\nCheck that the file "
-                                "can be written, then press OK again.")
-                                 .arg(QString::fromStdString(result.writeError->message)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringList{flowText(context_.messageTexts, messageKeys(), "BrightnessNotSaved"),
+                        errorSentence(context_.messageTexts, *result.writeError),
+                        flowText(context_.messageTexts, messageKeys(), "FileWritableOkAgain")}
+                .join(QLatin1Char('\n')));
     accept();
     const bool send = context_.sendJobKind == app::SendJobKind::Brightness;
     context_.sendJobKind = app::SendJobKind::Full;

@@ -12,6 +12,7 @@
 
 #include "core/schedule/BrightnessDialogModel.h"
 #include "core/services/AppContext.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 
@@ -35,6 +36,9 @@ class TfrmNewBright : public QDialog {
     TfrmNewBright(services::AppContext& context, Tbrightform& brightform,
                   QWidget* parent = nullptr);
     ~TfrmNewBright() override;
+
+    // The message keys (section [NewMessage]) of the texts this window composes.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     schedule::BrightnessDialogModel& model() { return model_; }
 

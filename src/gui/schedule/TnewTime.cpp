@@ -50,6 +50,34 @@ TnewTime::TnewTime(services::AppContext& context, QWidget* parent)
 
 TnewTime::~TnewTime() = default;
 
+const std::vector<FlowTextKey>& TnewTime::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"SpecialPeriodsNotSaved",
+         "The special periods were kept for sending, but they could not be saved:"},
+        {"FileWritableValidateAgain", "Check that the file can be written, then validate again "
+                                      "to keep them for the next start."},
+        {"DateNotInCalendar", "%1 is not a day of the calendar."},
+        {"DateTypeAs", "Type the date as %1, for example 05-03-2027, or choose it in the "
+                       "calendar."},
+        {"DatesToCorrect", "Please correct the dates: %1."},
+        {"StoredDateUnreadable", "%1: [time] %2=%3 is not a date of the form %4"},
+    };
+    return keys;
+}
+
+QString TnewTime::text(const char* key) const {
+    return flowText(context_.messageTexts, messageKeys(), key);
+}
+
+QString TnewTime::localizedTextOf(const char* key, const std::vector<std::string>& args) const {
+    // Filled in one pass, so a value that holds "%1" (a file name) is taken as it stands.
+    for (const FlowTextKey& known : messageKeys())
+        if (std::string_view(known.key) == key)
+            return QString::fromStdString(
+                i18n::localizedText(context_.messageTexts, key, known.english, args));
+    return QString::fromUtf8(key);
+}
+
 void TnewTime::showEvent(QShowEvent* event) {
     std::optional<schedule::SpecialDateProblem> problem;
     if (!model_.dialogPending())
@@ -57,10 +85,13 @@ void TnewTime::showEvent(QShowEvent* event) {
     refreshFromModel();
     QDialog::showEvent(event);
     if (problem) {
-        // Told once the window is up, so the message stands over it.
-        const QString text = QStringLiteral("%1\n\n%2")
-                                 .arg(QString::fromStdString(problem->message()),
-                                      QString::fromStdString(problem->describe(context_.settings)));
+        // Told once the window is up, so the message stands over it: the date form, then which
+        // file and key hold what.
+        const QString where = localizedTextOf("StoredDateUnreadable",
+                                              {context_.settings.path().string(), problem->key,
+                                               problem->value, schedule::kSpecialDateForm});
+        const QString text =
+            QString::fromStdString(problem->message()) + QStringLiteral("\n\n") + where;
         QMetaObject::invokeMethod(
             this, [this, text] { QMessageBox::warning(this, windowTitle(), text); },
             Qt::QueuedConnection);
@@ -116,9 +147,8 @@ void TnewTime::pickerChanged(int point, const QDate& date) {
 
 void TnewTime::pickerRefused(const QString& typed) {
     QMessageBox box(QMessageBox::Warning, windowTitle(),
-                    tr("%1 is not a day of the calendar.\nType the date as %2, for example "
-                       "05-03-2027, or choose it in the calendar.")
-                        .arg(typed, QString::fromLatin1(schedule::kSpecialDateForm)),
+                    text("DateNotInCalendar").arg(typed) + QLatin1Char('\n') +
+                        text("DateTypeAs").arg(QString::fromLatin1(schedule::kSpecialDateForm)),
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("DateRefusedBox"));
     box.exec();
@@ -135,19 +165,19 @@ void TnewTime::Button1Click() {
     // A period that ends before it starts would make no sense to the sign (possible only with
     // dates loaded from an edited settings file): say which one, and keep the window open.
     if (const auto ordered = model_.periods().periodOrderProblem(); !ordered) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("Please correct the dates: %1.")
-                                 .arg(QString::fromStdString(ordered.error().message)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            text("DatesToCorrect").arg(errorSentence(context_.messageTexts, ordered.error())));
         return;
     }
     const schedule::SpecialValidation result = model_.validate();
     context_.sendDatabase.Timeness = result.timeness;
     if (result.writeError)
         QMessageBox::warning(this, windowTitle(),
-                             tr("The special periods were kept for sending, but they could not "
-                                "be saved:\n%1\nCheck that the file can be written, then "
-                                "validate again to keep them for the next start.")
-                                 .arg(QString::fromStdString(result.writeError->message)));
+                             QStringList{text("SpecialPeriodsNotSaved"),
+                                         errorSentence(context_.messageTexts, *result.writeError),
+                                         text("FileWritableValidateAgain")}
+                                 .join(QLatin1Char('\n')));
     accept();
     const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
     context_.sendJobKind = app::SendJobKind::Full;
@@ -169,7 +199,7 @@ std::optional<QString> TnewTime::Writeini(const QString& specialPeriodText) {
     const auto written = model_.writeini(specialPeriodText.toStdString());
     refreshFromModel();
     if (!written)
-        return QString::fromStdString(written.error().message);
+        return errorSentence(context_.messageTexts, written.error());
     return std::nullopt;
 }
 

@@ -10,12 +10,15 @@
 
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 #include "core/services/AppContext.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -36,6 +39,9 @@ class TnewTime : public QDialog {
     explicit TnewTime(services::AppContext& context, QWidget* parent = nullptr);
     ~TnewTime() override;
 
+    // The message keys (section [NewMessage]) of the texts this window composes.
+    static const std::vector<FlowTextKey>& messageKeys();
+
     // Loads a SpecialPeriodText (from a project or a history entry) and writes the keys. A text
     // without "-" changes nothing. Returns the message shown when it could not be loaded.
     std::optional<QString> Writeini(const QString& specialPeriodText);
@@ -53,6 +59,9 @@ class TnewTime : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
+    QString text(const char* key) const;
+    // The text of a key of messageKeys() with its values filled in.
+    QString localizedTextOf(const char* key, const std::vector<std::string>& args) const;
     void openList(QLineEdit* field);
     void PopuClick(QAction* action);
     void pickerChanged(int point, const QDate& date);

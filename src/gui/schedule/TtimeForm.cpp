@@ -166,17 +166,28 @@ void TtimeForm::btn1Click() {
     box.exec();
 }
 
+const std::vector<FlowTextKey>& TtimeForm::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"OpeningHoursNotSaved",
+         "The opening hours were kept for sending, but they could not be saved:"},
+        {"FileWritableValidateAgain", "Check that the file can be written, then validate again "
+                                      "to keep them for the next start."},
+    };
+    return keys;
+}
+
 void TtimeForm::Button9Click() {
     const schedule::WeekValidation result = model_.validate();
     context_.sendDatabase.Timeness = result.bodies.timeness;
     context_.sendDatabase.TimeStop = result.bodies.timeStop;
     context_.sendDatabase.TimeStart = result.bodies.timeStart;
     if (result.writeError)
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The opening hours were kept for sending, but they could not be "
-                                "saved:\n%1\nCheck that the file can be written, then validate "
-                                "again to keep them for the next start.")
-                                 .arg(QString::fromStdString(result.writeError->message)));
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringList{flowText(context_.messageTexts, messageKeys(), "OpeningHoursNotSaved"),
+                        errorSentence(context_.messageTexts, *result.writeError),
+                        flowText(context_.messageTexts, messageKeys(), "FileWritableValidateAgain")}
+                .join(QLatin1Char('\n')));
     accept();
     const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
     context_.sendJobKind = app::SendJobKind::Full;
@@ -199,7 +210,7 @@ std::optional<QString> TtimeForm::Writeini(const QString& weekScheduleText) {
     const auto written = model_.writeini(weekScheduleText.toStdString());
     refreshFromModel();
     if (!written)
-        return QString::fromStdString(written.error().message);
+        return errorSentence(context_.messageTexts, written.error());
     return std::nullopt;
 }
 

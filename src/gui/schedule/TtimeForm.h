@@ -12,6 +12,7 @@
 
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/services/AppContext.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
 
@@ -37,6 +38,9 @@ class TtimeForm : public QDialog {
   public:
     explicit TtimeForm(services::AppContext& context, QWidget* parent = nullptr);
     ~TtimeForm() override;
+
+    // The message keys (section [NewMessage]) of the texts this window composes.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     // Loads a WeekScheduleText (from a project or a history entry) and writes it to the
     // settings file; sends nothing. Returns why the file could not be written, if it could not.

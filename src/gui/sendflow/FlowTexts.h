@@ -1,21 +1,30 @@
 #pragma once
-// Texts of the link windows that the windows compose at run time (a sign's step, a port's
-// advice ...): read from the language's message texts by key, with the English text when the
-// language has none.
+// Texts the windows compose at run time (a sign's step, a port's advice, an error ...): read from
+// the language's message texts by key, with the English text when the language has none.
 
 #include "core/i18n/MessageTexts.h"
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+// An error crosses from the link worker's thread to a window's by value.
+Q_DECLARE_METATYPE(halvane::Error)
+
 namespace halvane::gui {
 
 inline QString flowText(const i18n::MessageTexts& texts, const char* key, const char* english) {
     const std::string text = texts.text(key);
     return text.empty() ? QString::fromUtf8(english) : QString::fromStdString(text);
+}
+
+// The sentence of an error in the current language, or its English message when the language
+// has no text for its key: every window shows an Error through this.
+inline QString errorSentence(const i18n::MessageTexts& texts, const Error& error) {
+    return QString::fromStdString(i18n::errorText(texts, error));
 }
 
 // A message key of section [NewMessage] a window reads, with its English text.

@@ -10,6 +10,7 @@ QString qs(std::string_view text) {
 
 JobEventBridge::JobEventBridge(QObject* parent) : QObject(parent) {
     qRegisterMetaType<halvane::services::JobOutcome>();
+    qRegisterMetaType<halvane::Error>();
 }
 
 void JobEventBridge::status(link::StatusKey key, link::StatusColour colour) {
@@ -21,8 +22,7 @@ void JobEventBridge::statusText(std::string_view text, link::StatusColour colour
 }
 
 void JobEventBridge::portError(const Error& error) {
-    emit portErrorRaised(static_cast<int>(error.kind), QString::fromStdString(error.file),
-                         QString::fromStdString(error.message));
+    emit portErrorRaised(error);
 }
 
 void JobEventBridge::progress(int percent) {

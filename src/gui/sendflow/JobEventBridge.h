@@ -5,6 +5,7 @@
 
 #include "core/services/JobOutcome.h"
 #include "core/services/LinkWorker.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QObject>
 #include <QString>
@@ -36,7 +37,8 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
   signals:
     void statusKeyChanged(int key, int colour);
     void statusTextChanged(const QString& text, int colour);
-    void portErrorRaised(int kind, const QString& device, const QString& message);
+    // The whole error, so that the window shows its sentence in the user's language.
+    void portErrorRaised(const halvane::Error& error);
     void progressChanged(int percent);
     void helpPanelShown(bool shown);
     void monitorLineAdded(const QString& line);

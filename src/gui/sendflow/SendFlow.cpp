@@ -180,6 +180,13 @@ SendFlow::~SendFlow() {
     }
 }
 
+const std::vector<FlowTextKey>& SendFlow::messageKeys() {
+    static const std::vector<FlowTextKey> keys = {
+        {"SendPackFailed", "nothing was sent: %1"},
+    };
+    return keys;
+}
+
 QString SendFlow::message(const char* key, const char* fallback) const {
     const std::string text = context_.messageTexts.text(key);
     return QString::fromStdString(text.empty() ? std::string(fallback) : text);
@@ -250,7 +257,8 @@ void SendFlow::packUploads(services::SendPlan& plan) {
     packer.join();
     packing_ = false;
     if (failure)
-        plan.problem = Error{ErrorKind::Damaged, "", "nothing was sent: " + *failure};
+        plan.problem = keyedError(ErrorKind::Damaged, "",
+                                  {"SendPackFailed", messageKeys().front().english}, {*failure});
 }
 
 bool SendFlow::startProgramSend(bool specialProgram) {
@@ -264,7 +272,7 @@ bool SendFlow::startProgramSend(bool specialProgram) {
         return false;
     if (plan->problem) {
         context_.sendJobKind = app::SendJobKind::Full;
-        warn(QString::fromStdString(plan->problem->message));
+        warn(errorSentence(context_.messageTexts, *plan->problem));
         return false;
     }
     if (plan->cancelled) {
@@ -294,7 +302,7 @@ bool SendFlow::startKindSend(app::SendJobKind kind) {
     if (plan->problem || plan->cancelled) {
         context_.sendJobKind = app::SendJobKind::Full;
         if (plan->problem)
-            warn(QString::fromStdString(plan->problem->message));
+            warn(errorSentence(context_.messageTexts, *plan->problem));
         return false;
     }
     return runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
@@ -343,11 +351,7 @@ void SendFlow::onJobEnded(const services::JobOutcome& outcome) {
         onJobFinished(outcome);
 }
 
-void SendFlow::onPortError(int kind, const QString& device, const QString& text) {
-    Error error;
-    error.kind = static_cast<ErrorKind>(kind);
-    error.file = device.toStdString();
-    error.message = text.toStdString();
+void SendFlow::onPortError(const Error& error) {
     detectionWindow().finished();
     portErrorWindow().showError(error);
 }

@@ -20,6 +20,7 @@
 #include "core/services/JobOutcome.h"
 #include "core/services/LinkWorker.h"
 #include "core/services/SendPlan.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QObject>
 #include <QString>
@@ -80,6 +81,8 @@ class SendFlow : public QObject {
     void showMasterDialog(); // the hidden master/slave menu item (modal)
     // Whether the hidden master/slave menu item is shown: [system] ShowMasterMenu = 1.
     static bool masterMenuVisible(const app::Settings& settings);
+    // The message keys (section [NewMessage]) of the texts the flow composes itself.
+    static const std::vector<FlowTextKey>& messageKeys();
 
     // The main window is being closed: true when it may close. While a job runs it asks
     // whether to stop it; Yes stops it through the worker's cancellation.
@@ -114,7 +117,7 @@ class SendFlow : public QObject {
   private:
     class Questions;
     void onJobEnded(const services::JobOutcome& outcome);
-    void onPortError(int kind, const QString& device, const QString& message);
+    void onPortError(const Error& error);
     bool chooseTargets();
     void packUploads(services::SendPlan& plan);
     QString message(const char* key, const char* fallback) const;

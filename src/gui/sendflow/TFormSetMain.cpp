@@ -107,7 +107,7 @@ void TFormSetMain::btnSetClick() {
     const auto assignments = setMaster(context_.settings, signs_, master, &problem);
     ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved",
                                                "The settings were not saved: %1")
-                                          .arg(QString::fromStdString(problem->message))
+                                          .arg(errorSentence(context_.messageTexts, *problem))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
     if (master.empty())
@@ -126,7 +126,7 @@ void TFormSetMain::btnUnSetClick() {
     const auto assignments = unsetMaster(context_.settings, signs_, &problem);
     ui_->lblNotice->setText(problem ? flowText(context_.messageTexts, "SettingsNotSaved",
                                                "The settings were not saved: %1")
-                                          .arg(QString::fromStdString(problem->message))
+                                          .arg(errorSentence(context_.messageTexts, *problem))
                                     : QString());
     ui_->lblNotice->setVisible(problem.has_value());
     send(assignments);
@@ -155,7 +155,7 @@ void TFormSetMain::send(const std::vector<app::MasterAssignment>& assignments) {
 
 void TFormSetMain::showOutcome(const services::JobOutcome& outcome) {
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        QString text = outcome.refused ? QString::fromStdString(outcome.refused->message)
+        QString text = outcome.refused ? errorSentence(context_.messageTexts, *outcome.refused)
                                        : flowText(context_.messageTexts, "StepNotSent", "not sent");
         QString colour = QStringLiteral("#c62828");
         for (const services::SignOutcome& s : outcome.signs) {

@@ -123,7 +123,8 @@ void Tformerror::follow(JobEventBridge& bridge) {
 
 void Tformerror::finishJob(const services::JobOutcome& outcome) {
     if (outcome.refused) {
-        showStatusText(QString::fromStdString(outcome.refused->message), link::StatusColour::Red);
+        showStatusText(errorSentence(context_.messageTexts, *outcome.refused),
+                       link::StatusColour::Red);
     } else if (outcome.stopped) {
         // The bar stays where the job was stopped.
         showStatusText(

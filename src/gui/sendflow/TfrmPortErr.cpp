@@ -41,7 +41,7 @@ QString pageHtml(const char* text) {
 QString portErrorDetails(const Error& error, const i18n::MessageTexts& texts) {
     const QString message = QString::fromStdString(error.message);
     if (error.kind != ErrorKind::Denied) {
-        QString text = message;
+        QString text = errorSentence(texts, error);
         if (error.kind == ErrorKind::NotFound)
             text += QStringLiteral("\n\n") +
                     flowText(texts, "PortNotFoundAdvice",
@@ -53,7 +53,9 @@ QString portErrorDetails(const Error& error, const i18n::MessageTexts& texts) {
                              "Close the other program that uses the port, then try again.");
         return text;
     }
-    // A permission error, told step by step: the device, the group, the command.
+    // A permission error, told step by step: the device, the group, the command. The group and
+    // the device are read from the English sentence, whose wording does not change with the
+    // language.
     QString group = QStringLiteral("dialout");
     const auto groupMatch = QRegularExpression(QStringLiteral("group '([^']+)'")).match(message);
     if (groupMatch.hasMatch())

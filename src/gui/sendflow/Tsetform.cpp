@@ -188,7 +188,7 @@ void Tsetform::press(link::PortDialogButton button) {
     if (result.settingsProblem)
         notes << flowText(context_.messageTexts, "SettingsNotSaved",
                           "The settings were not saved: %1")
-                     .arg(QString::fromStdString(result.settingsProblem->message));
+                     .arg(errorSentence(context_.messageTexts, *result.settingsProblem));
     // The port chosen here is the one to use from now on, also over a device stored by an
     // earlier detection.
     const bool portWritten = std::find(result.keysWritten.begin(), result.keysWritten.end(),
@@ -196,7 +196,7 @@ void Tsetform::press(link::PortDialogButton button) {
     if (portWritten && !ports_.empty()) {
         const std::string path = ports_[static_cast<std::size_t>(f.port - 1)].path;
         if (auto written = context_.settings.setIfWritable("system", "portpath", path); !written)
-            notes << QString::fromStdString(written.error().message);
+            notes << errorSentence(context_.messageTexts, written.error());
     }
     if (result.stoppedWithoutSign)
         notes << flowText(context_.messageTexts, "NoCrossKnown",

@@ -70,6 +70,12 @@ const std::vector<FlowTextKey>& TfrmUpgrade::messageKeys() {
          "The upgrade was stopped before it was complete. The signs that were not finished keep "
          "working with their version; press %1 again to upgrade them."},
         {"UpgradeProgressOf", "Progress of %1"},
+        {"UpgradeColumnCross", "CROSS"},
+        {"UpgradeColumnVersion", "VERSION"},
+        {"UpgradeColumnUpgrade", "UPGRADE"},
+        {"UpgradeColumnCompatibility", "Compatibility"},
+        {"UpgradeColumnProgress", "PROGRESS"},
+        {"UpgradeNoPackage", "No package chosen"},
     };
     return keys;
 }
@@ -90,6 +96,7 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& wo
     ui_->setupUi(this);
     monitor_ = new TfrmDataMonitorWnd(this);
     events_ = new UpgradeEvents(this);
+    showHeadings();
     ui_->lv1->header()->setStretchLastSection(true);
     ui_->lv1->setColumnWidth(0, 130);
     ui_->lv1->setColumnWidth(1, 140);
@@ -139,7 +146,8 @@ TfrmUpgrade::TfrmUpgrade(services::AppContext& context, services::LinkWorker& wo
         [this](const QString& line) { monitor_->appendLine(line); }, queued);
     connect(
         events_, &UpgradeEvents::portErrorRaised, this,
-        [this](const QString& message) {
+        [this](const Error& error) {
+            const QString message = errorSentence(context_.messageTexts, error);
             if (!pendingMessages_.contains(message))
                 pendingMessages_ << message;
         },
@@ -208,8 +216,8 @@ bool TfrmUpgrade::runStep(services::UpgradeStep step, StepDone done) {
             worker_.start(services::upgradeStepJob(setup, session_, step), *events_);
         !started) {
         // Another job (a send) holds the line.
-        pendingMessages_ << q(started.error().message);
-        ui_->lblStatus->setText(q(started.error().message));
+        pendingMessages_ << errorSentence(context_.messageTexts, started.error());
+        ui_->lblStatus->setText(pendingMessages_.back());
         finishMessages(false);
         return false;
     }
@@ -344,6 +352,22 @@ void TfrmUpgrade::finishMessages(bool stopped) {
     box->setObjectName(QStringLiteral("UpgradeMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+}
+
+void TfrmUpgrade::showHeadings() {
+    ui_->lv1->setHeaderLabels({text("UpgradeColumnCross"), text("UpgradeColumnVersion"),
+                               text("UpgradeColumnUpgrade"), text("UpgradeColumnCompatibility"),
+                               text("UpgradeColumnProgress")});
+    ui_->Edit1->setPlaceholderText(text("UpgradeNoPackage"));
+}
+
+void TfrmUpgrade::languageApplied() {
+    showHeadings();
+    for (int r = 0; r < ui_->lv1->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = ui_->lv1->topLevelItem(r);
+        if (auto* bar = qobject_cast<QProgressBar*>(ui_->lv1->itemWidget(item, kProgressColumn)))
+            bar->setAccessibleName(text("UpgradeProgressOf").arg(item->text(0)));
+    }
 }
 
 void TfrmUpgrade::showRows(const std::vector<link::upgrade::UpgradeRow>& rows) {

@@ -64,6 +64,8 @@ class TfrmUpgrade : public QDialog {
     void btn2Click();    // UPGRADE MY VERSION: choose and unpack a package
     void btn3Click();    // LOAD
     void btnStopClick(); // stop the load between two blocks
+    // A language was applied: the list's headings and the package placeholder are shown in it.
+    void languageApplied();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -76,6 +78,7 @@ class TfrmUpgrade : public QDialog {
     // worker refused it (the message then says why).
     bool runStep(services::UpgradeStep step, StepDone done);
     void stepEnded(const services::JobOutcome& outcome);
+    void showHeadings();
     void showRows(const std::vector<link::upgrade::UpgradeRow>& rows);
     void updateButtons();
     void setSignProgress(int percent);

@@ -5,10 +5,11 @@ namespace halvane::gui {
 UpgradeEvents::UpgradeEvents(QObject* parent) : QObject(parent) {
     // The outcome crosses to the window's thread by value.
     qRegisterMetaType<halvane::services::JobOutcome>("halvane::services::JobOutcome");
+    qRegisterMetaType<halvane::Error>();
 }
 
 void UpgradeEvents::portError(const Error& error) {
-    emit portErrorRaised(QString::fromStdString(error.message));
+    emit portErrorRaised(error);
 }
 
 void UpgradeEvents::progress(int percent) {

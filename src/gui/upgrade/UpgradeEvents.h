@@ -4,6 +4,7 @@
 // copied, and the window connects to them with queued connections.
 
 #include "core/services/LinkWorker.h"
+#include "gui/sendflow/FlowTexts.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -28,7 +29,7 @@ class UpgradeEvents : public QObject, public services::LinkJobObserver {
     void jobFinished(const services::JobOutcome& outcome) override;
 
   signals:
-    void portErrorRaised(const QString& message);
+    void portErrorRaised(const halvane::Error& error);
     // The current sign's progress, 0..100.
     void signProgressChanged(int percent);
     void monitorLineAdded(const QString& line);

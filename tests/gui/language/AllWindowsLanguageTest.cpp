@@ -30,9 +30,11 @@
 #include "core/app/AppContext.h"
 #endif
 #include "gui/GuiContext.h"
+#include "gui/TnameForm.h"
 #include "gui/Ttpform.h"
 #include "gui/WindowTable.h"
 #include "gui/history/TfrmHistory.h"
+#include "gui/sendflow/SendFlow.h"
 #include "gui/upgrade/TfrmUpgrade.h"
 #if __has_include("gui/schedule/TtimeForm.h")
 #define HALVANE_HAS_SCHEDULE_WINDOWS 1
@@ -47,9 +49,11 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 #include <set>
@@ -249,7 +253,7 @@ class AllWindowsLanguageTest : public QObject {
 
     // Each status text of the main window has a text in every shipped language, with the same
     // placeholders as the English one, and so has each hint the main window translates and each
-    // text the history and upgrade windows compose.
+    // text the other windows compose (their messageKeys()).
     void everyStatusTextInEveryLanguage() {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
@@ -267,7 +271,14 @@ class AllWindowsLanguageTest : public QObject {
                     placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
                     wrong << text.key;
             }
-            for (const auto* keys : {&TfrmHistory::messageKeys(), &TfrmUpgrade::messageKeys()})
+            std::vector<const std::vector<FlowTextKey>*> lists = {
+                &TfrmHistory::messageKeys(), &TfrmUpgrade::messageKeys(), &SendFlow::messageKeys(),
+                &TnameForm::messageKeys(), &TlanguageForm::messageKeys()};
+#ifdef HALVANE_HAS_SCHEDULE_WINDOWS
+            lists.insert(lists.end(), {&TfrmNewBright::messageKeys(), &TtimeForm::messageKeys(),
+                                       &TnewTime::messageKeys()});
+#endif
+            for (const auto* keys : lists)
                 for (const FlowTextKey& text : *keys) {
                     const auto value = language.document().value("NewMessage", text.key);
                     if (!value || value->empty() ||
@@ -341,6 +352,49 @@ class AllWindowsLanguageTest : public QObject {
         gui.languageApplier().applyToAllWindows("GERMAN");
         QCOMPARE(status->text(), previousStatus);
         QCOMPARE(hint->text(), previousHint);
+#endif
+    }
+
+    // The upgrade window's list headings and its package placeholder are composed texts: an
+    // open upgrade window shows them in each language applied, as the program creates it.
+    void upgradeHeadingsFollowTheLanguage() {
+#ifndef HALVANE_HAS_WINDOW_TABLE
+        QSKIP("the desktop program's window table is not part of this build");
+#else
+        test::TempDir dir;
+        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
+                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
+                    .ok());
+        halvane::app::SystemClock clock;
+        halvane::services::AppContext context(dir.path(), clock);
+        GuiContext gui(context);
+        Windows windows;
+        createWindows(gui, windows);
+        auto* upgrade = windows.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"));
+        QVERIFY(upgrade);
+        upgrade->show();
+        auto* list = upgrade->findChild<QTreeWidget*>(QStringLiteral("lv1"));
+        auto* package = upgrade->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+        QVERIFY(list && package);
+        const char* const headings[] = {"UpgradeColumnCross", "UpgradeColumnVersion",
+                                        "UpgradeColumnUpgrade", "UpgradeColumnCompatibility",
+                                        "UpgradeColumnProgress"};
+        const std::filesystem::path folder = halvane::i18n::languageFolder(dir.path());
+        for (const char* name : {"ENGLISH", "NEDERLANDS", "FRANCAIS", "ITALIANO", "NEDERLANDS"}) {
+            gui.languageApplier().applyToAllWindows(name);
+            const halvane::i18n::LanguageFile language =
+                halvane::i18n::LanguageFile::load(folder, name);
+            QCOMPARE(list->columnCount(), 5);
+            for (int column = 0; column < 5; ++column)
+                QCOMPARE(list->headerItem()->text(column),
+                         q(*language.document().value("NewMessage", headings[column])));
+            QCOMPARE(package->placeholderText(),
+                     q(*language.document().value("NewMessage", "UpgradeNoPackage")));
+        }
+        // Dutch, not the English of the window's layout.
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("KRUIS"));
+        upgrade->resize(upgrade->sizeHint().expandedTo(QSize(760, 480)));
+        test::saveScreenshot(*upgrade, QStringLiteral("TfrmUpgrade-NEDERLANDS"));
 #endif
     }
 };

@@ -2,6 +2,7 @@
 // from the lists, a period across the year end, a day that does not exist, and locked rows.
 
 #include "gui/schedule/TnewTime.h"
+#include "core/i18n/MessageTexts.h"
 #include "gui/schedule/DatePickerField.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/support/Screenshot.h"
@@ -64,6 +65,7 @@ class TnewTimeTest : public QObject {
     void flaggedRowIsLockedAndSendsItsStartTwice();
     void closingWithoutValidatingCancels();
     void unreadableStoredDateIsToldWithTheDateForm();
+    void messagesAreInTheLanguage();
 };
 
 void TnewTimeTest::periodAcrossTheYearEnd() {
@@ -204,6 +206,41 @@ void TnewTimeTest::unreadableStoredDateIsToldWithTheDateForm() {
     window.close();
     QCOMPARE(cancelSpy.count(), 1);
     QCOMPARE(fixture.settingsText(), before);
+}
+
+// With French texts, the window's own messages are French: the stored date it cannot read and
+// the typed day that does not exist.
+void TnewTimeTest::messagesAreInTheLanguage() {
+    WindowContext fixture("[time]\nSpecialTimeYear2=31-02-2027\n");
+    QVERIFY(i18n::applyLanguageMessages(fixture.context.messageTexts,
+                                        std::filesystem::path(HALVANE_SOURCE_DATA_DIR), "FRANCAIS")
+                .ok());
+    TnewTime window(fixture.context);
+    QString message;
+    const auto nextMessage = [&message](bool* seen) {
+        test::answerNextModal(
+            [&message](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    message = box->text();
+                modal->close();
+            },
+            seen);
+    };
+    bool seen = false;
+    nextMessage(&seen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(seen);
+    QVERIFY2(message.contains("SpecialTimeYear2=31-02-2027 n'est pas une date de la forme "
+                              "dd-MM-yyyy"),
+             qPrintable(message));
+
+    seen = false;
+    nextMessage(&seen);
+    typeDate(window, 3, "29022029");
+    QVERIFY(seen);
+    QVERIFY2(message.startsWith("29-02-2029 n'est pas un jour du calendrier.\nTapez la date"),
+             qPrintable(message));
 }
 
 QTEST_MAIN(TnewTimeTest)
