@@ -470,13 +470,13 @@ bool LinkWorker::busy() const {
 
 JobOutcome LinkWorker::wait() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !running_; });
+    changed_.wait(lock, [this] { return idle(); });
     return last_;
 }
 
 std::optional<JobOutcome> LinkWorker::waitFor(std::int64_t ms) {
     std::unique_lock lock(mutex_);
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !running_; }))
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return idle(); }))
         return std::nullopt;
     return last_;
 }
@@ -507,13 +507,21 @@ void LinkWorker::loop(std::stop_token workerStop) {
         }
         if (outcome.job.empty())
             outcome.job = job.name;
+        // The slot is free before the observer hears of the end: a window that starts its next
+        // job as soon as it is told (from this thread or its own) is not refused as busy.
+        // wait() still returns only after the observer was told.
+        {
+            std::lock_guard lock(mutex_);
+            last_ = outcome;
+            running_ = false;
+            delivering_ = true;
+            observer_ = nullptr;
+            jobStop_.reset();
+        }
         observer->jobFinished(outcome);
         {
             std::lock_guard lock(mutex_);
-            last_ = std::move(outcome);
-            running_ = false;
-            observer_ = nullptr;
-            jobStop_.reset();
+            delivering_ = false;
         }
         changed_.notify_all();
     }

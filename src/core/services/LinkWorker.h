@@ -122,12 +122,15 @@ class LinkWorker {
 
   private:
     void loop(std::stop_token workerStop);
+    // No job runs and the last one's end has been told to its observer (mutex_ held).
+    bool idle() const { return !running_ && !delivering_; }
 
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     std::optional<LinkJob> pending_;
     LinkJobObserver* observer_ = nullptr;
-    bool running_ = false;
+    bool running_ = false;    // a job is pending or running: start() refuses another
+    bool delivering_ = false; // the ended job's observer is being told
     std::optional<std::stop_source> jobStop_;
     JobOutcome last_;
     std::jthread thread_;

@@ -203,6 +203,26 @@ TEST(LinkWorker, ASecondJobIsRefusedWhileOneRuns) {
     EXPECT_TRUE(version.version->ok());
 }
 
+// A window starts its next job as soon as it is told that one ended, possibly before the
+// worker's thread has tidied up after it: the worker takes the new job, and wait() returns only
+// once that one has ended too.
+TEST(LinkWorker, TheNextJobCanStartAsSoonAsTheEndIsTold) {
+    ServicesRig rig({kFirst});
+    LinkWorker worker;
+    EventLog first;
+    EventLog second;
+    Result<void> next = Error{ErrorKind::Io, "", "not started"};
+    first.onFinished = [&] { next = worker.start(versionJob(rig.setup(), kFirst), second); };
+    ASSERT_TRUE(worker.start(versionJob(rig.setup(), kFirst), first));
+    const JobOutcome last = worker.wait();
+    ASSERT_TRUE(next) << next.error().message;
+    ASSERT_FALSE(second.events.empty());
+    EXPECT_EQ(second.events.back(), "finished");
+    ASSERT_TRUE(last.version);
+    EXPECT_TRUE(last.version->ok());
+    EXPECT_FALSE(worker.busy());
+}
+
 // A window follows a job by its events: job, then each sign's steps in order, each step
 // started before it ends; the progress runs over the whole job without going back, and ends
 // at 100 when the job does.
