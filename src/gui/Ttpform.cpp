@@ -159,13 +159,6 @@ const std::vector<Ttpform::StatusText>& Ttpform::statusTexts() {
     return texts;
 }
 
-const std::vector<const char*>& Ttpform::hintedControls() {
-    static const std::vector<const char*> names = {
-        "Image11", "imgGif", "memo1",  "Memo2", "cbb1", "edt5",     "edt6",      "lst1",
-        "lst2",    "inTb",   "stoptb", "rg1",   "rg2",  "cxrdgrp1", "listview2", "ListView3"};
-    return names;
-}
-
 Ttpform::Ttpform(GuiContext& context, Windows& windows, QWidget* parent)
     : QMainWindow(parent), context_(context), app_(context.app()), windows_(windows),
       ui_(std::make_unique<Ui::tpform>()), renderer_(app_.programFolder), editor_(app_, renderer_) {
@@ -866,16 +859,6 @@ void Ttpform::languageApplied() {
     if (statusSource_)
         status_->setText(statusSource_());
     ui_->lblHint->setText(hintLine());
-    for (const char* name : hintedControls()) {
-        auto* control = qobject_cast<QWidget*>(findControl(this, QLatin1String(name)));
-        if (!control)
-            continue;
-        const QString before = control->toolTip();
-        const QString hint = context_.hint("tpform", name, before);
-        control->setToolTip(hint);
-        if (control->accessibleName() == before)
-            control->setAccessibleName(hint);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,10 +91,6 @@ class Ttpform final : public QMainWindow {
         const char* english;
     };
     static const std::vector<StatusText>& statusTexts();
-    // The controls whose hint follows the language although they are neither buttons nor tool
-    // buttons (the fields, lists, sliders and groups of the property area, the previews): their
-    // hints are read under the same key form, `tpform.C.Hint`.
-    static const std::vector<const char*>& hintedControls();
 
   signals:
     void shellMessageHandled(const QString& text, const QString& what);

@@ -221,7 +221,8 @@ class AllWindowsLanguageTest : public QObject {
                 halvane::i18n::LanguageFile::load(folder, name);
 
             // Every text the template reads from the windows (titles, controls, menus and
-            // their entries) is now the language's text, wherever the language has one.
+            // their entries, every tooltip) is now the language's text, wherever the language
+            // has one.
             QStringList stale;
             for (const auto& [key, text] : templateKeys(applier)) {
                 const auto value = language.document().value("Translations", key);
@@ -230,15 +231,6 @@ class AllWindowsLanguageTest : public QObject {
             }
             QVERIFY2(stale.isEmpty(),
                      (std::string(name) + ": " + stale.join(", ").toStdString()).c_str());
-            // The hints of the other controls too.
-            for (const char* control : Ttpform::hintedControls()) {
-                auto* widget = qobject_cast<QWidget*>(findControl(main, QLatin1String(control)));
-                QVERIFY2(widget, control);
-                QCOMPARE(widget->toolTip(),
-                         q(language.document()
-                               .value("Translations", std::string("tpform.") + control + ".Hint")
-                               .value_or("")));
-            }
             // The status and hint lines show the language's texts.
             QVERIFY2(showsStatusTextOf(status->text(), language),
                      qPrintable(QString(name) + ": " + status->text()));
@@ -252,8 +244,9 @@ class AllWindowsLanguageTest : public QObject {
     }
 
     // Each status text of the main window has a text in every shipped language, with the same
-    // placeholders as the English one, and so has each hint the main window translates and each
-    // text the other windows compose (their messageKeys()).
+    // placeholders as the English one, and so has each text the other windows compose (their
+    // messageKeys()).
+    // messageKeys()).
     void everyStatusTextInEveryLanguage() {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
@@ -285,12 +278,6 @@ class AllWindowsLanguageTest : public QObject {
                         placeholders(q(*value)) != placeholders(QString::fromUtf8(text.english)))
                         wrong << text.key;
                 }
-            for (const char* control : Ttpform::hintedControls()) {
-                const std::string key = std::string("tpform.") + control + ".Hint";
-                const auto value = language.document().value("Translations", key);
-                if (!value || value->empty())
-                    wrong << q(key);
-            }
             QVERIFY2(wrong.isEmpty(), qPrintable(QString(name) + ": " + wrong.join(", ")));
         }
 #endif
