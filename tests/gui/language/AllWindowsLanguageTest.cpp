@@ -246,7 +246,6 @@ class AllWindowsLanguageTest : public QObject {
     // Each status text of the main window has a text in every shipped language, with the same
     // placeholders as the English one, and so has each text the other windows compose (their
     // messageKeys()).
-    // messageKeys()).
     void everyStatusTextInEveryLanguage() {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
