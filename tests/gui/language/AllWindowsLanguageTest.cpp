@@ -70,6 +70,29 @@ const QStringList kNotTranslated = {"tpform.lblProgram.Caption"};
 const char* const kLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 
 #ifdef HALVANE_HAS_WINDOW_TABLE
+// A fresh program folder seeded from the installation data, and every window of the table
+// created on it in start-up order, as the program starts (no language applied yet).
+struct ProgramWindows {
+    ProgramWindows()
+        : seedProblem(seed(dir)), seeded(seedProblem.empty()), context(dir.path(), clock),
+          gui(context) {
+        createWindows(gui, windows);
+    }
+    static std::string seed(const test::TempDir& dir) {
+        const auto seeded = halvane::app::seedProgramFolder(
+            dir.path(), std::filesystem::path(HALVANE_SOURCE_DATA_DIR));
+        return seeded ? std::string() : seeded.error().message;
+    }
+
+    test::TempDir dir;
+    std::string seedProblem;
+    bool seeded;
+    halvane::app::SystemClock clock;
+    halvane::services::AppContext context;
+    GuiContext gui;
+    Windows windows;
+};
+
 QString q(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -143,15 +166,12 @@ class AllWindowsLanguageTest : public QObject {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
 #else
-        test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
-                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
-                    .ok());
-        halvane::app::SystemClock clock;
-        halvane::services::AppContext context(dir.path(), clock);
-        GuiContext gui(context);
-        Windows windows;
-        createWindows(gui, windows);
+        ProgramWindows program;
+        QVERIFY2(program.seeded, program.seedProblem.c_str());
+        test::TempDir& dir = program.dir;
+        GuiContext& gui = program.gui;
+        Windows& windows = program.windows;
+        halvane::services::AppContext& context = program.context;
         // The program's own translator, the one the language window uses: the main window
         // follows the languages it applies.
         LanguageApplier& applier = gui.languageApplier();
@@ -288,15 +308,11 @@ class AllWindowsLanguageTest : public QObject {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
 #else
-        test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
-                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
-                    .ok());
-        halvane::app::SystemClock clock;
-        halvane::services::AppContext context(dir.path(), clock);
-        GuiContext gui(context);
-        Windows windows;
-        createWindows(gui, windows);
+        ProgramWindows program;
+        QVERIFY2(program.seeded, program.seedProblem.c_str());
+        test::TempDir& dir = program.dir;
+        GuiContext& gui = program.gui;
+        Windows& windows = program.windows;
         auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
         QVERIFY(main);
         main->show();
@@ -347,15 +363,11 @@ class AllWindowsLanguageTest : public QObject {
 #ifndef HALVANE_HAS_WINDOW_TABLE
         QSKIP("the desktop program's window table is not part of this build");
 #else
-        test::TempDir dir;
-        QVERIFY(halvane::app::seedProgramFolder(dir.path(),
-                                                std::filesystem::path(HALVANE_SOURCE_DATA_DIR))
-                    .ok());
-        halvane::app::SystemClock clock;
-        halvane::services::AppContext context(dir.path(), clock);
-        GuiContext gui(context);
-        Windows windows;
-        createWindows(gui, windows);
+        ProgramWindows program;
+        QVERIFY2(program.seeded, program.seedProblem.c_str());
+        test::TempDir& dir = program.dir;
+        GuiContext& gui = program.gui;
+        Windows& windows = program.windows;
         auto* upgrade = windows.get<TfrmUpgrade>(QStringLiteral("TfrmUpgrade"));
         QVERIFY(upgrade);
         upgrade->show();
