@@ -167,7 +167,7 @@ void TFormSetMain::showOutcome(const services::JobOutcome& outcome) {
             } else if (s.state == services::SignOutcome::State::Stopped) {
                 text = flowText(context_.messageTexts, "StepStopped", "stopped");
             } else {
-                text = QString::fromStdString(s.message);
+                text = QString::fromStdString(services::outcomeText(context_.messageTexts, s));
             }
         }
         results_[i]->setText(text);

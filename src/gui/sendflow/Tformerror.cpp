@@ -118,7 +118,7 @@ void Tformerror::follow(JobEventBridge& bridge) {
     connect(&bridge, &JobEventBridge::helpPanelShown, this, &Tformerror::showHelp, q);
     connect(&bridge, &JobEventBridge::signBegan, this, &Tformerror::signStarted, q);
     connect(&bridge, &JobEventBridge::stepBegan, this, &Tformerror::stepStarted, q);
-    connect(&bridge, &JobEventBridge::stepEnded, this, &Tformerror::stepFinished, q);
+    connect(&bridge, &JobEventBridge::stepResultEnded, this, &Tformerror::stepFinished, q);
 }
 
 void Tformerror::finishJob(const services::JobOutcome& outcome) {
@@ -254,16 +254,18 @@ void Tformerror::stepStarted(const QString& sign, const QString& step) {
     ui_->Label2->show();
 }
 
-void Tformerror::stepFinished(const QString& sign, const QString& step, bool ok,
-                              const QString& outcome, const QString& detail) {
-    QString line =
+void Tformerror::stepFinished(const link::SendStepResult& result) {
+    // A failed step reads as its outcome's message and its reason, in the user's language.
+    const QString sign = QString::fromStdString(result.sign);
+    const QString line =
         (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
                                     : sign) +
-        QStringLiteral(" – ") + stepCaption(step) + QStringLiteral(": ") +
-        (ok ? flowText(context_.messageTexts, "StepOk", "OK") : outcome);
-    if (!ok && !detail.isEmpty())
-        line += QStringLiteral(" (") + detail + QLatin1Char(')');
-    addStepLine(line, ok);
+        QStringLiteral(" – ") + stepCaption(QString::fromStdString(result.step)) +
+        QStringLiteral(": ") +
+        (result.ok()
+             ? flowText(context_.messageTexts, "StepOk", "OK")
+             : QString::fromStdString(services::outcomeText(context_.messageTexts, result)));
+    addStepLine(line, result.ok());
 }
 
 void Tformerror::addNote(const QString& text) {

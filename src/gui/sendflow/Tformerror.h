@@ -57,8 +57,7 @@ class Tformerror : public QDialog {
   public slots:
     void signStarted(int index, int count, const QString& sign);
     void stepStarted(const QString& sign, const QString& step);
-    void stepFinished(const QString& sign, const QString& step, bool ok, const QString& outcome,
-                      const QString& detail);
+    void stepFinished(const halvane::link::SendStepResult& result);
     void jobProgress(int percent);
     void transportProgress(int percent);
 
