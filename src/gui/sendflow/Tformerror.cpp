@@ -76,6 +76,12 @@ Tformerror::Tformerror(services::AppContext& context, QWidget* parent)
                                   .arg(href.toHtmlEscaped(), contact.toHtmlEscaped()));
         }
     }
+    // A failed step's line holds a whole sentence: it wraps to the list's width rather than
+    // hiding behind a sideways scroll.
+    ui_->lstSteps->setWordWrap(true);
+    ui_->lstSteps->setTextElideMode(Qt::ElideNone);
+    ui_->lstSteps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->lstSteps->setResizeMode(QListView::Adjust);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui_->Panel1->hide();
     ui_->Label2->clear();

@@ -206,6 +206,7 @@ void TFRegeditShowTest::masterResultReadsInTheLanguage() {
         finish = std::move(done);
     };
     dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     dialog.selectSign("LD010-0001");
     QTest::mouseClick(dialog.findChild<QPushButton*>("btnSet"), Qt::LeftButton);
     QVERIFY(finish);
