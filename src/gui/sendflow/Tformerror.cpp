@@ -48,7 +48,29 @@ QString cleanLines(const char* text) {
 
 } // namespace
 
-QString stepCaption(const QString& step) {
+QString stepCaption(const i18n::MessageTexts& texts, const QString& step) {
+    struct StepText {
+        const char* step;
+        const char* key;
+        const char* english;
+    };
+    static const StepText kSteps[] = {
+        {"port", "StepNamePort", "port search"},
+        {"detect", "StepNameDetect", "search for the cross"},
+        {"master", "StepNameMaster", "master cross"},
+        {"clock", "StepNameClock", "clock"},
+        {"brightness", "StepNameBrightness", "brightness"},
+        {"schedule", "StepNameSchedule", "opening hours"},
+        {"switch-off", "StepNameSwitchOff", "switch-off time"},
+        {"switch-on", "StepNameSwitchOn", "switch-on time"},
+        {"random-list", "StepNameRandomList", "random list"},
+        {"random-switch", "StepNameRandomSwitch", "random play"},
+        {"upload", "StepNameUpload", "program"},
+        {"startdisplay", "StepNameStartDisplay", "start of the display"},
+    };
+    for (const StepText& known : kSteps)
+        if (step == QLatin1String(known.step))
+            return flowText(texts, known.key, known.english);
     QString s = step;
     s.replace(QLatin1Char('-'), QLatin1Char(' '));
     return s;
@@ -256,7 +278,7 @@ void Tformerror::signStarted(int index, int count, const QString& sign) {
 void Tformerror::stepStarted(const QString& sign, const QString& step) {
     if (sign == QLatin1String("*"))
         ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1")
-                                 .arg(stepCaption(step)));
+                                 .arg(stepCaption(context_.messageTexts, step)));
     ui_->Label2->show();
 }
 
@@ -264,13 +286,14 @@ void Tformerror::stepFinished(const link::SendStepResult& result) {
     // A failed step reads as its outcome's message and its reason, in the user's language.
     const QString sign = QString::fromStdString(result.sign);
     const QString line =
-        (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
-                                    : sign) +
-        QStringLiteral(" – ") + stepCaption(QString::fromStdString(result.step)) +
-        QStringLiteral(": ") +
-        (result.ok()
-             ? flowText(context_.messageTexts, "StepOk", "OK")
-             : QString::fromStdString(services::outcomeText(context_.messageTexts, result)));
+        flowText(context_.messageTexts, "StepLine", "%1 – %2: %3")
+            .arg(sign == QLatin1String("*")
+                     ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
+                     : sign,
+                 stepCaption(context_.messageTexts, QString::fromStdString(result.step)),
+                 result.ok() ? flowText(context_.messageTexts, "StepOk", "OK")
+                             : QString::fromStdString(
+                                   services::outcomeText(context_.messageTexts, result)));
     addStepLine(line, result.ok());
 }
 

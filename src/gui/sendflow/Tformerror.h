@@ -83,7 +83,8 @@ class Tformerror : public QDialog {
     bool wholeJobProgress_ = false;
 };
 
-// A step's name as the user reads it ("clock" -> "clock", "random-list" -> "random list").
-QString stepCaption(const QString& step);
+// A step's name as the user reads it, in the current language ("clock" -> "heure" in French);
+// a step without a text of its own reads as its name with spaces ("random-x" -> "random x").
+QString stepCaption(const i18n::MessageTexts& texts, const QString& step);
 
 } // namespace halvane::gui

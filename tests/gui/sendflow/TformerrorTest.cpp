@@ -167,17 +167,18 @@ void TformerrorTest::failedStepReadsInTheLanguage_data() {
     QTest::addColumn<QString>("okLine");
     QTest::addColumn<QString>("failedLine");
     QTest::newRow("french")
-        << "FRANCAIS" << QStringLiteral("LD010-0001 – clock: OK")
-        << QStringLiteral("LD011-0001 – upload: ÉCHEC DE LA COMMUNICATION ! Vérifiez la liaison "
-                          "avec la croix. (réponse trop courte (3 octets sur 12))");
+        << "FRANCAIS" << QStringLiteral("LD010-0001 – heure : OK")
+        << QStringLiteral(
+               "LD011-0001 – programme : ÉCHEC DE LA COMMUNICATION ! Vérifiez la liaison "
+               "avec la croix. (réponse trop courte (3 octets sur 12))");
     QTest::newRow("english")
         << "ENGLISH" << QStringLiteral("LD010-0001 – clock: OK")
-        << QStringLiteral("LD011-0001 – upload: COMMUNICATION FAILED! Check the link to the "
+        << QStringLiteral("LD011-0001 – program: COMMUNICATION FAILED! Check the link to the "
                           "cross. (answer too short (3 of 12 bytes))");
 }
 
-// A failed step of a job reads as its outcome's message and its reason in the user's language,
-// never as the outcome key or the English reason.
+// A job's steps read in the user's language: the step's name, and for a failed one its outcome's
+// message and its reason, never the outcome key or the English reason.
 void TformerrorTest::failedStepReadsInTheLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, okLine);
