@@ -60,22 +60,12 @@ const std::vector<FlowTextKey>& TnewTime::messageKeys() {
         {"DateTypeAs", "Type the date as %1, for example 05-03-2027, or choose it in the "
                        "calendar."},
         {"DatesToCorrect", "Please correct the dates: %1."},
-        {"StoredDateUnreadable", "%1: [time] %2=%3 is not a date of the form %4"},
     };
     return keys;
 }
 
 QString TnewTime::text(const char* key) const {
     return flowText(context_.messageTexts, messageKeys(), key);
-}
-
-QString TnewTime::localizedTextOf(const char* key, const std::vector<std::string>& args) const {
-    // Filled in one pass, so a value that holds "%1" (a file name) is taken as it stands.
-    for (const FlowTextKey& known : messageKeys())
-        if (std::string_view(known.key) == key)
-            return QString::fromStdString(
-                i18n::localizedText(context_.messageTexts, key, known.english, args));
-    return QString::fromUtf8(key);
 }
 
 void TnewTime::showEvent(QShowEvent* event) {
@@ -87,11 +77,9 @@ void TnewTime::showEvent(QShowEvent* event) {
     if (problem) {
         // Told once the window is up, so the message stands over it: the date form, then which
         // file and key hold what.
-        const QString where = localizedTextOf("StoredDateUnreadable",
-                                              {context_.settings.path().string(), problem->key,
-                                               problem->value, schedule::kSpecialDateForm});
         const QString text =
-            QString::fromStdString(problem->message()) + QStringLiteral("\n\n") + where;
+            QString::fromStdString(problem->message()) + QStringLiteral("\n\n") +
+            errorSentence(context_.messageTexts, problem->error(context_.settings));
         QMetaObject::invokeMethod(
             this, [this, text] { QMessageBox::warning(this, windowTitle(), text); },
             Qt::QueuedConnection);

@@ -60,8 +60,6 @@ class TnewTime : public QDialog {
 
   private:
     QString text(const char* key) const;
-    // The text of a key of messageKeys() with its values filled in.
-    QString localizedTextOf(const char* key, const std::vector<std::string>& args) const;
     void openList(QLineEdit* field);
     void PopuClick(QAction* action);
     void pickerChanged(int point, const QDate& date);

@@ -11,6 +11,7 @@ QString qs(std::string_view text) {
 JobEventBridge::JobEventBridge(QObject* parent) : QObject(parent) {
     qRegisterMetaType<halvane::services::JobOutcome>();
     qRegisterMetaType<halvane::Error>();
+    qRegisterMetaType<halvane::link::SendStepResult>();
 }
 
 void JobEventBridge::status(link::StatusKey key, link::StatusColour colour) {
@@ -53,6 +54,7 @@ void JobEventBridge::stepFinished(const link::SendStepResult& result) {
     emit stepEnded(QString::fromStdString(result.sign), QString::fromStdString(result.step),
                    result.ok(), QString::fromStdString(result.outcome),
                    QString::fromStdString(result.detail));
+    emit stepResultEnded(result);
 }
 
 void JobEventBridge::jobProgress(int percent) {

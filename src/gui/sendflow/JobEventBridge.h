@@ -11,6 +11,7 @@
 #include <QString>
 
 Q_DECLARE_METATYPE(halvane::services::JobOutcome)
+Q_DECLARE_METATYPE(halvane::link::SendStepResult)
 
 namespace halvane::gui {
 
@@ -47,6 +48,9 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
     void stepBegan(const QString& sign, const QString& step);
     void stepEnded(const QString& sign, const QString& step, bool ok, const QString& outcome,
                    const QString& detail);
+    // The same step's whole result (outcome key, detail with its language key), so that a
+    // window can tell it in the user's language.
+    void stepResultEnded(const halvane::link::SendStepResult& result);
     void jobProgressChanged(int percent);
     void jobEnded(const halvane::services::JobOutcome& outcome);
 };

@@ -103,7 +103,7 @@ void TFRegeditShow::btnOKClick() {
                                        context_.programFolder, context_.deviceSelection.signTypeId,
                                        context_.deviceSelection.fpPresent);
         !listed)
-        problems_.push_back(listed.error().message);
+        problems_.push_back(i18n::errorText(context_.messageTexts, listed.error()));
     accept();
 }
 

@@ -54,6 +54,8 @@ void TFormSetMain::FormShow() {
                                     "Make this cross the master of the crosses of its model"));
         button->setEnabled(state.buttonsEnabled);
         auto* result = new QLabel(ui_->grpSigns);
+        // A failure's sentence is long: it wraps instead of being cut at the window's edge.
+        result->setWordWrap(true);
         result->setAccessibleName(
             flowText(context_.messageTexts, "MasterResultFor", "Result for %1")
                 .arg(QString::fromStdString(signs_[i])));
@@ -167,11 +169,19 @@ void TFormSetMain::showOutcome(const services::JobOutcome& outcome) {
             } else if (s.state == services::SignOutcome::State::Stopped) {
                 text = flowText(context_.messageTexts, "StepStopped", "stopped");
             } else {
-                text = QString::fromStdString(s.message);
+                text = QString::fromStdString(services::outcomeText(context_.messageTexts, s));
             }
         }
         results_[i]->setText(text);
         results_[i]->setStyleSheet(QStringLiteral("color: %1;").arg(colour));
+    }
+    // Taller for wrapped sentences, never narrower or shorter than the user made it.
+    if (isVisible() && layout()) {
+        layout()->activate();
+        const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                         : layout()->totalSizeHint().height();
+        if (needed > height())
+            resize(width(), needed);
     }
 }
 

@@ -48,7 +48,29 @@ QString cleanLines(const char* text) {
 
 } // namespace
 
-QString stepCaption(const QString& step) {
+QString stepCaption(const i18n::MessageTexts& texts, const QString& step) {
+    struct StepText {
+        const char* step;
+        const char* key;
+        const char* english;
+    };
+    static const StepText kSteps[] = {
+        {"port", "StepNamePort", "port search"},
+        {"detect", "StepNameDetect", "search for the cross"},
+        {"master", "StepNameMaster", "master cross"},
+        {"clock", "StepNameClock", "clock"},
+        {"brightness", "StepNameBrightness", "brightness"},
+        {"schedule", "StepNameSchedule", "opening hours"},
+        {"switch-off", "StepNameSwitchOff", "switch-off time"},
+        {"switch-on", "StepNameSwitchOn", "switch-on time"},
+        {"random-list", "StepNameRandomList", "random list"},
+        {"random-switch", "StepNameRandomSwitch", "random play"},
+        {"upload", "StepNameUpload", "program"},
+        {"startdisplay", "StepNameStartDisplay", "start of the display"},
+    };
+    for (const StepText& known : kSteps)
+        if (step == QLatin1String(known.step))
+            return flowText(texts, known.key, known.english);
     QString s = step;
     s.replace(QLatin1Char('-'), QLatin1Char(' '));
     return s;
@@ -76,6 +98,12 @@ Tformerror::Tformerror(services::AppContext& context, QWidget* parent)
                                   .arg(href.toHtmlEscaped(), contact.toHtmlEscaped()));
         }
     }
+    // A failed step's line holds a whole sentence: it wraps to the list's width rather than
+    // hiding behind a sideways scroll.
+    ui_->lstSteps->setWordWrap(true);
+    ui_->lstSteps->setTextElideMode(Qt::ElideNone);
+    ui_->lstSteps->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui_->lstSteps->setResizeMode(QListView::Adjust);
     connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     ui_->Panel1->hide();
     ui_->Label2->clear();
@@ -118,7 +146,7 @@ void Tformerror::follow(JobEventBridge& bridge) {
     connect(&bridge, &JobEventBridge::helpPanelShown, this, &Tformerror::showHelp, q);
     connect(&bridge, &JobEventBridge::signBegan, this, &Tformerror::signStarted, q);
     connect(&bridge, &JobEventBridge::stepBegan, this, &Tformerror::stepStarted, q);
-    connect(&bridge, &JobEventBridge::stepEnded, this, &Tformerror::stepFinished, q);
+    connect(&bridge, &JobEventBridge::stepResultEnded, this, &Tformerror::stepFinished, q);
 }
 
 void Tformerror::finishJob(const services::JobOutcome& outcome) {
@@ -250,20 +278,23 @@ void Tformerror::signStarted(int index, int count, const QString& sign) {
 void Tformerror::stepStarted(const QString& sign, const QString& step) {
     if (sign == QLatin1String("*"))
         ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1")
-                                 .arg(stepCaption(step)));
+                                 .arg(stepCaption(context_.messageTexts, step)));
     ui_->Label2->show();
 }
 
-void Tformerror::stepFinished(const QString& sign, const QString& step, bool ok,
-                              const QString& outcome, const QString& detail) {
-    QString line =
-        (sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
-                                    : sign) +
-        QStringLiteral(" – ") + stepCaption(step) + QStringLiteral(": ") +
-        (ok ? flowText(context_.messageTexts, "StepOk", "OK") : outcome);
-    if (!ok && !detail.isEmpty())
-        line += QStringLiteral(" (") + detail + QLatin1Char(')');
-    addStepLine(line, ok);
+void Tformerror::stepFinished(const link::SendStepResult& result) {
+    // A failed step reads as its outcome's message and its reason, in the user's language.
+    const QString sign = QString::fromStdString(result.sign);
+    const QString line =
+        flowText(context_.messageTexts, "StepLine", "%1 – %2: %3")
+            .arg(sign == QLatin1String("*")
+                     ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
+                     : sign,
+                 stepCaption(context_.messageTexts, QString::fromStdString(result.step)),
+                 result.ok() ? flowText(context_.messageTexts, "StepOk", "OK")
+                             : QString::fromStdString(
+                                   services::outcomeText(context_.messageTexts, result)));
+    addStepLine(line, result.ok());
 }
 
 void Tformerror::addNote(const QString& text) {

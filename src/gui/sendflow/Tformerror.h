@@ -57,8 +57,7 @@ class Tformerror : public QDialog {
   public slots:
     void signStarted(int index, int count, const QString& sign);
     void stepStarted(const QString& sign, const QString& step);
-    void stepFinished(const QString& sign, const QString& step, bool ok, const QString& outcome,
-                      const QString& detail);
+    void stepFinished(const halvane::link::SendStepResult& result);
     void jobProgress(int percent);
     void transportProgress(int percent);
 
@@ -84,7 +83,8 @@ class Tformerror : public QDialog {
     bool wholeJobProgress_ = false;
 };
 
-// A step's name as the user reads it ("clock" -> "clock", "random-list" -> "random list").
-QString stepCaption(const QString& step);
+// A step's name as the user reads it, in the current language ("clock" -> "heure" in French);
+// a step without a text of its own reads as its name with spaces ("random-x" -> "random x").
+QString stepCaption(const i18n::MessageTexts& texts, const QString& step);
 
 } // namespace halvane::gui

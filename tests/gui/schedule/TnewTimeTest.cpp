@@ -231,8 +231,11 @@ void TnewTimeTest::messagesAreInTheLanguage() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(seen);
-    QVERIFY2(message.contains("SpecialTimeYear2=31-02-2027 n'est pas une date de la forme "
-                              "dd-MM-yyyy"),
+    // The date form, then the whole sentence in French: which file, which key, what value.
+    QVERIFY2(message.startsWith("dd-MM-yyyy\n\n") &&
+                 message.endsWith(QString::fromStdString(fixture.context.settings.path().string()) +
+                                  " : [time] SpecialTimeYear2=31-02-2027 n'est pas une date de "
+                                  "la forme dd-MM-yyyy"),
              qPrintable(message));
 
     seen = false;

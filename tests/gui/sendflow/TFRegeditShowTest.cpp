@@ -3,6 +3,8 @@
 
 #include "gui/sendflow/TFRegeditShow.h"
 #include "core/app/DeviceProfiles.h"
+#include "core/i18n/MessageTexts.h"
+#include "core/link/LinkMessages.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/sendflow/TFormSetMain.h"
 #include "gui/support/Screenshot.h"
@@ -54,6 +56,9 @@ class TFRegeditShowTest : public QObject {
     void checkRuleKeepsOneFamilyAndOffersSynchronisation();
     void historySignsReplaceTheProfiles();
     void masterDialogSetAndUnSet();
+    void masterResultReadsInTheLanguage_data();
+    void masterResultReadsInTheLanguage();
+    void damagedAnimationListIsToldInTheLanguage();
 };
 
 void TFRegeditShowTest::checkRuleKeepsOneFamilyAndOffersSynchronisation() {
@@ -168,6 +173,76 @@ void TFRegeditShowTest::masterDialogSetAndUnSet() {
     QVERIFY(dialog.choiceEnabled());
     QVERIFY(dialog.resultText("LD011-0001").isEmpty());
     dialog.close();
+}
+
+void TFRegeditShowTest::masterResultReadsInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("failed");
+    QTest::newRow("french") << "FRANCAIS"
+                            << QStringLiteral("ÉCHEC DE LA COMMUNICATION ! Vérifiez la liaison "
+                                              "avec la croix. (la croix n'a pas répondu)");
+    QTest::newRow("english") << "ENGLISH"
+                             << QStringLiteral("COMMUNICATION FAILED! Check the link to the "
+                                               "cross. (the sign did not answer)");
+}
+
+// A sign whose master step failed shows the outcome's message and its reason in the user's
+// language, not the outcome key with the English reason.
+void TFRegeditShowTest::masterResultReadsInTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, failed);
+    WindowContext w("[Language]\r\nLanguage=" + language.toStdString() +
+                    "\r\n[mainled]\r\nisenable=1\r\nmaster=LD010-0001\r\n");
+    QVERIFY(i18n::applyLanguageMessages(w.context.messageTexts,
+                                        std::filesystem::path(HALVANE_SOURCE_DATA_DIR),
+                                        language.toStdString())
+                .ok());
+    w.folder.write("Regedit/LD010-0001.ini", "[system]\r\nusing=0\r\n");
+    w.folder.write("Regedit/LD011-0001.ini", "[system]\r\nusing=0\r\n");
+    TFormSetMain dialog(w.context);
+    std::function<void(const services::JobOutcome&)> finish;
+    dialog.sendAssignments = [&](const std::vector<halvane::app::MasterAssignment>&,
+                                 std::function<void(const services::JobOutcome&)> done) {
+        finish = std::move(done);
+    };
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.selectSign("LD010-0001");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("btnSet"), Qt::LeftButton);
+    QVERIFY(finish);
+
+    const std::vector<link::SendStepResult> steps = {
+        {"LD010-0001", "master", "SendingOk", ""},
+        link::stepResult("LD011-0001", "master", "AnswerError",
+                         keyedError(ErrorKind::Answer, "", link::messages::kSignNoAnswer)),
+    };
+    services::JobOutcome outcome;
+    outcome.steps = steps;
+    outcome.signs = services::signOutcomesOf({"LD010-0001", "LD011-0001"}, steps, false);
+    finish(outcome);
+    QCOMPARE(dialog.resultText("LD010-0001"), QStringLiteral("OK"));
+    QCOMPARE(dialog.resultText("LD011-0001"), failed);
+    halvane::test::saveScreenshot(dialog, "TFormSetMain-" + language + "-failed");
+    dialog.close();
+}
+
+// A list of animations in the settings that cannot be read is reported, after "OK", in the
+// user's language.
+void TFRegeditShowTest::damagedAnimationListIsToldInTheLanguage() {
+    WindowContext w("[Language]\r\nLanguage=FRANCAIS\r\n[AnimationList]\r\nLDList=1,x,3\r\n");
+    QVERIFY(i18n::applyLanguageMessages(w.context.messageTexts,
+                                        std::filesystem::path(HALVANE_SOURCE_DATA_DIR), "FRANCAIS")
+                .ok());
+    addProfiles(w, "LD010-0001");
+    TFRegeditShow window(w.context);
+    window.prepare();
+    window.show();
+    QTest::mouseClick(window.findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(window.problems().size(), 1u);
+    const QString problem = QString::fromStdString(window.problems().front());
+    QVERIFY2(problem.startsWith("tiaoping.ini, section [AnimationList], clé LDList : "),
+             qPrintable(problem));
 }
 
 QTEST_MAIN(TFRegeditShowTest)

@@ -2,6 +2,8 @@
 // the detection window.
 
 #include "gui/sendflow/Tformerror.h"
+#include "core/i18n/MessageTexts.h"
+#include "core/link/LinkMessages.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/TForm1.h"
@@ -85,6 +87,8 @@ class TformerrorTest : public QObject {
 
   private slots:
     void closeRuleDuringAndAfterAJob();
+    void failedStepReadsInTheLanguage_data();
+    void failedStepReadsInTheLanguage();
     void helpPageFollowsTheLanguage_data();
     void helpPageFollowsTheLanguage();
     void portErrorWindowTellsTheTechnicianWhatToDo();
@@ -156,6 +160,65 @@ void TformerrorTest::closeRuleDuringAndAfterAJob() {
     halvane::test::saveScreenshot(window, "Tformerror-sent");
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!window.isVisible());
+}
+
+void TformerrorTest::failedStepReadsInTheLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("okLine");
+    QTest::addColumn<QString>("failedLine");
+    QTest::newRow("french")
+        << "FRANCAIS" << QStringLiteral("LD010-0001 – heure : OK")
+        << QStringLiteral(
+               "LD011-0001 – programme : ÉCHEC DE LA COMMUNICATION ! Vérifiez la liaison "
+               "avec la croix. (réponse trop courte (3 octets sur 12))");
+    QTest::newRow("english")
+        << "ENGLISH" << QStringLiteral("LD010-0001 – clock: OK")
+        << QStringLiteral("LD011-0001 – program: COMMUNICATION FAILED! Check the link to the "
+                          "cross. (answer too short (3 of 12 bytes))");
+}
+
+// A job's steps read in the user's language: the step's name, and for a failed one its outcome's
+// message and its reason, never the outcome key or the English reason.
+void TformerrorTest::failedStepReadsInTheLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, okLine);
+    QFETCH(QString, failedLine);
+    WindowContext w("[Language]\r\nLanguage=" + language.toStdString() +
+                    "\r\n[system]\r\nAfterSalesContact=service@example.com\r\n");
+    QVERIFY(i18n::applyLanguageMessages(w.context.messageTexts,
+                                        std::filesystem::path(HALVANE_SOURCE_DATA_DIR),
+                                        language.toStdString())
+                .ok());
+    Tformerror window(w.context);
+    JobEventBridge bridge;
+    window.follow(bridge);
+    window.beginJob(QStringLiteral("patientez svp..."));
+
+    const std::vector<link::SendStepResult> steps = {
+        {"LD010-0001", "clock", "SendingOk", ""},
+        link::stepResult(
+            "LD011-0001", "upload", "AnswerError",
+            keyedError(ErrorKind::Answer, "", link::messages::kAnswerTooShort, {"3", "12"})),
+    };
+    bridge.jobStarted("send");
+    for (const link::SendStepResult& step : steps)
+        bridge.stepFinished(step);
+    bridge.reportFailure();
+    auto* list = window.findChild<QListWidget*>("lstSteps");
+    QTRY_COMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), okLine);
+    QCOMPARE(list->item(1)->text(), failedLine);
+
+    services::JobOutcome outcome;
+    outcome.job = "send";
+    outcome.steps = steps;
+    outcome.signs = services::signOutcomesOf({"LD010-0001", "LD011-0001"}, steps, false);
+    window.finishJob(outcome);
+    QVERIFY(window.helpShown());
+    QCOMPARE(window.helpPage(), language == QLatin1String("FRANCAIS") ? 0 : 1);
+    halvane::test::saveScreenshot(window, "Tformerror-" + language + "-failed");
+    window.setOperationFinished(true);
+    window.close();
 }
 
 void TformerrorTest::helpPageFollowsTheLanguage_data() {
