@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -105,8 +106,25 @@ struct Error {
     // shows it in the user's language. Empty key: the sentence has no translation.
     std::string key;
     std::vector<std::string> args;
+    // The error this one wraps, whose sentence is value number causeArg: a window shows that
+    // inner sentence in the user's language too. Null when nothing is wrapped.
+    std::shared_ptr<const Error> cause;
+    std::size_t causeArg = 0;
 
-    bool operator==(const Error&) const = default;
+    // Marks value number `arg` (0-based) as the sentence of `inner`.
+    Error because(std::size_t arg, const Error& inner) && {
+        causeArg = arg;
+        cause = std::make_shared<const Error>(inner);
+        return std::move(*this);
+    }
+
+    bool operator==(const Error& other) const {
+        const bool sameCause =
+            cause && other.cause ? *cause == *other.cause : !cause && !other.cause;
+        return kind == other.kind && file == other.file && message == other.message &&
+               key == other.key && args == other.args && sameCause &&
+               (!cause || causeArg == other.causeArg);
+    }
 };
 
 // An error whose sentence is a template: `message` is the English text filled with args.

@@ -46,7 +46,8 @@ Result<std::vector<int>> parseListKey(const app::Settings& settings, std::string
     if (!numbers)
         return keyedError(ErrorKind::Damaged, settings.path().string(),
                           messages::kAnimationListDamaged,
-                          {std::string(key), numbers.error().message});
+                          {std::string(key), numbers.error().message})
+            .because(1, numbers.error());
     return numbers;
 }
 

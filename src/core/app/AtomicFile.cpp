@@ -130,7 +130,8 @@ Result<void> replaceLockedFile(const fs::path& target, std::string_view bytes) {
     }
     if (auto flushed = platform::flushFolder(folderOf(target)); !flushed)
         return keyedError(ErrorKind::Io, target.string(), messages::kFileNotDurable,
-                          {target.string(), flushed.error().message});
+                          {target.string(), flushed.error().message})
+            .because(1, flushed.error());
     return {};
 }
 

@@ -98,7 +98,8 @@ Result<void> seedProgramFolder(const fs::path& folder, const std::optional<fs::p
         if (auto written = writeFileAtomically(to, *bytes); !written)
             return keyedError(written.error().kind, written.error().file,
                               messages::kDefaultFileCannotCopy,
-                              {from.string(), written.error().message});
+                              {from.string(), written.error().message})
+                .because(1, written.error());
         return {};
     };
     for (auto it = fs::recursive_directory_iterator(*defaults, ec);

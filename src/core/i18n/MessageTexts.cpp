@@ -144,7 +144,11 @@ std::string errorText(const MessageTexts& texts, const Error& error) {
     const std::string translated = texts.text(error.key);
     if (translated.empty() || highestPlaceholder(translated) > int(error.args.size()))
         return error.message;
-    return fillPlaceholders(translated, error.args);
+    if (!error.cause || error.causeArg >= error.args.size())
+        return fillPlaceholders(translated, error.args);
+    std::vector<std::string> args = error.args;
+    args[error.causeArg] = errorText(texts, *error.cause);
+    return fillPlaceholders(translated, args);
 }
 
 } // namespace halvane::i18n

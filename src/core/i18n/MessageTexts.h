@@ -67,7 +67,8 @@ std::string localizedText(const MessageTexts& texts, std::string_view key, std::
 std::string localizedText(const MessageTexts& texts, const MessageTemplate& sentence,
                           const std::vector<std::string>& args = {});
 
-// The sentence of an error in the current language; its English message when it has no key.
+// The sentence of an error in the current language, a wrapped error's sentence in it too; its
+// English message when it has no key.
 std::string errorText(const MessageTexts& texts, const Error& error);
 
 // Reads the message texts of a language of the program folder (language/<name>.ini) into

@@ -513,7 +513,8 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
             mdbExport, {"-D", "%Y-%m-%d", "-T", "%Y-%m-%d %H:%M:%S", argument, name});
         if (run.startError)
             return keyedError(ErrorKind::NotFound, mdbExport, messages::kImportNeedsMdbExport,
-                              {run.startError->message});
+                              {run.startError->message})
+                .because(0, *run.startError);
         const std::string why = trimmed(run.err.empty() ? run.out.substr(0, 300) : run.err);
         if (run.exitCode != 0) {
             if (std::string(name) != "List" &&
@@ -534,7 +535,8 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
         auto table = parseMdbExportCsv(run.out);
         if (!table)
             return keyedError(ErrorKind::Damaged, source, messages::kImportTableCannotRead,
-                              {name, source, table.error().message});
+                              {name, source, table.error().message})
+                .because(2, table.error());
         result.tables[name] = std::move(*table);
     }
     return result;

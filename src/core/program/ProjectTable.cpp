@@ -248,7 +248,8 @@ Result<std::vector<ProjectRecord>> decodeProjectTable(std::string_view db,
     const auto table = paradox::decodeTable(db, mb);
     if (!table)
         return keyedError(table.error().kind, table.error().file, messages::kTableProblem,
-                          {table.error().file, table.error().message});
+                          {table.error().file, table.error().message})
+            .because(1, table.error());
     return rowsFromTable(*table, "table");
 }
 
@@ -263,7 +264,8 @@ Result<std::vector<ProjectRecord>> readProjectTable(const fs::path& path) {
     auto rows = rowsFromTable(*read, path.string());
     if (!rows)
         return keyedError(rows.error().kind, rows.error().file, messages::kTableProblem,
-                          {path.string(), rows.error().message});
+                          {path.string(), rows.error().message})
+            .because(1, rows.error());
     return rows;
 }
 

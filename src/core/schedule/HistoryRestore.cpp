@@ -11,7 +11,7 @@ namespace {
 
 // The error of a step of the restore: what was not restored, then why.
 Error notRestored(const Error& cause, const MessageTemplate& what) {
-    return keyedError(cause.kind, cause.file, what, {cause.message});
+    return keyedError(cause.kind, cause.file, what, {cause.message}).because(0, cause);
 }
 
 } // namespace

@@ -163,8 +163,10 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
             nothingRestored
                 ? keyedError(cause.kind, cause.file, messages::kHistoryRestoreFailedNothingRestored,
                              {number, cause.message})
+                      .because(1, cause)
                 : keyedError(cause.kind, cause.file, messages::kHistoryRestoreFailedAfter,
-                             {number, cause.message, restoredBefore});
+                             {number, cause.message, restoredBefore})
+                      .because(1, cause);
         return result;
     }
     if (!r.ok()) {
@@ -173,8 +175,10 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
             nothingRestored
                 ? keyedError(cause.kind, cause.file, messages::kHistoryReadFailedNothingRestored,
                              {cause.message})
+                      .because(0, cause)
                 : keyedError(cause.kind, cause.file, messages::kHistoryReadFailedAfter,
-                             {cause.message, restoredBefore});
+                             {cause.message, restoredBefore})
+                      .because(0, cause);
         return result;
     }
     if (result.holdsProgram) {
@@ -182,7 +186,8 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         if (!program.ok()) {
             result.error = keyedError(program.error().kind, r.programTable.string(),
                                       messages::kHistoryProgramCannotRead,
-                                      {std::to_string(entry.Bianhao), program.error().message});
+                                      {std::to_string(entry.Bianhao), program.error().message})
+                               .because(1, program.error());
             return result;
         }
         if (auto written = writeProjectTable(*programOut, *program); !written)

@@ -62,7 +62,8 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
             bodies.scheduleProblem =
                 keyedError(ErrorKind::Damaged, context.settings.path().string(),
                            messages::kLinkSpecialPeriodOrder,
-                           {order.error().message, std::to_string(2 * row)});
+                           {order.error().message, std::to_string(2 * row)})
+                    .because(0, order.error());
         }
         bodies.timeness = periods.timeness();
         bodies.scheduleText = periods.toText();

@@ -62,5 +62,30 @@ TEST(ErrorText, UsesTheLanguageOnlyWhenItsTextFitsTheValues) {
     EXPECT_EQ(errorText(texts, Error{ErrorKind::Io, "", "disk full"}), "disk full");
 }
 
+// A sentence that wraps another error's sentence shows both in the language, however deep;
+// where the inner one has no translation it stays as it was made.
+TEST(ErrorText, TranslatesAWrappedSentenceToo) {
+    constexpr MessageTemplate kFlush{"TestFlush", "cannot flush %1: %2"};
+    constexpr MessageTemplate kSave{"TestSave", "%1 was saved but %2"};
+    const Error disk{ErrorKind::Io, "", "disk full"};
+    const Error flush =
+        keyedError(ErrorKind::Io, "/d", kFlush, {"/d", disk.message}).because(1, disk);
+    const Error save =
+        keyedError(ErrorKind::Io, "/d/p.db", kSave, {"p.db", flush.message}).because(1, flush);
+    EXPECT_EQ(save.message, "p.db was saved but cannot flush /d: disk full");
+    MessageTexts texts;
+    EXPECT_EQ(errorText(texts, save), save.message);
+    texts.setText("TestSave", "%1 est enregistré mais %2");
+    EXPECT_EQ(errorText(texts, save), "p.db est enregistré mais cannot flush /d: disk full");
+    texts.setText("TestFlush", "impossible de vider %1 : %2");
+    EXPECT_EQ(errorText(texts, save),
+              "p.db est enregistré mais impossible de vider /d : disk full");
+    // The wrapped error takes part in equality.
+    EXPECT_NE(save, keyedError(ErrorKind::Io, "/d/p.db", kSave, {"p.db", flush.message}));
+    EXPECT_EQ(
+        save,
+        keyedError(ErrorKind::Io, "/d/p.db", kSave, {"p.db", flush.message}).because(1, flush));
+}
+
 } // namespace
 } // namespace halvane::i18n

@@ -40,7 +40,8 @@ Result<void> launchExternalUpgrader(const fs::path& program, const fs::path& pro
     if (auto started = platform::startDetachedProgram(program, {packageName}, programFolder);
         !started)
         return keyedError(started.error().kind, file, messages::kUpgraderNotStarted,
-                          {started.error().message, folder, packageName});
+                          {started.error().message, folder, packageName})
+            .because(0, started.error());
     return {};
 }
 

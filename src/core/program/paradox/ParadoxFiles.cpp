@@ -79,7 +79,7 @@ Result<Table> readPair(const fs::path& dbFile, const fs::path& tablePath) {
         return keyedError(ec ? fileErrorKind(ec, false) : ErrorKind::Io, tableName,
                           messages::kTableCannotRead, {tableName});
     const auto damaged = [](const Error& e, const std::string& file) {
-        return keyedError(e.kind, file, messages::kTableProblem, {file, e.message});
+        return keyedError(e.kind, file, messages::kTableProblem, {file, e.message}).because(1, e);
     };
     const auto announced = announcedTableSize(*prefix);
     if (!announced)
@@ -167,7 +167,8 @@ Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int 
     const auto encodedTable = encodeTable(table, tablePath.filename().string(), blockKiB);
     if (!encodedTable)
         return keyedError(ErrorKind::RefusedInput, tablePath.string(), messages::kTableCannotSave,
-                          {tablePath.string(), encodedTable.error().message});
+                          {tablePath.string(), encodedTable.error().message})
+            .because(1, encodedTable.error());
     const EncodedTable& encoded = *encodedTable;
     // Links are written through, as for every file of user data.
     const fs::path dbTarget = app::resolveLinks(tablePath);
@@ -221,7 +222,8 @@ Result<void> writeTableFiles(const fs::path& tablePath, const Table& table, int 
     }
     if (auto flushed = platform::flushFolder(folderOf(dbTarget)); !flushed)
         return keyedError(ErrorKind::Io, dbTarget.string(), messages::kTableSavedNotFlushed,
-                          {dbTarget.string(), flushed.error().message});
+                          {dbTarget.string(), flushed.error().message})
+            .because(1, flushed.error());
     return {};
 }
 
