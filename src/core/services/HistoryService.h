@@ -23,7 +23,7 @@ namespace halvane::services {
 struct RecordedSend {
     std::optional<std::int64_t> id; // the entry's Bianhao
     std::optional<Error> error;     // why no entry was recorded
-    std::vector<std::string> notices;
+    std::vector<Error> notices;
 };
 
 // Records the entry of a send (and its program copy) in programFolder/history.db. Safe on

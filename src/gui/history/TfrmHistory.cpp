@@ -532,8 +532,8 @@ void TfrmHistory::importFile(const QString& mdbFile) {
             text +=
                 QLatin1Char(' ') +
                 this->text("HistoryAlreadyPresent").arg(QString::number(result->alreadyPresent));
-        for (const auto& notice : result->notices)
-            text += QLatin1Char('\n') + q(notice);
+        for (const Error& notice : result->notices)
+            text += QLatin1Char('\n') + errorSentence(context_.messageTexts, notice);
     }
     ShowAllList();
     ui_->lblStatus->setText(text);

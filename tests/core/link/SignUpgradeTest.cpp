@@ -87,7 +87,7 @@ class RecordingObserver : public UpgradeObserver {
     std::vector<std::string> messages;
     std::size_t monitorLines = 0;
     void progress(int percent) override { progressValues.push_back(percent); }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
     void monitorLine(std::string_view) override { ++monitorLines; }
 };
 
@@ -425,7 +425,7 @@ class CountingMonitor : public UpgradeObserver {
         ++clears;
         lines.clear();
     }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
 };
 
 TEST(DataMonitor, LinesAreSizedByFrameAndClearedPastTheirLimit) {

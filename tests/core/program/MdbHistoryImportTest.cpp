@@ -227,7 +227,8 @@ TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBe
     ASSERT_TRUE(result.ok()) << errorText(result);
     EXPECT_EQ(result->added.size(), 3u);
     ASSERT_FALSE(result->notices.empty());
-    EXPECT_NE(result->notices.front().find("Bright2"), std::string::npos);
+    EXPECT_NE(result->notices.front().message.find("Bright2"), std::string::npos);
+    EXPECT_EQ(result->notices.front().key, "ImportTableMissing");
     EXPECT_EQ(f.home.read("temp/1.db"), "normal program table");
     EXPECT_EQ(f.home.read("temp/2.db"), "special program table");
 }
