@@ -32,7 +32,7 @@ void addHistoryImportCommands(CLI::App& app, CliGlobals& globals) {
     if (!result.ok())
         throw CommandFailed(result.error().message);
     for (const auto& notice : result->notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+        std::cerr << "halvane-cli: " << notice.message << "\n";
     std::cout << "imported " << result->added.size() << " entries from " << *file;
     if (result->alreadyPresent > 0)
         std::cout << " (" << result->alreadyPresent << " already in the history)";

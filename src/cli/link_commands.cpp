@@ -301,8 +301,8 @@ void runOnSign(CliGlobals& globals, const std::string& address, const std::strin
         globals,
         services::commandJob(linkSetup(globals), address, step, std::move(exchange), detect),
         observer);
-    for (const std::string& notice : outcome.notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+    for (const Error& notice : outcome.notices)
+        std::cerr << "halvane-cli: " << notice.message << "\n";
     if (outcome.refused)
         throw CommandFailed(outcome.refused->message);
     if (outcome.steps.empty()) {
@@ -356,8 +356,8 @@ void addSignCommands(CLI::App& app, CliGlobals& globals) {
         CliObserver observer;
         const services::JobOutcome outcome =
             runLinkJob(globals, services::detectionJob(linkSetup(globals), *sign), observer);
-        for (const std::string& notice : outcome.notices)
-            std::cerr << "halvane-cli: " << notice << "\n";
+        for (const Error& notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice.message << "\n";
         if (outcome.stopped) {
             globals.exitCode = kExitStopped;
             return;
@@ -379,8 +379,8 @@ void addSignCommands(CLI::App& app, CliGlobals& globals) {
         CliObserver observer;
         const services::JobOutcome outcome =
             runLinkJob(globals, services::versionJob(linkSetup(globals), *sign), observer);
-        for (const std::string& notice : outcome.notices)
-            std::cerr << "halvane-cli: " << notice << "\n";
+        for (const Error& notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice.message << "\n";
         const link::SendStepResult* step = outcome.steps.empty() ? nullptr : &outcome.steps[0];
         if (outcome.stopped || (step && step->stopped())) {
             globals.exitCode = kExitStopped;
@@ -508,8 +508,8 @@ void addSignCommands(CLI::App& app, CliGlobals& globals) {
         const services::JobOutcome outcome = runLinkJob(
             globals, services::commandsJob(linkSetup(globals), "master", std::move(commands)),
             observer);
-        for (const std::string& notice : outcome.notices)
-            std::cerr << "halvane-cli: " << notice << "\n";
+        for (const Error& notice : outcome.notices)
+            std::cerr << "halvane-cli: " << notice.message << "\n";
         for (const link::SendStepResult& step : outcome.steps)
             all = reportStep(globals, step, step.sign + " ") && all;
         if (outcome.stopped) {

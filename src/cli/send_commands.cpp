@@ -91,8 +91,8 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     // Ctrl+C from here on stops the send cleanly, also while it is being prepared.
     const InterruptGuard interruptGuard;
     const services::SendPlan plan = services::prepareSend(ctx, request);
-    for (const std::string& notice : plan.notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+    for (const Error& notice : plan.notices)
+        std::cerr << "halvane-cli: " << notice.message << "\n";
     if (plan.problem) {
         if (plan.problem->kind == ErrorKind::RefusedInput)
             throw UsageError(plan.problem->message);
@@ -105,8 +105,8 @@ int runSend(CliGlobals& globals, const SendOptions& options) {
     const services::JobOutcome outcome =
         runLinkJob(globals, services::sendJob(plan, linkSetup(globals)), observer);
     observer.finish();
-    for (const std::string& notice : outcome.notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+    for (const Error& notice : outcome.notices)
+        std::cerr << "halvane-cli: " << notice.message << "\n";
     if (outcome.refused && !outcome.stopped)
         throw CommandFailed(outcome.refused->message);
     if (outcome.historyError)

@@ -52,8 +52,8 @@ services::JobOutcome runUpgrade(CliGlobals& globals, UpgradeRequest request,
                             ": add the sign first (halvane-cli profiles add SERIAL)");
     services::JobOutcome outcome =
         runLinkJob(globals, services::upgradeJob(linkSetup(globals), std::move(request)), observer);
-    for (const std::string& notice : outcome.notices)
-        std::cerr << "halvane-cli: " << notice << "\n";
+    for (const Error& notice : outcome.notices)
+        std::cerr << "halvane-cli: " << notice.message << "\n";
     if (outcome.refused)
         throw CommandFailed(outcome.refused->message);
     if (outcome.stopped) {
@@ -152,7 +152,7 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
     const UpgradeOutcome result = *outcome.upgradeOutcome;
     // Everything the upgrade said but its final message goes to stderr, the final one to stdout.
     for (std::size_t i = 0; i + 1 < outcome.upgradeMessages.size(); ++i)
-        std::cerr << "halvane-cli: " << outcome.upgradeMessages[i] << "\n";
+        std::cerr << "halvane-cli: " << outcome.upgradeMessages[i].sentence.message << "\n";
     std::cout << link::upgrade::outcomeMessage(result) << "\n";
     if (result == UpgradeOutcome::RestartRequested) {
         services::AppContext& ctx = globals.context();

@@ -537,8 +537,8 @@ void Ttpform::wire() {
             lines << context_.message("HistoryNotRecorded",
                                       QStringLiteral("The history entry was not recorded:")) +
                          QLatin1Char(' ') + errorSentence(app_.messageTexts, *outcome.historyError);
-        for (const std::string& n : outcome.notices)
-            lines << toQString(n);
+        for (const Error& n : outcome.notices)
+            lines << errorSentence(app_.messageTexts, n);
         const bool success = !outcome.stopped && !outcome.refused && outcome.allOk();
         const QString summary =
             outcome.stopped ? statusText("SendStopped") : lines.join(QLatin1Char('\n'));

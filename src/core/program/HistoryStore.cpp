@@ -252,7 +252,7 @@ fs::path HistoryStore::tempFolder() const {
 
 Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) {
     std::vector<fs::path> written;
-    std::vector<std::string> notices;
+    std::vector<Error> notices;
     auto result = guarded(db_->path(), [&] {
         const app::LocalTime now = clock_.localNow();
         sqlite::Transaction tx(*db_);
@@ -305,10 +305,9 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) 
                 name = stem + "-" + std::to_string(n);
             const fs::path table = tempFolder() / (name + ".db");
             if (name != stem)
-                notices.push_back((tempFolder() / (stem + ".db")).string() +
-                                  " already exists (a program copy of an earlier history) and "
-                                  "was kept; the copy of history entry " +
-                                  stem + " is " + table.string());
+                notices.push_back(
+                    keyedError(ErrorKind::Io, table.string(), messages::kHistoryCopyNameTaken,
+                               {(tempFolder() / (stem + ".db")).string(), stem, table.string()}));
             Statement(*db_, "INSERT INTO Program (ID, Path) VALUES (?1, ?2)")
                 .bind(1, id)
                 .bind(2, table.string())

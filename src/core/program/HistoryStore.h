@@ -49,8 +49,8 @@ class Database;
 struct RecordedEntry {
     std::int64_t id = 0; // its Bianhao
     // What the caller should tell the user (e.g. a program copy that had to take another name
-    // so as not to overwrite an older one).
-    std::vector<std::string> notices;
+    // so as not to overwrite an older one), each with its language key.
+    std::vector<Error> notices;
 };
 
 inline constexpr const char* kHistoryFileName = "history.db";

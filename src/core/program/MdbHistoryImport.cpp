@@ -301,15 +301,16 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
             HistoryEntryType type;
             const auto id = integerOf(row[keyColumn - 1]);
             if (!id) {
-                result.notices.push_back("an entry of " + source + " without a number (\"" +
-                                         row[keyColumn - 1] + "\") was left out");
+                result.notices.push_back(keyedError(ErrorKind::Damaged, source,
+                                                    messages::kImportEntryWithoutNumber,
+                                                    {source, row[keyColumn - 1]}));
                 continue;
             }
             e.oldId = *id;
             if (!parseHistoryType(e.type, type)) {
-                result.notices.push_back("entry " + std::to_string(*id) + " of " + source +
-                                         " has the unknown type \"" + e.type +
-                                         "\" and was left out");
+                result.notices.push_back(keyedError(ErrorKind::Damaged, source,
+                                                    messages::kImportEntryUnknownType,
+                                                    {std::to_string(*id), source, e.type}));
                 continue;
             }
             app::LocalTime when;
@@ -317,16 +318,16 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                 if (auto t = timeOf(e.datatime)) {
                     e.datatime = formatHistoryTime(*t);
                 } else {
-                    result.notices.push_back("entry " + std::to_string(*id) + " of " + source +
-                                             " has the unreadable date \"" + e.datatime +
-                                             "\" and was left out");
+                    result.notices.push_back(keyedError(ErrorKind::Damaged, source,
+                                                        messages::kImportEntryUnreadableDate,
+                                                        {std::to_string(*id), source, e.datatime}));
                     continue;
                 }
             }
             if (byOldId.count(*id)) {
-                result.notices.push_back("entry number " + std::to_string(*id) +
-                                         " appears twice in " + source +
-                                         "; the second was left out");
+                result.notices.push_back(keyedError(ErrorKind::Damaged, source,
+                                                    messages::kImportEntryTwice,
+                                                    {std::to_string(*id), source}));
                 continue;
             }
             byOldId[*id] = entries.size();
@@ -391,7 +392,6 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                 .bind(3, e.name)
                 .run();
             const std::int64_t id = db.lastInsertId();
-            const std::string entry = "entry " + std::to_string(e.oldId) + " of " + source;
             const auto rowsOf = [&](const char* table) {
                 static const std::vector<std::vector<std::string>> none;
                 auto it = e.rows.find(table);
@@ -425,8 +425,9 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                     when = *t;
                 } else {
                     parseHistoryTime(e.datatime, when);
-                    result.notices.push_back(entry + ": the clock time \"" + v[0] +
-                                             "\" is unreadable; the entry's date is used");
+                    result.notices.push_back(keyedError(ErrorKind::Damaged, source,
+                                                        messages::kImportClockTimeUnreadable,
+                                                        {std::to_string(e.oldId), source, v[0]}));
                 }
                 Statement(db, "INSERT INTO SYNtime (ID, Datatimes) VALUES (?1, ?2)")
                     .bind(1, id)
@@ -454,12 +455,13 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
                 if (!oldTable)
                     oldTable = findFile(oldTempFolder, std::to_string(e.oldId) + ".db");
                 if (!oldTable) {
-                    result.notices.push_back(
-                        entry + ": its program copy " +
+                    const std::string missing =
                         (oldTempFolder /
                          (oldName.empty() ? std::to_string(e.oldId) + ".db" : oldName))
-                            .string() +
-                        " is missing; replaying it gives an empty program");
+                            .string();
+                    result.notices.push_back(keyedError(
+                        ErrorKind::NotFound, missing, messages::kImportProgramCopyMissing,
+                        {std::to_string(e.oldId), source, missing}));
                     continue;
                 }
                 const auto copy = [&](const fs::path& from, const fs::path& to) {
@@ -519,8 +521,8 @@ Result<MdbRead> readMdbHistory(const fs::path& mdbFile, const std::string& mdbEx
         if (run.exitCode != 0) {
             if (std::string(name) != "List" &&
                 lower(why).find("does not exist") != std::string::npos) {
-                result.notices.push_back(source + " has no table " + name +
-                                         "; its entries are imported without it");
+                result.notices.push_back(keyedError(ErrorKind::NotFound, source,
+                                                    messages::kImportTableMissing, {source, name}));
                 continue;
             }
             if (why.empty())

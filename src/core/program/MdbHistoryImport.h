@@ -44,9 +44,9 @@ using MdbHistoryTables = std::map<std::string, MdbTable>;
 
 // What an import added. When it fails, nothing was added.
 struct MdbImport {
-    std::vector<std::int64_t> added;  // the new Bianhao of every entry added, in file order
-    int alreadyPresent = 0;           // entries left out because history.db holds them
-    std::vector<std::string> notices; // what the user should know (rows left out ...)
+    std::vector<std::int64_t> added; // the new Bianhao of every entry added, in file order
+    int alreadyPresent = 0;          // entries left out because history.db holds them
+    std::vector<Error> notices;      // what the user should know (rows left out ...)
 };
 
 // Adds the entries of `tables` to programFolder/history.db. `oldTempFolder` is the temp
@@ -63,7 +63,7 @@ Result<MdbImport> importHistoryTables(const std::filesystem::path& programFolder
 // table cannot be read, RefusedInput for a table too large to import.
 struct MdbRead {
     MdbHistoryTables tables;
-    std::vector<std::string> notices;
+    std::vector<Error> notices;
 };
 Result<MdbRead> readMdbHistory(const std::filesystem::path& mdbFile,
                                const std::string& mdbExport = "mdb-export");

@@ -158,6 +158,27 @@ inline constexpr MessageTemplate kImportTableTooFewColumns{
     "ImportTableTooFewColumns",
     "the table %1 of %2 has %3 columns; %4 are needed. Nothing was imported."};
 
+// Notices of the history: told to the user, the recording or the import goes on.
+inline constexpr MessageTemplate kHistoryCopyNameTaken{
+    "HistoryCopyNameTaken", "%1 already exists (a program copy of an earlier history) and was "
+                            "kept; the copy of history entry %2 is %3"};
+inline constexpr MessageTemplate kImportEntryWithoutNumber{
+    "ImportEntryWithoutNumber", "an entry of %1 without a number (\"%2\") was left out"};
+inline constexpr MessageTemplate kImportEntryUnknownType{
+    "ImportEntryUnknownType", "entry %1 of %2 has the unknown type \"%3\" and was left out"};
+inline constexpr MessageTemplate kImportEntryUnreadableDate{
+    "ImportEntryUnreadableDate", "entry %1 of %2 has the unreadable date \"%3\" and was left out"};
+inline constexpr MessageTemplate kImportEntryTwice{
+    "ImportEntryTwice", "entry number %1 appears twice in %2; the second was left out"};
+inline constexpr MessageTemplate kImportClockTimeUnreadable{
+    "ImportClockTimeUnreadable",
+    "entry %1 of %2: the clock time \"%3\" is unreadable; the entry's date is used"};
+inline constexpr MessageTemplate kImportProgramCopyMissing{
+    "ImportProgramCopyMissing",
+    "entry %1 of %2: its program copy %3 is missing; replaying it gives an empty program"};
+inline constexpr MessageTemplate kImportTableMissing{
+    "ImportTableMissing", "%1 has no table %2; its entries are imported without it"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{
@@ -220,6 +241,14 @@ inline const std::vector<MessageTemplate>& all() {
         kImportFileCannotCopy,
         kImportNotHistory,
         kImportTableTooFewColumns,
+        kHistoryCopyNameTaken,
+        kImportEntryWithoutNumber,
+        kImportEntryUnknownType,
+        kImportEntryUnreadableDate,
+        kImportEntryTwice,
+        kImportClockTimeUnreadable,
+        kImportProgramCopyMissing,
+        kImportTableMissing,
     };
     return sentences;
 }

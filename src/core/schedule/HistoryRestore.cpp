@@ -44,8 +44,10 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
             result.error = notRestored(written.error(), messages::kRestoreBrightnessFailed);
             return result;
         }
-        result.restored.push_back(std::string("the brightness of the ") +
-                                  (read.specialBrightness ? "special" : "normal") + " program");
+        result.restored.push_back(keyedError(ErrorKind::Io, "",
+                                             read.specialBrightness
+                                                 ? messages::kRestoredBrightnessSpecial
+                                                 : messages::kRestoredBrightnessNormal));
     }
     if (read.weekSchedule) {
         const std::string& text = record.NormalPeriod.time1;
@@ -57,7 +59,7 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
             result.error = notRestored(written.error(), messages::kRestoreWeekScheduleFailed);
             return result;
         }
-        result.restored.push_back("the week schedule");
+        result.restored.push_back(keyedError(ErrorKind::Io, "", messages::kRestoredWeekSchedule));
     }
     if (read.specialPeriods) {
         const std::string& text = record.SpecilPeriod;
@@ -69,7 +71,7 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
             result.error = notRestored(written.error(), messages::kRestoreSpecialPeriodsFailed);
             return result;
         }
-        result.restored.push_back("the special periods");
+        result.restored.push_back(keyedError(ErrorKind::Io, "", messages::kRestoredSpecialPeriods));
     }
     return result;
 }

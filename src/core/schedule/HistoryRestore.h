@@ -20,8 +20,8 @@ namespace halvane::schedule {
 
 struct HistorySettingsRestore {
     // What was written, in order: "the brightness of the normal program", "the week
-    // schedule", "the special periods".
-    std::vector<std::string> restored;
+    // schedule", "the special periods" (each a keyed sentence).
+    std::vector<Error> restored;
     // Why the restore stopped before the end of what the replay read; nothing when it did not.
     // Damaged when the record's text is not whole, else the kind of the failed write.
     std::optional<Error> error;

@@ -47,6 +47,15 @@ inline constexpr MessageTemplate kRestoreWeekScheduleFailed{
 inline constexpr MessageTemplate kRestoreSpecialPeriodsFailed{
     "RestoreSpecialPeriodsFailed", "the special periods were not restored: %1"};
 
+// What a history entry's replay restored, listed in the sentence of a later failure.
+inline constexpr MessageTemplate kRestoredBrightnessNormal{"RestoredBrightnessNormal",
+                                                           "the brightness of the normal program"};
+inline constexpr MessageTemplate kRestoredBrightnessSpecial{
+    "RestoredBrightnessSpecial", "the brightness of the special program"};
+inline constexpr MessageTemplate kRestoredWeekSchedule{"RestoredWeekSchedule", "the week schedule"};
+inline constexpr MessageTemplate kRestoredSpecialPeriods{"RestoredSpecialPeriods",
+                                                         "the special periods"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{kSpecialPeriodEndsBeforeStart,
@@ -62,7 +71,11 @@ inline const std::vector<MessageTemplate>& all() {
                                                         kRestoreSpecialPeriodsImpossible,
                                                         kRestoreBrightnessFailed,
                                                         kRestoreWeekScheduleFailed,
-                                                        kRestoreSpecialPeriodsFailed};
+                                                        kRestoreSpecialPeriodsFailed,
+                                                        kRestoredBrightnessNormal,
+                                                        kRestoredBrightnessSpecial,
+                                                        kRestoredWeekSchedule,
+                                                        kRestoredSpecialPeriods};
     return sentences;
 }
 

@@ -133,6 +133,29 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     return details;
 }
 
+std::string replayErrorText(const i18n::MessageTexts& texts, const ReplayedEntry& replayed) {
+    if (!replayed.error)
+        return {};
+    Error sentence = *replayed.error;
+    std::string restored;
+    for (const Error& s : replayed.restored.restored)
+        restored += (restored.empty() ? "" : ", ") + i18n::errorText(texts, s);
+    // The values that are sentences themselves: the failure at its place, then the list.
+    const auto translate = [&](const std::optional<Error>& cause, std::size_t at) {
+        if (cause && sentence.args.size() > at)
+            sentence.args[at] = i18n::errorText(texts, *cause);
+        if (sentence.args.size() == at + 2)
+            sentence.args[at + 1] = restored;
+    };
+    if (sentence.key == messages::kHistoryRestoreFailedNothingRestored.key ||
+        sentence.key == messages::kHistoryRestoreFailedAfter.key)
+        translate(replayed.restored.error, 1);
+    else if (sentence.key == messages::kHistoryReadFailedNothingRestored.key ||
+             sentence.key == messages::kHistoryReadFailedAfter.key)
+        translate(replayed.details.replay.error, 0);
+    return i18n::errorText(texts, sentence);
+}
+
 ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut) {
     ReplayedEntry result;
@@ -154,8 +177,8 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
     result.restored = schedule::restoreHistorySettings(context, r);
     const bool nothingRestored = result.restored.restored.empty();
     std::string restoredBefore;
-    for (const auto& s : result.restored.restored)
-        restoredBefore += (restoredBefore.empty() ? "" : ", ") + s;
+    for (const Error& s : result.restored.restored)
+        restoredBefore += (restoredBefore.empty() ? "" : ", ") + s.message;
     if (!result.restored.ok()) {
         const Error& cause = *result.restored.error;
         const std::string number = std::to_string(entry.Bianhao);

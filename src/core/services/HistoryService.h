@@ -23,7 +23,7 @@ namespace halvane::services {
 struct RecordedSend {
     std::optional<std::int64_t> id; // the entry's Bianhao
     std::optional<Error> error;     // why no entry was recorded
-    std::vector<std::string> notices;
+    std::vector<Error> notices;
 };
 
 // Records the entry of a send (and its program copy) in programFolder/history.db. Safe on
@@ -65,6 +65,9 @@ struct ReplayedEntry {
 };
 ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
                           const std::optional<std::filesystem::path>& programOut);
+// Why a replay failed in the current language: its sentence, with the failure it names and
+// what was restored before it in that language too. Empty when it did not fail.
+std::string replayErrorText(const i18n::MessageTexts& texts, const ReplayedEntry& replayed);
 
 // The history window's delete-all button: every entry and every program copy in temp/.
 Result<void> deleteAllEntries(AppContext& context);

@@ -85,16 +85,16 @@ struct JobOutcome {
     std::optional<std::string> detectedPort;          // detection job: the device found
     std::optional<Error> detectionProblem;            // detection job: why none was found
     std::optional<link::upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
-    std::optional<std::string> upgraderPackage;         // upgrade job: restart with this package
-    std::vector<std::string> upgradeMessages;           // upgrade job: what the upgrade said
+    std::optional<std::string> upgraderPackage; // upgrade job: restart with this package
+    std::vector<link::upgrade::UpgradeMessage> upgradeMessages; // upgrade job: what it said
     std::vector<link::upgrade::UpgradeRow> upgradeRows; // upgrade job: the window's list, per sign
     std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.
     std::optional<std::int64_t> historyId;
     std::optional<Error> historyError;
     // Things the user should be told even on success (settings not written, a program copy
-    // renamed ...), in the order they happened.
-    std::vector<std::string> notices;
+    // renamed ...), in the order they happened; each with its language key.
+    std::vector<Error> notices;
 
     // Ran to its end and every step succeeded.
     bool allOk() const;

@@ -57,7 +57,7 @@ bool LinkConnection::selectPort(const std::string& address, bool detect) {
         setup_.portSelection, settings_, systemPorts(), detect ? &detector : nullptr, address,
         link::settingsWriter(settings_));
     if (choice.settingsProblem)
-        notices_.push_back(choice.settingsProblem->message);
+        notices_.push_back(*choice.settingsProblem);
     if (choice.detection && choice.detection->chosen)
         detected_ = choice.path;
     if (choice.path.empty())
@@ -90,7 +90,7 @@ Result<std::string> LinkConnection::detect(const std::string& address) {
     if (auto used = link::useDetectedPort(setup_.portSelection, list, *r.chosen,
                                           link::settingsWriter(settings_));
         !used)
-        notices_.push_back(used.error().message);
+        notices_.push_back(used.error());
     detected_ = r.chosen->path;
     transport_->setPortPath(r.chosen->path);
     return r.chosen->path;

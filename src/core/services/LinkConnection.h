@@ -79,7 +79,7 @@ class LinkConnection {
     // The device the last detection of this connection found, if any.
     const std::optional<std::string>& detectedPort() const { return detected_; }
     // Settings that could not be written (read-only settings file ...), in order.
-    const std::vector<std::string>& notices() const { return notices_; }
+    const std::vector<Error>& notices() const { return notices_; }
 
     // The detection job's whole work: probes the candidate ports for the sign and stores the
     // port found, and returns its device. Nothing found: NotFound ("no candidate port ...") or
@@ -93,7 +93,7 @@ class LinkConnection {
     std::unique_ptr<link::CommandSenders> senders_;
     std::optional<std::vector<platform::SystemPort>> ports_;
     std::optional<std::string> detected_;
-    std::vector<std::string> notices_;
+    std::vector<Error> notices_;
     std::stop_token stop_;
 
     const std::vector<platform::SystemPort>& systemPorts();

@@ -255,9 +255,9 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
                 if (auto recorded =
                         recordOutcome(setup.programFolder, *setup.clock, *out.historyId, out.signs);
                     !recorded)
-                    out.notices.push_back(
-                        "the outcome of the send was not added to its history entry: " +
-                        recorded.error().message);
+                    out.notices.push_back(keyedError(recorded.error().kind, recorded.error().file,
+                                                     messages::kLinkOutcomeNotRecorded,
+                                                     {recorded.error().message}));
             if (!out.stopped)
                 relay.finish();
             return out;
@@ -350,9 +350,9 @@ class UpgradeRelay final : public link::upgrade::UpgradeObserver {
     void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override {
         target_.bytesExchanged(direction, bytes);
     }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const link::upgrade::UpgradeMessage& text) override { messages.push_back(text); }
 
-    std::vector<std::string> messages;
+    std::vector<link::upgrade::UpgradeMessage> messages;
     std::optional<Error> lastPortError;
 
   private:
@@ -377,7 +377,7 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
                     if (!connection.selectPort(serial)) {
                         connection.transport().setPortPath({});
                         if (!noPortShown)
-                            out.notices.push_back(connection.noPortMessage());
+                            out.notices.push_back(connection.noPortError());
                         noPortShown = true;
                     }
                 });
@@ -426,9 +426,9 @@ LinkJob upgradeJob(LinkSetup setup, UpgradeRequest request) {
             out.upgraderPackage = upgrade.upgraderPackage();
             const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
                             outcome == link::upgrade::UpgradeOutcome::RestartRequested;
-            out.steps.push_back({"*", "load",
-                                 out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
-                                 link::upgrade::outcomeMessage(outcome)});
+            out.steps.push_back(link::stepResult(
+                "*", "load", out.stopped ? "Stopped" : (ok ? "SendingOk" : "AnswerError"),
+                keyedError(ErrorKind::Io, "", link::upgrade::outcomeSentence(outcome))));
             run.observer.stepFinished(out.steps.back());
             return finish();
         }};

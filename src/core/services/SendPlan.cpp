@@ -16,7 +16,7 @@ namespace {
 
 // A plan that must not be sent: why, with the sentence's key and values kept. Kind RefusedInput
 // when the request is at fault, Damaged when a stored file is; no file.
-SendPlan problem(bool badRequest, Error why, std::vector<std::string> notices = {}) {
+SendPlan problem(bool badRequest, Error why, std::vector<Error> notices = {}) {
     SendPlan plan;
     why.kind = badRequest ? ErrorKind::RefusedInput : ErrorKind::Damaged;
     why.file.clear();
@@ -26,7 +26,7 @@ SendPlan problem(bool badRequest, Error why, std::vector<std::string> notices = 
 }
 
 SendPlan problem(bool badRequest, const MessageTemplate& sentence, std::vector<std::string> args,
-                 std::vector<std::string> notices) {
+                 std::vector<Error> notices) {
     return problem(badRequest, keyedError(ErrorKind::Damaged, "", sentence, std::move(args)),
                    std::move(notices));
 }
@@ -99,7 +99,7 @@ std::vector<std::string> signsInUse(const AppContext& context) {
 SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     SendQuestions defaults;
     SendQuestions& questions = request.questions ? *request.questions : defaults;
-    std::vector<std::string> notices;
+    std::vector<Error> notices;
     const app::SendJobKind kind = request.kind;
     const bool special = request.specialProgram;
     ctx.ActiveProgram = special ? program::kSpecialProgram : program::kNormalProgram;
@@ -109,7 +109,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     const i18n::LanguageFile language =
         i18n::LanguageFile::load(languages, ctx.settings.language());
     if (language.problem())
-        notices.push_back(language.problem()->message);
+        notices.push_back(*language.problem());
     ctx.messageTexts.apply(language);
 
     // The bodies the settings give; a schedule that cannot be sent as stored stops the job
@@ -132,18 +132,17 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
         selection.chooseSynchronisation(request.synchronise);
         if (request.synchronise && !selection.synchronisationYes())
-            notices.push_back("--sync: these signs cannot be synchronised (it takes two or more "
-                              "signs with the same first three characters), so none is made "
-                              "master");
+            notices.push_back(
+                keyedError(ErrorKind::RefusedInput, "", messages::kLinkSyncNotPossible));
         for (const Error& p : selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
-            notices.push_back(p.message);
+            notices.push_back(p);
         std::string leftOut;
         for (const app::DeviceSelection::Entry& entry : selection.entries())
             if (!entry.checked)
                 leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
         if (!leftOut.empty())
-            notices.push_back("signs of another family than the first were left out: " + leftOut +
-                              " (send to them in a job of their own)");
+            notices.push_back(keyedError(ErrorKind::RefusedInput, "",
+                                         messages::kLinkOtherFamilyLeftOut, {leftOut}));
     }
     if (ctx.sendDatabase.targets.empty())
         return problem(true, messages::kLinkNoSignChosen, {}, notices);
@@ -194,11 +193,16 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                 std::filesystem::create_directories(folder);
                 if (auto saved = SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
                     !saved)
-                    notices.push_back("the program was not saved: " + saved.error().message);
+                    notices.push_back(keyedError(saved.error().kind, saved.error().file,
+                                                 messages::kLinkProgramNotSaved,
+                                                 {saved.error().message}));
                 else
-                    notices.push_back("saved " + (folder / name).string());
+                    notices.push_back(keyedError(ErrorKind::Io, (folder / name).string(),
+                                                 messages::kLinkProgramSaved,
+                                                 {(folder / name).string()}));
             } catch (const std::exception& e) {
-                notices.push_back(std::string("the program was not saved: ") + e.what());
+                notices.push_back(
+                    keyedError(ErrorKind::Io, "", messages::kLinkProgramNotSaved, {e.what()}));
             }
         }
         if (!questions.confirmSend()) {

@@ -85,8 +85,8 @@ struct SendPlan {
     std::optional<Error> historyProblem;
 
     // What the user should be told about the preparation (signs left out, a language file
-    // missing, the program saved ...), in order.
-    std::vector<std::string> notices;
+    // missing, the program saved ...), in order; each with its language key.
+    std::vector<Error> notices;
 
     // The targets' addresses, in send order.
     std::vector<std::string> signs() const;

@@ -69,6 +69,20 @@ inline constexpr MessageTemplate kLinkNoProfile{
                      "first with: halvane-cli profiles add %1"};
 inline constexpr MessageTemplate kLinkCopyNotKept{"LinkCopyNotKept",
                                                   "the program copy was not kept: %1"};
+// Notices of a send: told to the user, the send goes on.
+inline constexpr MessageTemplate kLinkSyncNotPossible{
+    "LinkSyncNotPossible",
+    "--sync: these signs cannot be synchronised (it takes two or more signs with the same first "
+    "three characters), so none is made master"};
+inline constexpr MessageTemplate kLinkOtherFamilyLeftOut{
+    "LinkOtherFamilyLeftOut",
+    "signs of another family than the first were left out: %1 (send to them in a job of their "
+    "own)"};
+inline constexpr MessageTemplate kLinkProgramNotSaved{"LinkProgramNotSaved",
+                                                      "the program was not saved: %1"};
+inline constexpr MessageTemplate kLinkProgramSaved{"LinkProgramSaved", "saved %1"};
+inline constexpr MessageTemplate kLinkOutcomeNotRecorded{
+    "LinkOutcomeNotRecorded", "the outcome of the send was not added to its history entry: %1"};
 // The outcome of a step whose key has no text of its own in section Message.
 inline constexpr MessageTemplate kLinkOutcomePortError{
     "LinkOutcomePortError", "Serial port error: check that the transmitter is plugged in."};
@@ -106,6 +120,11 @@ inline const std::vector<MessageTemplate>& all() {
         kLinkNoSignChosen,
         kLinkNoProfile,
         kLinkCopyNotKept,
+        kLinkSyncNotPossible,
+        kLinkOtherFamilyLeftOut,
+        kLinkProgramNotSaved,
+        kLinkProgramSaved,
+        kLinkOutcomeNotRecorded,
         kLinkOutcomePortError,
         kLinkOutcomeNoPort,
         kLinkOutcomeStopped,

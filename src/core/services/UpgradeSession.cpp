@@ -133,17 +133,20 @@ class UpgradeSession::Events final : public link::upgrade::UpgradeObserver {
             value = share > 0 ? (percent - 2 * share * current_) * 100 / (2 * share) : 0;
         report(std::clamp(value, 0, 100));
     }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const link::upgrade::UpgradeMessage& text) override { messages.push_back(text); }
     void monitorLine(std::string_view line) override {
         if (line.rfind("Send===>>", 0) == 0)
             return;
-        notices.emplace_back(line);
         if (observer_)
             observer_->monitorLine(line);
     }
+    void installProblem(const Error& problem) override {
+        notices.push_back(problem);
+        monitorLine(problem.message);
+    }
 
-    std::vector<std::string> messages;
-    std::vector<std::string> notices;
+    std::vector<link::upgrade::UpgradeMessage> messages;
+    std::vector<Error> notices;
 
   private:
     void report(int signPercent) {
@@ -266,7 +269,7 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                     if (!connection.selectPort(serial)) {
                         connection.transport().setPortPath({});
                         if (!noPortShown)
-                            out.notices.push_back(connection.noPortMessage());
+                            out.notices.push_back(connection.noPortError());
                         noPortShown = true;
                     }
                 });
@@ -296,7 +299,7 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                     run.observer.stepStarted("*", "unpack");
                     if (auto chosen = upgrade.choosePackage(step.package); !chosen) {
                         // A refused package names its fault; the rows and an earlier package stay.
-                        s.events_->message(chosen.error().message);
+                        s.events_->message({chosen.error()});
                         stepResult("unpack", false, chosen.error());
                         break;
                     }
@@ -311,8 +314,9 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                         out.upgraderPackage = upgrade.upgraderPackage();
                     const bool ok = outcome == link::upgrade::UpgradeOutcome::Complete ||
                                     outcome == link::upgrade::UpgradeOutcome::RestartRequested;
-                    stepResult("load", ok,
-                               Error{ErrorKind::Io, "", link::upgrade::outcomeMessage(outcome)});
+                    stepResult(
+                        "load", ok,
+                        keyedError(ErrorKind::Io, "", link::upgrade::outcomeSentence(outcome)));
                     if (!out.stopped)
                         s.events_->finishLoad();
                     break;
@@ -323,7 +327,7 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                 // and the session stays usable for the next one.
                 const Error failed =
                     keyedError(ErrorKind::Io, "", messages::kLinkUpgradeStepFailed, {e.what()});
-                s.events_->message(failed.message);
+                s.events_->message({failed});
                 stepResult(jobName(step.kind), false, failed);
             }
             s.link_->end();

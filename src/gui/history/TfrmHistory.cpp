@@ -358,7 +358,7 @@ int TfrmHistory::replay(std::int64_t id, const std::string& type,
     }
     const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
     if (replayed.error)
-        problems.push_back(i18n::errorText(context_.messageTexts, *replayed.error));
+        problems.push_back(services::replayErrorText(context_.messageTexts, replayed));
     if (!holdsProgram)
         return 0;
     // A program entry whose copy cannot be read leaves its program empty.
@@ -532,8 +532,8 @@ void TfrmHistory::importFile(const QString& mdbFile) {
             text +=
                 QLatin1Char(' ') +
                 this->text("HistoryAlreadyPresent").arg(QString::number(result->alreadyPresent));
-        for (const auto& notice : result->notices)
-            text += QLatin1Char('\n') + q(notice);
+        for (const Error& notice : result->notices)
+            text += QLatin1Char('\n') + errorSentence(context_.messageTexts, notice);
     }
     ShowAllList();
     ui_->lblStatus->setText(text);

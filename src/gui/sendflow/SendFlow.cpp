@@ -3,6 +3,7 @@
 #include "core/app/DeviceProfiles.h"
 #include "core/link/PortDialogModel.h"
 #include "core/services/LinkConnection.h"
+#include "core/services/ServiceMessages.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/TForm1.h"
@@ -180,13 +181,6 @@ SendFlow::~SendFlow() {
     }
 }
 
-const std::vector<FlowTextKey>& SendFlow::messageKeys() {
-    static const std::vector<FlowTextKey> keys = {
-        {"SendPackFailed", "nothing was sent: %1"},
-    };
-    return keys;
-}
-
 QString SendFlow::message(const char* key, const char* fallback) const {
     const std::string text = context_.messageTexts.text(key);
     return QString::fromStdString(text.empty() ? std::string(fallback) : text);
@@ -257,8 +251,8 @@ void SendFlow::packUploads(services::SendPlan& plan) {
     packer.join();
     packing_ = false;
     if (failure)
-        plan.problem = keyedError(ErrorKind::Damaged, "",
-                                  {"SendPackFailed", messageKeys().front().english}, {*failure});
+        plan.problem =
+            keyedError(ErrorKind::Damaged, "", services::messages::kLinkNothingSent, {*failure});
 }
 
 bool SendFlow::startProgramSend(bool specialProgram) {
@@ -279,11 +273,11 @@ bool SendFlow::startProgramSend(bool specialProgram) {
         context_.sendJobKind = app::SendJobKind::Full;
         return false;
     }
-    const std::vector<std::string> notices = plan->notices;
+    const std::vector<Error> notices = plan->notices;
     const bool ok = runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
                            QStringLiteral("patientez svp..."));
-    for (const std::string& n : notices)
-        progressWindow().addNote(QString::fromStdString(n));
+    for (const Error& n : notices)
+        progressWindow().addNote(errorSentence(context_.messageTexts, n));
     return ok;
 }
 

@@ -81,8 +81,6 @@ class SendFlow : public QObject {
     void showMasterDialog(); // the hidden master/slave menu item (modal)
     // Whether the hidden master/slave menu item is shown: [system] ShowMasterMenu = 1.
     static bool masterMenuVisible(const app::Settings& settings);
-    // The message keys (section [NewMessage]) of the texts the flow composes itself.
-    static const std::vector<FlowTextKey>& messageKeys();
 
     // The main window is being closed: true when it may close. While a job runs it asks
     // whether to stop it; Yes stops it through the worker's cancellation.

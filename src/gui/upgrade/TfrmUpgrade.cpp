@@ -235,11 +235,13 @@ void TfrmUpgrade::stepEnded(const services::JobOutcome& outcome) {
     busy_ = false;
     if (outcome.detectedPort)
         services::rememberDetectedPort(context_, *outcome.detectedPort);
-    for (const std::string& text : outcome.upgradeMessages)
-        pendingMessages_ << q(text);
-    for (const std::string& notice : outcome.notices)
-        if (!pendingMessages_.contains(q(notice)))
-            pendingMessages_ << q(notice);
+    for (const link::upgrade::UpgradeMessage& message : outcome.upgradeMessages)
+        pendingMessages_ << q(link::upgrade::upgradeMessageText(context_.messageTexts, message));
+    for (const Error& notice : outcome.notices) {
+        const QString sentence = errorSentence(context_.messageTexts, notice);
+        if (!pendingMessages_.contains(sentence))
+            pendingMessages_ << sentence;
+    }
     showRows(outcome.upgradeRows);
     // The package path keeps no selection from the focus it got while the buttons were off.
     ui_->Edit1->deselect();

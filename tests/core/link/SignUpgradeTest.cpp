@@ -1,6 +1,7 @@
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/app/IniFile.h"
 #include "core/link/upgrade/DataMonitor.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 #include "core/services/AppContext.h"
 #include "support/TempDir.h"
 #include "support/ZipBuilder.h"
@@ -87,7 +88,11 @@ class RecordingObserver : public UpgradeObserver {
     std::vector<std::string> messages;
     std::size_t monitorLines = 0;
     void progress(int percent) override { progressValues.push_back(percent); }
-    void message(const std::string& text) override { messages.push_back(text); }
+    std::vector<UpgradeMessage> keyed;
+    void message(const UpgradeMessage& m) override {
+        messages.push_back(m.sentence.message);
+        keyed.push_back(m);
+    }
     void monitorLine(std::string_view) override { ++monitorLines; }
 };
 
@@ -219,20 +224,33 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
         void (*arrange)(FakeLink&);
         UpgradeOutcome outcome;
         std::vector<std::uint8_t> commands;
+        // Why the sign was not upgraded, with its values, and the final message's key.
+        const char* reasonKey;
+        std::vector<std::string> reasonArgs;
+        const char* finalKey;
     };
     const Case cases[] = {
         {"begin refused",
          [](FakeLink& l) { l.refuseBegin = true; },
          UpgradeOutcome::Failed,
-         {0xE1, 0xE3}},
+         {0xE1, 0xE3},
+         "UpgradeTransferNotStarted",
+         {},
+         "UpgradeFailed"},
         {"settings not echoed",
          [](FakeLink& l) { l.echoServiceSettings = false; },
          UpgradeOutcome::Failed,
-         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3}},
+         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3},
+         "UpgradeSettingsNotConfirmed",
+         {},
+         "UpgradeFailed"},
         {"animation block",
          [](FakeLink& l) { l.failAnimationBlockAttempts = 3; },
          UpgradeOutcome::AnimationFailed,
-         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7, 0xE7, 0xE7}},
+         {0xE1, 0xE2, 0xE2, 0xE2, 0xE3, 0xE7, 0xE7, 0xE7},
+         "UpgradeAnimationBlockNotConfirmed",
+         {"0", "12", "3"},
+         "UpgradeAnimationFailed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -254,7 +272,47 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
         EXPECT_EQ(observer.messages.back(), outcomeMessage(c.outcome));
         EXPECT_EQ(observer.progressValues.back(), 100);
         EXPECT_FALSE(upgrade.upgraderPackage().has_value());
+        // Each message carries its language key, so a window says it in the user's language.
+        const UpgradeMessage& failed = observer.keyed.front();
+        EXPECT_EQ(failed.sentence.key, "UpgradeSignNotUpgraded");
+        ASSERT_TRUE(failed.reason.has_value());
+        EXPECT_EQ(failed.sentence.args,
+                  (std::vector<std::string>{"LD012-3456", failed.reason->message}));
+        EXPECT_EQ(failed.reason->key, c.reasonKey);
+        EXPECT_EQ(failed.reason->args, c.reasonArgs);
+        EXPECT_EQ(observer.keyed.back().sentence.key, c.finalKey);
+        EXPECT_EQ(observer.keyed.back().sentence.message, outcomeMessage(c.outcome));
+        observer.keyed.clear();
+        observer.messages.clear();
     }
+}
+
+TEST(UpgradeMessageText, TheSentenceAndItsReasonAreSaidInTheUserLanguage) {
+    i18n::MessageTexts french;
+    french.setText("UpgradeSignNotUpgraded", "la croix %1 n'a pas été mise à jour : %2");
+    french.setText("UpgradeSettingsNotConfirmed",
+                   "la croix n'a pas confirmé les réglages de service");
+    const Error reason = keyedError(ErrorKind::Answer, "", messages::kUpgradeSettingsNotConfirmed);
+    const UpgradeMessage failed{keyedError(ErrorKind::Answer, "", messages::kUpgradeSignNotUpgraded,
+                                           {"LD012-3456", reason.message}),
+                                reason};
+    EXPECT_EQ(failed.sentence.message,
+              "sign LD012-3456 was not upgraded: the sign did not confirm the service settings");
+    EXPECT_EQ(upgradeMessageText(french, failed),
+              "la croix LD012-3456 n'a pas été mise à jour : la croix n'a pas confirmé les "
+              "réglages de service");
+    // A reason without a translation stays English inside the translated sentence; a language
+    // without the sentence gives the English message whole.
+    const UpgradeMessage untranslatedReason{
+        failed.sentence, keyedError(ErrorKind::Answer, "", messages::kUpgradeWasStopped)};
+    EXPECT_EQ(upgradeMessageText(french, untranslatedReason),
+              "la croix LD012-3456 n'a pas été mise à jour : the upgrade was stopped");
+    EXPECT_EQ(upgradeMessageText(i18n::MessageTexts{}, failed), failed.sentence.message);
+    // A message without a reason is its own sentence.
+    french.setText("UpgradeComplete", "LA MISE À JOUR EST TERMINÉE !");
+    EXPECT_EQ(
+        upgradeMessageText(french, {keyedError(ErrorKind::Io, "", messages::kUpgradeComplete)}),
+        "LA MISE À JOUR EST TERMINÉE !");
 }
 
 TEST_F(SignUpgradeTest, APackageWithoutFirmwareForTheSignIsIncompatible) {
@@ -425,7 +483,7 @@ class CountingMonitor : public UpgradeObserver {
         ++clears;
         lines.clear();
     }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
 };
 
 TEST(DataMonitor, LinesAreSizedByFrameAndClearedPastTheirLimit) {

@@ -20,7 +20,7 @@ class CollectingObserver : public UpgradeObserver {
   public:
     std::vector<std::string> messages;
     std::vector<std::string> monitor;
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
     void monitorLine(std::string_view line) override { monitor.emplace_back(line); }
 };
 

@@ -455,10 +455,14 @@ TEST(HistoryStore, AProgramCopyNeverOverwritesAnOlderOne) {
     ASSERT_EQ(valueOf(id), 1);
     ASSERT_EQ(id->notices.size(), 1u);
     const fs::path copy = f.dir / "temp" / "1-3.db";
-    EXPECT_NE(id->notices[0].find((f.dir / "temp" / "1.db").string() + " already exists"),
+    const Error& notice = id->notices[0];
+    EXPECT_NE(notice.message.find((f.dir / "temp" / "1.db").string() + " already exists"),
               std::string::npos)
-        << id->notices[0];
-    EXPECT_NE(id->notices[0].find(copy.string()), std::string::npos) << id->notices[0];
+        << notice.message;
+    EXPECT_NE(notice.message.find(copy.string()), std::string::npos) << notice.message;
+    EXPECT_EQ(notice.key, "HistoryCopyNameTaken");
+    EXPECT_EQ(notice.args,
+              (std::vector<std::string>{(f.dir / "temp" / "1.db").string(), "1", copy.string()}));
     EXPECT_EQ(f.dir.read("temp/1.db"), "old table");
     EXPECT_EQ(f.dir.read("temp/1-2.MB"), "old blob");
 

@@ -110,6 +110,77 @@ TEST(MdbExportCsv, ReadsQuotedCommasQuotesAndLineBreaksAndRefusesBrokenText) {
     }
 }
 
+TEST(MdbHistoryImport, WhatIsLeftOutIsToldWithItsKeyAndValues) {
+    const std::string list = "ID,Datatime,Name,Bianhao\n"
+                             "\"4\",\"2019-03-04 10:22:05\",\"Programme normal\",7\n";
+    struct Case {
+        const char* label;
+        std::map<std::string, std::string> changed; // tables replaced in the old history
+        const char* key;
+        std::vector<std::string> args;
+        std::string english;
+    };
+    const std::vector<Case> cases = {
+        {"no number",
+         {{"List", list + "\"0\",\"2019-03-06 09:00:00\",\"X\",abc\n"}},
+         "ImportEntryWithoutNumber",
+         {"history.mdb", "abc"},
+         "an entry of history.mdb without a number (\"abc\") was left out"},
+        {"unknown type",
+         {{"List", list + "\"zz\",\"2019-03-06 09:00:00\",\"X\",9\n"}},
+         "ImportEntryUnknownType",
+         {"9", "history.mdb", "zz"},
+         "entry 9 of history.mdb has the unknown type \"zz\" and was left out"},
+        {"unreadable date",
+         {{"List", list + "\"0\",\"someday\",\"X\",9\n"}},
+         "ImportEntryUnreadableDate",
+         {"9", "history.mdb", "someday"},
+         "entry 9 of history.mdb has the unreadable date \"someday\" and was left out"},
+        {"number twice",
+         {{"List", list + "\"0\",\"2019-03-06 09:00:00\",\"X\",7\n"}},
+         "ImportEntryTwice",
+         {"7", "history.mdb"},
+         "entry number 7 appears twice in history.mdb; the second was left out"},
+        {"clock time",
+         {{"List", list}, {"SYNtime", "Num,ID,Datatimes\n1,7,\"noon\"\n"}},
+         "ImportClockTimeUnreadable",
+         {"7", "history.mdb", "noon"},
+         "entry 7 of history.mdb: the clock time \"noon\" is unreadable; the entry's date is "
+         "used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Fixture f;
+        auto csv = kOldHistoryCsv;
+        for (const auto& [name, text] : c.changed)
+            csv[name] = text;
+        const auto result = f.import(tablesOf(csv));
+        ASSERT_TRUE(result.ok()) << errorText(result);
+        ASSERT_EQ(result->notices.size(), 1u);
+        const Error& notice = result->notices.front();
+        EXPECT_EQ(notice.key, c.key);
+        EXPECT_EQ(notice.args, c.args);
+        EXPECT_EQ(notice.message, c.english);
+    }
+
+    // A program copy that is not in the old temp folder: the entry comes without it.
+    Fixture f;
+    auto csv = kOldHistoryCsv;
+    csv["Program"] = "Num,ID,Path\n1,7,\"C:\\Orvenna\\temp\\7.db\"\n2,8,\"C:\\Orvenna\\temp\\"
+                     "x8.db\"\n";
+    fs::remove(f.old / "temp" / "8.db");
+    const auto result = f.import(tablesOf(csv));
+    ASSERT_TRUE(result.ok()) << errorText(result);
+    ASSERT_EQ(result->notices.size(), 1u);
+    const std::string missing = (f.old / "temp" / "x8.db").string();
+    EXPECT_EQ(result->notices.front().key, "ImportProgramCopyMissing");
+    EXPECT_EQ(result->notices.front().args,
+              (std::vector<std::string>{"8", "history.mdb", missing}));
+    EXPECT_EQ(result->notices.front().message,
+              "entry 8 of history.mdb: its program copy " + missing +
+                  " is missing; replaying it gives an empty program");
+}
+
 TEST(MdbHistoryImport, AddsEveryEntryWithItsRowsUnderNewNumbersAndReplaysIt) {
     Fixture f;
     // An entry already recorded here keeps its number; the imported ones follow it.
@@ -227,7 +298,8 @@ TEST(MdbHistoryImport, ReadsEveryTableThroughMdbExportAndFindsTheProgramCopiesBe
     ASSERT_TRUE(result.ok()) << errorText(result);
     EXPECT_EQ(result->added.size(), 3u);
     ASSERT_FALSE(result->notices.empty());
-    EXPECT_NE(result->notices.front().find("Bright2"), std::string::npos);
+    EXPECT_NE(result->notices.front().message.find("Bright2"), std::string::npos);
+    EXPECT_EQ(result->notices.front().key, "ImportTableMissing");
     EXPECT_EQ(f.home.read("temp/1.db"), "normal program table");
     EXPECT_EQ(f.home.read("temp/2.db"), "special program table");
 }

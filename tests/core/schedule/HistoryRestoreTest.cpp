@@ -275,7 +275,9 @@ TEST(HistoryRestore, RestoresWhatWasReadBeforeTheFailureAndNothingElse) {
     auto o = folder.replay(input.type);
     EXPECT_NE(errorText(o.replay).find("has no row in NormalTimePeriod"), std::string::npos)
         << errorText(o.replay);
-    EXPECT_EQ(o.restore.restored, std::vector<std::string>{"the brightness of the normal program"});
+    ASSERT_EQ(o.restore.restored.size(), 1u);
+    EXPECT_EQ(o.restore.restored[0].message, "the brightness of the normal program");
+    EXPECT_EQ(o.restore.restored[0].key, "RestoredBrightnessNormal");
     Values expected = folder.before;
     for (const auto& [key, value] : brightnessValues(false))
         expected[key] = value;

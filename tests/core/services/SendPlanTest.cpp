@@ -107,6 +107,62 @@ TEST(SendPlan, DeferredUploadsArePackedFromThePlansOwnInput) {
     }
 }
 
+// What the user is told while the send goes on: each notice with its key and values, so that
+// a window says it in the user's language, and its English sentence as the command line prints.
+TEST(SendPlan, NoticesCarryTheirKeyAndValues) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> signs;
+        bool synchronise;
+        const char* key;
+        std::vector<std::string> args;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"no synchronisation",
+         {kFirst, "HD310-0001"},
+         true,
+         "LinkSyncNotPossible",
+         {},
+         "--sync: these signs cannot be synchronised (it takes two or more signs with the same "
+         "first three characters), so none is made master"},
+        {"another family",
+         {kFirst, "GB010-0001"},
+         false,
+         "LinkOtherFamilyLeftOut",
+         {"GB010-0001"},
+         "signs of another family than the first were left out: GB010-0001 (send to them in a "
+         "job of their own)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ServicesRig rig(c.signs);
+        SendRequest request;
+        request.kind = app::SendJobKind::Clock;
+        request.signs = c.signs;
+        request.synchronise = c.synchronise;
+        const SendPlan plan = prepareSend(*rig.context, request);
+        ASSERT_FALSE(plan.problem);
+        ASSERT_EQ(plan.notices.size(), 1u);
+        EXPECT_EQ(plan.notices[0].key, c.key);
+        EXPECT_EQ(plan.notices[0].args, c.args);
+        EXPECT_EQ(plan.notices[0].message, c.english);
+    }
+
+    // The program saved before the send names the file it was saved as.
+    ServicesRig rig({kFirst});
+    rig.composeProgram();
+    ScriptedQuestions questions;
+    questions.save = true;
+    const SendPlan plan = prepareSend(*rig.context, fullSend(questions));
+    ASSERT_FALSE(plan.problem);
+    ASSERT_EQ(plan.notices.size(), 1u);
+    EXPECT_EQ(plan.notices[0].key, "LinkProgramSaved");
+    ASSERT_EQ(plan.notices[0].args.size(), 1u);
+    EXPECT_EQ(plan.notices[0].message, "saved " + plan.notices[0].args[0]);
+    EXPECT_TRUE(std::filesystem::exists(plan.notices[0].args[0]));
+}
+
 TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
     ServicesRig rig({kFirst});
     struct Case {

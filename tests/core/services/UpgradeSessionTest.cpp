@@ -202,8 +202,14 @@ TEST(UpgradeSession, AHostilePackageIsRefusedWithItsMemberNamedAndTheRowsStay) {
         .writeTo(package);
     const JobOutcome chosen = u.run({UpgradeStep::Kind::ChoosePackage, package}, log);
     ASSERT_EQ(chosen.upgradeMessages.size(), 1u);
-    EXPECT_NE(chosen.upgradeMessages[0].find("../../outside.bin"), std::string::npos)
-        << chosen.upgradeMessages[0];
+    const Error& refused = chosen.upgradeMessages[0].sentence;
+    EXPECT_NE(refused.message.find("../../outside.bin"), std::string::npos) << refused.message;
+    // The window says it in the user's language: the message is the keyed error of the unpack.
+    EXPECT_FALSE(refused.key.empty());
+    const auto failure = chosen.steps.back().failure();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->key, refused.key);
+    EXPECT_EQ(failure->args, refused.args);
     EXPECT_EQ(chosen.steps.back().outcome, "AnswerError");
     EXPECT_EQ(chosen.upgradeRows.at(0).version, "6.2.20 190415");
     EXPECT_FALSE(u.session->hasPackage());

@@ -284,8 +284,8 @@ class AllWindowsLanguageTest : public QObject {
                     wrong << text.key;
             }
             std::vector<const std::vector<FlowTextKey>*> lists = {
-                &TfrmHistory::messageKeys(), &TfrmUpgrade::messageKeys(), &SendFlow::messageKeys(),
-                &TnameForm::messageKeys(), &TlanguageForm::messageKeys()};
+                &TfrmHistory::messageKeys(), &TfrmUpgrade::messageKeys(), &TnameForm::messageKeys(),
+                &TlanguageForm::messageKeys()};
 #ifdef HALVANE_HAS_SCHEDULE_WINDOWS
             lists.insert(lists.end(), {&TfrmNewBright::messageKeys(), &TtimeForm::messageKeys(),
                                        &TnewTime::messageKeys()});

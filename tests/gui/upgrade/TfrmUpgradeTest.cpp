@@ -6,14 +6,17 @@
 #include "gui/upgrade/TfrmUpgrade.h"
 #include "gui/upgrade/TfrmDataMonitorWnd.h"
 
+#include "core/i18n/LanguageFiles.h"
 #include "core/link/EscapedFrame.h"
 #include "core/services/LinkWorker.h"
+#include "gui/language/LanguageApplier.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/support/Screenshot.h"
 #include "support/FakeSerialPort.h"
 #include "support/ScriptedSign.h"
 #include "support/ZipBuilder.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -180,6 +183,60 @@ class TfrmUpgradeTest : public QObject {
         QVERIFY(!f.button("btn3")->isEnabled());
         QVERIFY(!std::filesystem::exists(f.w.folder / "outside.bin"));
         test::saveScreenshot(*f.window, "TfrmUpgrade-refused");
+        f.closeMessage();
+    }
+
+    // With French applied, a refused package, the load's outcome and the notice that no port
+    // is known are said in French.
+    void refusedPackageOutcomeAndNoticeAreInTheUserLanguage() {
+        UpgradeFixture f;
+        std::filesystem::copy(std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language",
+                              i18n::languageFolder(f.w.context.programFolder));
+        LanguageApplier applier(f.w.context.programFolder, f.w.context.messageTexts);
+        applier.addWindow(f.window.get());
+        QVERIFY(!applier.applyToAllWindows("FRANCAIS"));
+        const i18n::LanguageFile french =
+            i18n::LanguageFile::load(i18n::languageFolder(f.w.context.programFolder), "FRANCAIS");
+        const auto value = [&](const char* key) {
+            return QString::fromStdString(french.document().value("NewMessage", key).value_or(""));
+        };
+
+        const auto evil = f.w.folder / "Evil.cross";
+        ZipBuilder()
+            .file("bin/LD0_190826.bin", firmware(64))
+            .file("../../outside.bin", "x")
+            .writtenByHand()
+            .writeTo(evil);
+        f.checkAndChoose(evil);
+        const QString refused =
+            value("UpgradeMemberOutside").arg("Evil.cross", "../../outside.bin");
+        QCOMPARE(f.window->lastMessages(), QStringList{refused});
+        QCOMPARE(f.window->findChild<QLabel*>("lblStatus")->text(), refused);
+        test::saveScreenshot(*f.window, "TfrmUpgrade-FRANCAIS-refused");
+        f.closeMessage();
+
+        const auto spring = f.w.folder / "Spring.cross";
+        package().writeTo(spring);
+        f.checkAndChoose(spring);
+        f.closeMessage();
+        QVERIFY(f.step([&] { QTest::mouseClick(f.button("btn3"), Qt::LeftButton); }));
+        QCOMPARE(f.window->lastMessages(), QStringList{value("UpgradeComplete")});
+        f.closeMessage();
+
+        // No port given, none in the settings and none plugged in.
+        f.window->setLinkSetupSource([&f](services::AppContext& context) {
+            services::LinkSetup setup = services::linkSetupFrom(context);
+            setup.portSelection.fixedPath.reset();
+            setup.portFactory = f.ports.factory();
+            setup.listPorts = [] { return std::vector<platform::SystemPort>{}; };
+            return setup;
+        });
+        QVERIFY(f.step([&] { QTest::mouseClick(f.button("btn1"), Qt::LeftButton); }));
+        const QString noPort =
+            value("LinkPortNotKnown")
+                .arg(QString::fromStdString((f.w.context.programFolder / "tiaoping.ini").string()));
+        QVERIFY2(f.window->lastMessages().contains(noPort),
+                 qPrintable(f.window->lastMessages().join('\n')));
         f.closeMessage();
     }
 

@@ -1,6 +1,7 @@
 #include "core/link/upgrade/DataMonitor.h"
 
 #include "core/bytes/Hex.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 
 namespace halvane::link::upgrade {
 
@@ -11,7 +12,7 @@ void DataMonitor::firmwareBlockSent(std::size_t frameSize) {
     addLine(frameSize, kFirmwareLineLimit);
     // Heavily escaped blocks can reach 2048 bytes on the line; the user is warned when one does.
     if (frameSize >= kOversizedFrame)
-        observer_.message("OVER ");
+        observer_.message({keyedError(ErrorKind::Io, "", messages::kUpgradeFrameOversized)});
 }
 
 void DataMonitor::animationBlockSent() {

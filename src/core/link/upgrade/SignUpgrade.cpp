@@ -1,29 +1,47 @@
 #include "core/link/upgrade/SignUpgrade.h"
 
 #include "core/link/upgrade/UpgradeInstall.h"
+#include "core/link/upgrade/UpgradeMessages.h"
 #include "core/link/upgrade/UpgradeVersion.h"
 
 #include <stdexcept>
 
 namespace halvane::link::upgrade {
 
-const char* outcomeMessage(UpgradeOutcome outcome) {
+const MessageTemplate& outcomeSentence(UpgradeOutcome outcome) {
     switch (outcome) {
     case UpgradeOutcome::Complete:
-        return "THE UPGRADE IS COMPLETE!";
+        return messages::kUpgradeComplete;
     case UpgradeOutcome::RestartRequested:
-        return "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE.";
+        return messages::kUpgradeRestartRequested;
     case UpgradeOutcome::AlreadyLatest:
-        return "THE CURRENT VERSION IS THE LATEST VERSION . ";
+        return messages::kUpgradeAlreadyLatest;
     case UpgradeOutcome::Incompatible:
-        return "INCOMPATIBLE VERSION . UPGRADE FAILED.";
+        return messages::kUpgradeIncompatible;
     case UpgradeOutcome::Failed:
-        return "UPGRADE FAILED. PLEASE TRY AGAIN!";
+        return messages::kUpgradeFailed;
     case UpgradeOutcome::AnimationFailed:
-        return "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!";
+        return messages::kUpgradeAnimationFailed;
     }
-    return "";
+    return messages::kUpgradeFailed;
 }
+
+const char* outcomeMessage(UpgradeOutcome outcome) {
+    // Every sentence's English text is a literal, so the view ends with a terminating zero.
+    return outcomeSentence(outcome).english.data();
+}
+
+namespace {
+
+// A message box of the load; failures are Answer errors, the rest plain notes.
+UpgradeMessage loadMessage(UpgradeOutcome outcome) {
+    const bool ok = outcome == UpgradeOutcome::Complete ||
+                    outcome == UpgradeOutcome::RestartRequested ||
+                    outcome == UpgradeOutcome::AlreadyLatest;
+    return {keyedError(ok ? ErrorKind::Io : ErrorKind::Answer, "", outcomeSentence(outcome))};
+}
+
+} // namespace
 
 SignUpgrade::SignUpgrade(UpgradeEnvironment environment, UpgradeLink& link,
                          UpgradeObserver& observer, std::uint32_t monitorSeed)
@@ -105,20 +123,20 @@ bool SignUpgrade::sendWithAttempts(const std::string& serial, std::uint8_t comma
 }
 
 bool SignUpgrade::sendFirmware(const UpgradeRow& row, const FileFrameRecord& image,
-                               std::size_t index, int share, std::string& problem) {
+                               std::size_t index, int share, Error& problem) {
     // A sign that refused to begin the transfer still gets the end command, so it leaves its
     // receiving state; the row counts as failed, since no firmware reached it.
     bool ok = link_.sendEscaped(row.serial, kBeginTransfer, {});
     if (!ok)
-        problem = "the sign did not accept the start of the firmware transfer";
+        problem = keyedError(ErrorKind::Answer, row.serial, messages::kUpgradeTransferNotStarted);
     if (ok) {
         const int rowStart = 2 * share * static_cast<int>(index);
         const int blocks = static_cast<int>(image.blocks.size());
         for (int b = 0; b < blocks; ++b) {
             if (!sendWithAttempts(row.serial, kFirmwareBlock, firmwareBlockData(image.blocks[b]))) {
-                problem = "the firmware block at offset " + std::to_string(image.blocks[b].offset) +
-                          " was not confirmed after " + std::to_string(kAttemptsPerBlock) +
-                          " attempts";
+                problem = keyedError(
+                    ErrorKind::Answer, row.serial, messages::kUpgradeFirmwareBlockNotConfirmed,
+                    {std::to_string(image.blocks[b].offset), std::to_string(kAttemptsPerBlock)});
                 ok = false;
                 break;
             }
@@ -130,19 +148,20 @@ bool SignUpgrade::sendFirmware(const UpgradeRow& row, const FileFrameRecord& ima
 }
 
 std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow& row,
-                                                                std::string& problem) const {
+                                                                Error& problem) const {
     PreparedRow prepared;
     const auto settingsFile = package_->serviceSettingsFile();
     prepared.skipFirmware = skipsFirmware(row.version, settingsFile.has_value());
     if (!prepared.skipFirmware) {
         const auto imagePath = package_->firmwareImageFor(row.serial);
         if (!imagePath) {
-            problem = "the package has no firmware for " + row.serial;
+            problem = keyedError(ErrorKind::NotFound, row.serial, messages::kUpgradeNoFirmwareFor,
+                                 {row.serial});
             return std::nullopt;
         }
         auto firmware = readImageBlocks(*imagePath, kFirmwareBlockSize);
         if (!firmware) {
-            problem = firmware.error().message;
+            problem = firmware.error();
             return std::nullopt;
         }
         prepared.firmware = std::move(*firmware);
@@ -150,25 +169,26 @@ std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow
     if (settingsFile) {
         TIniOptions options;
         if (auto loaded = loadServiceSettings(options, *settingsFile); !loaded) {
-            problem = loaded.error().message;
+            problem = loaded.error();
             return std::nullopt;
         }
         prepared.serviceSettings = options.serviceSettings();
         if (!prepared.serviceSettings) {
-            problem = settingsFile->string() + " holds a value outside 0..255";
+            problem = keyedError(ErrorKind::Damaged, settingsFile->string(),
+                                 messages::kUpgradeSettingsOutOfRange, {settingsFile->string()});
             return std::nullopt;
         }
     }
     for (const auto& animation : package_->animationsFor(row.serial)) {
         if (auto checked = checkImageFile(animation.image); !checked) {
-            problem = checked.error().message;
+            problem = checked.error();
             return std::nullopt;
         }
         PreparedAnimation entry{animation, {}};
         std::error_code ec;
         if (std::filesystem::exists(animation.options, ec)) {
             if (auto loaded = loadAnimationOptions(entry.options, animation.options); !loaded) {
-                problem = loaded.error().message;
+                problem = loaded.error();
                 return std::nullopt;
             }
         }
@@ -178,27 +198,27 @@ std::optional<SignUpgrade::PreparedRow> SignUpgrade::prepareRow(const UpgradeRow
 }
 
 bool SignUpgrade::sendAnimations(const UpgradeRow& row,
-                                 const std::vector<PreparedAnimation>& animations,
-                                 std::string& problem) {
+                                 const std::vector<PreparedAnimation>& animations, Error& problem) {
     for (const auto& [animation, options] : animations) {
         const auto image = readImageBlocks(animation.image, kAnimationBlockSize);
         if (!image) {
-            problem = image.error().message;
+            problem = image.error();
             return false;
         }
         for (const auto& installProblem :
              installAnimationExtras(environment_.programFolder, environment_.settings, animation,
                                     options, row.upgrade))
-            observer_.monitorLine(installProblem);
+            observer_.installProblem(installProblem);
         const AnimationHeader header{static_cast<std::uint16_t>(animation.number),
                                      static_cast<std::uint16_t>(options.settingStaticFrame),
                                      static_cast<std::uint16_t>(options.settingMirrorID),
                                      image->size};
         for (const auto& block : image->blocks) {
             if (!sendWithAttempts(row.serial, kAnimationBlock, animationBlockData(header, block))) {
-                problem = "the block at offset " + std::to_string(block.offset) + " of animation " +
-                          std::to_string(animation.number) + " was not confirmed after " +
-                          std::to_string(kAttemptsPerBlock) + " attempts";
+                problem = keyedError(
+                    ErrorKind::Answer, row.serial, messages::kUpgradeAnimationBlockNotConfirmed,
+                    {std::to_string(block.offset), std::to_string(animation.number),
+                     std::to_string(kAttemptsPerBlock)});
                 return false;
             }
         }
@@ -206,7 +226,7 @@ bool SignUpgrade::sendAnimations(const UpgradeRow& row,
     return true;
 }
 
-SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std::string& problem) {
+SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, Error& problem) {
     const UpgradeRow& row = rows_[index];
     // Everything the sign is to receive is read and checked first: a damaged package must not
     // leave a sign with a new firmware and no settings, or half of its animations.
@@ -222,19 +242,19 @@ SignUpgrade::RowResult SignUpgrade::upgradeRow(std::size_t index, int share, std
     if (!skipFirmware)
         pause(kPauseAfterFirmware);
     if (stopping()) {
-        problem = "the upgrade was stopped";
+        problem = keyedError(ErrorKind::Stopped, row.serial, messages::kUpgradeWasStopped);
         return RowResult::Failed;
     }
     if (prepared->serviceSettings &&
         !link_.writeServiceSettings(row.serial, *prepared->serviceSettings)) {
-        problem = "the sign did not confirm the service settings";
+        problem = keyedError(ErrorKind::Answer, row.serial, messages::kUpgradeSettingsNotConfirmed);
         return RowResult::Failed;
     }
 
     if (!skipFirmware)
         pause(kPauseAfterSettings);
     if (stopping()) {
-        problem = "the upgrade was stopped";
+        problem = keyedError(ErrorKind::Stopped, row.serial, messages::kUpgradeWasStopped);
         return RowResult::Failed;
     }
     if (!sendAnimations(row, prepared->animations, problem))
@@ -255,7 +275,8 @@ UpgradeOutcome SignUpgrade::load() {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (stopping()) {
             failure = UpgradeOutcome::Failed;
-            observer_.message("the upgrade was stopped before sign " + rows_[r].serial);
+            observer_.message({keyedError(ErrorKind::Stopped, rows_[r].serial,
+                                          messages::kUpgradeStoppedBeforeSign, {rows_[r].serial})});
             break;
         }
         const UpgradeRow& row = rows_[r];
@@ -266,7 +287,7 @@ UpgradeOutcome SignUpgrade::load() {
         }
         ++upgraded;
         link_.selectPortFor(row.serial);
-        std::string problem;
+        Error problem;
         const RowResult result = upgradeRow(r, share, problem);
         if (result != RowResult::Done) {
             // A failed sign never keeps the signs after it from their upgrade.
@@ -274,14 +295,17 @@ UpgradeOutcome SignUpgrade::load() {
                                                              : UpgradeOutcome::AnimationFailed;
             if (!failure || outcome == UpgradeOutcome::Failed)
                 failure = outcome;
-            observer_.message("sign " + row.serial + " was not upgraded: " + problem);
+            observer_.message(
+                {keyedError(problem.kind, row.serial, messages::kUpgradeSignNotUpgraded,
+                            {row.serial, problem.message}),
+                 problem});
             observer_.progress(2 * share * (static_cast<int>(r) + 1));
         }
     }
     if (failure) {
         // Nothing is handed to the external upgrader while a sign still needs this package.
         observer_.progress(100);
-        observer_.message(outcomeMessage(*failure));
+        observer_.message(loadMessage(*failure));
         return *failure;
     }
     UpgradeOutcome outcome;
@@ -296,7 +320,7 @@ UpgradeOutcome SignUpgrade::load() {
     } else {
         outcome = allCompatible ? UpgradeOutcome::AlreadyLatest : UpgradeOutcome::Incompatible;
     }
-    observer_.message(outcomeMessage(outcome));
+    observer_.message(loadMessage(outcome));
     return outcome;
 }
 

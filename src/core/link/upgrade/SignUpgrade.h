@@ -43,8 +43,9 @@ enum class UpgradeOutcome {
     AnimationFailed,
 };
 
-// The message the user sees for an outcome.
+// The message the user sees for an outcome, and its sentence with the key for the windows.
 const char* outcomeMessage(UpgradeOutcome outcome);
+const MessageTemplate& outcomeSentence(UpgradeOutcome outcome);
 
 // Pauses the sign needs after a firmware and after the animations, in milliseconds.
 inline constexpr int kPauseAfterFirmware = 5000;
@@ -104,12 +105,12 @@ class SignUpgrade {
         std::optional<std::array<std::uint8_t, 4>> serviceSettings;
         std::vector<PreparedAnimation> animations;
     };
-    std::optional<PreparedRow> prepareRow(const UpgradeRow& row, std::string& problem) const;
-    RowResult upgradeRow(std::size_t index, int share, std::string& problem);
+    std::optional<PreparedRow> prepareRow(const UpgradeRow& row, Error& problem) const;
+    RowResult upgradeRow(std::size_t index, int share, Error& problem);
     bool sendFirmware(const UpgradeRow& row, const FileFrameRecord& image, std::size_t index,
-                      int share, std::string& problem);
+                      int share, Error& problem);
     bool sendAnimations(const UpgradeRow& row, const std::vector<PreparedAnimation>& animations,
-                        std::string& problem);
+                        Error& problem);
     bool sendWithAttempts(const std::string& serial, std::uint8_t command, const Bytes& data);
     void setRow(std::size_t index, UpgradeRow row);
 

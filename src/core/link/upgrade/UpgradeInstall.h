@@ -2,6 +2,7 @@
 // What an animation of an upgrade package leaves in the program folder besides the sign: its
 // names in the four language files, the program's caption, and its preview movies.
 
+#include "core/Result.h"
 #include "core/link/upgrade/UpgradeOptions.h"
 #include "core/link/upgrade/UpgradePackageFolder.h"
 
@@ -24,10 +25,10 @@ std::string animationNameKey(int number);
 // Writes the names, the caption "ORVENNA <release>" and the two preview movies
 // (video/<n>.swf, video/Ani_Static/<n>.swf). Returns what could not be written; a movie the
 // package does not bring is not a problem.
-std::vector<std::string> installAnimationExtras(const std::filesystem::path& programFolder,
-                                                app::Settings& settings,
-                                                const PackageAnimation& animation,
-                                                const TAnmiConfigIniOptions& options,
-                                                const std::string& upgradeText);
+std::vector<Error> installAnimationExtras(const std::filesystem::path& programFolder,
+                                          app::Settings& settings,
+                                          const PackageAnimation& animation,
+                                          const TAnmiConfigIniOptions& options,
+                                          const std::string& upgradeText);
 
 } // namespace halvane::link::upgrade

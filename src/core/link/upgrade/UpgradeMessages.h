@@ -131,6 +131,41 @@ inline constexpr MessageTemplate kUpgraderNotExecutable{
 inline constexpr MessageTemplate kUpgraderNotStarted{"UpgraderNotStarted",
                                                      "%1; run it in %2 with the argument \"%3\""};
 
+// The load, sign by sign: why a sign was not upgraded (%1 the sign, %2 why), and the message that
+// ends the load.
+inline constexpr MessageTemplate kUpgradeTransferNotStarted{
+    "UpgradeTransferNotStarted", "the sign did not accept the start of the firmware transfer"};
+inline constexpr MessageTemplate kUpgradeFirmwareBlockNotConfirmed{
+    "UpgradeFirmwareBlockNotConfirmed",
+    "the firmware block at offset %1 was not confirmed after %2 attempts"};
+inline constexpr MessageTemplate kUpgradeNoFirmwareFor{"UpgradeNoFirmwareFor",
+                                                       "the package has no firmware for %1"};
+inline constexpr MessageTemplate kUpgradeSettingsOutOfRange{"UpgradeSettingsOutOfRange",
+                                                            "%1 holds a value outside 0..255"};
+inline constexpr MessageTemplate kUpgradeAnimationBlockNotConfirmed{
+    "UpgradeAnimationBlockNotConfirmed",
+    "the block at offset %1 of animation %2 was not confirmed after %3 attempts"};
+inline constexpr MessageTemplate kUpgradeWasStopped{"UpgradeWasStopped", "the upgrade was stopped"};
+inline constexpr MessageTemplate kUpgradeSettingsNotConfirmed{
+    "UpgradeSettingsNotConfirmed", "the sign did not confirm the service settings"};
+inline constexpr MessageTemplate kUpgradeCannotRead{"UpgradeCannotRead", "cannot read %1"};
+inline constexpr MessageTemplate kUpgradeStoppedBeforeSign{
+    "UpgradeStoppedBeforeSign", "the upgrade was stopped before sign %1"};
+inline constexpr MessageTemplate kUpgradeSignNotUpgraded{"UpgradeSignNotUpgraded",
+                                                         "sign %1 was not upgraded: %2"};
+inline constexpr MessageTemplate kUpgradeFrameOversized{"UpgradeFrameOversized", "OVER "};
+inline constexpr MessageTemplate kUpgradeComplete{"UpgradeComplete", "THE UPGRADE IS COMPLETE!"};
+inline constexpr MessageTemplate kUpgradeRestartRequested{
+    "UpgradeRestartRequested", "TO TURN OFF THE SOFTWARE IN ORDER TO CONTINUE THE UPGRADE."};
+inline constexpr MessageTemplate kUpgradeAlreadyLatest{
+    "UpgradeAlreadyLatest", "THE CURRENT VERSION IS THE LATEST VERSION . "};
+inline constexpr MessageTemplate kUpgradeIncompatible{"UpgradeIncompatible",
+                                                      "INCOMPATIBLE VERSION . UPGRADE FAILED."};
+inline constexpr MessageTemplate kUpgradeFailed{"UpgradeFailed",
+                                                "UPGRADE FAILED. PLEASE TRY AGAIN!"};
+inline constexpr MessageTemplate kUpgradeAnimationFailed{
+    "UpgradeAnimationFailed", "UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{kUpgradePackageDamaged,
@@ -171,7 +206,24 @@ inline const std::vector<MessageTemplate>& all() {
                                                         kUpgraderMissing,
                                                         kUpgraderIsFolder,
                                                         kUpgraderNotExecutable,
-                                                        kUpgraderNotStarted};
+                                                        kUpgraderNotStarted,
+                                                        kUpgradeTransferNotStarted,
+                                                        kUpgradeFirmwareBlockNotConfirmed,
+                                                        kUpgradeNoFirmwareFor,
+                                                        kUpgradeSettingsOutOfRange,
+                                                        kUpgradeAnimationBlockNotConfirmed,
+                                                        kUpgradeWasStopped,
+                                                        kUpgradeSettingsNotConfirmed,
+                                                        kUpgradeCannotRead,
+                                                        kUpgradeStoppedBeforeSign,
+                                                        kUpgradeSignNotUpgraded,
+                                                        kUpgradeFrameOversized,
+                                                        kUpgradeComplete,
+                                                        kUpgradeRestartRequested,
+                                                        kUpgradeAlreadyLatest,
+                                                        kUpgradeIncompatible,
+                                                        kUpgradeFailed,
+                                                        kUpgradeAnimationFailed};
     return sentences;
 }
 
