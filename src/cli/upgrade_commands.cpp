@@ -152,7 +152,7 @@ void runLoad(CliGlobals& globals, const std::string& package, bool monitor) {
     const UpgradeOutcome result = *outcome.upgradeOutcome;
     // Everything the upgrade said but its final message goes to stderr, the final one to stdout.
     for (std::size_t i = 0; i + 1 < outcome.upgradeMessages.size(); ++i)
-        std::cerr << "halvane-cli: " << outcome.upgradeMessages[i].sentence.message << "\n";
+        std::cerr << "halvane-cli: " << outcome.upgradeMessages[i].message << "\n";
     std::cout << link::upgrade::outcomeMessage(result) << "\n";
     if (result == UpgradeOutcome::RestartRequested) {
         services::AppContext& ctx = globals.context();

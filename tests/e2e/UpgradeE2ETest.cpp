@@ -74,7 +74,7 @@ Bytes firmwareWithVersion(std::size_t size, std::uint8_t b4, std::uint8_t b5, st
 class Silent : public UpgradeObserver {
   public:
     std::vector<std::string> messages;
-    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
+    void message(const Error& m) override { messages.push_back(m.message); }
 };
 
 TEST(UpgradeE2E, FirmwareSettingsAndAnimationReachTheSimulatedSign) {

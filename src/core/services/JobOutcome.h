@@ -85,8 +85,8 @@ struct JobOutcome {
     std::optional<std::string> detectedPort;          // detection job: the device found
     std::optional<Error> detectionProblem;            // detection job: why none was found
     std::optional<link::upgrade::UpgradeOutcome> upgradeOutcome; // upgrade job (load)
-    std::optional<std::string> upgraderPackage; // upgrade job: restart with this package
-    std::vector<link::upgrade::UpgradeMessage> upgradeMessages; // upgrade job: what it said
+    std::optional<std::string> upgraderPackage;         // upgrade job: restart with this package
+    std::vector<Error> upgradeMessages;                 // upgrade job: what it said
     std::vector<link::upgrade::UpgradeRow> upgradeRows; // upgrade job: the window's list, per sign
     std::optional<std::filesystem::path> unpackedPackage; // upgrade job: where it was unpacked
     // History: the entry recorded before sending, and what went wrong with it.

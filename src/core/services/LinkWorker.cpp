@@ -350,9 +350,9 @@ class UpgradeRelay final : public link::upgrade::UpgradeObserver {
     void bytesExchanged(link::ByteDirection direction, link::ByteView bytes) override {
         target_.bytesExchanged(direction, bytes);
     }
-    void message(const link::upgrade::UpgradeMessage& text) override { messages.push_back(text); }
+    void message(const Error& text) override { messages.push_back(text); }
 
-    std::vector<link::upgrade::UpgradeMessage> messages;
+    std::vector<Error> messages;
     std::optional<Error> lastPortError;
 
   private:

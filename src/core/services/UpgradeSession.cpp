@@ -133,7 +133,7 @@ class UpgradeSession::Events final : public link::upgrade::UpgradeObserver {
             value = share > 0 ? (percent - 2 * share * current_) * 100 / (2 * share) : 0;
         report(std::clamp(value, 0, 100));
     }
-    void message(const link::upgrade::UpgradeMessage& text) override { messages.push_back(text); }
+    void message(const Error& text) override { messages.push_back(text); }
     void monitorLine(std::string_view line) override {
         if (line.rfind("Send===>>", 0) == 0)
             return;
@@ -145,7 +145,7 @@ class UpgradeSession::Events final : public link::upgrade::UpgradeObserver {
         monitorLine(problem.message);
     }
 
-    std::vector<link::upgrade::UpgradeMessage> messages;
+    std::vector<Error> messages;
     std::vector<Error> notices;
 
   private:

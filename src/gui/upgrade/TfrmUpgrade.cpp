@@ -235,8 +235,8 @@ void TfrmUpgrade::stepEnded(const services::JobOutcome& outcome) {
     busy_ = false;
     if (outcome.detectedPort)
         services::rememberDetectedPort(context_, *outcome.detectedPort);
-    for (const link::upgrade::UpgradeMessage& message : outcome.upgradeMessages)
-        pendingMessages_ << q(link::upgrade::upgradeMessageText(context_.messageTexts, message));
+    for (const Error& message : outcome.upgradeMessages)
+        pendingMessages_ << errorSentence(context_.messageTexts, message);
     for (const Error& notice : outcome.notices) {
         const QString sentence = errorSentence(context_.messageTexts, notice);
         if (!pendingMessages_.contains(sentence))

@@ -1,5 +1,6 @@
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/app/IniFile.h"
+#include "core/i18n/MessageTexts.h"
 #include "core/link/upgrade/DataMonitor.h"
 #include "core/link/upgrade/UpgradeMessages.h"
 #include "core/services/AppContext.h"
@@ -88,9 +89,9 @@ class RecordingObserver : public UpgradeObserver {
     std::vector<std::string> messages;
     std::size_t monitorLines = 0;
     void progress(int percent) override { progressValues.push_back(percent); }
-    std::vector<UpgradeMessage> keyed;
-    void message(const UpgradeMessage& m) override {
-        messages.push_back(m.sentence.message);
+    std::vector<Error> keyed;
+    void message(const Error& m) override {
+        messages.push_back(m.message);
         keyed.push_back(m);
     }
     void monitorLine(std::string_view) override { ++monitorLines; }
@@ -273,15 +274,15 @@ TEST_F(SignUpgradeTest, AFailedSignDoesNotStopTheSignsAfterIt) {
         EXPECT_EQ(observer.progressValues.back(), 100);
         EXPECT_FALSE(upgrade.upgraderPackage().has_value());
         // Each message carries its language key, so a window says it in the user's language.
-        const UpgradeMessage& failed = observer.keyed.front();
-        EXPECT_EQ(failed.sentence.key, "UpgradeSignNotUpgraded");
-        ASSERT_TRUE(failed.reason.has_value());
-        EXPECT_EQ(failed.sentence.args,
-                  (std::vector<std::string>{"LD012-3456", failed.reason->message}));
-        EXPECT_EQ(failed.reason->key, c.reasonKey);
-        EXPECT_EQ(failed.reason->args, c.reasonArgs);
-        EXPECT_EQ(observer.keyed.back().sentence.key, c.finalKey);
-        EXPECT_EQ(observer.keyed.back().sentence.message, outcomeMessage(c.outcome));
+        const Error& failed = observer.keyed.front();
+        EXPECT_EQ(failed.key, "UpgradeSignNotUpgraded");
+        ASSERT_TRUE(failed.cause);
+        EXPECT_EQ(failed.causeArg, 1u);
+        EXPECT_EQ(failed.args, (std::vector<std::string>{"LD012-3456", failed.cause->message}));
+        EXPECT_EQ(failed.cause->key, c.reasonKey);
+        EXPECT_EQ(failed.cause->args, c.reasonArgs);
+        EXPECT_EQ(observer.keyed.back().key, c.finalKey);
+        EXPECT_EQ(observer.keyed.back().message, outcomeMessage(c.outcome));
         observer.keyed.clear();
         observer.messages.clear();
     }
@@ -292,27 +293,28 @@ TEST(UpgradeMessageText, TheSentenceAndItsReasonAreSaidInTheUserLanguage) {
     french.setText("UpgradeSignNotUpgraded", "la croix %1 n'a pas été mise à jour : %2");
     french.setText("UpgradeSettingsNotConfirmed",
                    "la croix n'a pas confirmé les réglages de service");
-    const Error reason = keyedError(ErrorKind::Answer, "", messages::kUpgradeSettingsNotConfirmed);
-    const UpgradeMessage failed{keyedError(ErrorKind::Answer, "", messages::kUpgradeSignNotUpgraded,
-                                           {"LD012-3456", reason.message}),
-                                reason};
-    EXPECT_EQ(failed.sentence.message,
+    const auto notUpgraded = [](const Error& reason) {
+        return keyedError(ErrorKind::Answer, "", messages::kUpgradeSignNotUpgraded,
+                          {"LD012-3456", reason.message})
+            .because(1, reason);
+    };
+    const Error failed =
+        notUpgraded(keyedError(ErrorKind::Answer, "", messages::kUpgradeSettingsNotConfirmed));
+    EXPECT_EQ(failed.message,
               "sign LD012-3456 was not upgraded: the sign did not confirm the service settings");
-    EXPECT_EQ(upgradeMessageText(french, failed),
+    EXPECT_EQ(i18n::errorText(french, failed),
               "la croix LD012-3456 n'a pas été mise à jour : la croix n'a pas confirmé les "
               "réglages de service");
     // A reason without a translation stays English inside the translated sentence; a language
     // without the sentence gives the English message whole.
-    const UpgradeMessage untranslatedReason{
-        failed.sentence, keyedError(ErrorKind::Answer, "", messages::kUpgradeWasStopped)};
-    EXPECT_EQ(upgradeMessageText(french, untranslatedReason),
+    EXPECT_EQ(i18n::errorText(french, notUpgraded(keyedError(ErrorKind::Answer, "",
+                                                             messages::kUpgradeWasStopped))),
               "la croix LD012-3456 n'a pas été mise à jour : the upgrade was stopped");
-    EXPECT_EQ(upgradeMessageText(i18n::MessageTexts{}, failed), failed.sentence.message);
+    EXPECT_EQ(i18n::errorText(i18n::MessageTexts{}, failed), failed.message);
     // A message without a reason is its own sentence.
     french.setText("UpgradeComplete", "LA MISE À JOUR EST TERMINÉE !");
-    EXPECT_EQ(
-        upgradeMessageText(french, {keyedError(ErrorKind::Io, "", messages::kUpgradeComplete)}),
-        "LA MISE À JOUR EST TERMINÉE !");
+    EXPECT_EQ(i18n::errorText(french, keyedError(ErrorKind::Io, "", messages::kUpgradeComplete)),
+              "LA MISE À JOUR EST TERMINÉE !");
 }
 
 TEST_F(SignUpgradeTest, APackageWithoutFirmwareForTheSignIsIncompatible) {
@@ -483,7 +485,7 @@ class CountingMonitor : public UpgradeObserver {
         ++clears;
         lines.clear();
     }
-    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
+    void message(const Error& m) override { messages.push_back(m.message); }
 };
 
 TEST(DataMonitor, LinesAreSizedByFrameAndClearedPastTheirLimit) {

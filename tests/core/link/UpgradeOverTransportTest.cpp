@@ -20,7 +20,7 @@ class CollectingObserver : public UpgradeObserver {
   public:
     std::vector<std::string> messages;
     std::vector<std::string> monitor;
-    void message(const UpgradeMessage& m) override { messages.push_back(m.sentence.message); }
+    void message(const Error& m) override { messages.push_back(m.message); }
     void monitorLine(std::string_view line) override { monitor.emplace_back(line); }
 };
 

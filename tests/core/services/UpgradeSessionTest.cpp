@@ -202,7 +202,7 @@ TEST(UpgradeSession, AHostilePackageIsRefusedWithItsMemberNamedAndTheRowsStay) {
         .writeTo(package);
     const JobOutcome chosen = u.run({UpgradeStep::Kind::ChoosePackage, package}, log);
     ASSERT_EQ(chosen.upgradeMessages.size(), 1u);
-    const Error& refused = chosen.upgradeMessages[0].sentence;
+    const Error& refused = chosen.upgradeMessages[0];
     EXPECT_NE(refused.message.find("../../outside.bin"), std::string::npos) << refused.message;
     // The window says it in the user's language: the message is the keyed error of the unpack.
     EXPECT_FALSE(refused.key.empty());

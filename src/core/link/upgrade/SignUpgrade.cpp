@@ -34,11 +34,11 @@ const char* outcomeMessage(UpgradeOutcome outcome) {
 namespace {
 
 // A message box of the load; failures are Answer errors, the rest plain notes.
-UpgradeMessage loadMessage(UpgradeOutcome outcome) {
+Error loadMessage(UpgradeOutcome outcome) {
     const bool ok = outcome == UpgradeOutcome::Complete ||
                     outcome == UpgradeOutcome::RestartRequested ||
                     outcome == UpgradeOutcome::AlreadyLatest;
-    return {keyedError(ok ? ErrorKind::Io : ErrorKind::Answer, "", outcomeSentence(outcome))};
+    return keyedError(ok ? ErrorKind::Io : ErrorKind::Answer, "", outcomeSentence(outcome));
 }
 
 } // namespace
@@ -275,8 +275,8 @@ UpgradeOutcome SignUpgrade::load() {
     for (std::size_t r = 0; r < rows_.size(); ++r) {
         if (stopping()) {
             failure = UpgradeOutcome::Failed;
-            observer_.message({keyedError(ErrorKind::Stopped, rows_[r].serial,
-                                          messages::kUpgradeStoppedBeforeSign, {rows_[r].serial})});
+            observer_.message(keyedError(ErrorKind::Stopped, rows_[r].serial,
+                                         messages::kUpgradeStoppedBeforeSign, {rows_[r].serial}));
             break;
         }
         const UpgradeRow& row = rows_[r];
@@ -295,10 +295,10 @@ UpgradeOutcome SignUpgrade::load() {
                                                              : UpgradeOutcome::AnimationFailed;
             if (!failure || outcome == UpgradeOutcome::Failed)
                 failure = outcome;
-            observer_.message(
-                {keyedError(problem.kind, row.serial, messages::kUpgradeSignNotUpgraded,
-                            {row.serial, problem.message}),
-                 problem});
+            observer_.message(keyedError(problem.kind, row.serial,
+                                         messages::kUpgradeSignNotUpgraded,
+                                         {row.serial, problem.message})
+                                  .because(1, problem));
             observer_.progress(2 * share * (static_cast<int>(r) + 1));
         }
     }
