@@ -17,6 +17,7 @@
 #include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
+#include "gui/sendflow/Tformerror.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
 #include "gui/upgrade/TfrmUpgrade.h"
 
@@ -521,9 +522,11 @@ void Ttpform::wire() {
         [this](const QString& sign, const QString& step, bool, const QString& outcome,
                const QString&) {
             if (flow_->busy())
-                status_->setText(context_.message("Sending", QStringLiteral("Sending...")) +
-                                 QStringLiteral("  ") + sign + QLatin1Char(' ') + step +
-                                 QLatin1Char(' ') + outcome);
+                status_->setText(
+                    context_.message("Sending", QStringLiteral("Sending...")) +
+                    QStringLiteral("  ") + sign + QLatin1Char(' ') +
+                    stepCaption(app_.messageTexts, step) + QLatin1Char(' ') +
+                    toQString(services::outcomeKeyText(app_.messageTexts, outcome.toStdString())));
         },
         Qt::QueuedConnection);
     flow_->onJobFinished = [this](const services::JobOutcome& outcome) {
@@ -532,7 +535,10 @@ void Ttpform::wire() {
             lines << errorSentence(app_.messageTexts, *outcome.refused);
         for (const services::SignOutcome& sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
-                lines << toQString(services::describe(sign));
+                lines << flowText(app_.messageTexts, "StepLine", "%1 – %2: %3")
+                             .arg(toQString(sign.sign),
+                                  stepCaption(app_.messageTexts, toQString(sign.failedStep)),
+                                  toQString(services::outcomeText(app_.messageTexts, sign)));
         if (outcome.historyError)
             lines << context_.message("HistoryNotRecorded",
                                       QStringLiteral("The history entry was not recorded:")) +

@@ -10,6 +10,7 @@
 
 #include "core/app/Clock.h"
 #include "core/program/HistoryStore.h"
+#include "core/services/JobOutcome.h"
 #include "gui/schedule/TfrmNewBright.h"
 #include "gui/schedule/TtimeForm.h"
 #include "gui/sendflow/SendFlow.h"
@@ -189,6 +190,36 @@ class SendEndToEndTest : public QObject {
         const auto history = historyOf(f);
         QCOMPARE(history.size(), std::size_t(1));
         QCOMPARE(history.front().ID, std::string("1"));
+    }
+
+    // A sign that does not answer: the summary says which one and why in the language shown,
+    // with the step's name and the outcome's text from the language file.
+    void aFailedSignIsToldInTheLanguage() {
+        qputenv("HALVANE_CLI_PROGRAM", HALVANE_CLI);
+        AppFixture f(kSigns);
+        // Only the first sign is on the line.
+        halvane::test::SimProcess sim(
+            f.dir, {"--sign", kSigns[0], "--instant", "--state", (f.dir / "state.json").string()});
+        (void)f.app().settings.set("system", "portpath", sim.linkPath());
+        f.app().portSelection.manualPort = true;
+        QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
+        ModalAnswerer answerer;
+        f.child<QAction>("BrightMenu")->trigger();
+        auto* bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+        QTRY_VERIFY(bright->isVisible());
+        bright->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        QVERIFY(finished.wait(120000));
+        QVERIFY(!finished.first().at(0).toBool());
+        const QString summary = finished.first().at(1).toString();
+        const halvane::i18n::MessageTexts& texts = f.app().messageTexts;
+        const QString answerError =
+            QString::fromStdString(halvane::services::outcomeKeyText(texts, "AnswerError"));
+        QVERIFY(!answerError.isEmpty() && answerError != QLatin1String("AnswerError"));
+        QVERIFY2(summary.startsWith(QString::fromStdString(kSigns[1]) + QStringLiteral(" – ")),
+                 qPrintable(summary));
+        QVERIFY2(summary.contains(answerError), qPrintable(summary));
+        QVERIFY2(!summary.contains(QLatin1String("failed at")), qPrintable(summary));
+        QCOMPARE(sim.stop(), 0);
     }
 
     void aRunningSendCanBeStopped() {

@@ -54,9 +54,11 @@ SettingsBodies bodiesFromSettings(const AppContext& context, bool specialProgram
         const schedule::CalendarDate today = schedule::CalendarDate::today(context.clock);
         schedule::SpecialPeriods periods;
         if (auto problem = loadSpecialPeriods(context.settings, today, periods)) {
-            bodies.scheduleProblem = keyedError(
-                ErrorKind::Damaged, context.settings.path().string(),
-                messages::kLinkSpecialDateUnreadable, {problem->describe(context.settings)});
+            const Error why = problem->error(context.settings);
+            bodies.scheduleProblem =
+                keyedError(ErrorKind::Damaged, context.settings.path().string(),
+                           messages::kLinkSpecialDateUnreadable, {why.message})
+                    .because(0, why);
         } else if (auto order = periods.periodOrderProblem(); !order) {
             const int row = *periods.rowEndingBeforeStart();
             bodies.scheduleProblem =
