@@ -136,6 +136,29 @@ inline Error keyedError(ErrorKind kind, std::string file, const MessageTemplate&
     return error;
 }
 
+// An Error thrown where the callers in between cannot pass a Result on (a row factory or a
+// renderer deep inside an edit): the boundary that catches it shows the Error it carries, in
+// the user's language. what() is the English message.
+class ErrorException : public std::runtime_error {
+  public:
+    explicit ErrorException(Error error)
+        : std::runtime_error(error.message), error_(std::move(error)) {}
+    const Error& error() const { return error_; }
+
+  private:
+    Error error_;
+};
+
+// The sentence whose one value is why `thrown` was thrown; an ErrorException's Error is
+// wrapped whole, so that its sentence is translated too.
+inline Error errorFromException(ErrorKind kind, std::string file, const MessageTemplate& sentence,
+                                const std::exception& thrown) {
+    Error error = keyedError(kind, std::move(file), sentence, {thrown.what()});
+    if (const auto* carried = dynamic_cast<const ErrorException*>(&thrown))
+        return std::move(error).because(0, carried->error());
+    return error;
+}
+
 // A value or the Error that kept it from being made. Reading the value of a failed result is a
 // programming error and throws std::logic_error.
 template <class T> class [[nodiscard]] Result {

@@ -1077,6 +1077,9 @@ bool Ttpform::editorSucceeds(const std::function<bool()>& edit) {
     // folder ends the edit with its message instead of leaving the window.
     try {
         return edit();
+    } catch (const ErrorException& e) {
+        notice(errorSentence(app_.messageTexts, e.error()));
+        return false;
     } catch (const std::runtime_error& e) {
         notice(toQString(e.what()));
         return false;
@@ -1450,6 +1453,9 @@ void Ttpform::textChanged() {
     animations::TextEntry entry;
     try {
         entry = editor_.setText(toStdString(typed));
+    } catch (const ErrorException& e) {
+        notice(errorSentence(app_.messageTexts, e.error()));
+        return;
     } catch (const std::runtime_error& e) {
         notice(toQString(e.what()));
         return;
@@ -1469,6 +1475,9 @@ void Ttpform::linesChanged() {
         return;
     try {
         editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()), toStdString(ui_->edt6->text()));
+    } catch (const ErrorException& e) {
+        notice(errorSentence(app_.messageTexts, e.error()));
+        return;
     } catch (const std::runtime_error& e) {
         notice(toQString(e.what()));
         return;

@@ -202,7 +202,7 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
-        throw std::runtime_error(added.error().message);
+        throw ErrorException(added.error());
     const std::optional<int> created = *added;
     if (!created)
         return false;
@@ -238,7 +238,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
-        throw std::runtime_error(added.error().message);
+        throw ErrorException(added.error());
     const std::optional<int> created = *added;
     if (!created)
         return false;

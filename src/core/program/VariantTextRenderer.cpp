@@ -26,17 +26,17 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
         const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                         render::BmpDepth::OneBitRed);
         if (!report.ok())
-            throw std::runtime_error(report.error->message);
+            throw ErrorException(*report.error);
         return {};
     }
 
     if (!trueType_) {
         const auto faces = render::locateArialFaces(programFolder_);
         if (!faces)
-            throw std::runtime_error(faces.error().message);
+            throw ErrorException(faces.error());
         auto opened = render::TrueTypeRenderer::open(*faces);
         if (!opened)
-            throw std::runtime_error(opened.error().message);
+            throw ErrorException(opened.error());
         trueType_ = std::move(opened).value();
     }
     render::TrueTypeRowInput input;
@@ -56,7 +56,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
     const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                     render::BmpDepth::FourBit16Colour);
     if (!report.ok())
-        throw std::runtime_error(report.error->message);
+        throw ErrorException(*report.error);
     return {};
 }
 

@@ -503,7 +503,7 @@ void LinkWorker::loop(std::stop_token workerStop) {
             outcome = job.run(run);
         } catch (const std::exception& e) {
             // A job must not take the worker down: the failure is its outcome.
-            outcome.refused = keyedError(ErrorKind::Io, "", messages::kLinkJobFailed, {e.what()});
+            outcome.refused = errorFromException(ErrorKind::Io, "", messages::kLinkJobFailed, e);
         }
         if (outcome.job.empty())
             outcome.job = job.name;

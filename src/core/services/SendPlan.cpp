@@ -53,14 +53,14 @@ std::vector<program::ProjectRecord> projectRecords(AppContext& ctx, int signType
     std::filesystem::create_directories(folder);
     const auto table = folder / ".send-copy.db";
     if (auto saved = SaveNewDATA(ctx, table, signTypeId); !saved)
-        throw std::runtime_error(saved.error().message);
+        throw ErrorException(saved.error());
     auto read = program::readProjectTable(table);
     std::error_code ec;
     std::filesystem::remove(table, ec);
     std::filesystem::remove(std::filesystem::path(table).replace_extension(".mb"), ec);
     std::filesystem::remove(std::filesystem::path(table).replace_extension(".MB"), ec);
     if (!read.ok())
-        throw std::runtime_error(read.error().message);
+        throw ErrorException(read.error());
     return std::move(*read);
 }
 
@@ -195,14 +195,15 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                     !saved)
                     notices.push_back(keyedError(saved.error().kind, saved.error().file,
                                                  messages::kLinkProgramNotSaved,
-                                                 {saved.error().message}));
+                                                 {saved.error().message})
+                                          .because(0, saved.error()));
                 else
                     notices.push_back(keyedError(ErrorKind::Io, (folder / name).string(),
                                                  messages::kLinkProgramSaved,
                                                  {(folder / name).string()}));
             } catch (const std::exception& e) {
                 notices.push_back(
-                    keyedError(ErrorKind::Io, "", messages::kLinkProgramNotSaved, {e.what()}));
+                    errorFromException(ErrorKind::Io, "", messages::kLinkProgramNotSaved, e));
             }
         }
         if (!questions.confirmSend()) {
@@ -263,7 +264,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
         } catch (const std::exception& e) {
             plan.historyProblem =
-                keyedError(ErrorKind::Io, "", messages::kLinkCopyNotKept, {e.what()});
+                errorFromException(ErrorKind::Io, "", messages::kLinkCopyNotKept, e);
         }
     }
     plan.history = historyEntryFor(sent, ctx.messageTexts, language);

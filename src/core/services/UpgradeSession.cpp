@@ -326,8 +326,8 @@ LinkJob upgradeStepJob(LinkSetup setup, std::shared_ptr<UpgradeSession> session,
                 // Anything else (a file that cannot be read or written) ends the step the same way,
                 // and the session stays usable for the next one.
                 const Error failed =
-                    keyedError(ErrorKind::Io, "", messages::kLinkUpgradeStepFailed, {e.what()});
-                s.events_->message({failed});
+                    errorFromException(ErrorKind::Io, "", messages::kLinkUpgradeStepFailed, e);
+                s.events_->message(failed);
                 stepResult(jobName(step.kind), false, failed);
             }
             s.link_->end();

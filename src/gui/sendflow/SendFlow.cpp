@@ -237,12 +237,13 @@ void SendFlow::packUploads(services::SendPlan& plan) {
     // while the window keeps repainting. No user input is taken meanwhile, so no row and no
     // bitmap changes under it.
     QEventLoop loop;
-    std::optional<std::string> failure;
+    std::optional<Error> failure;
     std::thread packer([&plan, &loop, &failure] {
         try {
             link::planUploads(plan.input);
         } catch (const std::exception& e) {
-            failure = e.what();
+            failure =
+                errorFromException(ErrorKind::Damaged, "", services::messages::kLinkNothingSent, e);
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
@@ -251,8 +252,7 @@ void SendFlow::packUploads(services::SendPlan& plan) {
     packer.join();
     packing_ = false;
     if (failure)
-        plan.problem =
-            keyedError(ErrorKind::Damaged, "", services::messages::kLinkNothingSent, {*failure});
+        plan.problem = std::move(*failure);
 }
 
 bool SendFlow::startProgramSend(bool specialProgram) {

@@ -87,5 +87,24 @@ TEST(ErrorText, TranslatesAWrappedSentenceToo) {
         keyedError(ErrorKind::Io, "/d/p.db", kSave, {"p.db", flush.message}).because(1, flush));
 }
 
+// An error thrown through code that cannot pass a Result on arrives whole: the sentence that
+// reports it translates the carried error too; any other exception gives its English text.
+TEST(ErrorText, AnErrorThrownOnTheWayIsTranslatedWhereItIsCaught) {
+    constexpr MessageTemplate kNotSaved{"TestNotSaved", "the program was not saved: %1"};
+    constexpr MessageTemplate kFull{"TestFull", "the disk of %1 is full"};
+    MessageTexts texts;
+    texts.setText("TestNotSaved", "le programme n'a pas été enregistré : %1");
+    texts.setText("TestFull", "le disque de %1 est plein");
+    const ErrorException carried(keyedError(ErrorKind::Io, "/p", kFull, {"/p"}));
+    EXPECT_STREQ(carried.what(), "the disk of /p is full");
+    const Error fromCarried = errorFromException(ErrorKind::Io, "", kNotSaved, carried);
+    EXPECT_EQ(fromCarried.message, "the program was not saved: the disk of /p is full");
+    EXPECT_EQ(errorText(texts, fromCarried),
+              "le programme n'a pas été enregistré : le disque de /p est plein");
+    const Error fromOther =
+        errorFromException(ErrorKind::Io, "", kNotSaved, std::runtime_error("bad alloc"));
+    EXPECT_EQ(errorText(texts, fromOther), "le programme n'a pas été enregistré : bad alloc");
+}
+
 } // namespace
 } // namespace halvane::i18n
