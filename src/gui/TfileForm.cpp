@@ -4,7 +4,7 @@
 
 namespace halvane::gui {
 
-TfileForm::TfileForm(GuiContext& context, QWidget* parent)
+TfileForm::TfileForm(GuiContext& /*context*/, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::fileForm>()) {
     ui_->setupUi(this);
     presetFor(0);

@@ -4,7 +4,7 @@
 
 namespace halvane::gui {
 
-TfrmMessage::TfrmMessage(GuiContext& context, QWidget* parent)
+TfrmMessage::TfrmMessage(GuiContext& /*context*/, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::frmMessage>()) {
     ui_->setupUi(this);
     connect(ui_->btnOK, &QPushButton::clicked, this, [this] {

@@ -28,7 +28,7 @@ struct SignOutcome {
     std::string message;    // its outcome key and detail ("AnswerError (row 3: ...)")
     // What a window branches on: the kind of the failure (Answer, Port, NotFound for no port)
     // or Stopped; nothing when the sign succeeded.
-    std::optional<ErrorKind> kind;
+    std::optional<ErrorKind> kind = {};
     // The failed step's outcome key ("AnswerError", "PortError", "NoPort") and its detail with
     // the detail's language key, so that outcomeText() can say the message in the user's
     // language. Empty for an outcome read back from the history, which keeps only the message.
