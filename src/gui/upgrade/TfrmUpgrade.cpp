@@ -173,6 +173,8 @@ bool TfrmUpgrade::busy() const {
 }
 
 void TfrmUpgrade::showEvent(QShowEvent* event) {
+    // The headings in the language of the moment, also for a window made before it was applied.
+    showHeadings();
     if (!busy_) {
         // On showing: one empty row per device profile, no package, no progress.
         session_->reset(app::DeviceProfiles(context_.programFolder).list());

@@ -194,6 +194,9 @@ class TfrmUpgradeTest : public QObject {
                               i18n::languageFolder(f.w.context.programFolder));
         LanguageApplier applier(f.w.context.programFolder, f.w.context.messageTexts);
         applier.addWindow(f.window.get());
+        // As the program's window table does: the window composes its own texts again.
+        QObject::connect(&applier, &LanguageApplier::languageApplied, f.window.get(),
+                         &TfrmUpgrade::languageApplied);
         QVERIFY(!applier.applyToAllWindows("FRANCAIS"));
         const i18n::LanguageFile french =
             i18n::LanguageFile::load(i18n::languageFolder(f.w.context.programFolder), "FRANCAIS");
