@@ -39,6 +39,21 @@ namespace {
 
 const std::vector<std::string> kSigns = {"LD010-0001", "LD011-0001"};
 
+// The program sends to the simulator's line, as a port chosen by hand.
+void useSimulator(AppFixture& f, const halvane::test::SimProcess& sim) {
+    (void)f.app().settings.set("system", "portpath", sim.linkPath());
+    f.app().portSelection.manualPort = true;
+}
+
+// The brightness menu item opens its dialog; the dialog's OK sends the brightness job through
+// the flow, which asks for the signs.
+void sendBrightness(AppFixture& f) {
+    f.child<QAction>("BrightMenu")->trigger();
+    auto* bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
+    QTRY_VERIFY(bright->isVisible());
+    bright->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+}
+
 // Answers the modal windows of a send as a user would, for as long as it lives: the device
 // selection (both signs, synchronised), the brightness and opening-hours dialogs (validated).
 // `seen` lists the windows answered, in order.
@@ -102,8 +117,7 @@ class SendEndToEndTest : public QObject {
         AppFixture f(kSigns);
         halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1], "--instant",
                                               "--state", (f.dir / "state.json").string()});
-        (void)f.app().settings.set("system", "portpath", sim.linkPath());
-        f.app().portSelection.manualPort = true;
+        useSimulator(f, sim);
 
         f.click("btn11");
         QCOMPARE(f.app().ActiveProgram, halvane::program::kNormalProgram);
@@ -171,17 +185,11 @@ class SendEndToEndTest : public QObject {
         AppFixture f(kSigns);
         halvane::test::SimProcess sim(f.dir, {"--sign", kSigns[0], "--sign", kSigns[1], "--instant",
                                               "--state", (f.dir / "state.json").string()});
-        (void)f.app().settings.set("system", "portpath", sim.linkPath());
-        f.app().portSelection.manualPort = true;
+        useSimulator(f, sim);
 
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
         ModalAnswerer answerer;
-        // The menu item opens the brightness dialog; its OK sends the brightness job through
-        // the flow, which asks for the signs.
-        f.child<QAction>("BrightMenu")->trigger();
-        auto* bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
-        QTRY_VERIFY(bright->isVisible());
-        bright->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        sendBrightness(f);
         QVERIFY(finished.wait(60000));
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
         QVERIFY(answerer.seen.contains(QStringLiteral("TFRegeditShow")));
@@ -200,14 +208,10 @@ class SendEndToEndTest : public QObject {
         // Only the first sign is on the line.
         halvane::test::SimProcess sim(
             f.dir, {"--sign", kSigns[0], "--instant", "--state", (f.dir / "state.json").string()});
-        (void)f.app().settings.set("system", "portpath", sim.linkPath());
-        f.app().portSelection.manualPort = true;
+        useSimulator(f, sim);
         QSignalSpy finished(&f.main(), &halvane::gui::Ttpform::sendFinished);
         ModalAnswerer answerer;
-        f.child<QAction>("BrightMenu")->trigger();
-        auto* bright = f.windows.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
-        QTRY_VERIFY(bright->isVisible());
-        bright->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        sendBrightness(f);
         QVERIFY(finished.wait(120000));
         QVERIFY(!finished.first().at(0).toBool());
         const QString summary = finished.first().at(1).toString();
