@@ -40,16 +40,12 @@ constexpr const char* kAllTables[] = {
     "SYNtime", "Program", "Outcome"};
 
 // A failure found by this file's code, raised inside it and returned at its public functions.
-class Failure : public std::runtime_error {
+class Failure : public ErrorException {
   public:
+    using ErrorException::ErrorException;
     Failure(ErrorKind kind, std::string file, const MessageTemplate& sentence,
             std::vector<std::string> args)
-        : Failure(keyedError(kind, std::move(file), sentence, std::move(args))) {}
-    explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
-    const Error& error() const { return error_; }
-
-  private:
-    Error error_;
+        : ErrorException(keyedError(kind, std::move(file), sentence, std::move(args))) {}
 };
 
 // A value read from `table` that is not what the history wrote.
@@ -68,9 +64,7 @@ Failure tooFewColumns(const std::string& table, const Database& db, int columns)
 Error caughtError(const fs::path& database) {
     try {
         throw;
-    } catch (const Failure& f) {
-        return f.error();
-    } catch (const sqlite::Error& e) {
+    } catch (const ErrorException& e) { // this file's failures and the SQLite layer's
         return e.error();
     } catch (const std::exception& e) {
         return {ErrorKind::Io, database.string(), e.what()};

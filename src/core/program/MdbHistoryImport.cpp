@@ -37,14 +37,7 @@ class Refused : public std::runtime_error {
 };
 
 // A failure of the system while importing, with its kind and the file concerned.
-class Failure : public std::runtime_error {
-  public:
-    explicit Failure(Error error) : std::runtime_error(error.message), error_(std::move(error)) {}
-    const Error& error() const { return error_; }
-
-  private:
-    Error error_;
-};
+using Failure = ErrorException;
 
 std::string lower(std::string text) {
     for (char& c : text)
@@ -488,12 +481,12 @@ Result<MdbImport> importHistoryTables(const fs::path& programFolder, app::Clock&
         std::error_code ec;
         for (const auto& file : written)
             fs::remove(file, ec);
-        Error cause{ErrorKind::Io, source, ""};
-        if (const auto* failure = dynamic_cast<const Failure*>(&e))
-            cause = failure->error();
-        else if (const auto* sqliteError = dynamic_cast<const sqlite::Error*>(&e))
-            cause = sqliteError->error();
-        return keyedError(cause.kind, cause.file, messages::kImportFailed, {source, e.what()});
+        // This file's failures and the SQLite layer's carry their Error, which is wrapped.
+        const auto* carried = dynamic_cast<const ErrorException*>(&e);
+        Error failed = keyedError(carried ? carried->error().kind : ErrorKind::Io,
+                                  carried ? carried->error().file : source, messages::kImportFailed,
+                                  {source, e.what()});
+        return carried ? std::move(failed).because(1, carried->error()) : failed;
     }
     return result;
 }

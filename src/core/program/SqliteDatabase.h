@@ -19,15 +19,7 @@ namespace halvane::program::sqlite {
 
 // Raised by this layer, which only the history store uses: it catches it at its public
 // functions and returns error() (the kind, the database file and the sentence).
-class Error : public std::runtime_error {
-  public:
-    explicit Error(halvane::Error error)
-        : std::runtime_error(error.message), error_(std::move(error)) {}
-    const halvane::Error& error() const { return error_; }
-
-  private:
-    halvane::Error error_;
-};
+using Error = halvane::ErrorException;
 
 class Database {
   public:
