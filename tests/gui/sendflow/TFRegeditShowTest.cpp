@@ -3,8 +3,10 @@
 
 #include "gui/sendflow/TFRegeditShow.h"
 #include "core/app/DeviceProfiles.h"
+#include "core/i18n/LanguageFiles.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/LinkMessages.h"
+#include "gui/language/WindowTranslator.h"
 #include "gui/schedule/ScheduleWindowTestSupport.h"
 #include "gui/sendflow/TFormSetMain.h"
 #include "gui/support/Screenshot.h"
@@ -200,6 +202,10 @@ void TFRegeditShowTest::masterResultReadsInTheLanguage() {
     w.folder.write("Regedit/LD010-0001.ini", "[system]\r\nusing=0\r\n");
     w.folder.write("Regedit/LD011-0001.ini", "[system]\r\nusing=0\r\n");
     TFormSetMain dialog(w.context);
+    // The window's own texts in the same language, as the program's applier puts them.
+    translateWindowWidgets(&dialog, i18n::LanguageFile::load(
+                                        std::filesystem::path(HALVANE_SOURCE_DATA_DIR) / "language",
+                                        language.toStdString()));
     std::function<void(const services::JobOutcome&)> finish;
     dialog.sendAssignments = [&](const std::vector<halvane::app::MasterAssignment>&,
                                  std::function<void(const services::JobOutcome&)> done) {
