@@ -16,6 +16,11 @@ namespace {
 const char* kGreen = "color: #1b7f2a; font-weight: bold; font-size: 14pt;";
 const char* kRed = "color: #c62828; font-weight: bold; font-size: 14pt;";
 
+// The contact link's hint on each language page, in that page's language (French, English,
+// Dutch, Italian), like the page's help text.
+const char* const kContactHints[4] = {"Contact après-vente", "After-sales contact",
+                                      "Klantenservice", "Assistenza post-vendita"};
+
 // Help texts per language page, as the sign's users have always read them.
 const char* const kHelpTexts[4] = {
     "Vérifier que la croix est sous tension (allumée) \r\nDéplacer l'antenne en direction de "
@@ -87,6 +92,8 @@ Tformerror::Tformerror(services::AppContext& context, QWidget* parent)
         QString::fromStdString(context_.settings.getString("system", "AfterSalesContact", ""));
     for (int i = 0; i < 4; ++i) {
         pages[i]->setText(cleanLines(kHelpTexts[i]));
+        links[i]->setToolTip(QString::fromUtf8(kContactHints[i]));
+        links[i]->setAccessibleName(QString::fromUtf8(kContactHints[i]));
         if (contact.isEmpty()) {
             links[i]->hide();
         } else {
