@@ -519,14 +519,13 @@ void Ttpform::wire() {
         [this](int percent) { progress_->setValue(percent); }, Qt::QueuedConnection);
     connect(
         &flow_->events(), &JobEventBridge::stepEnded, this,
-        [this](const QString& sign, const QString& step, bool, const QString& outcome,
-               const QString&) {
+        [this](const link::SendStepResult& result) {
             if (flow_->busy())
                 status_->setText(
                     context_.message("Sending", QStringLiteral("Sending...")) +
-                    QStringLiteral("  ") + sign + QLatin1Char(' ') +
-                    stepCaption(app_.messageTexts, step) + QLatin1Char(' ') +
-                    toQString(services::outcomeKeyText(app_.messageTexts, outcome.toStdString())));
+                    QStringLiteral("  ") + toQString(result.sign) + QLatin1Char(' ') +
+                    stepCaption(app_.messageTexts, toQString(result.step)) + QLatin1Char(' ') +
+                    toQString(services::outcomeKeyText(app_.messageTexts, result.outcome)));
         },
         Qt::QueuedConnection);
     flow_->onJobFinished = [this](const services::JobOutcome& outcome) {
@@ -535,9 +534,8 @@ void Ttpform::wire() {
             lines << errorSentence(app_.messageTexts, *outcome.refused);
         for (const services::SignOutcome& sign : outcome.signs)
             if (sign.state != services::SignOutcome::State::Succeeded)
-                lines << flowText(app_.messageTexts, "StepLine", "%1 – %2: %3")
-                             .arg(toQString(sign.sign),
-                                  stepCaption(app_.messageTexts, toQString(sign.failedStep)),
+                lines << stepLine(app_.messageTexts, toQString(sign.sign),
+                                  toQString(sign.failedStep),
                                   toQString(services::outcomeText(app_.messageTexts, sign)));
         if (outcome.historyError)
             lines << context_.message("HistoryNotRecorded",

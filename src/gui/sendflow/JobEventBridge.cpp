@@ -51,10 +51,7 @@ void JobEventBridge::stepStarted(const std::string& sign, const std::string& ste
 }
 
 void JobEventBridge::stepFinished(const link::SendStepResult& result) {
-    emit stepEnded(QString::fromStdString(result.sign), QString::fromStdString(result.step),
-                   result.ok(), QString::fromStdString(result.outcome),
-                   QString::fromStdString(result.detail));
-    emit stepResultEnded(result);
+    emit stepEnded(result);
 }
 
 void JobEventBridge::jobProgress(int percent) {

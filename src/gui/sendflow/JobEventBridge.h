@@ -46,11 +46,9 @@ class JobEventBridge : public QObject, public services::LinkJobObserver {
     void jobBegan(const QString& job);
     void signBegan(int index, int count, const QString& sign);
     void stepBegan(const QString& sign, const QString& step);
-    void stepEnded(const QString& sign, const QString& step, bool ok, const QString& outcome,
-                   const QString& detail);
-    // The same step's whole result (outcome key, detail with its language key), so that a
-    // window can tell it in the user's language.
-    void stepResultEnded(const halvane::link::SendStepResult& result);
+    // The step's whole result (outcome key, detail with its language key), so that a window
+    // can tell it in the user's language.
+    void stepEnded(const halvane::link::SendStepResult& result);
     void jobProgressChanged(int percent);
     void jobEnded(const halvane::services::JobOutcome& outcome);
 };

@@ -96,8 +96,8 @@ SendFlow::SendFlow(services::AppContext& context, services::LinkWorker& worker, 
         queued);
     connect(
         bridge_.get(), &JobEventBridge::stepEnded, this,
-        [this](const QString&, const QString& step) {
-            if (step == QLatin1String("port") || step == QLatin1String("detect"))
+        [this](const link::SendStepResult& result) {
+            if (result.step == "port" || result.step == "detect")
                 detectionWindow().finished();
         },
         queued);

@@ -153,7 +153,7 @@ void Tformerror::follow(JobEventBridge& bridge) {
     connect(&bridge, &JobEventBridge::helpPanelShown, this, &Tformerror::showHelp, q);
     connect(&bridge, &JobEventBridge::signBegan, this, &Tformerror::signStarted, q);
     connect(&bridge, &JobEventBridge::stepBegan, this, &Tformerror::stepStarted, q);
-    connect(&bridge, &JobEventBridge::stepResultEnded, this, &Tformerror::stepFinished, q);
+    connect(&bridge, &JobEventBridge::stepEnded, this, &Tformerror::stepFinished, q);
 }
 
 void Tformerror::finishJob(const services::JobOutcome& outcome) {
@@ -289,18 +289,21 @@ void Tformerror::stepStarted(const QString& sign, const QString& step) {
     ui_->Label2->show();
 }
 
+QString stepLine(const i18n::MessageTexts& texts, const QString& sign, const QString& step,
+                 const QString& text) {
+    return flowText(texts, "StepLine", "%1 – %2: %3").arg(sign, stepCaption(texts, step), text);
+}
+
 void Tformerror::stepFinished(const link::SendStepResult& result) {
     // A failed step reads as its outcome's message and its reason, in the user's language.
     const QString sign = QString::fromStdString(result.sign);
-    const QString line =
-        flowText(context_.messageTexts, "StepLine", "%1 – %2: %3")
-            .arg(sign == QLatin1String("*")
-                     ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
-                     : sign,
-                 stepCaption(context_.messageTexts, QString::fromStdString(result.step)),
-                 result.ok() ? flowText(context_.messageTexts, "StepOk", "OK")
-                             : QString::fromStdString(
-                                   services::outcomeText(context_.messageTexts, result)));
+    const QString line = stepLine(
+        context_.messageTexts,
+        sign == QLatin1String("*") ? flowText(context_.messageTexts, "AllCrosses", "All crosses")
+                                   : sign,
+        QString::fromStdString(result.step),
+        result.ok() ? flowText(context_.messageTexts, "StepOk", "OK")
+                    : QString::fromStdString(services::outcomeText(context_.messageTexts, result)));
     addStepLine(line, result.ok());
 }
 
