@@ -549,10 +549,8 @@ void Ttpform::wire() {
         progress_->setVisible(false);
         stopSend_->setVisible(false);
         showStatus([this, success] {
-            return success ? context_.message("SendingOk", QStringLiteral("SENT SUCCESSFULLY!"))
-                           : context_.message("AnswerError",
-                                              QStringLiteral("COMMUNICATION FAILED! Check the "
-                                                             "link to the cross."));
+            return toQString(
+                services::outcomeKeyText(app_.messageTexts, success ? "SendingOk" : "AnswerError"));
         });
         status_->setStyleSheet(success ? QStringLiteral("color: #1b8a2e; font-weight: 600;")
                                        : QStringLiteral("color: #c62828; font-weight: 600;"));

@@ -195,18 +195,10 @@ void Tformerror::finishJob(const services::JobOutcome& outcome) {
 
 QString Tformerror::messageText(link::StatusKey key) const {
     const std::string name(link::statusKeyName(key));
-    std::string text = context_.messageTexts.text(name);
-    if (!text.empty())
-        return QString::fromStdString(text);
-    switch (key) {
-    case link::StatusKey::Sending:
-        return QStringLiteral("Sending...");
-    case link::StatusKey::SendingOk:
-        return QStringLiteral("SENT SUCCESSFULLY!");
-    case link::StatusKey::AnswerError:
-        return QStringLiteral("COMMUNICATION FAILED! Check the link to the cross.");
-    }
-    return QString::fromStdString(name);
+    if (key == link::StatusKey::Sending)
+        return flowText(context_.messageTexts, name.c_str(), "Sending...");
+    // A job's end reads as its outcome key does everywhere else.
+    return QString::fromStdString(services::outcomeKeyText(context_.messageTexts, name));
 }
 
 void Tformerror::showStatusKey(link::StatusKey key) {
