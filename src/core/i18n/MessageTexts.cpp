@@ -126,11 +126,23 @@ Result<void> applyLanguageMessages(MessageTexts& texts, const std::filesystem::p
     return {};
 }
 
+namespace {
+
+// The language's text of `key` filled with args; nothing when the language has no text for it or
+// its text names a placeholder beyond args (a faulty file must not show "%3" to the user).
+std::optional<std::string> translated(const MessageTexts& texts, std::string_view key,
+                                      const std::vector<std::string>& args) {
+    const std::string text = key.empty() ? std::string() : texts.text(key);
+    if (text.empty() || highestPlaceholder(text) > int(args.size()))
+        return std::nullopt;
+    return fillPlaceholders(text, args);
+}
+
+} // namespace
+
 std::string localizedText(const MessageTexts& texts, std::string_view key, std::string_view english,
                           const std::vector<std::string>& args) {
-    const std::string translated = key.empty() ? std::string() : texts.text(key);
-    const bool usable = !translated.empty() && highestPlaceholder(translated) <= int(args.size());
-    return fillPlaceholders(usable ? std::string_view(translated) : english, args);
+    return translated(texts, key, args).value_or(fillPlaceholders(english, args));
 }
 
 std::string localizedText(const MessageTexts& texts, const MessageTemplate& sentence,
@@ -139,16 +151,11 @@ std::string localizedText(const MessageTexts& texts, const MessageTemplate& sent
 }
 
 std::string errorText(const MessageTexts& texts, const Error& error) {
-    if (error.key.empty())
-        return error.message;
-    const std::string translated = texts.text(error.key);
-    if (translated.empty() || highestPlaceholder(translated) > int(error.args.size()))
-        return error.message;
     if (!error.cause || error.causeArg >= error.args.size())
-        return fillPlaceholders(translated, error.args);
+        return translated(texts, error.key, error.args).value_or(error.message);
     std::vector<std::string> args = error.args;
     args[error.causeArg] = errorText(texts, *error.cause);
-    return fillPlaceholders(translated, args);
+    return translated(texts, error.key, args).value_or(error.message);
 }
 
 } // namespace halvane::i18n
