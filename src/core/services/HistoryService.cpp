@@ -136,23 +136,16 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
 std::string replayErrorText(const i18n::MessageTexts& texts, const ReplayedEntry& replayed) {
     if (!replayed.error)
         return {};
+    // The failure inside the sentence is its wrapped error; what was restored before it is the
+    // last value, a list of sentences, each said in the language.
     Error sentence = *replayed.error;
-    std::string restored;
-    for (const Error& s : replayed.restored.restored)
-        restored += (restored.empty() ? "" : ", ") + i18n::errorText(texts, s);
-    // The values that are sentences themselves: the failure at its place, then the list.
-    const auto translate = [&](const std::optional<Error>& cause, std::size_t at) {
-        if (cause && sentence.args.size() > at)
-            sentence.args[at] = i18n::errorText(texts, *cause);
-        if (sentence.args.size() == at + 2)
-            sentence.args[at + 1] = restored;
-    };
-    if (sentence.key == messages::kHistoryRestoreFailedNothingRestored.key ||
-        sentence.key == messages::kHistoryRestoreFailedAfter.key)
-        translate(replayed.restored.error, 1);
-    else if (sentence.key == messages::kHistoryReadFailedNothingRestored.key ||
-             sentence.key == messages::kHistoryReadFailedAfter.key)
-        translate(replayed.details.replay.error, 0);
+    if (sentence.key == messages::kHistoryRestoreFailedAfter.key ||
+        sentence.key == messages::kHistoryReadFailedAfter.key) {
+        std::string restored;
+        for (const Error& s : replayed.restored.restored)
+            restored += (restored.empty() ? "" : ", ") + i18n::errorText(texts, s);
+        sentence.args.back() = restored;
+    }
     return i18n::errorText(texts, sentence);
 }
 

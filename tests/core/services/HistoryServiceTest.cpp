@@ -27,8 +27,10 @@ ReplayedEntry restoreFailedAfterBrightness() {
     const Error cause = keyedError(ErrorKind::ReadOnly, "tiaoping.ini",
                                    schedule::messages::kRestoreWeekScheduleFailed, {"disk full"});
     replayed.restored.error = cause;
+    // As the replay makes it: the failure wrapped, the restored list as the last value.
     replayed.error = keyedError(cause.kind, cause.file, messages::kHistoryRestoreFailedAfter,
-                                {"5", cause.message, replayed.restored.restored[0].message});
+                                {"5", cause.message, replayed.restored.restored[0].message})
+                         .because(1, cause);
     return replayed;
 }
 
@@ -47,7 +49,8 @@ TEST(ReplayErrorText, TheFailureAndWhatWasRestoredAreSaidInTheUserLanguage) {
     unread.details.replay.error =
         keyedError(ErrorKind::Damaged, "", schedule::messages::kRestoreWeekScheduleFailed, {"x"});
     unread.error = keyedError(ErrorKind::Damaged, "", messages::kHistoryReadFailedNothingRestored,
-                              {unread.details.replay.error->message});
+                              {unread.details.replay.error->message})
+                       .because(0, *unread.details.replay.error);
     EXPECT_EQ(replayErrorText(shippedTexts("FRANCAIS"), unread),
               "l'horaire de la semaine n'a pas été rétabli : x ; rien n'a été rétabli");
     EXPECT_EQ(replayErrorText(shippedTexts("FRANCAIS"), ReplayedEntry{}), "");
