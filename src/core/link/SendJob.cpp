@@ -43,15 +43,17 @@ std::optional<Error> SendStepResult::failure() const {
         return std::nullopt;
     if (detail.empty())
         return Error{errorKindOfOutcome(outcome), {}, outcome};
-    Error error{errorKindOfOutcome(outcome), {}, detail};
-    error.key = detailKey;
-    error.args = detailArgs;
+    if (!reason)
+        return Error{errorKindOfOutcome(outcome), {}, detail};
+    Error error = *reason;
+    error.kind = errorKindOfOutcome(outcome);
+    error.file.clear();
     return error;
 }
 
 SendStepResult stepResult(std::string sign, std::string step, std::string outcome,
                           const Error& why) {
-    return {std::move(sign), std::move(step), std::move(outcome), why.message, why.key, why.args};
+    return {std::move(sign), std::move(step), std::move(outcome), why.message, why};
 }
 
 bool SendJobReport::allOk() const {

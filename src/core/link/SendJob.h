@@ -41,10 +41,9 @@ struct SendStepResult {
                          // random-list, random-switch, upload, startdisplay
     std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped
     std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
-    // The language key of the detail's sentence and its values, so that a window can show the
-    // detail in the user's language; an empty key: the detail has no translation.
-    std::string detailKey = {};
-    std::vector<std::string> detailArgs = {};
+    // The error the detail is the sentence of, so that a window can show it in the user's
+    // language (with its key, values and any error it wraps); nothing for a plain detail.
+    std::optional<Error> reason = {};
     bool ok() const { return outcome == "SendingOk"; }
     bool stopped() const { return outcome == "Stopped"; }
     // The failure of a step that did not succeed: the kind of its outcome key
