@@ -17,7 +17,7 @@
 #include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/SendFlow.h"
-#include "gui/sendflow/Tformerror.h"
+#include "gui/sendflow/StepTexts.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
 #include "gui/upgrade/TfrmUpgrade.h"
 

@@ -62,6 +62,12 @@ std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outc
     return text;
 }
 
+std::string storedOutcomeText(const i18n::MessageTexts& texts, std::string_view message) {
+    const std::size_t end = message.find(' ');
+    const std::string said = outcomeKeyText(texts, message.substr(0, end));
+    return end == std::string_view::npos ? said : said + std::string(message.substr(end));
+}
+
 std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step) {
     std::string text = outcomeKeyText(texts, step.outcome);
     if (!step.ok() && !step.detail.empty())

@@ -50,6 +50,9 @@ std::string outcomeKeyText(const i18n::MessageTexts& texts, std::string_view key
 // its detail in brackets. An outcome without a key (read from the history) gives its message
 // as stored.
 std::string outcomeText(const i18n::MessageTexts& texts, const SignOutcome& outcome);
+// An outcome's message as the history stores it ("AnswerError (row 3: ...)"), its leading
+// outcome key said in the current language; the rest as stored.
+std::string storedOutcomeText(const i18n::MessageTexts& texts, std::string_view message);
 // The same for one step: the text of its outcome key, and its detail in brackets when it failed.
 std::string outcomeText(const i18n::MessageTexts& texts, const link::SendStepResult& step);
 // The kind of a failed or stopped outcome from its state and message (whose first word is the

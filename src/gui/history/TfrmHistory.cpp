@@ -8,7 +8,9 @@
 #include "core/program/ProjectTable.h"
 #include "core/schedule/HistoryRestore.h"
 #include "core/services/HistoryService.h"
+#include "core/services/JobOutcome.h"
 #include "gui/sendflow/FlowTexts.h"
+#include "gui/sendflow/StepTexts.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -332,9 +334,12 @@ void TfrmHistory::showDetails() {
             const QString sign = o.sign == "*" ? text("HistoryAllSigns") : q(o.sign);
             QString line = QStringLiteral("  %1: %2").arg(sign, outcomeText(o.outcome));
             if (!o.step.empty())
-                line += QLatin1Char(' ') + text("HistoryAtStep").arg(q(o.step));
+                line += QLatin1Char(' ') +
+                        text("HistoryAtStep").arg(stepCaption(context_.messageTexts, q(o.step)));
             if (!o.message.empty())
-                line += QStringLiteral(" (") + q(o.message) + QLatin1Char(')');
+                line += QStringLiteral(" (") +
+                        q(services::storedOutcomeText(context_.messageTexts, o.message)) +
+                        QLatin1Char(')');
             lines << line;
         }
     }

@@ -3,6 +3,7 @@
 #include "gui/sendflow/FlowTexts.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/LanguagePage.h"
+#include "gui/sendflow/StepTexts.h"
 #include "ui_Tformerror.h"
 
 #include <QCloseEvent>
@@ -52,34 +53,6 @@ QString cleanLines(const char* text) {
 }
 
 } // namespace
-
-QString stepCaption(const i18n::MessageTexts& texts, const QString& step) {
-    struct StepText {
-        const char* step;
-        const char* key;
-        const char* english;
-    };
-    static const StepText kSteps[] = {
-        {"port", "StepNamePort", "port search"},
-        {"detect", "StepNameDetect", "search for the cross"},
-        {"master", "StepNameMaster", "master cross"},
-        {"clock", "StepNameClock", "clock"},
-        {"brightness", "StepNameBrightness", "brightness"},
-        {"schedule", "StepNameSchedule", "opening hours"},
-        {"switch-off", "StepNameSwitchOff", "switch-off time"},
-        {"switch-on", "StepNameSwitchOn", "switch-on time"},
-        {"random-list", "StepNameRandomList", "random list"},
-        {"random-switch", "StepNameRandomSwitch", "random play"},
-        {"upload", "StepNameUpload", "program"},
-        {"startdisplay", "StepNameStartDisplay", "start of the display"},
-    };
-    for (const StepText& known : kSteps)
-        if (step == QLatin1String(known.step))
-            return flowText(texts, known.key, known.english);
-    QString s = step;
-    s.replace(QLatin1Char('-'), QLatin1Char(' '));
-    return s;
-}
 
 Tformerror::Tformerror(services::AppContext& context, QWidget* parent)
     : QDialog(parent), context_(context), ui_(std::make_unique<Ui::formerror>()) {
@@ -279,11 +252,6 @@ void Tformerror::stepStarted(const QString& sign, const QString& step) {
         ui_->Label2->setText(flowText(context_.messageTexts, "AllCrossesStep", "All crosses: %1")
                                  .arg(stepCaption(context_.messageTexts, step)));
     ui_->Label2->show();
-}
-
-QString stepLine(const i18n::MessageTexts& texts, const QString& sign, const QString& step,
-                 const QString& text) {
-    return flowText(texts, "StepLine", "%1 – %2: %3").arg(sign, stepCaption(texts, step), text);
 }
 
 void Tformerror::stepFinished(const link::SendStepResult& result) {

@@ -95,5 +95,24 @@ TEST(JobOutcome, ASignsFailureIsToldInTheCurrentLanguage) {
     EXPECT_EQ(outcomeText(french, stored), "AnswerError");
 }
 
+// An outcome read back from the history: its leading outcome key is said in the language, the
+// detail after it stays as stored, and a message that starts with no known key is left whole.
+TEST(JobOutcome, AStoredOutcomeSaysItsKeyInTheCurrentLanguage) {
+    i18n::MessageTexts french;
+    french.setText("AnswerError", "ÉCHEC DE LA COMMUNICATION !");
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"AnswerError (row 3: x)", "ÉCHEC DE LA COMMUNICATION ! (row 3: x)"},
+        {"AnswerError", "ÉCHEC DE LA COMMUNICATION !"},
+        {"Stopped", "Stopped."},
+        {"the sign was unplugged", "the sign was unplugged"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(storedOutcomeText(french, c.stored), c.shown) << c.stored;
+}
+
 } // namespace
 } // namespace halvane::services

@@ -153,7 +153,9 @@ class TfrmHistoryTest : public QObject {
         const QString details = window.findChild<QPlainTextEdit*>("mmoDetail")->toPlainText();
         QVERIFY2(details.contains("LD010-0002") && details.contains("Program: 3 row(s)") &&
                      details.contains("Special periods") &&
-                     details.contains("LD010-0002: failed at upload (AnswerError)"),
+                     details.contains(
+                         "LD010-0002: failed at program (COMMUNICATION FAILED! Check the link "
+                         "to the cross.)"),
                  qPrintable(details));
         test::saveScreenshot(window, "TfrmHistory");
 
