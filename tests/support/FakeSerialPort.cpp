@@ -46,6 +46,16 @@ int FakeLine::opens() const {
     return opens_;
 }
 
+int FakeLine::writeCalls() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return writeCalls_;
+}
+
+void FakeLine::countWriteCall() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++writeCalls_;
+}
+
 int FakeLine::purges() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return purges_;
@@ -148,8 +158,14 @@ Result<void> FakeSerialPort::open(const std::string& path) {
     return {};
 }
 
-bool FakeSerialPort::writeByte(std::uint8_t byte) {
-    return line_ && line_->write(byte);
+bool FakeSerialPort::write(link::ByteView bytes) {
+    if (!line_)
+        return false;
+    line_->countWriteCall();
+    for (const std::uint8_t byte : bytes)
+        if (!line_->write(byte))
+            return false;
+    return true;
 }
 
 void FakeSerialPort::close() {

@@ -48,6 +48,8 @@ class FakeLine {
     // Forgets the bytes written, the drains and the purges' positions.
     void clearWritten();
     int opens() const;
+    // How many write calls of the port the bytes came in.
+    int writeCalls() const;
     // Whether the application's side holds the line open now.
     bool isOpen() const;
     int purges() const;
@@ -66,6 +68,7 @@ class FakeLine {
     link::Bytes read(std::size_t n);
     // False when the line has hung up.
     bool write(std::uint8_t byte);
+    void countWriteCall();
     void drain();
     void purge();
 
@@ -84,6 +87,7 @@ class FakeLine {
     bool hungUp_ = false;
     int opens_ = 0;
     int purges_ = 0;
+    int writeCalls_ = 0;
 };
 
 // The application's end of a FakeLine.
@@ -97,9 +101,9 @@ class FakeSerialPort final : public link::SerialPort {
     bool isOpen() const override { return line_ != nullptr; }
     std::size_t bytesWaiting() override { return line_ ? line_->available() : 0; }
     link::Bytes read(std::size_t n) override { return line_ ? line_->read(n) : link::Bytes{}; }
-    bool writeByte(std::uint8_t byte) override;
+    bool write(link::ByteView bytes) override;
     // Bytes reach the far side at once, so there is nothing to wait for; the drain is recorded.
-    void drain() override {
+    void drain(std::stop_token = {}) override {
         if (line_)
             line_->drain();
     }

@@ -7,9 +7,8 @@
 
 namespace halvane::link {
 
-bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst) {
-    transport_.PumpDelay(delayMs);
-    if (transport_.stopRequested() || !transport_.OpenSignPort()) {
+bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst, bool answerAwaited) {
+    if (!transport_.openForExchange(delayMs, answerAwaited)) {
         transport_.closePort();
         return false;
     }
@@ -105,7 +104,7 @@ std::optional<Bytes> CommandSenders::sendEV(std::string_view address, std::uint8
 }
 
 bool CommandSenders::sendW(std::string_view address, std::uint8_t command, ByteView body) {
-    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs, false, false)))
         return false;
     const bool ok = transport_.writeFrame(buildCommandExchange(address, command, body));
     transport_.closePort();
@@ -123,7 +122,7 @@ bool CommandSenders::sendR(std::string_view address, std::uint8_t command, ByteV
 }
 
 bool CommandSenders::sendRaw(ByteView bytes) {
-    if (!settle(beginExchange(transport_.timing().exchangeDelayMs)))
+    if (!settle(beginExchange(transport_.timing().exchangeDelayMs, false, false)))
         return false;
     const bool ok = transport_.writeFrame(bytes);
     transport_.closePort();

@@ -102,7 +102,9 @@ class CommandSenders {
 
   private:
     // Pause, open, purge; false (port error already reported) when the port did not open.
-    bool beginExchange(std::int64_t delayMs, bool abortFirst = false);
+    // answerAwaited: the exchange waits for an answer, so late answers to an earlier frame
+    // are let go by first (SignTransport::openForExchange).
+    bool beginExchange(std::int64_t delayMs, bool abortFirst = false, bool answerAwaited = true);
     // Records the outcome of an exchange that ended with ok; returns ok.
     bool settle(bool ok);
     // Nothing on a port failure (port not opened, byte refused); else whether the expected

@@ -56,6 +56,9 @@ inline constexpr MessageTemplate kSendNoSignOnAnyPort{"SendNoSignOnAnyPort",
 inline constexpr MessageTemplate kSendFramesNotPrepared{
     "SendFramesNotPrepared", "the program's frames were not prepared for this sign"};
 inline constexpr MessageTemplate kSendRowFailed{"SendRowFailed", "row %1: %2"};
+inline constexpr MessageTemplate kSendSignNotReached{
+    "SendSignNotReached",
+    "not sent: the cross %1 was not reached (no answer to two steps in a row)"};
 
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
@@ -65,7 +68,7 @@ inline const std::vector<MessageTemplate>& all() {
         kFrameDelimiterInside, kFrameTooShort,       kFrameLengthMismatch, kFrameCrcMismatch,
         kFrameEscapeAtEnd,     kFrameEscapeUnknown,  kPortLayerMissing,    kPortLineLost,
         kPortSettingsReadOnly, kSendNoBrightness,    kSendNoSignOnAnyPort, kSendFramesNotPrepared,
-        kSendRowFailed};
+        kSendRowFailed,        kSendSignNotReached};
     return sentences;
 }
 

@@ -181,15 +181,17 @@ void PortDetector::probe(std::shared_ptr<Run> run, DetectionCandidate candidate)
     for (int attempt = 0; attempt < s.attempts && !run->mustStop(); ++attempt) {
         port->purgeReceive(false);
         bool written = true;
-        for (std::uint8_t b : run->frame) {
-            if (b == 0xF0) {
+        const ByteView frame = run->frame;
+        for (std::size_t at = 0; written && at < frame.size();) {
+            if (frame[at] == 0xF0) {
                 port->drain(); // the pause must be silence on the line, not queued bytes
                 run->clock.sleepMs(s.pauseBeforeF0Ms);
             }
-            if (!port->writeByte(b)) {
-                written = false;
-                break;
-            }
+            const auto runEnd = std::find(frame.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                          frame.end(), std::uint8_t{0xF0});
+            const std::size_t length = static_cast<std::size_t>(runEnd - frame.begin()) - at;
+            written = port->write(frame.subspan(at, length));
+            at += length;
         }
         if (!written)
             break;

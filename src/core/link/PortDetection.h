@@ -29,10 +29,10 @@ struct DetectionSettings {
     int attempts = 3;
     std::int64_t attemptMs = 300; // an attempt is lost after this long without an answer
     std::int64_t pollMs = 1;
-    std::size_t minimumAnswer = 22; // bytes waiting before the answer is read
-    std::int64_t pauseBeforeF0Ms = 5;
-    std::int64_t jobLimitMs = 1000;  // a probe gives up after this long
-    std::int64_t waitLimitMs = 1200; // the caller waits no longer than this for the probes
+    std::size_t minimumAnswer = 22;       // bytes waiting before the answer is read
+    std::int64_t pauseBeforeF0Ms = 5 + 2; // the sign's 5 ms and the transport's margin
+    std::int64_t jobLimitMs = 1000;       // a probe gives up after this long
+    std::int64_t waitLimitMs = 1200;      // the caller waits no longer than this for the probes
 };
 
 struct DetectionResult {

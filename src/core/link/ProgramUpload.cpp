@@ -27,8 +27,7 @@ void ProgramUploader::progress(int percent) {
 }
 
 bool ProgramUploader::open() {
-    transport_.PumpDelay(kOpenDelayMs);
-    if (!transport_.OpenSignPort())
+    if (!transport_.openForExchange(kOpenDelayMs))
         return false;
     transport_.purge();
     return transport_.writeFrame(kPreamble);
@@ -74,11 +73,9 @@ UploadOutcome ProgramUploader::uploadSetting(std::string_view address, SettingUp
     body.push_back(sum);
     const Bytes trailer = {kTrailerMark, kTrailerEnd};
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        bool written = true;
-        for (const std::uint8_t byte : body) {
-            written = written && transport_.writeFrame(ByteView(&byte, 1));
-            progress(attempt * 100 / kAttempts);
-        }
+        // The bar shows attempt * 100 / 5 from the first byte of an attempt on.
+        progress(attempt * 100 / kAttempts);
+        bool written = transport_.writeFrame(body);
         written = written && transport_.writeFrame(trailer);
         // After a flood WaitAck has closed the port; the remaining attempts then fail at once,
         // as nothing can be written any more.
@@ -105,6 +102,8 @@ UploadOutcome ProgramUploader::uploadProgram(const std::vector<ItemFrame>& frame
     for (const ItemFrame& frame : frames) {
         if (transport_.stopRequested())
             return stopped();
+        // An answer still owed for an earlier frame must not pass for this frame's.
+        transport_.settleLateAnswers();
         if (purgeBeforeEachRow && frame.row != previousRow)
             transport_.purge();
         previousRow = frame.row;

@@ -27,7 +27,7 @@ Error noBrightnessReason(const SendJobInput& input) {
 } // namespace
 
 ErrorKind errorKindOfOutcome(std::string_view key) {
-    if (key == "AnswerError")
+    if (key == "AnswerError" || key == "NotSent")
         return ErrorKind::Answer;
     if (key == "PortError")
         return ErrorKind::Port;
@@ -185,14 +185,38 @@ bool SendJob::step(SendJobReport& report, const std::string& sign, const std::st
         push(report, {sign, name, "Stopped", {}});
         return false;
     }
-    events_->stepStarted(sign, name);
-    run();
-    if (!stopping())
+    if (notReached_[sign]) {
+        push(report,
+             stepResult(sign, name, "NotSent",
+                        keyedError(ErrorKind::Answer, "", messages::kSendSignNotReached, {sign})));
         return true;
+    }
+    events_->stepStarted(sign, name);
+    const std::size_t firstResult = report.steps.size();
+    run();
+    if (!stopping()) {
+        countSilence(report, firstResult, sign);
+        return true;
+    }
     // The step met the stop request after its own result: the job ends here all the same.
     if (report.steps.empty() || !report.steps.back().stopped())
         push(report, {sign, name, "Stopped", {}});
     return false;
+}
+
+void SendJob::countSilence(const SendJobReport& report, std::size_t firstResult,
+                           const std::string& sign) {
+    if (sign == "*" || firstResult >= report.steps.size())
+        return;
+    const SendStepResult& result = report.steps.back();
+    // Only an exchange whose wait ran out without a byte counts: a wrong answer, a port
+    // failure or a step that never reached the line says nothing about the sign being there.
+    const bool unanswered =
+        result.outcome == "AnswerError" && senders_.transport().lastWaitHeardNothing();
+    int& inRow = unansweredInRow_[sign];
+    inRow = unanswered ? inRow + 1 : 0;
+    if (inRow >= kUnansweredStepsBeforeGivingUp)
+        notReached_[sign] = true;
 }
 
 bool SendJob::choosePort(const std::string& address, SendJobReport& report) {

@@ -11,7 +11,9 @@
 //     brightness, schedule   that body per sign
 //
 // One sign's failure never stops the others, and a failed step never stops the next step of
-// the same sign: only a failed upload stops the rest of that upload. A stop request (the
+// the same sign: only a failed upload stops the rest of that upload. A sign that does not say a
+// single byte to two of its steps in a row is not reached: its remaining steps are reported as
+// "NotSent" without being tried, so a dead sign costs seconds, not minutes. A stop request (the
 // transport's stop token) ends the job before its next step: the step under way and every
 // step not yet run are reported as "Stopped". Runs on the link worker thread; progress
 // reaches the window through JobObserver, the job's steps through SendJobEvents.
@@ -39,7 +41,7 @@ struct SendStepResult {
     std::string sign;
     std::string step;    // master, port, clock, brightness, schedule, switch-off, switch-on,
                          // random-list, random-switch, upload, startdisplay
-    std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped
+    std::string outcome; // SendingOk, AnswerError, PortError, NoPort, Stopped, NotSent
     std::string detail;  // why, when there is more to say (e.g. an unreadable bitmap)
     // The error the detail is the sentence of, so that a window can show it in the user's
     // language (with its key, values and any error it wraps); nothing for a plain detail.
@@ -56,8 +58,8 @@ struct SendStepResult {
 SendStepResult stepResult(std::string sign, std::string step, std::string outcome,
                           const Error& why);
 
-// The kind of an outcome key: AnswerError -> Answer, PortError -> Port, NoPort -> NotFound,
-// Stopped -> Stopped; Io for any other failure key.
+// The kind of an outcome key: AnswerError and NotSent -> Answer, PortError -> Port, NoPort ->
+// NotFound, Stopped -> Stopped; Io for any other failure key.
 ErrorKind errorKindOfOutcome(std::string_view key);
 
 // The job's steps as they happen, for a live view (called on the job's thread).
@@ -147,6 +149,8 @@ class RandomPlayMemory {
 
 class SendJob {
   public:
+    static constexpr int kUnansweredStepsBeforeGivingUp = 2;
+
     SendJob(CommandSenders& senders, SendJobHooks hooks, std::stop_token stop = {},
             SendJobEvents* events = nullptr)
         : senders_(senders), uploader_(senders.transport()), hooks_(std::move(hooks)),
@@ -166,6 +170,10 @@ class SendJob {
     bool step(SendJobReport& report, const std::string& sign, const std::string& name,
               const std::function<void()>& run);
     bool stopping() const { return stop_.stop_requested(); }
+    // After a step of sign that ran from report.steps[firstResult]: counts the steps in a row
+    // the sign did not answer at all, and gives the sign up at the second.
+    void countSilence(const SendJobReport& report, std::size_t firstResult,
+                      const std::string& sign);
     void note(SendJobReport& report, const std::string& sign, const std::string& step, bool ok,
               std::string detail = {});
     void noteNoBrightness(SendJobReport& report, const std::string& sign, const Error& reason);
@@ -179,6 +187,8 @@ class SendJob {
     std::stop_token stop_;
     SendJobEvents silentEvents_;
     SendJobEvents* events_;
+    std::map<std::string, int> unansweredInRow_;
+    std::map<std::string, bool> notReached_;
 };
 
 // The random-play question from the language file (keys RandomEnable_Tip, _C1.._C4, joined

@@ -1,8 +1,8 @@
 #pragma once
 // One serial port, as the transport uses it: opened for one exchange, configured for the
-// sign's line (9600 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control), polled
-// for waiting bytes, written one byte at a time, drained before every pause the sign needs,
-// closed again.
+// sign's line (9600 baud, 8 data bits, no parity, 1 stop bit, raw, no flow control), waited
+// on and polled for bytes, written one run of bytes at a time (a run ends where the sign needs
+// a pause), drained before every pause, closed again.
 //
 // Implementations: PosixSerialPort (devices and pseudo-terminals), and in tests an in-memory
 // port with a scripted sign. A port object may be opened and closed many times.
@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 namespace halvane::link {
@@ -31,13 +32,22 @@ class SerialPort {
     virtual std::size_t bytesWaiting() = 0;
     // Reads up to n bytes that are waiting (never blocks for long).
     virtual Bytes read(std::size_t n) = 0;
-    // Writes one byte; false when the line refused it. The byte may still be queued in the
-    // driver when this returns.
-    virtual bool writeByte(std::uint8_t byte) = 0;
+    // Writes the bytes in order; false when the line refused them. They may still be queued in
+    // the driver when this returns.
+    virtual bool write(ByteView bytes) = 0;
+    bool writeByte(std::uint8_t byte) { return write(ByteView(&byte, 1)); }
     // Returns once every byte written so far has left the line, so a pause that follows
-    // really is silence on the wire. Nothing to do when nothing is queued or the port is
-    // closed.
-    virtual void drain() = 0;
+    // really is silence on the wire; or at once when a stop is requested on the token.
+    // Nothing to do when nothing is queued or the port is closed.
+    virtual void drain(std::stop_token stop = {}) = 0;
+    // Blocks until received bytes are waiting, for at most maxMs, returning early on a stop
+    // request (and possibly for no reason). False when this port cannot wait for its input:
+    // the caller then pauses on its own clock before it looks again.
+    virtual bool waitForInput(std::int64_t maxMs, std::stop_token stop) {
+        (void)maxMs;
+        (void)stop;
+        return false;
+    }
     // Throws away the bytes written and still queued, so that closing does not wait for them
     // (a job that is stopped closes at once). Nothing to do by default.
     virtual void discardOutput() {}

@@ -2,6 +2,8 @@
 
 #include "core/link/LinkMessages.h"
 
+#include <algorithm>
+
 namespace halvane::link {
 
 SignTransport::SignTransport(app::Clock& clock, SerialPortFactory factory, JobObserver& observer,
@@ -16,7 +18,7 @@ void SignTransport::PumpDelay(std::int64_t ms) {
     if (stopRequested())
         return;
     if (isOpen())
-        port_->drain();
+        port_->drain(stop_);
     const std::int64_t start = clock_.steadyMs();
     while (clock_.steadyMs() - start < ms && !stopRequested())
         clock_.sleepUnlessStopped(ms - (clock_.steadyMs() - start), stop_);
@@ -27,6 +29,7 @@ bool SignTransport::OpenSignPort() {
     if (stopRequested())
         return false;
     portFailed_ = false;
+    lastWaitHeardNothing_ = false;
     port_ = factory_();
     if (!port_) {
         portFailed_ = true;
@@ -42,6 +45,43 @@ bool SignTransport::OpenSignPort() {
     return true;
 }
 
+bool SignTransport::openForExchange(std::int64_t pauseMs, bool answerAwaited) {
+    const std::int64_t pause = pauseMs + timing_.exchangePauseMarginMs;
+    if (!answerAwaited || !lateAnswerPossible()) {
+        PumpDelay(pause);
+        return !stopRequested() && OpenSignPort();
+    }
+    // Nothing is written while listening, so the pause is silence on the line all the same.
+    const std::int64_t start = clock_.steadyMs();
+    closePort();
+    if (stopRequested() || !OpenSignPort())
+        return false;
+    listenUntilQuiet(start + pause);
+    return !stopRequested();
+}
+
+void SignTransport::settleLateAnswers() {
+    if (isOpen() && lateAnswerPossible())
+        listenUntilQuiet(clock_.steadyMs());
+}
+
+void SignTransport::listenUntilQuiet(std::int64_t earliestEndMs) {
+    while (!stopRequested() && isOpen()) {
+        const std::int64_t quietSince = std::max(lateAnswerSince_.value_or(0), lastByteHeardMs_);
+        const std::int64_t end = std::max(earliestEndMs, quietSince + timing_.lateAnswerQuietMs);
+        const std::int64_t now = clock_.steadyMs();
+        if (now >= end)
+            break;
+        if (const std::size_t n = port_->bytesWaiting(); n > 0) {
+            (void)readPort(n); // an answer to a frame whose wait is over: not this frame's
+            continue;
+        }
+        awaitInput(end - now);
+    }
+    if (!stopRequested())
+        lateAnswerSince_.reset();
+}
+
 bool SignTransport::isOpen() const {
     return port_ && port_->isOpen();
 }
@@ -51,7 +91,7 @@ void SignTransport::closePort() {
         if (stopRequested())
             port_->discardOutput();
         else
-            port_->drain();
+            port_->drain(stop_);
         port_->close();
         port_.reset();
     }
@@ -71,21 +111,30 @@ bool SignTransport::writeFrame(ByteView frame) {
         if (written > 0)
             observer_->bytesExchanged(ByteDirection::Sent, frame.first(written));
     };
-    for (std::uint8_t b : frame) {
+    while (written < frame.size()) {
         if (stopRequested()) {
             report();
             return false;
         }
-        if (b == 0xF0)
-            PumpDelay(timing_.pauseBeforeF0Ms);
-        if (!port_->writeByte(b)) {
+        if (frame[written] == 0xF0) {
+            PumpDelay(timing_.pauseBeforeF0Ms + timing_.f0PauseMarginMs);
+            if (stopRequested()) {
+                report();
+                return false;
+            }
+        }
+        // The run goes up to the next 0xF0 (which needs its pause) or the end of the frame.
+        const auto runEnd = std::find(frame.begin() + static_cast<std::ptrdiff_t>(written) + 1,
+                                      frame.end(), std::uint8_t{0xF0});
+        const std::size_t length = static_cast<std::size_t>(runEnd - frame.begin()) - written;
+        if (!port_->write(frame.subspan(written, length))) {
             report();
             portFailed_ = true;
             observer_->portError(
                 keyedError(ErrorKind::Port, portPath_, messages::kPortLineLost, {portPath_}));
             return false;
         }
-        ++written;
+        written += length;
     }
     report();
     return true;
@@ -93,9 +142,24 @@ bool SignTransport::writeFrame(ByteView frame) {
 
 Bytes SignTransport::readPort(std::size_t n) {
     Bytes got = port_->read(n);
-    if (!got.empty())
+    if (!got.empty()) {
+        lastByteHeardMs_ = clock_.steadyMs();
         observer_->bytesExchanged(ByteDirection::Received, got);
+    }
     return got;
+}
+
+void SignTransport::awaitInput(std::int64_t maxMs) {
+    if (maxMs <= 0 || stopRequested())
+        return;
+    if (!port_->waitForInput(maxMs, stop_))
+        clock_.sleepUnlessStopped(std::min(maxMs, timing_.pollMs), stop_);
+}
+
+void SignTransport::noteWaitEnded(bool heard, bool timedOut) {
+    lastWaitHeardNothing_ = !heard && timedOut;
+    if (timedOut)
+        lateAnswerSince_ = clock_.steadyMs();
 }
 
 bool SignTransport::timeLeft(std::int64_t start, std::int64_t limitMs) const {
@@ -109,16 +173,19 @@ bool SignTransport::WaitAck(std::uint8_t expected) {
     while (timeLeft(start, timing_.ackLimitMs)) {
         const std::size_t n = port_->bytesWaiting();
         if (n > timing_.ackOverflowBytes) {
+            noteWaitEnded(true, false);
             port_->purgeReceive(false);
             closePort();
             return false;
         }
         if (n >= 1) {
             const Bytes got = readPort(n);
+            noteWaitEnded(!got.empty(), false);
             return !got.empty() && got.front() == expected;
         }
-        clock_.sleepMs(timing_.pollMs);
+        awaitInput(timing_.ackLimitMs - (clock_.steadyMs() - start));
     }
+    noteWaitEnded(false, !stopRequested());
     return false;
 }
 
@@ -131,17 +198,25 @@ std::optional<Bytes> SignTransport::waitEscapedAnswer(std::size_t length, Escape
     const std::int64_t limit =
         limitMs.value_or(strict ? timing_.answerLimitMs : timing_.versionPollLimitMs + 1);
     const std::int64_t start = clock_.steadyMs();
+    bool heard = false;
     while (timeLeft(start, limit)) {
-        if (port_->bytesWaiting() >= length) {
+        const std::size_t n = port_->bytesWaiting();
+        heard = heard || n > 0;
+        if (n >= length) {
             Bytes answer = readPort(length);
-            if (answer.size() == length && answer.front() == 0x7E)
+            if (answer.size() == length && answer.front() == 0x7E) {
+                noteWaitEnded(true, false);
                 return answer;
-            if (strict)
+            }
+            if (strict) {
+                noteWaitEnded(true, false);
                 return std::nullopt;
+            }
             continue;
         }
-        clock_.sleepMs(timing_.pollMs);
+        awaitInput(limit - (clock_.steadyMs() - start));
     }
+    noteWaitEnded(heard, !stopRequested());
     return std::nullopt;
 }
 
@@ -149,19 +224,26 @@ bool SignTransport::waitEcho(ByteView expected) {
     if (!isOpen())
         return false;
     const std::int64_t start = clock_.steadyMs();
+    bool heard = false;
     while (timeLeft(start, timing_.answerLimitMs)) {
-        if (port_->bytesWaiting() >= expected.size()) {
+        const std::size_t n = port_->bytesWaiting();
+        heard = heard || n > 0;
+        if (n >= expected.size()) {
             const Bytes got = readPort(expected.size());
-            if (std::equal(got.begin(), got.end(), expected.begin(), expected.end()))
+            if (std::equal(got.begin(), got.end(), expected.begin(), expected.end())) {
+                noteWaitEnded(true, false);
                 return true;
+            }
             continue;
         }
-        clock_.sleepMs(timing_.pollMs);
+        awaitInput(timing_.answerLimitMs - (clock_.steadyMs() - start));
     }
+    noteWaitEnded(heard, !stopRequested());
     return false;
 }
 
 std::optional<Bytes> SignTransport::shortStepExchange(ByteView frame, std::size_t answerLength) {
+    bool heard = false;
     for (int attempt = 0; attempt < timing_.shortStepAttempts && isOpen() && !stopRequested();
          ++attempt) {
         port_->purgeReceive(true);
@@ -169,14 +251,19 @@ std::optional<Bytes> SignTransport::shortStepExchange(ByteView frame, std::size_
             return std::nullopt;
         const std::int64_t start = clock_.steadyMs();
         while (clock_.steadyMs() - start <= timing_.shortStepLimitMs && !stopRequested()) {
-            if (port_->bytesWaiting() >= answerLength) {
+            const std::size_t n = port_->bytesWaiting();
+            heard = heard || n > 0;
+            if (n >= answerLength) {
                 Bytes answer = readPort(answerLength);
-                if (answer.size() == answerLength)
+                if (answer.size() == answerLength) {
+                    noteWaitEnded(true, false);
                     return answer;
+                }
             }
-            clock_.sleepMs(timing_.pollMs);
+            awaitInput(timing_.shortStepLimitMs + 1 - (clock_.steadyMs() - start));
         }
     }
+    noteWaitEnded(heard, isOpen() && !stopRequested());
     return std::nullopt;
 }
 

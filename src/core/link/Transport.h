@@ -21,9 +21,21 @@ namespace halvane::link {
 
 // Time limits and pauses of the waits (milliseconds), named as the sign needs them.
 struct TransportTiming {
-    std::int64_t exchangeDelayMs = 200;     // before opening the port
-    std::int64_t settingDelayMs = 2000;     // before the acknowledged setting commands (S2)
-    std::int64_t pauseBeforeF0Ms = 5;       // before every 0xF0 byte written
+    std::int64_t exchangeDelayMs = 200; // before opening the port
+    std::int64_t settingDelayMs = 2000; // before the acknowledged setting commands (S2)
+    std::int64_t pauseBeforeF0Ms = 5;   // before every 0xF0 byte written
+    // The sign needs "at least" each pause above. A USB adapter's tcdrain can return while its
+    // chip still holds a few bytes, so the silence on the wire may be shorter than the pause
+    // the program spent; these margins cover that (a 64-byte chip buffer is 67 ms at 9600 baud,
+    // but the adapters in use empty theirs within a couple of milliseconds of the driver's).
+    std::int64_t exchangePauseMarginMs = 10;
+    std::int64_t f0PauseMarginMs = 2;
+    // After an answer wait ran out, the unanswered frame's answer may still come, and a
+    // one-byte acknowledgement does not say which frame it answers. Before the next frame
+    // that awaits an answer, the line must have been quiet this long (since the wait ran out
+    // and since the last byte heard): answers up to twice the acknowledgement limit late are
+    // thrown away instead of being taken for the next frame's.
+    std::int64_t lateAnswerQuietMs = 5000;
     std::int64_t ackLimitMs = 5000;         // WaitAck
     std::size_t ackOverflowBytes = 11;      // more than this where one byte is awaited: fail
     std::int64_t answerLimitMs = 8000;      // escaped answers and the echo wait
@@ -65,12 +77,28 @@ class SignTransport {
     // Returns after at least ms milliseconds of silence on the line: while the port is open,
     // the bytes already written are first let out (SerialPort::drain), since a pause spent
     // while they are still queued would never reach the sign. On the worker thread the wait
-    // is a plain sleep: the window it once kept alive now runs on its own thread.
+    // is a plain sleep: the window it once kept alive now runs on its own thread. Ends at once
+    // on a stop request.
     void PumpDelay(std::int64_t ms);
 
     // Opens and configures the port at portPath(). On failure the observer gets portError
     // (the port error window) and false comes back.
     bool OpenSignPort();
+
+    // The start of an exchange: the pause before it (pauseMs and the margin), then
+    // OpenSignPort. When an earlier answer wait ran out and this exchange awaits an answer,
+    // the port is opened first and the pause is spent listening, until the line has been
+    // quiet for lateAnswerQuietMs (late answers are read and thrown away). False when the
+    // port did not open or a stop was requested.
+    bool openForExchange(std::int64_t pauseMs, bool answerAwaited = true);
+    // On an open port, before a frame other than the one last written: when a late answer may
+    // still come, listens until the line has been quiet long enough (see above).
+    void settleLateAnswers();
+    // An answer wait has run out since the line was last quiet long enough.
+    bool lateAnswerPossible() const { return lateAnswerSince_.has_value(); }
+    // The last answer wait ran out without a single byte from the sign (not a wrong answer,
+    // not a port failure, not a stop).
+    bool lastWaitHeardNothing() const { return lastWaitHeardNothing_; }
     bool isOpen() const;
     // The last opening failed, or the line refused a byte since then: the exchange ended on a
     // port failure (reported as the port error), not on a missing or wrong answer.
@@ -81,11 +109,11 @@ class SignTransport {
     // Throws away received bytes (and, with abortPending, reads in progress).
     void purge(bool abortPending = false);
 
-    // Writes the bytes one by one, pausing before every 0xF0 byte (the sign needs the time to
-    // tell a data byte 0xF0 from its own markers; the pause starts once the bytes before it
-    // have left the line). False when the port refused a byte: the line is lost, the port
-    // error is reported (JobObserver::portError) and portFailed() tells so until the next
-    // opening.
+    // Writes the bytes, pausing before every 0xF0 byte (the sign needs the time to tell a data
+    // byte 0xF0 from its own markers; the pause starts once the bytes before it have left the
+    // line). Each run of bytes between two pauses goes to the port in one write. False when the
+    // port refused a byte: the line is lost, the port error is reported (JobObserver::portError)
+    // and portFailed() tells so until the next opening.
     bool writeFrame(ByteView frame);
 
     // Waits up to 5000 ms for a one-byte acknowledgement. More than 11 bytes waiting means the
@@ -115,6 +143,14 @@ class SignTransport {
     bool timeLeft(std::int64_t start, std::int64_t limitMs) const;
     // Reads up to n bytes and reports what came to the observer.
     Bytes readPort(std::size_t n);
+    // Blocks until bytes may be waiting, at most maxMs (a short pause on the clock where the
+    // port cannot wait for its input).
+    void awaitInput(std::int64_t maxMs);
+    // An answer wait ended: heard says whether any byte came; timedOut whether it ran out.
+    void noteWaitEnded(bool heard, bool timedOut);
+    // Listens on the open port until the line has been quiet long enough after the last
+    // answer wait that ran out, and for at least until earliestEndMs.
+    void listenUntilQuiet(std::int64_t earliestEndMs);
 
     app::Clock& clock_;
     SerialPortFactory factory_;
@@ -124,6 +160,10 @@ class SignTransport {
     std::unique_ptr<SerialPort> port_;
     bool portFailed_ = false;
     std::stop_token stop_;
+    // When the last answer wait ran out, while the line has not been quiet since.
+    std::optional<std::int64_t> lateAnswerSince_;
+    std::int64_t lastByteHeardMs_ = 0;
+    bool lastWaitHeardNothing_ = false;
 };
 
 } // namespace halvane::link

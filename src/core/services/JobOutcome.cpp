@@ -50,6 +50,8 @@ std::string outcomeKeyText(const i18n::MessageTexts& texts, std::string_view key
         return i18n::localizedText(texts, messages::kLinkOutcomeNoPort);
     if (key == "Stopped")
         return i18n::localizedText(texts, messages::kLinkOutcomeStopped);
+    if (key == "NotSent")
+        return i18n::localizedText(texts, messages::kLinkOutcomeNotSent);
     return std::string(key);
 }
 

@@ -89,6 +89,7 @@ inline constexpr MessageTemplate kLinkOutcomePortError{
 inline constexpr MessageTemplate kLinkOutcomeNoPort{
     "LinkOutcomeNoPort", "No port found for this cross: plug in the transmitter."};
 inline constexpr MessageTemplate kLinkOutcomeStopped{"LinkOutcomeStopped", "Stopped."};
+inline constexpr MessageTemplate kLinkOutcomeNotSent{"LinkOutcomeNotSent", "Not sent."};
 
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
@@ -128,6 +129,7 @@ inline const std::vector<MessageTemplate>& all() {
         kLinkOutcomePortError,
         kLinkOutcomeNoPort,
         kLinkOutcomeStopped,
+        kLinkOutcomeNotSent,
     };
     return sentences;
 }

@@ -34,7 +34,8 @@ TEST_F(SendersTest, SetClockSendsTheLocalTime) {
     EXPECT_TRUE(senders.setClock(kSign));
     EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 DA "
                             "07 30 32 34 30 33 31 30 37 30 39 30 35 FF 28");
-    EXPECT_EQ(line.writes().front().atMs, 200); // S1 pauses 200 ms before opening
+    // S1 pauses 200 ms before opening, and the margin on top.
+    EXPECT_EQ(line.writes().front().atMs, 200 + TransportTiming{}.exchangePauseMarginMs);
     EXPECT_EQ(outcome(), StatusKey::SendingOk);
     EXPECT_EQ(observer.progressValues.back(), 100);
 }
@@ -57,7 +58,7 @@ TEST_F(SendersTest, S1ExpectsTheValueForStyleAndRotation) {
 TEST_F(SendersTest, S2PausesTwoSecondsAndPurgesTwice) {
     EXPECT_TRUE(senders.setTemperatureCorrection(kSign, -3));
     EXPECT_EQ(writtenHex(), "55 FF 55 FF 00 31 32 33 34 35 2D 36 37 38 39 E1 FD FD FF 28");
-    EXPECT_EQ(line.writes().front().atMs, 2000);
+    EXPECT_EQ(line.writes().front().atMs, 2000 + TransportTiming{}.exchangePauseMarginMs);
     EXPECT_EQ(line.purges(), 2);
     EXPECT_EQ(outcome(), StatusKey::SendingOk);
 }
@@ -75,7 +76,7 @@ TEST_F(SendersTest, SilentSignFailsAfterTheAckLimit) {
     sign.silent = true;
     const std::int64_t start = clock.steadyMs();
     EXPECT_FALSE(senders.setBrightness(kSign, false, 2));
-    EXPECT_EQ(clock.steadyMs() - start, 2000 + 5000);
+    EXPECT_EQ(clock.steadyMs() - start, 2000 + TransportTiming{}.exchangePauseMarginMs + 5000);
     EXPECT_EQ(outcome(), StatusKey::AnswerError);
 }
 

@@ -151,7 +151,9 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
     EXPECT_EQ(recorded, 3);
 }
 
-TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
+// A sign that says nothing to two steps in a row is given up: its other steps are reported as
+// not sent without being tried, and the next sign is served all the same.
+TEST(SendJob, SilentSignIsGivenUpAndDoesNotStopTheNextOne) {
     Rig rig({kFirst, kSecond});
     rig.signs[0]->silent = true;
     SendJob job = rig.job();
@@ -160,14 +162,64 @@ TEST(SendJob, SilentSignDoesNotStopTheNextOne) {
     planUploads(in);
     const SendJobReport report = job.SendRecord(in);
     EXPECT_FALSE(report.allOk());
-    int failedFirst = 0, okSecond = 0;
+    std::vector<std::string> firstOutcomes;
+    int okSecond = 0;
     for (const SendStepResult& step : report.steps) {
-        failedFirst += step.sign == kFirst && !step.ok();
+        if (step.sign == kFirst)
+            firstOutcomes.push_back(step.step + " " + step.outcome);
         okSecond += step.sign == kSecond && step.ok();
     }
-    EXPECT_EQ(failedFirst, 9); // master, clock, brightness, 3 schedule uploads, 2 random, upload
+    EXPECT_EQ(firstOutcomes, (std::vector<std::string>{"master AnswerError", "clock AnswerError",
+                                                       "brightness NotSent", "schedule NotSent",
+                                                       "switch-off NotSent", "switch-on NotSent",
+                                                       "random-list NotSent",
+                                                       "random-switch NotSent", "upload NotSent"}));
+    std::vector<std::uint8_t> toFirst;
+    for (const auto& frame : rig.signs[0]->frames())
+        if (frame.address == kFirst)
+            toFirst.push_back(frame.command);
+    EXPECT_EQ(toFirst, (std::vector<std::uint8_t>{kSetMaster, kSetClock}));
     EXPECT_EQ(okSecond, 9);
     EXPECT_EQ(rig.commandsReceivedBy(1).back(), 2);
+}
+
+TEST(SendJob, AJobToOneDeadSignEndsWithinTwentySeconds) {
+    Rig rig({kFirst});
+    rig.signs[0]->silent = true;
+    SendJob job = rig.job();
+    SendJobInput in = input(app::SendJobKind::Full);
+    planUploads(in);
+    const std::int64_t start = rig.clock.steadyMs();
+    const SendJobReport report = job.SendRecord(in);
+    EXPECT_LT(rig.clock.steadyMs() - start, 20000);
+    EXPECT_EQ(report.steps.back().step, "startdisplay");
+}
+
+// A sign that answers wrongly is there: only silence counts towards giving a sign up.
+TEST(SendJob, WrongAnswersDoNotGiveTheSignUp) {
+    Rig rig({kFirst});
+    for (std::uint8_t command : {kSetMaster, kSetClock, kNormalBrightness})
+        rig.signs[0]->overrides[command] = [](const ParsedCommandFrame&) { return Bytes{0x13}; };
+    SendJob job = rig.job();
+    SendJobInput in = input(app::SendJobKind::Full);
+    planUploads(in);
+    const SendJobReport report = job.SendRecord(in);
+    for (const SendStepResult& step : report.steps)
+        EXPECT_NE(step.outcome, "NotSent") << step.step;
+    EXPECT_EQ(rig.commandsReceivedBy(0).back(), 2); // the upload went out
+}
+
+// The one-byte acknowledgement does not say which frame it answers: an answer that comes after
+// its wait ran out must not pass for the next frame's, whichever sign that frame is for.
+TEST(SendJob, ALateAnswerIsNotTakenForTheNextFramesAcknowledgement) {
+    Rig rig({kFirst, kSecond});
+    rig.signs[0]->answerDelayMs = 9000; // beyond the 5 s limit
+    rig.signs[1]->silent = true;
+    EXPECT_FALSE(rig.senders.setMaster(kFirst, kNoMasterAddress));
+    EXPECT_FALSE(rig.senders.setMaster(kSecond, kNoMasterAddress));
+    // Once the line has been quiet long enough, an answer in time is taken again.
+    rig.signs[1]->silent = false;
+    EXPECT_TRUE(rig.senders.setMaster(kSecond, kNoMasterAddress));
 }
 
 // Whichever step meets it, a port that does not open or a line that hangs up is the port error:

@@ -46,11 +46,13 @@ TEST_F(ServiceSendsOnLine, WritesEachSequenceInItsOwnExchangeWithoutWaitingForAn
         expected.insert(expected.end(), kServiceSequence.begin(), kServiceSequence.end());
     EXPECT_EQ(line.written(), expected);
     EXPECT_EQ(line.opens(), 12);
-    // Each exchange only pauses its 200 ms before opening: the k-th starts at 200 (k + 1) ms.
+    // Each exchange only pauses its 200 ms (and the margin) before opening: the k-th starts at
+    // that pause times k + 1.
+    const std::int64_t pause = 200 + TransportTiming{}.exchangePauseMarginMs;
     const auto writes = line.writes();
     for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(writes[static_cast<std::size_t>(7 * k)].atMs, 200 * (k + 1)) << k;
-    EXPECT_EQ(clock.steadyMs(), 12 * 200);
+        EXPECT_EQ(writes[static_cast<std::size_t>(7 * k)].atMs, pause * (k + 1)) << k;
+    EXPECT_EQ(clock.steadyMs(), 12 * pause);
 }
 
 TEST_F(ServiceSendsOnLine, APortThatDoesNotOpenIsReportedAndTheRestStillTried) {

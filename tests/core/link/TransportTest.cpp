@@ -32,9 +32,12 @@ TEST_F(TransportTest, PauseBeforeEveryF0Byte) {
     ASSERT_TRUE(transport.writeFrame(Bytes{0x01, 0xF0, 0x02, 0xF0, 0xF0}));
     const auto writes = line.writes();
     ASSERT_EQ(writes.size(), 5u);
-    const std::int64_t expectedAt[] = {0, 5, 5, 10, 15};
+    // 5 ms the sign needs and the margin: 7 ms before each 0xF0.
+    const std::int64_t expectedAt[] = {0, 7, 7, 14, 21};
     for (std::size_t i = 0; i < writes.size(); ++i)
         EXPECT_EQ(writes[i].atMs - start, expectedAt[i]) << "byte " << i;
+    // The bytes between two pauses leave in one write: 01 | F0 02 | F0 | F0.
+    EXPECT_EQ(line.writeCalls(), 4);
 }
 
 // A pause only reaches the sign when the bytes before it are no longer queued in the driver:

@@ -147,26 +147,35 @@ link::Bytes PosixSerialPort::read(std::size_t n) {
     return out;
 }
 
-bool PosixSerialPort::writeByte(std::uint8_t byte) {
+bool PosixSerialPort::write(link::ByteView bytes) {
     if (fd_ < 0)
         return false;
-    for (int turn = 0; turn < 200; ++turn) {
-        const ssize_t w = ::write(fd_, &byte, 1);
-        if (w == 1) {
-            // The byte goes on the line after those still queued, or now when the line is idle.
-            const std::int64_t now = clock_.steadyMs() * kLineUnitsPerMs;
-            lineFreeAt_ = std::max(lineFreeAt_, now) + kLineUnitsPerByte;
-            return true;
+    // One write for the whole run; the driver may take it in parts when its queue is full.
+    std::size_t done = 0;
+    int stalls = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += static_cast<std::size_t>(w);
+            stalls = 0;
+            continue;
         }
         if (w < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        // A queue that takes nothing for two seconds belongs to a line that is gone.
+        if (++stalls > 200)
             return false;
         pollfd p{fd_, POLLOUT, 0};
         (void)::poll(&p, 1, 10);
     }
-    return false;
+    // The bytes go on the line after those still queued, or now when the line is idle.
+    const std::int64_t now = clock_.steadyMs() * kLineUnitsPerMs;
+    lineFreeAt_ =
+        std::max(lineFreeAt_, now) + kLineUnitsPerByte * static_cast<std::int64_t>(bytes.size());
+    return true;
 }
 
-void PosixSerialPort::drain() {
+void PosixSerialPort::drain(std::stop_token stop) {
     if (fd_ < 0)
         return;
     // Blocks until the driver's output queue is empty (on a real line: transmitted).
@@ -174,7 +183,23 @@ void PosixSerialPort::drain() {
     }
     const std::int64_t left = lineFreeAt_ - clock_.steadyMs() * kLineUnitsPerMs;
     if (left > 0)
-        clock_.sleepMs((left + kLineUnitsPerMs - 1) / kLineUnitsPerMs);
+        clock_.sleepUnlessStopped((left + kLineUnitsPerMs - 1) / kLineUnitsPerMs, stop);
+}
+
+bool PosixSerialPort::waitForInput(std::int64_t maxMs, std::stop_token stop) {
+    if (fd_ < 0 || maxMs <= 0 || stop.stop_requested())
+        return fd_ >= 0;
+    // Slices keep a stop request from waiting for the whole limit; each slice is a real block
+    // in the kernel, not a turn of a loop.
+    const int slice = static_cast<int>(std::min<std::int64_t>(maxMs, kStopSliceMs));
+    pollfd p{fd_, POLLIN, 0};
+    const int ready = ::poll(&p, 1, slice);
+    if (ready > 0 && (p.revents & POLLIN) == 0) {
+        // Hung up or in error with nothing to read: poll would return at once every time, so
+        // the slice is slept instead.
+        clock_.sleepUnlessStopped(slice, stop);
+    }
+    return true;
 }
 
 void PosixSerialPort::discardOutput() {

@@ -25,8 +25,9 @@ class PosixSerialPort final : public link::SerialPort {
     bool isOpen() const override { return fd_ >= 0; }
     std::size_t bytesWaiting() override;
     link::Bytes read(std::size_t n) override;
-    bool writeByte(std::uint8_t byte) override;
-    void drain() override;
+    bool write(link::ByteView bytes) override;
+    void drain(std::stop_token stop = {}) override;
+    bool waitForInput(std::int64_t maxMs, std::stop_token stop) override;
     void discardOutput() override;
     void purgeReceive(bool abortPending = false) override;
     void close() override;
@@ -38,6 +39,8 @@ class PosixSerialPort final : public link::SerialPort {
     // keeps that exact.
     static constexpr std::int64_t kLineUnitsPerMs = 24;
     static constexpr std::int64_t kLineUnitsPerByte = 25;
+    // The longest a wait for input blocks before it looks at the stop request again.
+    static constexpr std::int64_t kStopSliceMs = 20;
 
   private:
     app::Clock& clock_;
