@@ -57,8 +57,7 @@ inline constexpr MessageTemplate kSendFramesNotPrepared{
     "SendFramesNotPrepared", "the program's frames were not prepared for this sign"};
 inline constexpr MessageTemplate kSendRowFailed{"SendRowFailed", "row %1: %2"};
 inline constexpr MessageTemplate kSendSignNotReached{
-    "SendSignNotReached",
-    "not sent: the cross %1 was not reached (no answer to two steps in a row)"};
+    "SendSignNotReached", "the cross %1 was not reached: no answer to two steps in a row"};
 
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
