@@ -25,6 +25,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <vector>
+
 using halvane::test::AppFixture;
 
 namespace {
@@ -35,6 +37,15 @@ int litBarLeds(halvane::gui::CrossPreview& cross) {
         for (int c = 0; c < 48; ++c)
             lit += cross.lit(c, r) ? 1 : 0;
     return lit;
+}
+
+// Which LEDs of the horizontal bar are lit, to tell two pictures apart.
+std::vector<bool> barPicture(const halvane::gui::CrossPreview& cross) {
+    std::vector<bool> leds;
+    for (int r = 16; r < 32; ++r)
+        for (int c = 0; c < 48; ++c)
+            leds.push_back(cross.lit(c, r));
+    return leds;
 }
 
 // Types text key by key, accented letters included (QTest::keyClicks takes ASCII only).
@@ -301,6 +312,14 @@ class TtpformTest : public QObject {
                  qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
         f.main().resize(1024, 700);
         halvane::test::saveScreenshot(f.main(), QStringLiteral("Ttpform-1024x700"));
+        // Typing alone redraws the preview: no other control is touched after the new text.
+        auto* cross = f.child<halvane::gui::CrossPreview>("Image11");
+        QVERIFY(cross);
+        const std::vector<bool> pharmacie = barPicture(*cross);
+        memo->selectAll();
+        typeText(memo, QStringLiteral("24h/24"));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("24h/24"));
+        QTRY_VERIFY(barPicture(*cross) != pharmacie);
         f.click("OK");
         QCOMPARE(f.captions("listview2"), QStringList{QStringLiteral("1:Texte.0")});
     }

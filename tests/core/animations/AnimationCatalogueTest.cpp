@@ -61,8 +61,12 @@ TEST(AnimationCatalogue, NamesByNumberInFrenchAndByPositionOtherwise) {
     const char* lists = "LDList=3,7\r\nSpecilList=20\r\n";
     CatalogueFolder french("FRANCAIS", lists);
     EXPECT_EQ(french.build(2, false).names, (std::vector<std::string>{"name19", "name2", "name6"}));
-    CatalogueFolder english("ENGLISH", lists);
-    EXPECT_EQ(english.build(2, false).names, (std::vector<std::string>{"name0", "name1", "name2"}));
+    for (const char* language : {"ENGLISH", "NEDERLANDS", "ITALIANO"}) {
+        CatalogueFolder other(language, lists);
+        EXPECT_EQ(other.build(2, false).names,
+                  (std::vector<std::string>{"name0", "name1", "name2"}))
+            << language;
+    }
 }
 
 TEST(AnimationCatalogue, EmptyExtraListGivesTheMainList) {

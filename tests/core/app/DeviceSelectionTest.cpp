@@ -219,11 +219,13 @@ TEST(SendDatabase, HoldsAtMost61Targets) {
 TEST(MasterSlave, SetGivesTheMasterToSignsOfTheSameModelOnly) {
     TempDir dir;
     Settings settings(dir.path());
-    const std::vector<std::string> signs = {"LD010-0001", "LD012-0003", "GB010-0001"};
+    const std::vector<std::string> signs = {"LD010-0001", "LD012-0003", "GB010-0001", "LT010-0002"};
     const auto set = setMaster(settings, signs, "LD010-0001");
-    ASSERT_EQ(set.size(), 3u);
+    ASSERT_EQ(set.size(), 4u);
     EXPECT_EQ(set[1].masterAddress, "LD010-0001");
     EXPECT_EQ(set[2].masterAddress, kNoMasterAddress);
+    // Same first letter, other model: the whole model code decides, not its first letter.
+    EXPECT_EQ(set[3].masterAddress, kNoMasterAddress);
     EXPECT_EQ(settings.getInt("mainled", "isenable"), 1);
     EXPECT_EQ(settings.getString("mainled", "master"), "LD010-0001");
     MasterSlaveState state = masterSlaveStateOnShow(settings, signs);

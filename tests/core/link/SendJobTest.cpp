@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace halvane::link {
 namespace {
 
@@ -35,6 +37,15 @@ struct Rig {
         std::vector<std::uint8_t> commands;
         for (const auto& frame : signs[sign]->frames())
             commands.push_back(frame.command);
+        return commands;
+    }
+
+    // The commands on the line addressed to one sign (every sign hears every frame).
+    std::vector<std::uint8_t> commandsAddressedTo(std::size_t sign) const {
+        std::vector<std::uint8_t> commands;
+        for (const auto& frame : signs[0]->frames())
+            if (frame.address == signs[sign]->address)
+                commands.push_back(frame.command);
         return commands;
     }
 
@@ -118,7 +129,7 @@ TEST(SendJob, SpecialProgramSkipsWeekOnlySteps) {
 }
 
 TEST(SendJob, SingleStepKindsTalkToEverySign) {
-    Rig rig({kFirst});
+    Rig rig({kFirst, kSecond});
     int recorded = 0;
     SendJob job = rig.job(
         SendJobHooks{[&]() -> Result<void> {
@@ -135,18 +146,24 @@ TEST(SendJob, SingleStepKindsTalkToEverySign) {
         {app::SendJobKind::Brightness, {kNormalBrightness}},
         {app::SendJobKind::Schedule, {kNormalSchedule, kSwitchOffTime, kSwitchOnTime}},
     };
-    std::size_t before = 0;
+    std::array<std::size_t, 2> before{};
     for (const Case& c : cases) {
-        const SendJobReport report = job.SendRecord(input(c.kind));
+        SendJobInput in = input(c.kind);
+        in.database.addTarget(kSecond);
+        const SendJobReport report = job.SendRecord(in);
         // A history that cannot be written is reported, and the send still happens.
         ASSERT_TRUE(report.historyError);
         EXPECT_EQ(report.historyError->message, "history.db is read-only");
         EXPECT_TRUE(report.allOk());
-        const auto commands = rig.commandsReceivedBy(0);
-        EXPECT_EQ(
-            std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before), commands.end()),
-            c.commands);
-        before = commands.size();
+        // Each sign gets its own frames, addressed to it, not a copy sent to the first sign.
+        for (std::size_t sign = 0; sign < 2; ++sign) {
+            const auto commands = rig.commandsAddressedTo(sign);
+            EXPECT_EQ(std::vector<std::uint8_t>(commands.begin() + static_cast<long>(before[sign]),
+                                                commands.end()),
+                      c.commands)
+                << rig.signs[sign]->address;
+            before[sign] = commands.size();
+        }
     }
     EXPECT_EQ(recorded, 3);
 }

@@ -1,4 +1,5 @@
 #include "core/render/TextRendering.h"
+#include "core/render/ModelVariant.h"
 #include "core/render/Utf8Text.h"
 
 #include <gtest/gtest.h>
@@ -172,6 +173,19 @@ TEST_F(TextRendering, MonochromeRedOnBlackAndOutlineForcesBoldStrokes) {
     EXPECT_GT(solidLit, 0);
     EXPECT_GT(strokedLit, 0);
     EXPECT_GT(holes, 0) << "outline glyphs must be hollow";
+    // The two sizes share their points here, so only the outline flag tells them apart: the
+    // large size keeps its strokes filled.
+    auto interior = [](const Bitmap& b) {
+        int n = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                n += b.isLit(x, y) && b.isLit(x - 1, y) && b.isLit(x + 1, y) && b.isLit(x, y - 1) &&
+                     b.isLit(x, y + 1);
+        return n;
+    };
+    ASSERT_EQ(pointSize(ModelVariant::HD3, TextSizeClass::Large),
+              pointSize(ModelVariant::HD3, TextSizeClass::Outline));
+    EXPECT_GT(interior(solid), interior(stroked)) << "large glyphs must stay filled";
     for (const Bitmap* b : {&solid, &stroked})
         for (const Rgb& p : b->pixels())
             EXPECT_TRUE(p == kBlack || p == kPureRed);
@@ -206,6 +220,28 @@ TEST_F(TextRendering, ControlCharactersTakeNoRoom) {
     const auto without =
         PainBmp(renderer(), {"ABAB", TextSizeClass::Medium, {}, false}, ModelVariant::LD0);
     EXPECT_EQ(withBreak.rendering.bitmap, without.rendering.bitmap);
+}
+
+// A stored font size names a size class only when it is one of the four designed sizes; any
+// other value (a hand-edited or damaged table) is refused, not taken for its neighbour.
+TEST(TextRenderingRules, OnlyTheFourDesignedFontSizesHaveASizeClass) {
+    struct Case {
+        int fontSize;
+        TextSizeClass size;
+        int sizeCode;
+    };
+    const Case designed[] = {
+        {9, TextSizeClass::Small, 96},
+        {12, TextSizeClass::Medium, 128},
+        {16, TextSizeClass::Large, 144},
+        {17, TextSizeClass::Outline, 160},
+    };
+    for (const Case& c : designed) {
+        EXPECT_EQ(textSizeClassFromFontSize(c.fontSize), c.size) << c.fontSize;
+        EXPECT_EQ(sizeCodeOf(c.size), c.sizeCode) << c.fontSize;
+    }
+    for (int other : {-12, 0, 8, 10, 11, 13, 14, 15, 18, 24, 96, 128})
+        EXPECT_EQ(textSizeClassFromFontSize(other), std::nullopt) << other;
 }
 
 TEST(TextRenderingRules, KindsWithoutBitmapsAndLimitingVariants) {

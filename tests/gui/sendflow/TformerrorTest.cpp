@@ -36,7 +36,12 @@ const char* kEnglish =
 class ScriptedJob {
   public:
     explicit ScriptedJob(JobEventBridge& bridge) : bridge_(bridge) {}
-    ~ScriptedJob() { join(); }
+    // Released before the join: a check that fails while the job waits ends the test at once
+    // instead of leaving it blocked here until the test runner's watchdog aborts it.
+    ~ScriptedJob() {
+        release = true;
+        join();
+    }
     void start() {
         thread_ = std::thread([this] {
             bridge_.jobStarted("send");
