@@ -313,12 +313,12 @@ void runOnSign(CliGlobals& globals, const std::string& address, const std::strin
 }
 
 // A button of the port dialog: the dialog's fields as the settings hold them, with the sign
-// and the one control the command changes; stores what the button stores, then sends. The
-// settings are written even when the sign cannot be reached, as the dialog writes them before
-// sending.
-void runPortDialogButton(CliGlobals& globals, link::PortDialogButton button,
-                         const std::string& sign,
-                         const std::function<void(link::PortDialogFields&)>& change) {
+// and the one control the command changes; stores what the button stores and says what to
+// send. The settings are written even when the sign cannot be reached, as the dialog writes
+// them before sending.
+link::PortDialogPress
+pressPortDialogButton(CliGlobals& globals, link::PortDialogButton button, const std::string& sign,
+                      const std::function<void(link::PortDialogFields&)>& change) {
     requireAddress(sign);
     services::AppContext& ctx = globals.context();
     link::PortDialogFields fields = link::storedPortDialogFields(ctx.settings);
@@ -329,11 +329,40 @@ void runPortDialogButton(CliGlobals& globals, link::PortDialogButton button,
         std::cerr << "halvane-cli: " << press.settingsProblem->message << "\n";
     if (!press.send)
         throw CommandFailed("no sign to send to: give --sign");
+    return press;
+}
+
+// A port dialog button: stores, then sends.
+void runPortDialogButton(CliGlobals& globals, link::PortDialogButton button,
+                         const std::string& sign,
+                         const std::function<void(link::PortDialogFields&)>& change) {
+    const link::PortDialogPress press = pressPortDialogButton(globals, button, sign, change);
     const link::PortDialogCommand command = *press.send;
     runOnSign(
         globals, sign, "port-dialog",
         [command](link::CommandSenders& s) { return link::sendPortDialogCommand(s, command); },
         press.detectPort);
+}
+
+// The summer-time button: as the other buttons, and a failure on the sign's side also says
+// why (no answer, or an answer that did not hold up), since the exchange checks what it reads.
+void runSummerTime(CliGlobals& globals, const std::string& sign, bool on) {
+    const link::PortDialogPress press =
+        pressPortDialogButton(globals, link::PortDialogButton::SummerTime, sign,
+                              [on](link::PortDialogFields& f) { f.dst = on; });
+    const link::PortDialogCommand command = *press.send;
+    auto why = std::make_shared<std::optional<Error>>();
+    runOnSign(
+        globals, sign, "port-dialog",
+        [command, why](link::CommandSenders& s) {
+            const Result<void> done = s.setSummerTime(command.sign, command.value != 0);
+            if (!done)
+                *why = done.error();
+            return done.ok();
+        },
+        press.detectPort);
+    if (*why && (*why)->kind == ErrorKind::Answer)
+        std::cerr << "halvane-cli: " << (*why)->message << "\n";
 }
 
 void addSignCommands(CLI::App& app, CliGlobals& globals) {
@@ -466,8 +495,7 @@ void addSignCommands(CLI::App& app, CliGlobals& globals) {
     summer->callback([&globals, sign, on, off] {
         if (!*on && !*off)
             throw UsageError("summer-time needs --on or --off");
-        runPortDialogButton(globals, link::PortDialogButton::SummerTime, *sign,
-                            [&](link::PortDialogFields& f) { f.dst = *on; });
+        runSummerTime(globals, *sign, *on);
     });
 
     auto* deleteAll = app.add_subcommand("delete-all", "delete the programs of every sign");

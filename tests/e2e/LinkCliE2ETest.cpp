@@ -126,7 +126,7 @@ TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
         {"style --index 1", "0:80:2:12", "style", 2},
         {"summer-time --on", "0:80:2:12", "service", {1, 80, 2, 31}},
         {"summer-time --off", "1:80:2:12", "service", {0, 80, 2, 31}},
-        // Already as wanted: nothing is written.
+        // Already as wanted: the same values are written back, to prove the reading.
         {"summer-time --on", "1:80:2:12", "service", {1, 80, 2, 12}},
     };
     for (const Case& c : cases) {
@@ -142,6 +142,30 @@ TEST(LinkCliE2E, SettingCommandsChangeTheSimulatedSign) {
         const nlohmann::json state = test::readJson(dir / "state.json");
         EXPECT_EQ(state["signs"][kSign][c.key], c.expected)
             << c.command << " from service " << c.service;
+    }
+}
+
+// A line that damages the sign's answers: every first byte one too high (an "off" that reads
+// as "already on"), or 24 copies of each answer's first byte. Summer time must not be reported
+// as set, and the sign's other service settings are never overwritten with what the line made
+// of them.
+TEST(LinkCliE2E, SummerTimeDoesNotTrustADamagedLine) {
+    constexpr const char* kLd = "LD010-0001";
+    for (const char* fault : {"wrong-ack=1", "flood"}) {
+        SCOPED_TRACE(fault);
+        TempDir dir;
+        test::SimProcess sim(dir, {"--sign", std::string(kLd) + ",service=0:100:3:3", "--fault",
+                                   fault, "--instant", "--state", (dir / "state.json").string()});
+        const LinkRun r = cli(dir, "--port " + sim.linkPath() + " summer-time --on --sign " + kLd);
+        EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+        EXPECT_EQ(r.out.substr(0, 12), "AnswerError\n") << r.out;
+        EXPECT_NE(r.err.find("the sign's answer could not be trusted"), std::string::npos) << r.err;
+        sim.stop();
+        const nlohmann::json service = test::readJson(dir / "state.json")["signs"][kLd]["service"];
+        ASSERT_EQ(service.size(), 4u) << service.dump();
+        EXPECT_EQ(service[1], 100) << service.dump();
+        EXPECT_EQ(service[2], 3) << service.dump();
+        EXPECT_EQ(service[3], 3) << service.dump();
     }
 }
 

@@ -289,6 +289,51 @@ TEST(SendJobE2E, FullJobReachesSignsOfBothFrameSizes) {
     EXPECT_TRUE(std::filesystem::exists(dir / "home" / "history.db"));
 }
 
+// A sign whose model has no bitmap variant of its own (serial AF123-4567 is an FP1) gets the
+// whole program, its text row as the FP0 bitmap, and the send says so once.
+TEST(SendJobE2E, AModelWithoutItsOwnBitmapGetsItsFamilys) {
+    constexpr const char* kFp1 = "AF123-4567";
+    TempDir dir;
+    dir.write("p.json", kProgram);
+    const CliRun composed =
+        cli(dir, "compose " + (dir / "p.json").string() + " --program normal --sign-type 0 --out " +
+                     (dir / "p.db").string());
+    ASSERT_EQ(composed.exitCode, 0) << composed.err;
+    addProfiles(dir, {kFp1});
+    test::SimProcess sim(dir,
+                         {"--sign", kFp1, "--instant", "--state", (dir / "state.json").string()});
+    const CliRun r = cli(dir, "--port " + sim.linkPath() + " send " + (dir / "p.db").string() +
+                                  " --sign " + kFp1 + " --random no");
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+    EXPECT_EQ(countLines(r.out, std::string(kFp1) + " upload SendingOk"), 1) << r.out;
+    EXPECT_EQ(countLines(r.err, "model FP1 has no text bitmaps of its own, so its text rows are "
+                                "sent with the FP0 bitmaps"),
+              1)
+        << r.err;
+    sim.stop();
+
+    const nlohmann::json state = test::readJson(dir / "state.json");
+    test::expectNoViolations(dir / "state.json");
+    const auto& sign = state["signs"][kFp1];
+    int animations = 0, clockRows = 0, bitmapFrames = 0;
+    for (const auto& item : sign["items"]) {
+        const int kind = item["kind"];
+        if (kind >= 0xF5 && kind <= 0xF7)
+            ++bitmapFrames;
+        else if (kind >= 0xF2 && kind <= 0xF4)
+            ++clockRows;
+        else
+            ++animations;
+    }
+    EXPECT_EQ(animations, 2);
+    EXPECT_EQ(clockRows, 3);
+    EXPECT_GE(bitmapFrames, 1);
+    const auto bitmap = renderedBitmap(dir, "FP0");
+    ASSERT_FALSE(bitmap.empty());
+    ASSERT_EQ(sign["texts"].size(), 1u);
+    EXPECT_EQ(sign["texts"][0]["rows"].get<std::vector<std::string>>(), bitmapRows(bitmap));
+}
+
 // The animation rows of a program reach the sign as the animations the user chose: with the
 // shipped settings (the demo program), and with settings whose Animination table differs from
 // the catalogue, under a language that adjusts the codes.

@@ -5,6 +5,8 @@
 #include "core/link/EscapedFrame.h"
 #include "core/link/LinkMessages.h"
 
+#include <algorithm>
+
 namespace halvane::link {
 
 bool CommandSenders::beginExchange(std::int64_t delayMs, bool abortFirst, bool answerAwaited) {
@@ -187,48 +189,94 @@ Result<void> CommandSenders::sendEscapedCommand(std::string_view address, std::u
     return checkStatusAnswer(*answer);
 }
 
-bool CommandSenders::setSummerTime(std::string_view address, bool on) {
-    JobObserver& observer = transport_.observer();
-    observer.progress(0);
-    transport_.PumpDelay(transport_.timing().exchangeDelayMs);
-    if (transport_.stopRequested() || !transport_.OpenSignPort()) {
-        transport_.closePort();
-        return settle(false);
-    }
-    auto fail = [&] {
-        transport_.closePort();
-        settle(false);
-        // A lost line has been reported as the port error already.
-        return transport_.portFailed() ? false : reportOutcome(false);
-    };
-    const auto settingsBytes =
-        transport_.shortStepExchange(buildCommandExchange(address, kReadServiceSettings, {}), 4);
-    if (!settingsBytes)
-        return fail();
-    observer.progress(33);
-    ServiceSettings s = ServiceSettings::fromBytes(*settingsBytes);
+namespace {
+
+// As between the upgrade's service write and its read-back: the sign stores the values first.
+constexpr std::int64_t kServiceReadBackDelayMs = 100;
+
+Error signNoAnswer() {
+    return keyedError(ErrorKind::Answer, "", messages::kSignNoAnswer);
+}
+
+Error answerUntrusted() {
+    return keyedError(ErrorKind::Answer, "", messages::kSignAnswerUntrusted);
+}
+
+// One short step taken twice. Its answer has no checksum, so it counts only when a second
+// reading gives the same bytes: a byte the line changed once does not pass for the sign's.
+Result<Bytes> readTwiceAlike(SignTransport& transport, ByteView frame, std::size_t length) {
+    const auto first = transport.shortStepExchange(frame, length);
+    if (!first)
+        return signNoAnswer();
+    const auto second = transport.shortStepExchange(frame, length);
+    if (!second)
+        return signNoAnswer();
+    if (*first != *second)
+        return answerUntrusted();
+    return *first;
+}
+
+// The three steps on the opened port, with every check the exchange allows: the settings and
+// the counter read twice alike, the settings within their ranges, the echo of the write and a
+// read-back of what was written. Settings that fail a check are never written back.
+Result<void> summerTimeSteps(SignTransport& transport, std::string_view address, bool on) {
+    const Bytes readFrame = buildCommandExchange(address, kReadServiceSettings, {});
+    const auto read = readTwiceAlike(transport, readFrame, 4);
+    if (!read)
+        return read.error();
+    ServiceSettings settings = ServiceSettings::fromBytes(*read);
+    if (!plausibleServiceSettings(settings))
+        return answerUntrusted();
+    transport.observer().progress(33);
+
+    // A sign that reads as already set gets its own values back unchanged rather than being
+    // believed at once: a first byte changed on the line reads as "already on" just as well,
+    // and only the echo and the read-back of a write can show it.
     const std::uint8_t wanted = on ? 1 : 0;
-    if (s.summerTime == wanted) {
-        transport_.closePort();
-        return reportOutcome(settle(true));
+    if (settings.summerTime != wanted) {
+        settings.summerTime = wanted;
+        const auto counter =
+            readTwiceAlike(transport, buildCommandExchange(address, kReadCounter, {}), 2);
+        if (!counter)
+            return counter.error();
+        applyCounterToMonthCount(settings,
+                                 (static_cast<unsigned>((*counter)[0]) << 8) | (*counter)[1]);
     }
-    s.summerTime = wanted;
+    transport.observer().progress(66);
 
-    const auto counterBytes =
-        transport_.shortStepExchange(buildCommandExchange(address, kReadCounter, {}), 2);
-    if (!counterBytes)
-        return fail();
-    applyCounterToMonthCount(s,
-                             (static_cast<unsigned>((*counterBytes)[0]) << 8) | (*counterBytes)[1]);
-    observer.progress(66);
-
-    const Bytes body = serviceSettingsBody(s);
+    const Bytes body = serviceSettingsBody(settings);
     const auto echo =
-        transport_.shortStepExchange(buildCommandExchange(address, kWriteServiceSettings, body), 1);
-    if (!echo || echo->front() != body.back())
-        return fail();
+        transport.shortStepExchange(buildCommandExchange(address, kWriteServiceSettings, body), 1);
+    if (!echo)
+        return signNoAnswer();
+    if (echo->front() != body.back())
+        return answerUntrusted();
+    transport.PumpDelay(kServiceReadBackDelayMs);
+    const auto readBack = transport.shortStepExchange(readFrame, 4);
+    if (!readBack)
+        return signNoAnswer();
+    const auto written = settings.bytes();
+    if (!std::equal(readBack->begin(), readBack->end(), written.begin(), written.end()))
+        return answerUntrusted();
+    return {};
+}
+
+} // namespace
+
+Result<void> CommandSenders::setSummerTime(std::string_view address, bool on) {
+    transport_.observer().progress(0);
+    Result<void> outcome = Error(ErrorKind::Port, transport_.portPath());
+    if (transport_.openForExchange(transport_.timing().exchangeDelayMs))
+        outcome = summerTimeSteps(transport_, address, on);
     transport_.closePort();
-    return reportOutcome(settle(true));
+    settle(outcome.ok());
+    // A stop is no failure to show, and a port failure has been shown as the port error.
+    if (lastOutcome_ == ExchangeOutcome::Stopped)
+        return Error(ErrorKind::Stopped);
+    if (lastOutcome_ == ExchangeOutcome::PortError)
+        return Error(ErrorKind::Port, transport_.portPath());
+    reportOutcome(outcome.ok());
+    return outcome;
 }
 
 bool CommandSenders::writeServiceSettings(std::string_view address,

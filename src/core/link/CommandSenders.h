@@ -92,9 +92,15 @@ class CommandSenders {
     // An escaped command answered with a status byte (begin/end transfer, data and animation
     // blocks): succeeds when the answer came and its status is 0, else an Answer error.
     Result<void> sendEscapedCommand(std::string_view address, std::uint8_t command, ByteView data);
-    // The summer-time exchange (T): read the service settings, read the counter, write them
-    // back with summer time set to on. Progress 33, 66, 100; SendingOk or AnswerError.
-    bool setSummerTime(std::string_view address, bool on);
+    // The summer-time exchange (T) on one opening: read the service settings, read the
+    // counter, write them back with summer time on or off, read them back. Its answers carry
+    // no checksum: each reading is taken twice and must agree, the settings must lie in their
+    // ranges, and the write's echo and read-back must match; a sign that reads as already set
+    // gets its own values written back so that this is proven too. Progress 0, 33, 66, 100;
+    // SendingOk or AnswerError. An Answer error says why (no answer, or kSignAnswerUntrusted);
+    // a port failure (kind Port, shown as the port error) and a stop (kind Stopped) carry no
+    // sentence.
+    Result<void> setSummerTime(std::string_view address, bool on);
     // 0xA8 through W, 100 ms, then 0xA9 through R expecting the same four values back.
     bool writeServiceSettings(std::string_view address, const ServiceSettings& settings);
     // "Startdisplay" as raw bytes, after a full send.

@@ -98,8 +98,14 @@ std::uint8_t s1ExpectedAck(std::uint8_t command, ByteView body) {
     return kAckOk;
 }
 
+bool plausibleServiceSettings(const ServiceSettings& s) {
+    const std::uint8_t fewestMonths = s.mode == kServiceModeMonth ? 0 : 3;
+    return s.summerTime <= 1 && s.maxBrightness <= 100 && s.mode <= 3 &&
+           s.monthCount >= fewestMonths && s.monthCount <= 84;
+}
+
 void applyCounterToMonthCount(ServiceSettings& s, unsigned counter) {
-    if (s.mode != 2)
+    if (s.mode != kServiceModeMonth)
         return;
     if (counter >= 3913)
         s.monthCount = 0;

@@ -37,6 +37,9 @@ inline constexpr std::uint8_t kAckOk = 0xAA;
 // The raw text written after a full send.
 inline constexpr std::string_view kStartDisplay = "Startdisplay";
 
+// The mode of the "5% function" whose month count follows the sign's counter.
+inline constexpr std::uint8_t kServiceModeMonth = 2;
+
 // The four service settings (write 0xA8, read 0xA9), in wire order.
 struct ServiceSettings {
     std::uint8_t summerTime = 0;    // 1 on, 0 off
@@ -79,6 +82,12 @@ Bytes digitsWithSumBody(std::string_view digits);
 // body ends command-dependent value, value), otherwise 0xAA. command is the frame's command
 // byte; the rule looks at the command and its two values as one run.
 std::uint8_t s1ExpectedAck(std::uint8_t command, ByteView body);
+
+// Whether four service bytes read from a sign can be its settings. Their answer carries no
+// checksum, so the ranges are what a reader can check: summer time 0 or 1, maximum brightness
+// 0..100, mode 0..3, and a month count of 3..84 - or 0..84 in MONTH mode, where the counter
+// rule below takes it under 3 near the end of the count.
+bool plausibleServiceSettings(const ServiceSettings& s);
 
 // Summer-time exchange, step 2: with the "5% function" in MONTH mode (mode 2) the month count
 // follows the sign's counter: 0 from 3913 on, else (3912 - counter) / 30 + 1, at most 84.

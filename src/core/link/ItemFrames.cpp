@@ -4,7 +4,10 @@
 #include "core/link/CommandFrame.h"
 #include "core/render/BitmapPacking.h"
 #include "core/render/BmpCodec.h"
+#include "core/render/ModelVariant.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 namespace halvane::link {
@@ -43,6 +46,8 @@ std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTar
         return static_cast<std::uint8_t>(kindCode);
     if (kindCode < 1 || static_cast<std::size_t>(kindCode) > catalogueNumbers.size())
         return std::nullopt;
+    // The catalogue the row was chosen from, not the [Animination] code table: where the two
+    // differ, the table's entry k is an animation the user never picked (see the header).
     const int t = catalogueNumbers[static_cast<std::size_t>(kindCode - 1)];
     if (t < 1 || t > kMaxAnimationNumber)
         return std::nullopt;
@@ -77,16 +82,32 @@ std::uint8_t bitmapModeByte(int inmode) {
     return static_cast<std::uint8_t>(inmode);
 }
 
+BitmapVariantChoice bitmapVariantForModel(std::string_view modelString) {
+    if (modelString.find("GB2") != std::string_view::npos)
+        return {"LD0", false};
+    if (modelString.find("GB3") != std::string_view::npos)
+        return {"LD1", false};
+    const std::string code(modelString.substr(0, 3));
+    if (render::variantFromCode(code))
+        return {code, false};
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kFamilyVariants{
+        {{"FP", "FP0"}, {"LD", "LD0"}, {"GB", "GB0"}, {"CF", "CF0"}}};
+    const std::string_view family = modelString.substr(0, 2);
+    for (const auto& [prefix, variant] : kFamilyVariants)
+        if (family == prefix)
+            return {std::string(variant), true};
+    if (family == "HD") {
+        // The HD variants differ in glyphs and sizes by number; the nearest number looks most
+        // alike. Their 24-pixel rows are what an HD upload packs.
+        const char digit = code.size() == 3 && code[2] >= '0' && code[2] <= '9' ? code[2] : '1';
+        return {std::string("HD") + std::clamp(digit, '1', '4'), true};
+    }
+    return {"LD0", true};
+}
+
 std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_view modelString) {
     std::string base(dirstr.size() >= 4 ? dirstr.substr(0, dirstr.size() - 4) : std::string_view{});
-    std::string code;
-    if (modelString.find("GB2") != std::string_view::npos)
-        code = "LD0";
-    else if (modelString.find("GB3") != std::string_view::npos)
-        code = "LD1";
-    else
-        code = std::string(modelString.substr(0, 3));
-    return std::filesystem::path(base + "_" + code + ".bmp");
+    return std::filesystem::path(base + "_" + bitmapVariantForModel(modelString).code + ".bmp");
 }
 
 ItemFrame buildItemFrame(std::string_view address, std::uint8_t sequence,

@@ -51,6 +51,13 @@ inline constexpr int kMaxAnimationNumber = 200;
 // k itself. Other signs get the animation the user chose, catalogueNumbers[k - 1] (the number
 // whose name and preview the catalogue showed), adjusted to the interface language. Nothing
 // when k is outside the catalogue or designates a number outside 1..200.
+//
+// The table looked up is the catalogue the rows were chosen from (SpecilList followed by
+// LDList, or GBList), not the enabled entries of [Animination] that the catalogue starts from
+// at start-up. Where the two lists differ, entry k of [Animination] is another animation than
+// the one whose name and preview the user picked at position k, and the sign would play that
+// one; the catalogue's number is what the user chose, so that is what is sent. With the
+// shipped settings every catalogue is the start of that table, so both give the same bytes.
 std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,
                                                 const std::vector<int>& catalogueNumbers,
                                                 std::string_view language);
@@ -62,8 +69,20 @@ std::uint8_t speedAndFlags(int inspeed, int fontbold, bool staticRow);
 // Mode byte of bitmap frames: inmodeint, except 3 -> 0xFF and 4 -> 0xFE.
 std::uint8_t bitmapModeByte(int inmode);
 
+// The text bitmap a sign of this model string reads: one of the ten variants the renderer
+// writes for every text row. LD0 for "GB2" models, LD1 for "GB3" models, else the model code
+// itself when it is a variant. A model without a variant of its own (FP1..FP3, LD2, LD3 ...)
+// would find no file at all and get no upload; it borrows its family's variant (FP0, LD0, GB0,
+// CF0; HD models the nearest of HD1..HD4), and any other model LD0: each has the row height
+// and frame size that model's upload packs.
+struct BitmapVariantChoice {
+    std::string code;      // "LD0" .. "FP0"
+    bool borrowed = false; // the model has no variant of its own; another one stands in
+};
+BitmapVariantChoice bitmapVariantForModel(std::string_view modelString);
+
 // Variant file a sign of this model string reads: dirstr without its last 4 characters, "_",
-// LD0 for "GB2" models, LD1 for "GB3" models, else the first three characters, ".bmp".
+// the variant of bitmapVariantForModel, ".bmp".
 std::filesystem::path bitmapFileForModel(std::string_view dirstr, std::string_view modelString);
 
 // What the upload needs of one row of the visible list.

@@ -59,6 +59,15 @@ inline constexpr MessageTemplate kSendRowFailed{"SendRowFailed", "row %1: %2"};
 inline constexpr MessageTemplate kSendSignNotReached{
     "SendSignNotReached", "the cross %1 was not reached: no answer to two steps in a row"};
 
+// The summer-time exchange: its answers carry no checksum, and what it read did not hold up
+// (values out of range, two readings that differ, a wrong echo or read-back).
+inline constexpr MessageTemplate kSignAnswerUntrusted{"SignAnswerUntrusted",
+                                                      "the sign's answer could not be trusted"};
+// A model without text bitmaps of its own gets the ones of its family.
+inline constexpr MessageTemplate kSendBorrowedBitmaps{
+    "SendBorrowedBitmaps", "%1: model %2 has no text bitmaps of its own, so its text rows are "
+                           "sent with the %3 bitmaps"};
+
 // Every sentence above, in the order of this file.
 inline const std::vector<MessageTemplate>& all() {
     static const std::vector<MessageTemplate> sentences{
@@ -67,7 +76,7 @@ inline const std::vector<MessageTemplate>& all() {
         kFrameDelimiterInside, kFrameTooShort,       kFrameLengthMismatch, kFrameCrcMismatch,
         kFrameEscapeAtEnd,     kFrameEscapeUnknown,  kPortLayerMissing,    kPortLineLost,
         kPortSettingsReadOnly, kSendNoBrightness,    kSendNoSignOnAnyPort, kSendFramesNotPrepared,
-        kSendRowFailed,        kSendSignNotReached};
+        kSendRowFailed,        kSendSignNotReached,  kSignAnswerUntrusted, kSendBorrowedBitmaps};
     return sentences;
 }
 

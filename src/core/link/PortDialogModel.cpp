@@ -152,7 +152,7 @@ bool sendPortDialogCommand(CommandSenders& senders, const PortDialogCommand& com
     case PortDialogButton::Rotation:
         return senders.rotate(command.sign, command.value);
     case PortDialogButton::SummerTime:
-        return senders.setSummerTime(command.sign, command.value != 0);
+        return senders.setSummerTime(command.sign, command.value != 0).ok();
     }
     return false;
 }

@@ -13,7 +13,11 @@ std::string brightnessLevelKey(int activeProgram) {
 }
 
 int brightnessLevelIndex(const BrightnessProfile& p) {
-    return (p.automatic - 1) * (p.level - 1) + p.automatic - 1;
+    if (p.automatic == 1)
+        return 0;
+    if (p.automatic == 2 && p.level >= 1 && p.level <= 3)
+        return p.level;
+    return kNoBrightnessLevel;
 }
 
 std::uint8_t brightnessCommandCharacter(int activeProgram) {

@@ -21,8 +21,14 @@ struct BrightnessProfile {
 std::string brightnessAutomaticKey(int activeProgram);
 std::string brightnessLevelKey(int activeProgram);
 
-// (a - 1) x (b - 1) + a - 1: 0 for automatic whatever the level, the level for manual; other
-// values give numbers outside 0..3 that select nothing.
+// What a pair that selects no level gives as its index.
+inline constexpr int kNoBrightnessLevel = -1;
+
+// 0 for automatic (1, any level), the level for manual (2, 1..3); every other pair selects
+// nothing (kNoBrightnessLevel). The windows' formula (a - 1) x (b - 1) + a - 1 gives the same
+// index for these pairs, but it also lands inside 0..3 for pairs no window stores, such as
+// (3, 1) -> 2 "normal" or (2, 0) -> 0 "automatic": a damaged or hand-edited profile would then
+// send a level nobody chose, so only the designed pairs are mapped.
 int brightnessLevelIndex(const BrightnessProfile& profile);
 inline bool isBrightnessLevelIndex(int index) {
     return index >= 0 && index <= 3;

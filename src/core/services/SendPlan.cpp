@@ -3,13 +3,18 @@
 #include "core/animations/AnimationCatalogue.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/DeviceSelection.h"
+#include "core/app/ModelRules.h"
 #include "core/i18n/LanguageFiles.h"
+#include "core/link/LinkMessages.h"
 #include "core/program/HistoryRecording.h"
 #include "core/program/KindCodes.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
 #include "core/services/SendBodies.h"
 #include "core/services/ServiceMessages.h"
+
+#include <algorithm>
+#include <set>
 
 namespace halvane::services {
 namespace {
@@ -76,6 +81,40 @@ std::optional<Error> unknownSign(const app::DeviceProfiles& profiles,
                               {sign, profiles.folder().string()});
     }
     return std::nullopt;
+}
+
+// Text rows reach each sign as the bitmap of its model. A model the renderer writes none for
+// borrows another variant (link::bitmapVariantForModel); the user is told once per model,
+// with its signs named.
+void noteBorrowedBitmaps(const link::SendJobInput& input, std::vector<Error>& notices) {
+    const bool textRows = std::any_of(input.rows.begin(), input.rows.end(), [](const auto& row) {
+        return row.nameint == program::kind_code::kText ||
+               row.nameint == program::kind_code::kFiveBySeven;
+    });
+    if (!textRows)
+        return;
+    struct Borrowing {
+        std::string model;
+        std::string variant;
+        std::string signs;
+    };
+    std::vector<Borrowing> borrowings;
+    std::set<std::string> named;
+    for (const app::SendTarget& target : input.database.targets) {
+        const std::string model = app::modelCode(target.Number);
+        const link::BitmapVariantChoice choice =
+            link::bitmapVariantForModel(app::modelString(target.Number));
+        if (!choice.borrowed || !named.insert(target.Number).second)
+            continue;
+        auto same = std::find_if(borrowings.begin(), borrowings.end(),
+                                 [&](const Borrowing& b) { return b.model == model; });
+        if (same == borrowings.end())
+            same = borrowings.insert(borrowings.end(), {model, choice.code, {}});
+        same->signs += (same->signs.empty() ? "" : ", ") + target.Number;
+    }
+    for (const Borrowing& b : borrowings)
+        notices.push_back(keyedError(ErrorKind::NotFound, "", link::messages::kSendBorrowedBitmaps,
+                                     {b.signs, b.model, b.variant}));
 }
 
 } // namespace
@@ -227,6 +266,8 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
             row.outmodeint = row.inmodeint;
     }
     input.rows = uploadRowsOf(program);
+    if (kind == app::SendJobKind::Full)
+        noteBorrowedBitmaps(input, notices);
     input.workingRows = program.workingCount();
     input.dates = ctx.theDateAndTime;
     input.catalogueNumbers = ctx.animationCatalogue.numbers;

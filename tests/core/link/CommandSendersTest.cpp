@@ -108,7 +108,7 @@ TEST_F(SendersTest, LineThatRefusesBytesIsAPortErrorNotAnAnswerError) {
         },
         [&] { return senders.sendRandomSwitch(kSign, true); },
         [&] { return senders.sendStartDisplay(); },
-        [&] { return senders.setSummerTime(kSign, true); },
+        [&] { return senders.setSummerTime(kSign, true).ok(); },
         [&] { return senders.queryVersion(kSign).ok(); },
     };
     for (const auto& exchange : exchanges) {
@@ -161,7 +161,8 @@ TEST_F(SendersTest, SummerTimeExchange) {
         std::vector<int> progress;
         std::optional<ServiceSettings> written;
     } cases[] = {
-        {"already on", 1, 2, 3000, false, true, {0, 33, 100}, std::nullopt},
+        // Written back unchanged (no counter read): the echo and read-back prove the reading.
+        {"already on", 1, 2, 3000, false, true, {0, 33, 66, 100}, ServiceSettings{1, 80, 2, 12}},
         {"month mode follows the counter",
          0,
          2,
@@ -191,13 +192,112 @@ TEST_F(SendersTest, SummerTimeExchange) {
             };
         else
             sign.overrides.erase(kReadCounter);
-        EXPECT_EQ(senders.setSummerTime(kSign, true), c.ok);
+        EXPECT_EQ(senders.setSummerTime(kSign, true).ok(), c.ok);
         EXPECT_EQ(observer.progressValues, c.progress);
         EXPECT_EQ(outcome(), c.ok ? StatusKey::SendingOk : StatusKey::AnswerError);
         if (c.written) {
             EXPECT_EQ(sign.serviceSettings, *c.written);
         }
     }
+}
+
+// The summer-time answers carry no checksum. A line that changes them - every first byte one
+// too high, every second answer, 24 copies of each answer's first byte - or a sign whose values
+// make no sense must not end in SendingOk, and settings that fail a check are never written.
+TEST_F(SendersTest, SummerTimeAnswersThatDoNotHoldUpAreNotTrusted) {
+    using Shape = std::function<Bytes(int answer, Bytes bytes)>;
+    auto firstByteUp = [](Bytes b) {
+        ++b[0];
+        return b;
+    };
+    struct Case {
+        const char* name;
+        ServiceSettings before;
+        Shape shape; // what the line makes of the n-th answer (from 1)
+        std::map<std::uint8_t, std::function<std::optional<Bytes>(int)>> answers; // n-th answer
+        bool written;                                                             // 0xA8 sent
+        ServiceSettings after;
+    };
+    const Case cases[] = {
+        {"every first byte one too high: 'already on' is not believed",
+         {0, 80, 2, 12},
+         [&](int, Bytes b) { return firstByteUp(b); },
+         {},
+         true,
+         {1, 80, 2, 12}},
+        {"a flood of each answer's first byte",
+         {0, 80, 2, 12},
+         [](int, Bytes b) { return Bytes(24, b[0]); },
+         {},
+         false,
+         {0, 80, 2, 12}},
+        {"the second reading differs",
+         {0, 80, 2, 12},
+         [&](int n, Bytes b) { return n % 2 == 0 ? firstByteUp(b) : b; },
+         {},
+         false,
+         {0, 80, 2, 12}},
+        {"brightness out of range", {0, 101, 2, 12}, {}, {}, false, {0, 101, 2, 12}},
+        {"month count out of range", {0, 80, 1, 90}, {}, {}, false, {0, 80, 1, 90}},
+        {"the two counter readings differ",
+         {0, 80, 2, 12},
+         {},
+         {{kReadCounter,
+           [](int n) {
+               return std::optional<Bytes>(Bytes{0x0B, static_cast<std::uint8_t>(n)});
+           }}},
+         false,
+         {0, 80, 2, 12}},
+        {"a wrong echo of the write",
+         {0, 80, 2, 12},
+         {},
+         {{kWriteServiceSettings, [](int) { return std::optional<Bytes>(Bytes{0x00}); }}},
+         true,
+         {0, 80, 2, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sign.serviceSettings = c.before;
+        sign.overrides.clear();
+        int answers = 0;
+        for (const std::uint8_t command :
+             {kReadServiceSettings, kReadCounter, kWriteServiceSettings}) {
+            const auto scripted = c.answers.find(command);
+            sign.overrides[command] = [&, scripted](const ParsedCommandFrame& f) {
+                ++answers;
+                std::optional<Bytes> answer = scripted != c.answers.end()
+                                                  ? scripted->second(answers)
+                                                  : sign.standardAnswer(f);
+                if (answer && c.shape)
+                    answer = c.shape(answers, *answer);
+                return answer;
+            };
+        }
+        const std::size_t framesBefore = sign.frames().size();
+        const Result<void> done = senders.setSummerTime(kSign, true);
+        ASSERT_FALSE(done.ok());
+        EXPECT_EQ(done.error().key, "SignAnswerUntrusted");
+        EXPECT_EQ(done.error().kind, ErrorKind::Answer);
+        EXPECT_EQ(outcome(), StatusKey::AnswerError);
+        EXPECT_EQ(senders.lastOutcome(), ExchangeOutcome::AnswerError);
+        const auto frames = sign.frames();
+        const bool written = std::any_of(
+            frames.begin() + static_cast<std::ptrdiff_t>(framesBefore), frames.end(),
+            [](const ParsedCommandFrame& f) { return f.command == kWriteServiceSettings; });
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(sign.serviceSettings, c.after);
+    }
+
+    // A sign that acknowledges the write but keeps its old values fails the read-back.
+    sign.overrides.clear();
+    sign.serviceSettings = {0, 80, 2, 12};
+    sign.overrides[kWriteServiceSettings] = [](const ParsedCommandFrame& f) {
+        return std::optional<Bytes>(Bytes{f.body.back()});
+    };
+    const Result<void> kept = senders.setSummerTime(kSign, true);
+    ASSERT_FALSE(kept.ok());
+    EXPECT_EQ(kept.error().key, "SignAnswerUntrusted");
+    EXPECT_EQ(sign.serviceSettings, (ServiceSettings{0, 80, 2, 12}));
 }
 
 TEST_F(SendersTest, ServiceSettingsWriteAndReadBack) {

@@ -60,6 +60,23 @@ TEST(CommandSet, ServiceSettingsAndSchedules) {
     EXPECT_EQ(toHex(brightnessBody(0)), "30");
 }
 
+// What a reading of the service settings may hold. Month counts under 3 come only from the
+// counter rule, so only MONTH mode may show them; a flood of one repeated byte (0 or 1, as the
+// first byte must be) never passes.
+TEST(CommandSet, PlausibleServiceSettings) {
+    struct Case {
+        ServiceSettings s;
+        bool plausible;
+    } cases[] = {
+        {{0, 100, 3, 3}, true},  {{1, 0, 0, 84}, true},   {{1, 80, 2, 0}, true},
+        {{0, 80, 2, 2}, true},   {{2, 80, 2, 12}, false}, {{0, 101, 2, 12}, false},
+        {{0, 80, 4, 12}, false}, {{0, 80, 1, 2}, false},  {{0, 80, 3, 85}, false},
+        {{0, 80, 2, 85}, false}, {{0, 0, 0, 0}, false},   {{1, 1, 1, 1}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plausibleServiceSettings(c.s), c.plausible) << toHex(c.s.bytes());
+}
+
 TEST(CommandSet, CounterArithmeticOfTheSummerTimeExchange) {
     struct Case {
         std::uint8_t mode;

@@ -247,10 +247,51 @@ TEST(ItemFrames, TextRowsSplitIntoBitmapFrames) {
     }
 }
 
+// Every model reads one of the ten files the renderer writes: its own variant, the designed
+// LD0/LD1 of GB2/GB3, or - for a model without a variant of its own - its family's (borrowed).
 TEST(ItemFrames, VariantFileForModel) {
-    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "GB210-0001"), "/p/abc_LD0.bmp");
-    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "GB310-0001"), "/p/abc_LD1.bmp");
-    EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", "HD310-0001"), "/p/abc_HD3.bmp");
+    struct Case {
+        const char* model;
+        const char* file;
+        bool borrowed;
+    } cases[] = {
+        {"LD010-0001", "/p/abc_LD0.bmp", false}, {"LD110-0001", "/p/abc_LD1.bmp", false},
+        {"GB010-0001", "/p/abc_GB0.bmp", false}, {"GB110-0001", "/p/abc_GB1.bmp", false},
+        {"GB210-0001", "/p/abc_LD0.bmp", false}, {"GB310-0001", "/p/abc_LD1.bmp", false},
+        {"HD310-0001", "/p/abc_HD3.bmp", false}, {"CF010-0001", "/p/abc_CF0.bmp", false},
+        {"FP010-0001", "/p/abc_FP0.bmp", false}, {"FP123-4567", "/p/abc_FP0.bmp", true},
+        {"FP210-0001", "/p/abc_FP0.bmp", true},  {"FP310-0001", "/p/abc_FP0.bmp", true},
+        {"LD210-0001", "/p/abc_LD0.bmp", true},  {"LD310-0001", "/p/abc_LD0.bmp", true},
+        {"GB410-0001", "/p/abc_GB0.bmp", true},  {"CF110-0001", "/p/abc_CF0.bmp", true},
+        {"HD010-0001", "/p/abc_HD1.bmp", true},  {"HD710-0001", "/p/abc_HD4.bmp", true},
+        {"88810-0001", "/p/abc_LD0.bmp", true},  {"ZZ010-0001", "/p/abc_LD0.bmp", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bitmapFileForModel("/p/abc.bmp", c.model), c.file) << c.model;
+        EXPECT_EQ(bitmapVariantForModel(c.model).borrowed, c.borrowed) << c.model;
+    }
+}
+
+// An FP1 sign (serial AF123-4567) gets its text rows from the FP0 bitmap, animations and all,
+// instead of no upload for want of a file of its own.
+TEST(ItemFrames, ModelWithoutItsOwnVariantSendsItsFamilysBitmap) {
+    test::TempDir dir;
+    render::Bitmap picture(96, 16);
+    picture.setPixel(0, 0, render::kPureRed);
+    ASSERT_TRUE(
+        render::writeBmpFile(dir / "row_FP0.bmp", picture, render::BmpDepth::FourBit16Colour));
+    UploadRow text = animationRow(0, kKindText);
+    text.dirstr = (dir / "row.bmp").string();
+    UploadPlanInput in = input();
+    in.address = "AF123-4567";
+    in.modelString = "FP123-4567";
+    in.fpFamilyInTargets = true;
+    const UploadPlan plan = planProgramUpload(in, {text, animationRow(1, 5)});
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0].second;
+    ASSERT_EQ(plan.frames.size(), 3u); // two bitmap frames, one animation
+    EXPECT_EQ(plan.frames[0].bytes[kKindAt], kWireBitmap);
+    EXPECT_EQ(contentLength(plan.frames[0]), 96u);
+    EXPECT_EQ(plan.frames[2].bytes[kContentAt], 5);
 }
 
 } // namespace

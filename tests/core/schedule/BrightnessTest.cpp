@@ -11,13 +11,18 @@ namespace {
 
 using test::ScheduleFixtureContext;
 
-TEST(BrightnessLevelIndex, AutomaticIgnoresTheLevel) {
+// Automatic ignores the level, manual gives its level, and no other pair selects one - also
+// those that (a - 1) x (b - 1) + a - 1 would land on 0..3.
+TEST(BrightnessLevelIndex, OnlyTheDesignedPairsSelectALevel) {
     struct Case {
         BrightnessProfile profile;
         int index;
     };
-    for (const Case& c : {Case{{1, 1}, 0}, Case{{1, 3}, 0}, Case{{2, 1}, 1}, Case{{2, 2}, 2},
-                          Case{{2, 3}, 3}, Case{{2, 5}, 5}, Case{{0, 2}, -2}}) {
+    constexpr int none = kNoBrightnessLevel;
+    for (const Case& c : {Case{{1, 1}, 0}, Case{{1, 3}, 0}, Case{{1, 0}, 0}, Case{{1, 9}, 0},
+                          Case{{2, 1}, 1}, Case{{2, 2}, 2}, Case{{2, 3}, 3}, Case{{2, 0}, none},
+                          Case{{2, 4}, none}, Case{{2, 5}, none}, Case{{3, 1}, none},
+                          Case{{3, 0}, none}, Case{{0, 2}, none}, Case{{-1, 1}, none}}) {
         EXPECT_EQ(brightnessLevelIndex(c.profile), c.index)
             << c.profile.automatic << "," << c.profile.level;
     }

@@ -163,6 +163,76 @@ TEST(SendPlan, NoticesCarryTheirKeyAndValues) {
     EXPECT_TRUE(std::filesystem::exists(plan.notices[0].args[0]));
 }
 
+// A model without text bitmaps of its own (the FP1 of serial AF123-4567) is sent its family's
+// FP0 bitmaps, and the job says so once for the model, naming its signs.
+TEST(SendPlan, ModelsWithoutTheirOwnBitmapsBorrowTheirFamilysOnce) {
+    const std::vector<std::string> signs = {"AF123-4567", "AF124-0001"};
+    ServicesRig rig(signs);
+    rig.composeProgram();
+    render::Bitmap picture(96, 16);
+    picture.setPixel(0, 0, render::kPureRed);
+    ASSERT_TRUE(render::writeBmpFile(rig.folder / "row1_FP0.bmp", picture,
+                                     render::BmpDepth::FourBit16Colour));
+    ScriptedQuestions questions;
+    SendRequest request = fullSend(questions);
+    request.signs = signs;
+    const SendPlan plan = prepareSend(*rig.context, request);
+    ASSERT_FALSE(plan.problem) << plan.problem->message;
+    ASSERT_EQ(plan.notices.size(), 1u);
+    EXPECT_EQ(plan.notices[0].key, "SendBorrowedBitmaps");
+    EXPECT_EQ(plan.notices[0].args,
+              (std::vector<std::string>{"AF123-4567, AF124-0001", "FP1", "FP0"}));
+    EXPECT_EQ(plan.notices[0].message, "AF123-4567, AF124-0001: model FP1 has no text bitmaps of "
+                                       "its own, so its text rows are sent with the FP0 bitmaps");
+    for (const std::string& sign : signs) {
+        const link::UploadPlan& upload = plan.input.uploads.at(sign);
+        EXPECT_TRUE(upload.problems.empty()) << sign << ": " << upload.problems[0].second;
+        EXPECT_EQ(upload.frames.size(), 3u) << sign << ": two bitmap frames and the date";
+    }
+}
+
+// Only automatic (1, any level) and manual at a level (2, 1..3) select a brightness; any other
+// stored pair sends none and the plan keeps why, though the windows' formula would land some of
+// them on a level ((3, 1) on "normal", (2, 0) on "automatic").
+TEST(SendPlan, OnlyTheDesignedBrightnessPairsSelectALevel) {
+    struct Case {
+        const char* automatic;
+        const char* level;
+        std::string sent; // the brightness body, empty when none
+    } cases[] = {
+        {"1", "0",
+         "\xDC"
+         "0"},
+        {"1", "9",
+         "\xDC"
+         "0"},
+        {"2", "3",
+         "\xDC"
+         "3"},
+        {"3", "1", ""},
+        {"2", "0", ""},
+        {"2", "4", ""},
+        {"0", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.automatic) + "," + c.level);
+        ServicesRig rig({kFirst});
+        ASSERT_TRUE(rig.context->settings.set("bright", "brightauto", c.automatic).ok());
+        ASSERT_TRUE(rig.context->settings.set("bright", "bright", c.level).ok());
+        SendRequest request;
+        request.kind = app::SendJobKind::Brightness;
+        request.signs = std::vector<std::string>{kFirst};
+        const SendPlan plan = prepareSend(*rig.context, request);
+        ASSERT_FALSE(plan.problem);
+        const auto& sent = plan.input.database.Brightness;
+        EXPECT_EQ(std::string(sent.begin(), sent.end()), c.sent);
+        EXPECT_EQ(plan.input.brightnessProblem.has_value(), c.sent.empty());
+        if (plan.input.brightnessProblem) {
+            EXPECT_EQ(plan.input.brightnessProblem->key, "LinkBrightnessNoLevelNormal");
+        }
+    }
+}
+
 TEST(SendPlan, RequestsThatCannotBePlannedSayWhy) {
     ServicesRig rig({kFirst});
     struct Case {
