@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stop_token>
+#include <thread>
+
 #include <array>
 
 namespace halvane::link {
@@ -309,6 +313,44 @@ TEST(SendJob, ProgramUploadPurgesBeforeEachRowOfTheNormalProgramOnly) {
                       "FF 00")
                 << "purge " << k;
         }
+    }
+}
+
+// On the system clock: a stop requested 50 ms into the pause before the first exchange ends
+// every kind of job at once, before a byte is written (a virtual clock would let every pause
+// end at once and hide a pause that ignores the stop).
+TEST(SendJobStop, AStopDuringThePauseBeforeAnExchangeEndsTheJobAtOnce) {
+    using Steady = std::chrono::steady_clock;
+    for (const app::SendJobKind kind : {app::SendJobKind::Clock, app::SendJobKind::Brightness,
+                                        app::SendJobKind::Schedule, app::SendJobKind::Full}) {
+        app::SystemClock clock;
+        test::FakePorts ports{clock};
+        test::FakeLine& line = ports.add("/dev/fake0");
+        test::ScriptedSign sign{line, kFirst};
+        test::RecordingObserver observer;
+        SignTransport transport{clock, ports.factory(), observer};
+        transport.setPortPath("/dev/fake0");
+        CommandSenders senders{transport};
+        std::stop_source stop;
+        transport.setStopToken(stop.get_token());
+        SendJob job{senders, {}, stop.get_token()};
+        const SendJobInput in = input(kind);
+
+        SendJobReport report;
+        Steady::time_point ended;
+        std::thread worker([&] {
+            report = job.SendRecord(in);
+            ended = Steady::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const Steady::time_point requested = Steady::now();
+        stop.request_stop();
+        worker.join();
+
+        const auto kindName = static_cast<int>(kind);
+        EXPECT_TRUE(report.stopped) << kindName;
+        EXPECT_TRUE(line.written().empty()) << kindName << ": the stop came after the pause";
+        EXPECT_LT(ended - requested, std::chrono::milliseconds(100)) << kindName;
     }
 }
 
