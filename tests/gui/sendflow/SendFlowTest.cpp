@@ -29,7 +29,6 @@
 
 using namespace halvane;
 using namespace halvane::gui;
-using halvane::test::WindowContext;
 
 namespace {
 
@@ -41,6 +40,26 @@ std::string readFile(const std::string& path) {
 }
 
 const char* const kSigns[] = {"LD010-0001", "LD011-0001"};
+
+// The windows' context on the system clock: the link's waits and time limits run against the
+// real simulator process, so they must be real time (on a virtual clock the 5 s acknowledgement
+// limit passes in a few milliseconds of a busy machine).
+struct RealtimeContext {
+    explicit RealtimeContext(const std::string& settingsText) : context(folder.path(), clock) {
+        folder.write("tiaoping.ini", settingsText);
+    }
+    halvane::test::TempDir folder;
+    app::SystemClock clock;
+    services::AppContext context;
+};
+
+// The first step that did not succeed, as "sign step outcome (detail)": the one that tells why.
+std::string firstFailure(const services::JobOutcome& outcome) {
+    for (const auto& step : outcome.steps)
+        if (!step.ok())
+            return step.sign + " " + step.step + " " + step.outcome + " (" + step.detail + ")";
+    return outcome.steps.empty() ? "no steps" : "every step succeeded";
+}
 
 // The installed settings and English texts, two known signs, and the port of the emulator.
 struct Shop {
@@ -79,7 +98,7 @@ struct Shop {
             .toObject();
     }
 
-    WindowContext w;
+    RealtimeContext w;
     QString folder;
     QProcess sim;
     bool ready = false;
@@ -143,8 +162,7 @@ void SendFlowTest::twoSignsThroughTheWindows() {
     QVERIFY(flow.progressWindow().isVisible());
     QVERIFY(!flow.progressWindow().operationFinished());
     QTRY_VERIFY_WITH_TIMEOUT(finished.has_value(), 120000);
-    QVERIFY2(finished->allOk(),
-             finished->steps.empty() ? "no steps" : finished->steps.back().outcome.c_str());
+    QVERIFY2(finished->allOk(), firstFailure(*finished).c_str());
     QVERIFY(flow.progressWindow().operationFinished());
     halvane::test::saveScreenshot(flow.progressWindow(), "Tformerror-sent-two-crosses");
     QVERIFY(finished->historyId.has_value());
@@ -161,7 +179,7 @@ void SendFlowTest::twoSignsThroughTheWindows() {
 }
 
 void SendFlowTest::closingTheMainWindowStopsARunningJob() {
-    WindowContext w("[Language]\r\nLanguage=ENGLISH\r\n");
+    halvane::test::WindowContext w("[Language]\r\nLanguage=ENGLISH\r\n");
     services::LinkWorker worker;
     QWidget mainWindow;
     SendFlow flow(w.context, worker, &mainWindow);
@@ -210,7 +228,7 @@ void SendFlowTest::closingTheMainWindowStopsARunningJob() {
 void SendFlowTest::aReplayedEntryAsksForItsSigns() {
     // One known sign: a send asks nobody, unless the program came from a history entry, whose
     // signs the device selection then shows; closing it without "OK" cancels the send.
-    WindowContext w("[Language]\r\nLanguage=ENGLISH\r\n");
+    halvane::test::WindowContext w("[Language]\r\nLanguage=ENGLISH\r\n");
     w.folder.write("Regedit/LD010-0001.ini", "[system]\r\nusing=1\r\n");
     services::LinkWorker worker;
     QWidget mainWindow;
