@@ -163,8 +163,12 @@ TEST(SimCommands, WrongChecksumGetsNoAnswerAndChangesNothing) {
 
 TEST(SimCommands, ScheduleWhoseChecksumIsFFIsReadToItsTrailer) {
     // A week schedule whose digits sum to 0xFF puts that checksum right before the FF 28
-    // trailer: 112 zeros sum to 0x00 (mod 256), 28 nines and a three add 0xFF.
-    std::string digits = std::string(28, '9') + "3" + std::string(83, '0');
+    // trailer: 112 zeros sum to 0x00 (mod 256); ten times 19:59 and one 09:06 add 0xFF, and
+    // every time stays a time of day.
+    std::string digits = "0906";
+    for (int i = 0; i < 10; ++i)
+        digits += "1959";
+    digits += std::string(68, '0');
     ASSERT_EQ(digits.size(), 112u);
     ASSERT_EQ(byteSum(bytesOf(digits)), 0xFF);
 

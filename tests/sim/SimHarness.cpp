@@ -108,6 +108,19 @@ int SimProcess::stop() {
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
 
+void SimProcess::pause() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+}
+
+void SimProcess::resume() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
+}
+
 std::string SimProcess::output() {
     stop();
     return output_;

@@ -41,6 +41,10 @@ class SimProcess {
     const std::string& linkPath() const { return link_; }
     // SIGTERM, then waits for the exit; returns the exit status. Idempotent.
     int stop();
+    // SIGSTOP, returning once the simulator has stopped: bytes written meanwhile wait on the
+    // line until resume(), as they would for a simulator the machine left without a turn.
+    void pause();
+    void resume();
     // Everything the simulator printed on stdout after its "ready" line (after stop()).
     std::string output();
 
