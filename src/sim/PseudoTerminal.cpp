@@ -139,9 +139,8 @@ void PseudoTerminal::takeNotices() {
 #endif
 }
 
-bool PseudoTerminal::applicationPresent() {
+bool PseudoTerminal::applicationPresent() const {
 #ifdef __linux__
-    takeNotices();
     return openings_ > 0;
 #else
     return master_ >= 0;
@@ -169,6 +168,7 @@ bool PseudoTerminal::read(Bytes& out) {
 }
 
 bool PseudoTerminal::write(ByteView bytes) {
+    takeNotices();
     if (master_ < 0 || !applicationPresent())
         return false;
     std::size_t done = 0;

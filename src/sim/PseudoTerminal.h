@@ -42,8 +42,8 @@ class PseudoTerminal {
     // when it opens the link again, no device.
     void hangUp();
     bool isOpen() const { return master_ >= 0; }
-    // Whether an application holds the device open.
-    bool applicationPresent();
+    // Whether an application held the device open at the last read or write.
+    bool applicationPresent() const;
 
   private:
     // Takes in the open and close notices that have come.

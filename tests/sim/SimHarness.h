@@ -99,7 +99,8 @@ link::Bytes itemBody(std::uint8_t kind, std::uint8_t part, link::ByteView conten
 
 nlohmann::json readJson(const std::filesystem::path& file);
 
-// Fails the test when the simulator's state file lists frames that broke the line's rules.
+// Fails the test when the simulator's state file lists frames that broke the line's rules, and
+// tells how many pauses it could not judge.
 void expectNoViolations(const std::filesystem::path& stateFile);
 
 } // namespace halvane::test
