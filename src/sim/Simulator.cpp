@@ -363,9 +363,9 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
     }
 
     // Stopping: what the application wrote before the signal still counts.
-    const std::int64_t nowUs = clock_.steadyUs();
     Bytes incoming;
     line.read(incoming);
+    const std::int64_t nowUs = clock_.steadyUs();
     receive(incoming, Arrival{emptyAtUs, nowUs});
     processReceived(nowUs / 1000, true);
     finishLine(nowUs / 1000);
