@@ -54,6 +54,14 @@ std::vector<CommandCase> commandCases() {
         {"style 595", kSetStyle, styleBody(1), {0x02}, "/style", 2},
         {"rotation index 2", kRotate, rotateBody(2), {0x03}, "/rotation", 3},
         {"random switch on", kRandomSwitch, randomSwitchBody(true), {0x01}, "/random_switch", 1},
+        // Taken in (answered) since the day exists and is a Thursday; the state keeps the
+        // clock of the case below, which comes after it.
+        {"clock on a leap day, a Thursday",
+         kSetClock,
+         clockBody(app::LocalTime{2024, 2, 29, 23, 59, 30, 4}),
+         {kAckOk},
+         "",
+         nullptr},
         {"clock", kSetClock, clock, {kAckOk}, "/clock", "07303234303331303730393035"},
         {"normal schedule",
          kNormalSchedule,
