@@ -111,11 +111,14 @@ std::string notMeasurableDetail(QuietLine quiet, int neededMs, const char* what)
 void Simulator::checkTiming(ReceivedFrame& frame, std::int64_t nowMs) {
     const std::int64_t tolerance = std::int64_t{options_.timingToleranceMs} * kLineUnitsPerMs;
     std::optional<QuietLine> gap;
-    if (frame.previousByteDone || answerDone_) {
+    // An answer still to come when the frame began (a slow sign's, long after the application
+    // stopped waiting for it) is no pause the application could have kept.
+    const bool answerBefore = answerDone_ && *answerDone_ <= frame.firstByteStart;
+    if (frame.previousByteDone || answerBefore) {
         // The application pauses from the answer it received, which left when the simulator
         // sent it: that moment has no uncertainty of its own.
         LineMoment reference = frame.previousByteDone.value_or(LineMoment{});
-        if (answerDone_) {
+        if (answerBefore) {
             reference.measured = std::max(reference.measured, *answerDone_);
             reference.earliest = std::max(reference.earliest, *answerDone_);
         }
