@@ -1,5 +1,6 @@
 #include "gui/main/StatusLine.h"
 
+#include "core/Result.h"
 #include "gui/GuiContext.h"
 
 #include <QAbstractButton>
@@ -12,17 +13,11 @@ namespace {
 // The text with "%1" … "%9" replaced by the arguments in one pass, so an argument that holds a
 // "%" (a file name) is taken as it stands.
 QString withArguments(const QString& text, const QStringList& arguments) {
-    QString result;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype index = i + 1 < text.size() ? text[i + 1].digitValue() - 1 : -1;
-        if (text[i] == QLatin1Char('%') && index >= 0 && index < arguments.size()) {
-            result += arguments[index];
-            ++i;
-        } else {
-            result += text[i];
-        }
-    }
-    return result;
+    std::vector<std::string> values;
+    values.reserve(static_cast<std::size_t>(arguments.size()));
+    for (const QString& argument : arguments)
+        values.push_back(argument.toStdString());
+    return toQString(fillPlaceholders(text.toStdString(), values));
 }
 
 } // namespace
