@@ -4,10 +4,10 @@
 #include "CliCommands.h"
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ModelRules.h"
 #include "core/bytes/Sha256.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/RowKinds.h"
 #include "core/program/TextBitmapFiles.h"
@@ -70,7 +70,7 @@ const std::set<std::string>& allowedKeys(program::TLedProgram kind) {
 
 class RowComposer {
   public:
-    RowComposer(services::AppContext& context, animations::ProgramEditor& editor,
+    RowComposer(services::AppContext& context, editing::ProgramEditor& editor,
                 std::string scriptName)
         : context_(context), editor_(editor), scriptName_(std::move(scriptName)) {}
 
@@ -217,7 +217,7 @@ class RowComposer {
         if (!row.contains("effect"))
             return;
         const int position = value<int>(row, "effect", "a position in the entry-effect list");
-        const animations::PropertyPanel panel = editor_.panel();
+        const editing::PropertyPanel panel = editor_.panel();
         require(panel.effectEnabled, "the entry-effect list is disabled for this row");
         require(position >= 0 && position < panel.effectEntries,
                 "\"effect\" must be 0.." + std::to_string(panel.effectEntries - 1) +
@@ -266,13 +266,13 @@ class RowComposer {
         options(row);
         if (row.contains("text")) {
             const std::string text = value<std::string>(row, "text", "a text");
-            const animations::TextEntry entry = editor_.setText(text);
-            if (entry.status == animations::TextEntryStatus::Refused)
+            const editing::TextEntry entry = editor_.setText(text);
+            if (entry.status == editing::TextEntryStatus::Refused)
                 fail("\"text\": " + entry.message);
             std::size_t entered = render::decodeUtf8(text).size();
-            if (entry.status == animations::TextEntryStatus::CutToField) {
+            if (entry.status == editing::TextEntryStatus::CutToField) {
                 note(entry.message);
-                entered = animations::kTextFieldLength;
+                entered = editing::kTextFieldLength;
             }
             const std::string& kept = editor_.currentItem().datastring;
             if (render::decodeUtf8(kept).size() < entered)
@@ -290,11 +290,11 @@ class RowComposer {
             const std::string first = lines.empty() ? "" : lines[0];
             const std::string second = lines.size() < 2 ? "" : lines[1];
             for (const std::string& line : {first, second})
-                if (animations::filterFiveBySevenLine(line) != line)
+                if (editing::filterFiveBySevenLine(line) != line)
                     std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
                               << ": the five-by-seven line \"" << line
                               << "\" keeps only A-Z, a-z, 0-9 and spaces, at most 8: \""
-                              << animations::filterFiveBySevenLine(line) << "\"\n";
+                              << editing::filterFiveBySevenLine(line) << "\"\n";
             editor_.setFiveBySevenLines(first, second);
         }
         sliders(row);
@@ -322,7 +322,7 @@ class RowComposer {
     }
 
     services::AppContext& context_;
-    animations::ProgramEditor& editor_;
+    editing::ProgramEditor& editor_;
     std::string scriptName_;
     int position_ = 0;
     program::TLedProgram kind_ = program::TLedProgram::mbtext;
@@ -390,7 +390,7 @@ void runCompose(CliGlobals& globals, const ComposeOptions& options) {
         throw CommandFailed(listed.error().message);
     program::VariantTextRenderer renderer(context.programFolder);
     renderer.setRestrictedFamilyInUse(program::isRestrictedFamily(signType));
-    animations::ProgramEditor editor(context, renderer);
+    editing::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(signType);
     editor.selectProgram(programIndex);
     editor.clearProgram(programIndex);

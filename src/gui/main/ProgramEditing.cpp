@@ -15,7 +15,7 @@
 #include "gui/schedule/TFDTsel.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
-#include "core/animations/RowFactory.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/RowKinds.h"
 #include "core/services/AppContext.h"
 
@@ -25,7 +25,7 @@
 
 namespace halvane::gui {
 
-ProgramEditing::ProgramEditing(GuiContext& context, animations::ProgramEditor& editor, Views views,
+ProgramEditing::ProgramEditing(GuiContext& context, editing::ProgramEditor& editor, Views views,
                                Question ask, QObject* parent)
     : QObject(parent), context_(context), editor_(editor), views_(views), ask_(std::move(ask)) {
     wire();
@@ -128,8 +128,8 @@ void ProgramEditing::chooserRowRequested(int position, int animationIndex, const
         return;
     } else {
         // A kind the editor has no button for (the picture file).
-        animations::RowFactory factory(app, editor_.signTypeId());
-        const animations::NewRowRequest request{position, 0, toStdString(picture)};
+        editing::RowFactory factory(app, editor_.signTypeId());
+        const editing::NewRowRequest request{position, 0, toStdString(picture)};
         const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
                                                        : factory.AddListview1(request);
         if (!row) {

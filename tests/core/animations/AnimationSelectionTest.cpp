@@ -1,5 +1,6 @@
 #include "core/animations/AnimationSelection.h"
-#include "core/animations/RowFactory.h"
+#include "core/editing/AnimationRowReplacement.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/ProgramFixture.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 namespace halvane::animations {
 namespace {
 
+using editing::RowFactory;
 using test::ProgramFixture;
 
 TEST(RowFactory, AnimationAtCataloguePositionFourGetsNameintFive) {
@@ -120,7 +122,7 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     AnimationSelection selection(*f.context, program::kNormalProgram);
     for (int i = 2; i < 10; ++i)
         ASSERT_NE(selection.setChecked(i, true), CheckOutcome::RefusedAtLimit);
-    const int appended = selection.applyOk(*f.editor);
+    const int appended = editing::replaceAnimationRows(*f.editor, selection);
     const program::DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(appended, 6);
     ASSERT_EQ(p.committedCount(), 44);
@@ -178,7 +180,7 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     EXPECT_EQ(selection.setChecked(1, true), CheckOutcome::RefusedAtLimit);
     selection.setChecked(0, false);
 
-    EXPECT_EQ(selection.applyOk(*f.editor), 1);
+    EXPECT_EQ(editing::replaceAnimationRows(*f.editor, selection), 1);
     ASSERT_EQ(p.committedCount(), 4);
     EXPECT_EQ(p.rows[0], farAnimation);
     EXPECT_EQ(p.rows[1], picture);
@@ -198,7 +200,7 @@ TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
     EXPECT_TRUE(selection.entries()[41].checked);
     EXPECT_EQ(selection.keptRows(), 0);
     selection.setChecked(41, false);
-    EXPECT_EQ(selection.applyOk(*f.editor), 0);
+    EXPECT_EQ(editing::replaceAnimationRows(*f.editor, selection), 0);
     EXPECT_EQ(f.context->normalProgram.committedCount(), 0);
 }
 

@@ -227,20 +227,20 @@ TEST(ProgramEditor, TextIsKeptToTheTwoHundredCharactersThatAProjectStores) {
     const std::string letters(250, 'a');
     struct Case {
         std::string typed;
-        animations::TextEntryStatus status;
+        editing::TextEntryStatus status;
         std::string kept;
         const char* note;
     } cases[] = {
-        {accented, animations::TextEntryStatus::Kept, accented, ""},
-        {accented + "x", animations::TextEntryStatus::CutToField, accented, "201 characters"},
-        {letters, animations::TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
+        {accented, editing::TextEntryStatus::Kept, accented, ""},
+        {accented + "x", editing::TextEntryStatus::CutToField, accented, "201 characters"},
+        {letters, editing::TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         ProgramFixture f;
         f.editor->selectProgram(kNormalProgram);
         ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
-        const animations::TextEntry entry = f.editor->setText(c.typed);
+        const editing::TextEntry entry = f.editor->setText(c.typed);
         EXPECT_TRUE(entry);
         EXPECT_EQ(entry.status, c.status);
         EXPECT_NE(entry.message.find(c.note), std::string::npos) << entry.message;
@@ -266,9 +266,9 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
     ASSERT_TRUE(f.editor->setText("Garde"));
     const int passes = f.renderer.passes;
     for (const Case& c : cases) {
-        const animations::TextEntry entry = f.editor->setText(c.typed);
+        const editing::TextEntry entry = f.editor->setText(c.typed);
         EXPECT_FALSE(entry) << c.named;
-        EXPECT_EQ(entry.status, animations::TextEntryStatus::Refused);
+        EXPECT_EQ(entry.status, editing::TextEntryStatus::Refused);
         EXPECT_NE(entry.message.find(c.named), std::string::npos) << entry.message;
         // A window shows the same sentence in the user's language, from its key and values.
         EXPECT_EQ(entry.problem.message, entry.message);
@@ -279,8 +279,8 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
 
     // Every Windows-1252 character, including those of the bytes 0x80..0x9F, comes back.
     const std::string western = "Œuvre à 5 € – “garde” … ‰ ß ÿ\r\nSuite";
-    const animations::TextEntry entry = f.editor->setText(western);
-    EXPECT_EQ(entry.status, animations::TextEntryStatus::Kept) << entry.message;
+    const editing::TextEntry entry = f.editor->setText(western);
+    EXPECT_EQ(entry.status, editing::TextEntryStatus::Kept) << entry.message;
     ASSERT_TRUE(f.editor->commit());
     EXPECT_EQ(savedAndReopenedText(f), western);
 }
@@ -346,7 +346,7 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
         for (int oneCharacterPerPass = 0; oneCharacterPerPass < 2; ++oneCharacterPerPass) {
             ProgramFixture f;
             PassCountingRenderer renderer(f.folder.path(), c.restricted, oneCharacterPerPass);
-            animations::ProgramEditor editor(*f.context, renderer);
+            editing::ProgramEditor editor(*f.context, renderer);
             editor.setSignTypeId(2);
             editor.selectProgram(kNormalProgram);
             ASSERT_TRUE(editor.createRow(TLedProgram::mbtext));
@@ -383,7 +383,7 @@ TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
     } cases[] = {{"OUVERT", "OUVERT"},     {"ouvert 7", "ouvert 7"},   {"24/24", "2424"},
                  {"Fermé-ici", "Fermici"}, {"ABCDEFGHIJ", "ABCDEFGH"}, {"", ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(animations::filterFiveBySevenLine(c.typed), c.kept) << c.typed;
+        EXPECT_EQ(editing::filterFiveBySevenLine(c.typed), c.kept) << c.typed;
 
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);

@@ -1,7 +1,7 @@
 #pragma once
 // A program folder with a settings file and a language file, and an editor over it.
 
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/services/AppContext.h"
 #include "support/TempDir.h"
 
@@ -63,7 +63,7 @@ class ProgramFixture {
         context = std::make_unique<services::AppContext>(folder.path(), clock);
         EXPECT_TRUE(GetAnimationList(context->animationCatalogue, context->settings, folder.path(),
                                      2, false));
-        editor = std::make_unique<animations::ProgramEditor>(*context, renderer);
+        editor = std::make_unique<editing::ProgramEditor>(*context, renderer);
         editor->setSignTypeId(2);
     }
 
@@ -74,7 +74,7 @@ class ProgramFixture {
     app::VirtualClock clock;
     RecordingRenderer renderer;
     std::unique_ptr<services::AppContext> context;
-    std::unique_ptr<animations::ProgramEditor> editor;
+    std::unique_ptr<editing::ProgramEditor> editor;
 };
 
 } // namespace halvane::test

@@ -31,7 +31,7 @@ void writeVariantFiles(const DisplayItem& row) {
 // A normal program with one row of every kind, with edited properties, a date window, an
 // unchecked row and program values.
 void composeEveryKind(ProgramFixture& f) {
-    animations::ProgramEditor& e = *f.editor;
+    editing::ProgramEditor& e = *f.editor;
     e.selectProgram(kNormalProgram);
     ASSERT_TRUE(e.createRow(TLedProgram::mbtext));
     ASSERT_TRUE(e.setText("Pharmacie de garde"));

@@ -14,8 +14,10 @@
 #include <string>
 
 namespace halvane::animations {
-
 struct AnimationWorkspace;
+}
+
+namespace halvane::editing {
 
 // What the property area shows for the current row and which controls are enabled.
 struct PropertyPanel {
@@ -77,7 +79,7 @@ std::string filterFiveBySevenLine(std::string_view typed);
 
 class ProgramEditor {
   public:
-    ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer);
+    ProgramEditor(animations::AnimationWorkspace& context, program::TextRowRenderer& renderer);
 
     // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
     // new rows record it.
@@ -167,7 +169,7 @@ class ProgramEditor {
     void renderCurrentText();
     void setCaptionAt(int index, std::string caption);
 
-    AnimationWorkspace& context_;
+    animations::AnimationWorkspace& context_;
     program::TextRowRenderer& renderer_;
     int currentRow_ = -1;
     program::TLedProgram currentKind_ = program::TLedProgram::mbtext;
@@ -175,4 +177,4 @@ class ProgramEditor {
     bool warningPending_ = true;
 };
 
-} // namespace halvane::animations
+} // namespace halvane::editing

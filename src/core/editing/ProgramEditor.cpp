@@ -1,9 +1,9 @@
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 
 #include "core/animations/AnimationMessages.h"
 #include "core/animations/AnimationWorkspace.h"
-#include "core/animations/RowFactory.h"
 #include "core/app/TextEncoding.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/Captions.h"
 #include "core/program/RowKinds.h"
 #include "core/program/SpeedTable.h"
@@ -13,7 +13,10 @@
 #include <stdexcept>
 #include <utility>
 
-namespace halvane::animations {
+namespace halvane::editing {
+
+// The sentences of text entry are kept with the other sentences about program rows.
+namespace messages = animations::messages;
 
 namespace {
 
@@ -112,7 +115,8 @@ std::string filterFiveBySevenLine(std::string_view typed) {
     return kept;
 }
 
-ProgramEditor::ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer)
+ProgramEditor::ProgramEditor(animations::AnimationWorkspace& context,
+                             program::TextRowRenderer& renderer)
     : context_(context), renderer_(renderer) {}
 
 void ProgramEditor::setSignTypeId(int signTypeId) {
@@ -577,4 +581,4 @@ bool ProgramEditor::copyDateWindow(int source, int target) {
     return true;
 }
 
-} // namespace halvane::animations
+} // namespace halvane::editing
