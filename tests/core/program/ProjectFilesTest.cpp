@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "core/editing/ProgramFixture.h"
 
 #include "core/program/Captions.h"
 #include "core/program/ProjectFiles.h"

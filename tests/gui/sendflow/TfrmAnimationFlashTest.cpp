@@ -2,7 +2,7 @@
 // question, the settings of an entry, and OK replacing the program's animation rows.
 
 #include "gui/sendflow/TfrmAnimationFlash.h"
-#include "core/program/ProgramFixture.h"
+#include "core/editing/ProgramFixture.h"
 #include "gui/support/Screenshot.h"
 
 #include <QGroupBox>
