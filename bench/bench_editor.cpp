@@ -35,8 +35,9 @@ class EditorFolder {
         editor_ = std::make_unique<editing::ProgramEditor>(*context_, *renderer_);
         editor_->setSignTypeId(1);
         editor_->selectProgram(program::kNormalProgram);
-        editor_->createRow(halvane::program::TLedProgram::mbtext);
-        editor_->setTextSizeEntry(textSizeEntry);
+        // A folder that cannot hold the row's bitmaps stops the benchmark here, with the reason.
+        editor_->createRow(halvane::program::TLedProgram::mbtext).value();
+        editor_->setTextSizeEntry(textSizeEntry).value();
     }
     ~EditorFolder() {
         editor_.reset();
@@ -66,7 +67,11 @@ std::string textOfLength(std::size_t length) {
 void enterText(benchmark::State& state, int textSizeEntry, const std::string& text) {
     EditorFolder folder(textSizeEntry);
     for (auto _ : state) {
-        folder.editor().setText(text);
+        const Result<editing::TextEntry> entry = folder.editor().setText(text);
+        if (!entry) {
+            state.SkipWithError(entry.error().message.c_str());
+            break;
+        }
         benchmark::DoNotOptimize(folder.editor().currentItem().datastring);
     }
 }

@@ -78,7 +78,7 @@ class ProgramEditing final : public QObject {
   private:
     void wire();
     void wireList(ProgramListView* view);
-    bool succeeds(const std::function<bool()>& edit);
+    bool succeeds(Result<bool> edit);
     void afterRowCreated(program::TLedProgram kind);
     void selectRowOf(int program, int index);
     void checkToggled(int program, int index, bool checked);

@@ -73,8 +73,7 @@ void RowPropertiesPanel::wireEdits() {
     connect(ui_->lst1, &QListWidget::itemClicked, this,
             [this, &texts, problem](QListWidgetItem* item) {
                 const int index = ui_->lst1->row(item);
-                if (editorSucceeds(
-                        texts, [&] { return editor_.createAnimationRow(index); }, problem)) {
+                if (editorSucceeds(texts, editor_.createAnimationRow(index), problem)) {
                     ui_->OK->setEnabled(true);
                     emit animationRowCreated();
                 }
@@ -82,12 +81,10 @@ void RowPropertiesPanel::wireEdits() {
     connect(ui_->OK, &QPushButton::clicked, this, &RowPropertiesPanel::commitRequested);
     // The entry effect, the text size and the style render a text row again.
     connect(ui_->lst2, &QComboBox::activated, this, [this, &texts, problem](int position) {
-        edited(editorSucceeds(
-            texts, [&] { return editor_.setEntryEffect(position); }, problem));
+        edited(editorSucceeds(texts, editor_.setEntryEffect(position), problem));
     });
     connect(ui_->cbb1, &QComboBox::activated, this, [this, &texts, problem](int entry) {
-        edited(editorSucceeds(
-            texts, [&] { return editor_.setTextSizeEntry(entry); }, problem));
+        edited(editorSucceeds(texts, editor_.setTextSizeEntry(entry), problem));
     });
     for (QToolButton* button : {ui_->Button4, ui_->Button10, ui_->Button11})
         connect(button, &QToolButton::toggled, this, [this, &texts, problem] {
@@ -95,8 +92,7 @@ void RowPropertiesPanel::wireEdits() {
                 return;
             const program::TextEditorStyle style{
                 ui_->Button4->isChecked(), ui_->Button10->isChecked(), ui_->Button11->isChecked()};
-            tryEdit(
-                texts, [&] { return editor_.setStyle(style); }, problem);
+            editedValue(texts, editor_.setStyle(style), problem);
             edited(true);
         });
     connect(ui_->inTb, &QSlider::valueChanged, this, [this](int position) {
@@ -160,9 +156,8 @@ void RowPropertiesPanel::textChanged() {
         editor_.currentKind() != program::TLedProgram::mbtext)
         return;
     const QString typed = ui_->Memo2->toPlainText();
-    const auto entry = tryEdit(
-        context_.app().messageTexts, [&] { return editor_.setText(toStdString(typed)); },
-        [this](const QString& text) { emit problem(text); });
+    const auto entry = editedValue(context_.app().messageTexts, editor_.setText(toStdString(typed)),
+                                   [this](const QString& text) { emit problem(text); });
     if (!entry)
         return;
     if (entry->status == editing::TextEntryStatus::Refused ||
@@ -177,13 +172,10 @@ void RowPropertiesPanel::linesChanged() {
     if (updating_ || editor_.activeProgram() < 0 ||
         editor_.currentKind() != program::TLedProgram::mbtext2)
         return;
-    const bool done = tryEdit(
-                          context_.app().messageTexts,
-                          [&] {
-                              return editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()),
-                                                                 toStdString(ui_->edt6->text()));
-                          },
-                          [this](const QString& text) { emit problem(text); })
+    const bool done = editedValue(context_.app().messageTexts,
+                                  editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()),
+                                                              toStdString(ui_->edt6->text())),
+                                  [this](const QString& text) { emit problem(text); })
                           .has_value();
     edited(done);
 }

@@ -14,10 +14,10 @@ using test::ProgramFixture;
 // A program with animation rows at catalogue positions 5 and 9 (entries 4 and 8).
 void twoAnimations(ProgramFixture& f, int program) {
     f.editor->selectProgram(program);
-    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(4).value() && f.editor->commit());
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     ASSERT_TRUE(f.editor->setStatic(true));
-    ASSERT_TRUE(f.editor->createAnimationRow(8) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(8).value() && f.editor->commit());
 }
 
 TEST(AnimationSelection, OpeningChecksTheProgramsAnimations) {
@@ -86,8 +86,8 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     f.editor->selectProgram(program::kNormalProgram);
     for (int i = 0; i < 38; ++i)
         ASSERT_TRUE(f.addRow(program::TLedProgram::mbtime)) << i;
-    ASSERT_TRUE(f.editor->createAnimationRow(0) && f.editor->commit());
-    ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(0).value() && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(1).value() && f.editor->commit());
     ASSERT_EQ(f.context->normalProgram.committedCount(), 40);
 
     AnimationSelection selection(*f.context, program::kNormalProgram);
@@ -125,8 +125,8 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.4=Time\r\n"
                    "filetypeForm.ComboBox1Items.6=Picture\r\n");
     f.editor->selectProgram(program::kNormalProgram);
-    ASSERT_TRUE(f.editor->createAnimationRow(119) && f.editor->commit()); // position 120
-    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());   // position 5
+    ASSERT_TRUE(f.editor->createAnimationRow(119).value() && f.editor->commit()); // position 120
+    ASSERT_TRUE(f.editor->createAnimationRow(4).value() && f.editor->commit());   // position 5
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     RowFactory factory(*f.context, 2);
     ASSERT_TRUE(
@@ -166,7 +166,7 @@ TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
     ProgramFixture f;
     longCatalogue(f);
     f.editor->selectProgram(program::kNormalProgram);
-    ASSERT_TRUE(f.editor->createAnimationRow(41) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(41).value() && f.editor->commit());
     AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_TRUE(selection.entries()[41].checked);
     EXPECT_EQ(selection.keptRows(), 0);

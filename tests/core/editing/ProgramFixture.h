@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,24 +25,29 @@ inline void PrintTo(const DisplayItem& r, std::ostream* os) {
 namespace halvane::test {
 
 // Records every rendering; a text longer than maxLength bytes must be shortened to its
-// longest prefix of whole characters within maxLength bytes.
+// longest prefix of whole characters within maxLength bytes. With a failure set, every
+// rendering fails with it, as on a full disk.
 class RecordingRenderer final : public program::TextRowRenderer {
   public:
     std::size_t maxLength = 1000;
     int passes = 0;
-    program::TextRenderOutcome renderTextRow(program::DisplayItem& row,
-                                             const program::TextEditorStyle& style) override {
+    std::optional<Error> failure;
+    Result<program::TextRenderOutcome>
+    renderTextRow(program::DisplayItem& row, const program::TextEditorStyle& style) override {
         ++passes;
+        if (failure)
+            return *failure;
         if (row.datastring.size() > maxLength) {
             std::size_t end = maxLength;
             while (end > 0 && (static_cast<unsigned char>(row.datastring[end]) & 0xC0) == 0x80)
                 --end;
-            return {program::TextRenderStatus::MustShorten, row.datastring.substr(0, end)};
+            return program::TextRenderOutcome{program::TextRenderStatus::MustShorten,
+                                              row.datastring.substr(0, end)};
         }
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
-        return {};
+        return program::TextRenderOutcome{};
     }
 };
 
@@ -68,7 +74,9 @@ class ProgramFixture {
     }
 
     // Creates and commits one row of a kind in the active program.
-    bool addRow(program::TLedProgram kind) { return editor->createRow(kind) && editor->commit(); }
+    bool addRow(program::TLedProgram kind) {
+        return editor->createRow(kind).value() && editor->commit();
+    }
 
     TempDir folder;
     app::VirtualClock clock;

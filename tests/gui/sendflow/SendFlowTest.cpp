@@ -125,11 +125,11 @@ void SendFlowTest::twoSignsThroughTheWindows() {
     halvane::editing::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(2);
     editor.selectProgram(halvane::program::kNormalProgram);
-    QVERIFY(editor.createRow(halvane::program::TLedProgram::mbtext));
-    QVERIFY(editor.setText("PHARMACIE"));
+    QVERIFY(editor.createRow(halvane::program::TLedProgram::mbtext).value());
+    QVERIFY(editor.setText("PHARMACIE").value());
     QVERIFY(editor.commit());
-    QVERIFY(editor.createAnimationRow(0) && editor.commit());
-    QVERIFY(editor.createAnimationRow(3) && editor.commit());
+    QVERIFY(editor.createAnimationRow(0).value() && editor.commit());
+    QVERIFY(editor.createAnimationRow(3).value() && editor.commit());
 
     services::LinkWorker worker;
     QWidget mainWindow;

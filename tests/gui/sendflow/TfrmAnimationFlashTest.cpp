@@ -102,7 +102,7 @@ void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
 void TfrmAnimationFlashTest::okReplacesTheAnimationRows() {
     ProgramFixture f;
     f.editor->selectProgram(halvane::program::kNormalProgram);
-    QVERIFY(f.editor->createAnimationRow(4) && f.editor->commit());
+    QVERIFY(f.editor->createAnimationRow(4).value() && f.editor->commit());
     QVERIFY(f.addRow(halvane::program::TLedProgram::mbtime));
     TfrmAnimationFlash dialog(*f.context);
     dialog.prepare(halvane::program::kNormalProgram, *f.editor);
