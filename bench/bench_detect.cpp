@@ -5,7 +5,7 @@
 #include "core/app/Clock.h"
 #include "core/link/EscapedFrame.h"
 #include "core/link/PortDetection.h"
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 
 #include <benchmark/benchmark.h>
 

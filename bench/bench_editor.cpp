@@ -3,8 +3,8 @@
 // signs in use are of a restricted family (720 px limit).
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/app/Clock.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/services/AppContext.h"
 
@@ -32,11 +32,12 @@ class EditorFolder {
         context_ = std::make_unique<services::AppContext>(path_, clock_);
         renderer_ = std::make_unique<program::VariantTextRenderer>(path_);
         renderer_->setRestrictedFamilyInUse(true);
-        editor_ = std::make_unique<animations::ProgramEditor>(*context_, *renderer_);
+        editor_ = std::make_unique<editing::ProgramEditor>(*context_, *renderer_);
         editor_->setSignTypeId(1);
         editor_->selectProgram(program::kNormalProgram);
-        editor_->createRow(halvane::program::TLedProgram::mbtext);
-        editor_->setTextSizeEntry(textSizeEntry);
+        // A folder that cannot hold the row's bitmaps stops the benchmark here, with the reason.
+        editor_->createRow(halvane::program::TLedProgram::mbtext).value();
+        editor_->setTextSizeEntry(textSizeEntry).value();
     }
     ~EditorFolder() {
         editor_.reset();
@@ -45,14 +46,14 @@ class EditorFolder {
         std::error_code ignored;
         fs::remove_all(path_, ignored);
     }
-    halvane::animations::ProgramEditor& editor() { return *editor_; }
+    halvane::editing::ProgramEditor& editor() { return *editor_; }
 
   private:
     fs::path path_;
     halvane::app::VirtualClock clock_;
     std::unique_ptr<services::AppContext> context_;
     std::unique_ptr<program::VariantTextRenderer> renderer_;
-    std::unique_ptr<animations::ProgramEditor> editor_;
+    std::unique_ptr<editing::ProgramEditor> editor_;
 };
 
 std::string textOfLength(std::size_t length) {
@@ -66,7 +67,11 @@ std::string textOfLength(std::size_t length) {
 void enterText(benchmark::State& state, int textSizeEntry, const std::string& text) {
     EditorFolder folder(textSizeEntry);
     for (auto _ : state) {
-        folder.editor().setText(text);
+        const Result<editing::TextEntry> entry = folder.editor().setText(text);
+        if (!entry) {
+            state.SkipWithError(entry.error().message.c_str());
+            break;
+        }
         benchmark::DoNotOptimize(folder.editor().currentItem().datastring);
     }
 }

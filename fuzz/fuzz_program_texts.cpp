@@ -2,7 +2,7 @@
 // of the settings, date windows of project tables, captions, five-by-seven lines.
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/Captions.h"
 #include "core/program/TheDateAndTime.h"
 
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         text.find(':') != std::string_view::npos)
         __builtin_trap();
     (void)halvane::program::withDatePrefix(text, "1/2 To 3/4  ");
-    if (halvane::animations::filterFiveBySevenLine(text).size() > 8)
+    if (halvane::editing::filterFiveBySevenLine(text).size() > 8)
         __builtin_trap();
     return 0;
 }

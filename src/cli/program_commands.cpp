@@ -4,10 +4,10 @@
 #include "CliCommands.h"
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/ModelRules.h"
 #include "core/bytes/Sha256.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/RowKinds.h"
 #include "core/program/TextBitmapFiles.h"
@@ -26,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace halvane::cli {
 namespace {
@@ -70,7 +71,7 @@ const std::set<std::string>& allowedKeys(program::TLedProgram kind) {
 
 class RowComposer {
   public:
-    RowComposer(services::AppContext& context, animations::ProgramEditor& editor,
+    RowComposer(services::AppContext& context, editing::ProgramEditor& editor,
                 std::string scriptName)
         : context_(context), editor_(editor), scriptName_(std::move(scriptName)) {}
 
@@ -165,6 +166,14 @@ class RowComposer {
             fail(what);
     }
 
+    // The value of an edit; an edit the program folder made fail (a bitmap that cannot be
+    // written) ends the command.
+    template <typename T> static T done(Result<T> edit) {
+        if (!edit)
+            throw CommandFailed(edit.error().message);
+        return std::move(edit).value();
+    }
+
     void create(const json& row) {
         program::DisplayProgram& program = editor_.program();
         const bool full = !program.isSpecial() && program.committedCount() >= program.maxRows();
@@ -178,7 +187,7 @@ class RowComposer {
                      " is not in the catalogue of sign family " +
                      std::to_string(editor_.signTypeId()) +
                      " (tiaoping.ini, section [AnimationList])");
-            if (!editor_.createAnimationRow(*position - 1))
+            if (!done(editor_.createAnimationRow(*position - 1)))
                 fail("the " + programName() + " program allows at most " +
                      std::to_string(animationLimit()) +
                      " animation rows (tiaoping.ini, section [system], key " +
@@ -187,7 +196,7 @@ class RowComposer {
         }
         if (kind_ == program::TLedProgram::mbtext2 && !editor_.fiveBySevenOffered())
             fail("five-by-seven text is offered only for sign families 2 and 3 (--sign-type)");
-        if (!editor_.createRow(kind_))
+        if (!done(editor_.createRow(kind_)))
             fail("the row could not be created");
     }
 
@@ -217,12 +226,12 @@ class RowComposer {
         if (!row.contains("effect"))
             return;
         const int position = value<int>(row, "effect", "a position in the entry-effect list");
-        const animations::PropertyPanel panel = editor_.panel();
+        const editing::PropertyPanel panel = editor_.panel();
         require(panel.effectEnabled, "the entry-effect list is disabled for this row");
         require(position >= 0 && position < panel.effectEntries,
                 "\"effect\" must be 0.." + std::to_string(panel.effectEntries - 1) +
                     " for this kind of row");
-        editor_.setEntryEffect(position);
+        done(editor_.setEntryEffect(position));
     }
 
     void options(const json& row) {
@@ -252,7 +261,7 @@ class RowComposer {
             const int size = value<int>(row, "size", "9, 12, 16 or 17");
             const int entry = size == 9 ? 0 : size == 12 ? 1 : size == 16 ? 2 : size == 17 ? 3 : -2;
             require(entry >= 0, "\"size\" must be 9, 12, 16 or 17 (outline)");
-            editor_.setTextSizeEntry(entry);
+            done(editor_.setTextSizeEntry(entry));
         }
         program::TextEditorStyle style;
         if (row.contains("bold"))
@@ -261,18 +270,18 @@ class RowComposer {
             style.italic = value<bool>(row, "italic", "true or false");
         if (row.contains("underline"))
             style.underline = value<bool>(row, "underline", "true or false");
-        editor_.setStyle(style);
+        done(editor_.setStyle(style));
         effect(row);
         options(row);
         if (row.contains("text")) {
             const std::string text = value<std::string>(row, "text", "a text");
-            const animations::TextEntry entry = editor_.setText(text);
-            if (entry.status == animations::TextEntryStatus::Refused)
+            const editing::TextEntry entry = done(editor_.setText(text));
+            if (entry.status == editing::TextEntryStatus::Refused)
                 fail("\"text\": " + entry.message);
             std::size_t entered = render::decodeUtf8(text).size();
-            if (entry.status == animations::TextEntryStatus::CutToField) {
+            if (entry.status == editing::TextEntryStatus::CutToField) {
                 note(entry.message);
-                entered = animations::kTextFieldLength;
+                entered = editing::kTextFieldLength;
             }
             const std::string& kept = editor_.currentItem().datastring;
             if (render::decodeUtf8(kept).size() < entered)
@@ -290,12 +299,12 @@ class RowComposer {
             const std::string first = lines.empty() ? "" : lines[0];
             const std::string second = lines.size() < 2 ? "" : lines[1];
             for (const std::string& line : {first, second})
-                if (animations::filterFiveBySevenLine(line) != line)
+                if (editing::filterFiveBySevenLine(line) != line)
                     std::cerr << "halvane-cli: " << scriptName_ << ": row " << position_
                               << ": the five-by-seven line \"" << line
                               << "\" keeps only A-Z, a-z, 0-9 and spaces, at most 8: \""
-                              << animations::filterFiveBySevenLine(line) << "\"\n";
-            editor_.setFiveBySevenLines(first, second);
+                              << editing::filterFiveBySevenLine(line) << "\"\n";
+            done(editor_.setFiveBySevenLines(first, second));
         }
         sliders(row);
     }
@@ -322,7 +331,7 @@ class RowComposer {
     }
 
     services::AppContext& context_;
-    animations::ProgramEditor& editor_;
+    editing::ProgramEditor& editor_;
     std::string scriptName_;
     int position_ = 0;
     program::TLedProgram kind_ = program::TLedProgram::mbtext;
@@ -390,7 +399,7 @@ void runCompose(CliGlobals& globals, const ComposeOptions& options) {
         throw CommandFailed(listed.error().message);
     program::VariantTextRenderer renderer(context.programFolder);
     renderer.setRestrictedFamilyInUse(program::isRestrictedFamily(signType));
-    animations::ProgramEditor editor(context, renderer);
+    editing::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(signType);
     editor.selectProgram(programIndex);
     editor.clearProgram(programIndex);

@@ -136,9 +136,9 @@ inline Error keyedError(ErrorKind kind, std::string file, const MessageTemplate&
     return error;
 }
 
-// An Error thrown where the callers in between cannot pass a Result on (a row factory or a
-// renderer deep inside an edit): the boundary that catches it shows the Error it carries, in
-// the user's language. what() is the English message.
+// An Error thrown where the callers in between cannot pass a Result on (a database call deep
+// inside a history operation, a project file while a send plan is packed): the boundary that
+// catches it shows the Error it carries, in the user's language. what() is the English message.
 class ErrorException : public std::runtime_error {
   public:
     explicit ErrorException(Error error)

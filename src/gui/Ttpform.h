@@ -7,7 +7,7 @@
 
 #include "gui/GuiContext.h"
 
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
 #include "gui/main/StatusLine.h"
 
@@ -62,7 +62,7 @@ class Ttpform final : public QMainWindow {
     using FileChooser = std::function<QString(bool save, const QString& folder)>;
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
-    animations::ProgramEditor& editor() { return editor_; }
+    editing::ProgramEditor& editor() { return editor_; }
     CrossPreview* cross() const;
     // The send-flow windows (port dialog, master/slave dialog, progress, port error ...).
     SendFlow& sendFlow() { return *flow_; }
@@ -126,7 +126,7 @@ class Ttpform final : public QMainWindow {
     Windows& windows_;
     std::unique_ptr<Ui::tpform> ui_;
     program::VariantTextRenderer renderer_;
-    animations::ProgramEditor editor_;
+    editing::ProgramEditor editor_;
     StartArea* startArea_ = nullptr;
     CrossPreviewView* crossView_ = nullptr;
     RowPropertiesPanel* properties_ = nullptr;

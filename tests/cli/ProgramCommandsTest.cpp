@@ -143,6 +143,18 @@ TEST(CliProgram, TextBeyondTheFieldIsCutWithANoteAndItsPicturesFollow) {
     EXPECT_EQ(cut["pictures"], exact["pictures"]) << "the pictures show the 200 kept characters";
 }
 
+TEST(CliProgram, ARowWhoseBitmapCannotBeWrittenFailsTheCommandWithTheReason) {
+    TempDir home;
+    // A folder where the first text row's bitmap must go: no file can replace it.
+    std::filesystem::create_directories(home / "Texte.0_0.bmp");
+    home.write("s.json", R"([{"kind":"text","text":"Garde"}])");
+    const CliResult r = runCli(home.path(), {"compose", (home / "s.json").string(), "--program",
+                                             "normal", "--out", (home / "s.db").string()});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("Texte.0_0.bmp"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home / "s.db"));
+}
+
 TEST(CliProgram, FiveBySevenNeedsAFamilyAboveOne) {
     TempDir home;
     home.write("s.json", R"([{"kind":"time"},{"kind":"five_by_seven","lines":["A"]}])");

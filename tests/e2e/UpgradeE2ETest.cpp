@@ -4,9 +4,9 @@
 
 #include "core/link/CommandSenders.h"
 #include "core/link/Transport.h"
+#include "core/link/posix/PosixSerialPort.h"
 #include "core/link/upgrade/SignUpgrade.h"
 #include "core/link/upgrade/TransportUpgradeLink.h"
-#include "core/platform/posix/serial/PosixSerialPort.h"
 #include "core/services/AppContext.h"
 #include "sim/SimHarness.h"
 #include "support/TempDir.h"

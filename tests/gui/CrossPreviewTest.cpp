@@ -85,7 +85,7 @@ class CrossPreviewTest : public QObject {
         row.showlab_1 = 0x80;
         row.dirstr = (dir / "Texte.0_0.bmp").string();
         QVERIFY(halvane::program::writeBlackBitmap(row.dirstr, 48, 16).ok());
-        renderer.renderTextRow(row, {});
+        QVERIFY(renderer.renderTextRow(row, {}).ok());
         const render::Bitmap ld0 =
             render::readBmpFile(halvane::program::variantBitmapPath(row.dirstr, "LD0")).value();
 

@@ -324,6 +324,31 @@ class TtpformTest : public QObject {
         QCOMPARE(f.captions("listview2"), QStringList{QStringLiteral("1:Texte.0")});
     }
 
+    void bitmapsThatCannotBeWrittenAreToldAndEditingGoesOn() {
+        AppFixture f;
+        f.click("btn11");
+        auto* status = f.child<QLabel>("lblStatus");
+        // A folder where the next text row's bitmap must go: no file can replace it.
+        const std::filesystem::path blocked =
+            f.folder() / ("Texte.0_" + std::to_string(f.app().TextBitmapCounter + 1) + ".bmp");
+        std::filesystem::create_directories(blocked);
+        f.click("btn5");
+        QVERIFY2(status->text().contains(QString::fromStdString(blocked.filename().string())),
+                 qPrintable(status->text()));
+        QVERIFY(!f.app().normalProgram.hasPending());
+
+        // The next text row gets its bitmap, but one of the files its text renders into is
+        // blocked: typing says so, and the row can still be committed.
+        f.click("btn5");
+        QVERIFY(f.app().normalProgram.hasPending());
+        const std::string& base = f.main().editor().currentItem().dirstr;
+        std::filesystem::create_directories(base.substr(0, base.size() - 4) + "_LD0.bmp");
+        f.child<QPlainTextEdit>("Memo2")->setPlainText(QStringLiteral("GARDE"));
+        QVERIFY2(status->text().contains(QStringLiteral("_LD0.bmp")), qPrintable(status->text()));
+        f.click("OK");
+        QCOMPARE(f.app().normalProgram.committedCount(), 1);
+    }
+
     void programPreviewPlaysTheRowsInTurn() {
         AppFixture f;
         f.click("btn11");

@@ -3,7 +3,7 @@
 // application's own POSIX port layer.
 
 #include "core/link/Bytes.h"
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 #include "support/TempDir.h"
 
 #include <nlohmann/json.hpp>

@@ -1,8 +1,6 @@
 #include "core/animations/AnimationSelection.h"
 
 #include "core/animations/AnimationWorkspace.h"
-#include "core/animations/ProgramEditor.h"
-#include "core/program/Captions.h"
 #include "core/program/KindCodes.h"
 #include "core/program/SpeedTable.h"
 #include "core/render/PreviewEngine.h"
@@ -178,37 +176,6 @@ std::string AnimationSelection::limitText(const std::string& labelText) const {
         }
     }
     return text;
-}
-
-int AnimationSelection::applyOk(ProgramEditor& editor) {
-    editor.selectProgram(program_);
-    program::DisplayProgram& program = context_.displayProgram(program_);
-    program.dropPending();
-    for (int r = program.committedCount() - 1; r >= 0; --r) {
-        if (!listsRow(program.rows[static_cast<std::size_t>(r)]))
-            continue;
-        editor.selectRow(r);
-        editor.deleteCurrentRow();
-    }
-    const int room = program.maxRows() - program.committedCount();
-    int taken = 0;
-    for (const AnimationEntry& entry : entries_) {
-        if (taken >= room)
-            break;
-        if (!entry.checked)
-            continue;
-        const int row = program.committedCount();
-        program::DisplayItem& item = program.rows[static_cast<std::size_t>(row)];
-        const std::int32_t family = editor.signTypeId();
-        item = entry.data;
-        item.GBHDarray = family;
-        program.appendPending({program::newRowCaption(row + 1, entry.name), true});
-        program.commitPending();
-        ++taken;
-    }
-    if (program.committedCount() > 0)
-        editor.selectRow(0);
-    return taken;
 }
 
 } // namespace halvane::animations

@@ -1,7 +1,8 @@
 #pragma once
 // The model behind the animation selection dialog: one entry per catalogue position with the
 // settings of a display row, the checked entries within the program's limit, the random-play
-// question, and OK replacing the program's animation rows by the checked entries.
+// question. Its OK, which replaces the program's animation rows by the checked entries, is the
+// editor's (editing/AnimationRowReplacement).
 //
 // The dialog shows at most the first 101 catalogue positions. Rows it cannot show (an animation
 // at a later position, or made from a longer catalogue, and picture rows, whose kind code 42
@@ -17,7 +18,6 @@
 namespace halvane::animations {
 
 struct AnimationWorkspace;
-class ProgramEditor;
 
 inline constexpr int kMaxSelectionEntries = 101;
 
@@ -75,10 +75,8 @@ class AnimationSelection {
     // The limit message: for the special program every "15" becomes SpeAniTotal.
     std::string limitText(const std::string& labelText) const;
 
-    // OK: deletes the program's animation rows that the dialog lists through the editor, then
-    // appends the checked entries in catalogue order within the room left (44 or 6 minus the
-    // remaining rows). Returns the number of rows appended.
-    int applyOk(ProgramEditor& editor);
+    // The program the dialog was opened for (0 normal, 1 special).
+    int program() const { return program_; }
 
     // Whether the dialog shows a row of the program as one of its entries.
     bool listsRow(const program::DisplayItem& row) const;

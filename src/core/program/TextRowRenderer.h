@@ -4,6 +4,7 @@
 // the renderer writes nothing and names the longest prefix that fits, and the editor renders
 // that text instead.
 
+#include "core/Result.h"
 #include "core/program/DisplayItem.h"
 
 #include <optional>
@@ -31,18 +32,20 @@ class TextRowRenderer {
     virtual ~TextRowRenderer() = default;
     // row.datastring holds the text to render and row.dirstr the base path; the renderer
     // records the style in fontbold (low nibble), fontItalic and fontunderline and writes the
-    // ten variant files. Throws std::runtime_error when a file cannot be written.
-    virtual TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) = 0;
+    // ten variant files. The Error says why a file could not be written or the font not opened.
+    virtual Result<TextRenderOutcome> renderTextRow(DisplayItem& row,
+                                                    const TextEditorStyle& style) = 0;
 };
 
 // A renderer that only records the style, for callers that need no bitmaps.
 class StyleOnlyRenderer final : public TextRowRenderer {
   public:
-    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override {
+    Result<TextRenderOutcome> renderTextRow(DisplayItem& row,
+                                            const TextEditorStyle& style) override {
         row.setBold(style.bold);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
-        return {};
+        return TextRenderOutcome{};
     }
 };
 

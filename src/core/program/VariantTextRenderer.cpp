@@ -8,8 +8,6 @@
 #include "core/render/TrueTypeRenderer.h"
 #include "core/render/VariantFiles.h"
 
-#include <stdexcept>
-
 namespace halvane::program {
 
 VariantTextRenderer::VariantTextRenderer(std::filesystem::path programFolder)
@@ -17,11 +15,11 @@ VariantTextRenderer::VariantTextRenderer(std::filesystem::path programFolder)
 
 VariantTextRenderer::~VariantTextRenderer() = default;
 
-TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
-                                                     const TextEditorStyle& style) {
+Result<TextRenderOutcome> VariantTextRenderer::renderTextRow(DisplayItem& row,
+                                                             const TextEditorStyle& style) {
     // Rows the sign draws itself get no bitmaps.
     if (isClockCode(row.nameint))
-        return {};
+        return TextRenderOutcome{};
     if (row.Font5x7 != 0) {
         const render::FiveBySevenRowRendering rendering =
             render::renderFiveBySevenRow(row.datastring);
@@ -29,17 +27,17 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
         const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                         render::BmpDepth::OneBitRed);
         if (!report.ok())
-            throw ErrorException(*report.error);
-        return {};
+            return *report.error;
+        return TextRenderOutcome{};
     }
 
     if (!trueType_) {
         const auto faces = render::locateArialFaces(programFolder_);
         if (!faces)
-            throw ErrorException(faces.error());
+            return faces.error();
         auto opened = render::TrueTypeRenderer::open(*faces);
         if (!opened)
-            throw ErrorException(opened.error());
+            return opened.error();
         trueType_ = std::move(opened).value();
     }
     render::TrueTypeRowInput input;
@@ -51,7 +49,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
     input.restrictedFamilyInUse = restricted_;
     const render::TrueTypeRowRendering rendering = render::renderTrueTypeRow(*trueType_, input);
     if (rendering.mustShorten)
-        return {TextRenderStatus::MustShorten, rendering.fittingText};
+        return TextRenderOutcome{TextRenderStatus::MustShorten, rendering.fittingText};
 
     row.setBold(rendering.style.bold);
     row.fontItalic = rendering.style.italic ? 1 : 0;
@@ -59,8 +57,8 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
     const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,
                                                     render::BmpDepth::FourBit16Colour);
     if (!report.ok())
-        throw ErrorException(*report.error);
-    return {};
+        return *report.error;
+    return TextRenderOutcome{};
 }
 
 } // namespace halvane::program

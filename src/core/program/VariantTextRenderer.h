@@ -22,7 +22,8 @@ class VariantTextRenderer final : public TextRowRenderer {
     // text to 720 px.
     void setRestrictedFamilyInUse(bool restricted) { restricted_ = restricted; }
 
-    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override;
+    Result<TextRenderOutcome> renderTextRow(DisplayItem& row,
+                                            const TextEditorStyle& style) override;
 
   private:
     std::filesystem::path programFolder_;

@@ -1,6 +1,6 @@
 #include "core/services/LinkConnection.h"
 
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 #include "core/services/AppContext.h"
 #include "core/services/ServiceMessages.h"
 

@@ -11,29 +11,24 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
-#include <type_traits>
+#include <utility>
 
 namespace halvane::gui {
 
-// The edit's result, or nothing after `problem` was told why it failed.
-template <class Edit, class Problem>
-std::optional<std::invoke_result_t<Edit>> tryEdit(const i18n::MessageTexts& texts, Edit&& edit,
-                                                  Problem&& problem) {
-    try {
-        return edit();
-    } catch (const ErrorException& e) {
-        problem(errorSentence(texts, e.error()));
-    } catch (const std::runtime_error& e) {
-        problem(toQString(e.what()));
+// The edit's value, or nothing after `problem` was told why it failed.
+template <class T, class Problem>
+std::optional<T> editedValue(const i18n::MessageTexts& texts, Result<T> edit, Problem&& problem) {
+    if (!edit) {
+        problem(errorSentence(texts, edit.error()));
+        return std::nullopt;
     }
-    return std::nullopt;
+    return std::move(edit).value();
 }
 
 // For edits that answer whether they were done: false when refused or failed.
-template <class Edit, class Problem>
-bool editorSucceeds(const i18n::MessageTexts& texts, Edit&& edit, Problem&& problem) {
-    return tryEdit(texts, std::forward<Edit>(edit), std::forward<Problem>(problem)).value_or(false);
+template <class Problem>
+bool editorSucceeds(const i18n::MessageTexts& texts, Result<bool> edit, Problem&& problem) {
+    return editedValue(texts, std::move(edit), std::forward<Problem>(problem)).value_or(false);
 }
 
 } // namespace halvane::gui

@@ -15,7 +15,7 @@
 #include "gui/schedule/TFDTsel.h"
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
-#include "core/animations/RowFactory.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/RowKinds.h"
 #include "core/services/AppContext.h"
 
@@ -25,7 +25,7 @@
 
 namespace halvane::gui {
 
-ProgramEditing::ProgramEditing(GuiContext& context, animations::ProgramEditor& editor, Views views,
+ProgramEditing::ProgramEditing(GuiContext& context, editing::ProgramEditor& editor, Views views,
                                Question ask, QObject* parent)
     : QObject(parent), context_(context), editor_(editor), views_(views), ask_(std::move(ask)) {
     wire();
@@ -97,8 +97,8 @@ QMenu* ProgramEditing::linkWindows(Windows& windows, TfrmAnimationFlash& animati
     return menu;
 }
 
-bool ProgramEditing::succeeds(const std::function<bool()>& edit) {
-    return editorSucceeds(context_.app().messageTexts, edit,
+bool ProgramEditing::succeeds(Result<bool> edit) {
+    return editorSucceeds(context_.app().messageTexts, std::move(edit),
                           [this](const QString& text) { emit problem(text); });
 }
 
@@ -109,7 +109,7 @@ void ProgramEditing::kindButton(program::TLedProgram kind) {
     if (views_.cross->programPreviewRunning())
         return;
     views_.start->markKind(kind);
-    if (!succeeds([&] { return editor_.createRow(kind); }))
+    if (!succeeds(editor_.createRow(kind)))
         return;
     afterRowCreated(kind);
 }
@@ -120,7 +120,7 @@ void ProgramEditing::chooserRowRequested(int position, int animationIndex, const
         return;
     const program::RowKind* kind = program::rowKindAt(position);
     if (kind && kind->editorKind == program::TLedProgram::mbAnimination) {
-        if (!succeeds([&] { return editor_.createAnimationRow(animationIndex); }))
+        if (!succeeds(editor_.createAnimationRow(animationIndex)))
             return;
         afterRowCreated(program::TLedProgram::mbAnimination);
     } else if (kind && kind->editorKind) {
@@ -128,8 +128,8 @@ void ProgramEditing::chooserRowRequested(int position, int animationIndex, const
         return;
     } else {
         // A kind the editor has no button for (the picture file).
-        animations::RowFactory factory(app, editor_.signTypeId());
-        const animations::NewRowRequest request{position, 0, toStdString(picture)};
+        editing::RowFactory factory(app, editor_.signTypeId());
+        const editing::NewRowRequest request{position, 0, toStdString(picture)};
         const auto row = editor_.program().isSpecial() ? factory.addlistview3(request)
                                                        : factory.AddListview1(request);
         if (!row) {
@@ -266,9 +266,17 @@ void ProgramEditing::deleteAllRows(int program) {
     if (!ask_("DeleteALL", QStringLiteral("Delete all rows of the program?"), false))
         return;
     stopProgramPreview();
-    editor_.deleteAll();
+    const Result<void> cleared = editor_.deleteAll();
     setSendable(program, false);
     list(program).list()->setEnabled(false);
+    if (!cleared) {
+        // The program is empty, but its first row could not be made.
+        emit problem(errorSentence(context_.app().messageTexts, cleared.error()));
+        refreshLists();
+        refreshPanel();
+        startRowPreview();
+        return;
+    }
     views_.start->markKind(program::TLedProgram::mbAnimination);
     afterRowCreated(program::TLedProgram::mbAnimination);
 }

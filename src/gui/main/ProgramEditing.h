@@ -4,7 +4,7 @@
 // select, move and delete rows and toggle their opening-hours flag, PREVIEW plays the program;
 // after each step the lists, the properties and the cross show the editor's state again.
 
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/ProgramPreviewCursor.h"
 
 #include <QObject>
@@ -40,8 +40,8 @@ class ProgramEditing final : public QObject {
     // A Yes/No question by message key, with its English text and its default answer.
     using Question = std::function<bool(const char* key, const QString& fallback, bool yes)>;
 
-    ProgramEditing(GuiContext& context, animations::ProgramEditor& editor, Views views,
-                   Question ask, QObject* parent = nullptr);
+    ProgramEditing(GuiContext& context, editing::ProgramEditor& editor, Views views, Question ask,
+                   QObject* parent = nullptr);
 
     // The windows that make rows (the type chooser, the animation selection) and set a row's
     // date window; returns the pop-up menu of date windows, held by `owner`.
@@ -78,7 +78,7 @@ class ProgramEditing final : public QObject {
   private:
     void wire();
     void wireList(ProgramListView* view);
-    bool succeeds(const std::function<bool()>& edit);
+    bool succeeds(Result<bool> edit);
     void afterRowCreated(program::TLedProgram kind);
     void selectRowOf(int program, int index);
     void checkToggled(int program, int index, bool checked);
@@ -89,7 +89,7 @@ class ProgramEditing final : public QObject {
     ProgramListView& list(int program) const;
 
     GuiContext& context_;
-    animations::ProgramEditor& editor_;
+    editing::ProgramEditor& editor_;
     Views views_;
     Question ask_;
     TfrmMessage* warning_ = nullptr;

@@ -11,10 +11,10 @@
 #include "gui/sendflow/FlowTexts.h"
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
 #include "core/app/DeviceSelection.h"
 #include "core/app/ModelRules.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/VariantTextRenderer.h"
@@ -30,7 +30,7 @@
 namespace halvane::gui {
 
 ProgramLifecycle::ProgramLifecycle(GuiContext& context, Windows& windows,
-                                   animations::ProgramEditor& editor,
+                                   editing::ProgramEditor& editor,
                                    program::VariantTextRenderer& renderer, ProgramEditing& editing,
                                    StartArea& start, Shell shell, QObject* parent)
     : QObject(parent), context_(context), windows_(windows), editor_(editor), renderer_(renderer),

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace halvane::animations {
+namespace halvane::editing {
 class ProgramEditor;
 }
 namespace halvane::program {
@@ -33,7 +33,7 @@ class ProgramLifecycle final : public QObject {
         std::function<QString(bool save, const QString& folder)> chooseFile;
     };
 
-    ProgramLifecycle(GuiContext& context, Windows& windows, animations::ProgramEditor& editor,
+    ProgramLifecycle(GuiContext& context, Windows& windows, editing::ProgramEditor& editor,
                      program::VariantTextRenderer& renderer, ProgramEditing& editing,
                      StartArea& start, Shell shell, QObject* parent = nullptr);
 
@@ -60,7 +60,7 @@ class ProgramLifecycle final : public QObject {
 
     GuiContext& context_;
     Windows& windows_;
-    animations::ProgramEditor& editor_;
+    editing::ProgramEditor& editor_;
     program::VariantTextRenderer& renderer_;
     ProgramEditing& editing_;
     StartArea& start_;

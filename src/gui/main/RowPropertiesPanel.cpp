@@ -7,7 +7,7 @@
 #include "gui/main/EditorCalls.h"
 
 #include "core/animations/AnimationLanguageTexts.h"
-#include "core/animations/RowFactory.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/RowKinds.h"
 #include "core/services/AppContext.h"
 
@@ -32,7 +32,7 @@ QString drawableOr(const QString& text, const QString& fallback, const QFont& fo
 
 } // namespace
 
-RowPropertiesPanel::RowPropertiesPanel(GuiContext& context, animations::ProgramEditor& editor,
+RowPropertiesPanel::RowPropertiesPanel(GuiContext& context, editing::ProgramEditor& editor,
                                        QWidget* parent)
     : QWidget(parent), context_(context), editor_(editor),
       ui_(std::make_unique<Ui::RowPropertiesPanel>()) {
@@ -73,8 +73,7 @@ void RowPropertiesPanel::wireEdits() {
     connect(ui_->lst1, &QListWidget::itemClicked, this,
             [this, &texts, problem](QListWidgetItem* item) {
                 const int index = ui_->lst1->row(item);
-                if (editorSucceeds(
-                        texts, [&] { return editor_.createAnimationRow(index); }, problem)) {
+                if (editorSucceeds(texts, editor_.createAnimationRow(index), problem)) {
                     ui_->OK->setEnabled(true);
                     emit animationRowCreated();
                 }
@@ -82,12 +81,10 @@ void RowPropertiesPanel::wireEdits() {
     connect(ui_->OK, &QPushButton::clicked, this, &RowPropertiesPanel::commitRequested);
     // The entry effect, the text size and the style render a text row again.
     connect(ui_->lst2, &QComboBox::activated, this, [this, &texts, problem](int position) {
-        edited(editorSucceeds(
-            texts, [&] { return editor_.setEntryEffect(position); }, problem));
+        edited(editorSucceeds(texts, editor_.setEntryEffect(position), problem));
     });
     connect(ui_->cbb1, &QComboBox::activated, this, [this, &texts, problem](int entry) {
-        edited(editorSucceeds(
-            texts, [&] { return editor_.setTextSizeEntry(entry); }, problem));
+        edited(editorSucceeds(texts, editor_.setTextSizeEntry(entry), problem));
     });
     for (QToolButton* button : {ui_->Button4, ui_->Button10, ui_->Button11})
         connect(button, &QToolButton::toggled, this, [this, &texts, problem] {
@@ -95,8 +92,7 @@ void RowPropertiesPanel::wireEdits() {
                 return;
             const program::TextEditorStyle style{
                 ui_->Button4->isChecked(), ui_->Button10->isChecked(), ui_->Button11->isChecked()};
-            tryEdit(
-                texts, [&] { return editor_.setStyle(style); }, problem);
+            editedValue(texts, editor_.setStyle(style), problem);
             edited(true);
         });
     connect(ui_->inTb, &QSlider::valueChanged, this, [this](int position) {
@@ -112,16 +108,16 @@ void RowPropertiesPanel::wireEdits() {
 
 void RowPropertiesPanel::wireOptions() {
     auto option = [this](QRadioButton* yes, QRadioButton* no,
-                         bool (animations::ProgramEditor::*set)(bool)) {
+                         bool (editing::ProgramEditor::*set)(bool)) {
         for (QRadioButton* button : {yes, no})
             connect(button, &QRadioButton::toggled, this, [this, yes, button, set](bool on) {
                 if (!updating_ && on)
                     edited((editor_.*set)(button == yes));
             });
     };
-    option(ui_->rg1Yes, ui_->rg1No, &animations::ProgramEditor::setStatic);
-    option(ui_->rg2Yes, ui_->rg2No, &animations::ProgramEditor::setCross);
-    option(ui_->cxrdgrp1Yes, ui_->cxrdgrp1No, &animations::ProgramEditor::setInverse);
+    option(ui_->rg1Yes, ui_->rg1No, &editing::ProgramEditor::setStatic);
+    option(ui_->rg2Yes, ui_->rg2No, &editing::ProgramEditor::setCross);
+    option(ui_->cxrdgrp1Yes, ui_->cxrdgrp1No, &editing::ProgramEditor::setInverse);
     const std::pair<QToolButton*, program::ClockSize> sizes[] = {
         {ui_->Button7, program::ClockSize::Small},
         {ui_->Button8, program::ClockSize::Medium},
@@ -135,7 +131,7 @@ void RowPropertiesPanel::wireLines() {
     connect(ui_->edt5, &QLineEdit::textEdited, this, [this] {
         linesChanged();
         // A full first line moves on to the second.
-        if (ui_->edt5->text().size() >= animations::kFiveBySevenLineLength &&
+        if (ui_->edt5->text().size() >= editing::kFiveBySevenLineLength &&
             ui_->edt5->cursorPosition() == ui_->edt5->text().size()) {
             ui_->edt6->setFocus();
             ui_->edt6->setCursorPosition(0);
@@ -160,13 +156,12 @@ void RowPropertiesPanel::textChanged() {
         editor_.currentKind() != program::TLedProgram::mbtext)
         return;
     const QString typed = ui_->Memo2->toPlainText();
-    const auto entry = tryEdit(
-        context_.app().messageTexts, [&] { return editor_.setText(toStdString(typed)); },
-        [this](const QString& text) { emit problem(text); });
+    const auto entry = editedValue(context_.app().messageTexts, editor_.setText(toStdString(typed)),
+                                   [this](const QString& text) { emit problem(text); });
     if (!entry)
         return;
-    if (entry->status == animations::TextEntryStatus::Refused ||
-        entry->status == animations::TextEntryStatus::CutToField)
+    if (entry->status == editing::TextEntryStatus::Refused ||
+        entry->status == editing::TextEntryStatus::CutToField)
         emit problem(toQString(i18n::errorText(context_.app().messageTexts, entry->problem)));
     else if (*entry && toQString(editor_.currentItem().datastring) != typed)
         emit textShortened(toQString(editor_.currentItem().datastring));
@@ -177,13 +172,10 @@ void RowPropertiesPanel::linesChanged() {
     if (updating_ || editor_.activeProgram() < 0 ||
         editor_.currentKind() != program::TLedProgram::mbtext2)
         return;
-    const bool done = tryEdit(
-                          context_.app().messageTexts,
-                          [&] {
-                              return editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()),
-                                                                 toStdString(ui_->edt6->text()));
-                          },
-                          [this](const QString& text) { emit problem(text); })
+    const bool done = editedValue(context_.app().messageTexts,
+                                  editor_.setFiveBySevenLines(toStdString(ui_->edt5->text()),
+                                                              toStdString(ui_->edt6->text())),
+                                  [this](const QString& text) { emit problem(text); })
                           .has_value();
     edited(done);
 }
@@ -221,8 +213,7 @@ bool RowPropertiesPanel::fiveBySevenKey(QObject* watched, QKeyEvent* event) {
     if (text.isEmpty() || !text.at(0).isPrint())
         return false; // navigation and other keys without text
     for (const QChar c : text)
-        if (c.unicode() > 0x7F ||
-            !animations::isFiveBySevenCharacter(static_cast<char>(c.unicode())))
+        if (c.unicode() > 0x7F || !editing::isFiveBySevenCharacter(static_cast<char>(c.unicode())))
             return true; // dropped
     return false;
 }
@@ -250,7 +241,7 @@ void RowPropertiesPanel::refresh() {
     const bool row = hasRow();
     ui_->grpProperties->setEnabled(row);
     showHint();
-    const animations::PropertyPanel panel = editor_.panel();
+    const editing::PropertyPanel panel = editor_.panel();
     showCaption(panel, row);
     showSections(panel, row);
     const bool text = row && panel.kind == program::TLedProgram::mbtext;
@@ -266,18 +257,18 @@ void RowPropertiesPanel::refresh() {
     updating_ = false;
 }
 
-void RowPropertiesPanel::showCaption(const animations::PropertyPanel& panel, bool row) {
+void RowPropertiesPanel::showCaption(const editing::PropertyPanel& panel, bool row) {
     QString caption =
         row ? toQString(editor_.program().item(editor_.currentRow()).caption) : QString();
     // Date, time and temperature rows show a sample of what the cross will show.
     if (const program::RowKind& kind = program::rowKindOf(panel.kind); row && kind.clockFrame) {
         const app::LocalTime now = context_.app().clock.localNow();
-        caption = toQString(animations::sampleText(kind, now));
+        caption = toQString(editing::sampleText(kind, now));
     }
     ui_->memo1->setText(caption);
 }
 
-void RowPropertiesPanel::showSections(const animations::PropertyPanel& panel, bool row) {
+void RowPropertiesPanel::showSections(const editing::PropertyPanel& panel, bool row) {
     const bool text = row && panel.kind == program::TLedProgram::mbtext;
     const bool lines = row && panel.lineEditors;
     const bool animation = row && panel.kind == program::TLedProgram::mbAnimination;
@@ -299,7 +290,7 @@ void RowPropertiesPanel::showSections(const animations::PropertyPanel& panel, bo
 }
 
 void RowPropertiesPanel::showText(const program::DisplayItem& item,
-                                  const animations::PropertyPanel& panel) {
+                                  const editing::PropertyPanel& panel) {
     if (ui_->Memo2->toPlainText() != toQString(item.datastring)) {
         ui_->Memo2->blockSignals(true);
         ui_->Memo2->setPlainText(toQString(item.datastring));
@@ -333,7 +324,7 @@ void RowPropertiesPanel::showLines(const program::DisplayItem& item) {
 }
 
 void RowPropertiesPanel::showSizesAndAnimation(const program::DisplayItem& item,
-                                               const animations::PropertyPanel& panel) {
+                                               const editing::PropertyPanel& panel) {
     const std::pair<QToolButton*, program::ClockSize> sizes[] = {
         {ui_->Button7, program::ClockSize::Small},
         {ui_->Button8, program::ClockSize::Medium},
@@ -350,7 +341,7 @@ void RowPropertiesPanel::showSizesAndAnimation(const program::DisplayItem& item,
             animationLabels(context_.app().animationCatalogue, context_.app().messageTexts));
 }
 
-void RowPropertiesPanel::showSettings(const animations::PropertyPanel& panel, bool text) {
+void RowPropertiesPanel::showSettings(const editing::PropertyPanel& panel, bool text) {
     // A text row without text offers its other properties only once something is typed.
     const bool filled = !text || !QString::fromStdString(panel.text).trimmed().isEmpty();
     ui_->lst2->clear();

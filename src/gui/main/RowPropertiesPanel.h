@@ -5,7 +5,7 @@
 // once; the panel then shows the editor's state again and tells the shell that the row's
 // preview must start anew.
 
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -28,7 +28,7 @@ class RowPropertiesPanel final : public QWidget {
     Q_OBJECT
 
   public:
-    RowPropertiesPanel(GuiContext& context, animations::ProgramEditor& editor,
+    RowPropertiesPanel(GuiContext& context, editing::ProgramEditor& editor,
                        QWidget* parent = nullptr);
     ~RowPropertiesPanel() override;
 
@@ -71,17 +71,17 @@ class RowPropertiesPanel final : public QWidget {
     void linesChanged();
     bool fiveBySevenKey(QObject* watched, QKeyEvent* event);
     bool hasRow() const;
-    void showSections(const animations::PropertyPanel& panel, bool hasRow);
-    void showCaption(const animations::PropertyPanel& panel, bool hasRow);
-    void showText(const program::DisplayItem& item, const animations::PropertyPanel& panel);
+    void showSections(const editing::PropertyPanel& panel, bool hasRow);
+    void showCaption(const editing::PropertyPanel& panel, bool hasRow);
+    void showText(const program::DisplayItem& item, const editing::PropertyPanel& panel);
     void showLines(const program::DisplayItem& item);
     void showSizesAndAnimation(const program::DisplayItem& item,
-                               const animations::PropertyPanel& panel);
-    void showSettings(const animations::PropertyPanel& panel, bool text);
+                               const editing::PropertyPanel& panel);
+    void showSettings(const editing::PropertyPanel& panel, bool text);
     void fillAnimationList();
 
     GuiContext& context_;
-    animations::ProgramEditor& editor_;
+    editing::ProgramEditor& editor_;
     std::unique_ptr<Ui::RowPropertiesPanel> ui_;
     std::function<QString()> hint_;
     bool updating_ = false;

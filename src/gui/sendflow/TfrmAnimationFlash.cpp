@@ -1,7 +1,8 @@
 #include "gui/sendflow/TfrmAnimationFlash.h"
 
 #include "core/animations/AnimationCatalogue.h"
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/AnimationRowReplacement.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/i18n/MessageTexts.h"
 #include "core/link/SendJob.h"
 #include "gui/sendflow/FlowTexts.h"
@@ -62,7 +63,7 @@ TfrmAnimationFlash::TfrmAnimationFlash(services::AppContext& context, QWidget* p
 
 TfrmAnimationFlash::~TfrmAnimationFlash() = default;
 
-void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor& editor) {
+void TfrmAnimationFlash::prepare(int program, editing::ProgramEditor& editor) {
     // SetVCLProperties: the settings stay grey until an entry is shown.
     IsInitComplete = false;
     editor_ = &editor;
@@ -83,7 +84,7 @@ void TfrmAnimationFlash::prepare(int program, animations::ProgramEditor& editor)
     IsInitComplete = true;
 }
 
-std::optional<int> TfrmAnimationFlash::choose(int program, animations::ProgramEditor& editor) {
+std::optional<int> TfrmAnimationFlash::choose(int program, editing::ProgramEditor& editor) {
     prepare(program, editor);
     if (exec() != QDialog::Accepted)
         return std::nullopt;
@@ -226,7 +227,7 @@ void TfrmAnimationFlash::itemChecked(QListWidgetItem* item) {
 void TfrmAnimationFlash::btnOkClick() {
     if (!selection_ || !editor_)
         return;
-    appended_ = selection_->applyOk(*editor_);
+    appended_ = editing::replaceAnimationRows(*editor_, *selection_);
     emit animationsApplied(program_, appended_, selection_->GetCheckedCount() > 0);
     accept();
 }

@@ -22,7 +22,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMovie;
 
-namespace halvane::animations {
+namespace halvane::editing {
 class ProgramEditor;
 }
 
@@ -44,10 +44,10 @@ class TfrmAnimationFlash : public QDialog {
     QString limitLabelText = QStringLiteral("You can choose at most 15 animations.");
 
     // FormShow for a program (0 normal, 1 special); OK then edits it through editor.
-    void prepare(int program, animations::ProgramEditor& editor);
+    void prepare(int program, editing::ProgramEditor& editor);
     // prepare() and the modal dialog; the number of rows appended, or nothing when the
     // dialog was left without OK.
-    std::optional<int> choose(int program, animations::ProgramEditor& editor);
+    std::optional<int> choose(int program, editing::ProgramEditor& editor);
 
     const animations::AnimationSelection& selection() const { return *selection_; }
     // The visible item of an entry (in "Classic" or "Specific").
@@ -71,7 +71,7 @@ class TfrmAnimationFlash : public QDialog {
     services::AppContext& context_;
     std::unique_ptr<Ui::frmAnimationFlash> ui_;
     std::optional<animations::AnimationSelection> selection_;
-    animations::ProgramEditor* editor_ = nullptr;
+    editing::ProgramEditor* editor_ = nullptr;
     int program_ = 0;
     bool IsInitComplete = false;
     QMovie* movie_ = nullptr;

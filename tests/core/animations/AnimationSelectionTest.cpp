@@ -1,50 +1,23 @@
 #include "core/animations/AnimationSelection.h"
-#include "core/animations/RowFactory.h"
-#include "core/program/ProgramFixture.h"
+#include "core/editing/AnimationRowReplacement.h"
+#include "core/editing/ProgramFixture.h"
+#include "core/editing/RowFactory.h"
 
 #include <gtest/gtest.h>
 
 namespace halvane::animations {
 namespace {
 
+using editing::RowFactory;
 using test::ProgramFixture;
-
-TEST(RowFactory, AnimationAtCataloguePositionFourGetsNameintFive) {
-    ProgramFixture f;
-    RowFactory factory(*f.context, 2);
-    const auto row = factory.AddListview1({program::chooser_position::kAnimation, 4, {}}).value();
-    ASSERT_TRUE(row);
-    EXPECT_EQ(f.context->normalProgram.rows[*row].nameint, 5);
-    EXPECT_FALSE(factory.AddListview1({program::chooser_position::kAnimation, 99, {}}).value())
-        << "outside the catalogue";
-}
-
-TEST(RowFactory, PictureKindOnlyWhenTheLanguageOffersIt) {
-    ProgramFixture f;
-    RowFactory factory(*f.context, 2);
-    EXPECT_FALSE(
-        factory.AddListview1({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"})
-            .value());
-    f.folder.write("language/ENGLISH.ini",
-                   "[Translations]\r\nfiletypeForm.ComboBox1Items.6=Picture\r\n");
-    const auto row =
-        factory.addlistview3({program::chooser_position::kPicture, 0, f.folder / "logo.bmp"})
-            .value();
-    ASSERT_TRUE(row);
-    const program::DisplayItem& item = f.context->specialProgram.rows[*row];
-    EXPECT_EQ(item.nameint, 42);
-    EXPECT_EQ(item.inspeed, 5);
-    EXPECT_EQ(item.dirstr, (f.folder / "logo.bmp").string());
-    EXPECT_EQ(f.context->specialProgram.item(*row).caption, "1:Picture");
-}
 
 // A program with animation rows at catalogue positions 5 and 9 (entries 4 and 8).
 void twoAnimations(ProgramFixture& f, int program) {
     f.editor->selectProgram(program);
-    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(4).value() && f.editor->commit());
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     ASSERT_TRUE(f.editor->setStatic(true));
-    ASSERT_TRUE(f.editor->createAnimationRow(8) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(8).value() && f.editor->commit());
 }
 
 TEST(AnimationSelection, OpeningChecksTheProgramsAnimations) {
@@ -113,14 +86,14 @@ TEST(AnimationSelection, OkReplacesAnimationRowsWithinTheRoomLeft) {
     f.editor->selectProgram(program::kNormalProgram);
     for (int i = 0; i < 38; ++i)
         ASSERT_TRUE(f.addRow(program::TLedProgram::mbtime)) << i;
-    ASSERT_TRUE(f.editor->createAnimationRow(0) && f.editor->commit());
-    ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(0).value() && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(1).value() && f.editor->commit());
     ASSERT_EQ(f.context->normalProgram.committedCount(), 40);
 
     AnimationSelection selection(*f.context, program::kNormalProgram);
     for (int i = 2; i < 10; ++i)
         ASSERT_NE(selection.setChecked(i, true), CheckOutcome::RefusedAtLimit);
-    const int appended = selection.applyOk(*f.editor);
+    const int appended = editing::replaceAnimationRows(*f.editor, selection);
     const program::DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(appended, 6);
     ASSERT_EQ(p.committedCount(), 44);
@@ -152,8 +125,8 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
                    "[Translations]\r\nfiletypeForm.ComboBox1Items.4=Time\r\n"
                    "filetypeForm.ComboBox1Items.6=Picture\r\n");
     f.editor->selectProgram(program::kNormalProgram);
-    ASSERT_TRUE(f.editor->createAnimationRow(119) && f.editor->commit()); // position 120
-    ASSERT_TRUE(f.editor->createAnimationRow(4) && f.editor->commit());   // position 5
+    ASSERT_TRUE(f.editor->createAnimationRow(119).value() && f.editor->commit()); // position 120
+    ASSERT_TRUE(f.editor->createAnimationRow(4).value() && f.editor->commit());   // position 5
     ASSERT_TRUE(f.editor->setSpeedPosition(4));
     RowFactory factory(*f.context, 2);
     ASSERT_TRUE(
@@ -178,7 +151,7 @@ TEST(AnimationSelection, OkKeepsTheRowsTheDialogDoesNotList) {
     EXPECT_EQ(selection.setChecked(1, true), CheckOutcome::RefusedAtLimit);
     selection.setChecked(0, false);
 
-    EXPECT_EQ(selection.applyOk(*f.editor), 1);
+    EXPECT_EQ(editing::replaceAnimationRows(*f.editor, selection), 1);
     ASSERT_EQ(p.committedCount(), 4);
     EXPECT_EQ(p.rows[0], farAnimation);
     EXPECT_EQ(p.rows[1], picture);
@@ -193,12 +166,12 @@ TEST(AnimationSelection, AnAnimationAtPositionFortyTwoIsListed) {
     ProgramFixture f;
     longCatalogue(f);
     f.editor->selectProgram(program::kNormalProgram);
-    ASSERT_TRUE(f.editor->createAnimationRow(41) && f.editor->commit());
+    ASSERT_TRUE(f.editor->createAnimationRow(41).value() && f.editor->commit());
     AnimationSelection selection(*f.context, program::kNormalProgram);
     EXPECT_TRUE(selection.entries()[41].checked);
     EXPECT_EQ(selection.keptRows(), 0);
     selection.setChecked(41, false);
-    EXPECT_EQ(selection.applyOk(*f.editor), 0);
+    EXPECT_EQ(editing::replaceAnimationRows(*f.editor, selection), 0);
     EXPECT_EQ(f.context->normalProgram.committedCount(), 0);
 }
 

@@ -1,6 +1,6 @@
 // The POSIX port on a pseudo-terminal, the way the simulator offers the sign's line.
 
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 
 #include "support/TempDir.h"
 

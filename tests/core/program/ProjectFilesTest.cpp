@@ -1,4 +1,4 @@
-#include "ProgramFixture.h"
+#include "core/editing/ProgramFixture.h"
 
 #include "core/program/Captions.h"
 #include "core/program/ProjectFiles.h"
@@ -31,36 +31,36 @@ void writeVariantFiles(const DisplayItem& row) {
 // A normal program with one row of every kind, with edited properties, a date window, an
 // unchecked row and program values.
 void composeEveryKind(ProgramFixture& f) {
-    animations::ProgramEditor& e = *f.editor;
+    editing::ProgramEditor& e = *f.editor;
     e.selectProgram(kNormalProgram);
-    ASSERT_TRUE(e.createRow(TLedProgram::mbtext));
-    ASSERT_TRUE(e.setText("Pharmacie de garde"));
-    ASSERT_TRUE(e.setStyle({true, true, false}));
-    ASSERT_TRUE(e.setTextSizeEntry(3));
-    ASSERT_TRUE(e.setEntryEffect(3));
+    ASSERT_TRUE(e.createRow(TLedProgram::mbtext).value());
+    ASSERT_TRUE(e.setText("Pharmacie de garde").value());
+    ASSERT_TRUE(e.setStyle({true, true, false}).value());
+    ASSERT_TRUE(e.setTextSizeEntry(3).value());
+    ASSERT_TRUE(e.setEntryEffect(3).value());
     ASSERT_TRUE(e.setInverse(true));
     ASSERT_TRUE(e.commit());
     writeVariantFiles(e.currentItem());
 
-    ASSERT_TRUE(e.createRow(TLedProgram::mbtext2));
-    ASSERT_TRUE(e.setFiveBySevenLines("OUVERT", "2424"));
+    ASSERT_TRUE(e.createRow(TLedProgram::mbtext2).value());
+    ASSERT_TRUE(e.setFiveBySevenLines("OUVERT", "2424").value());
     ASSERT_TRUE(e.commit());
     writeVariantFiles(e.currentItem());
 
-    ASSERT_TRUE(e.createAnimationRow(1));
+    ASSERT_TRUE(e.createAnimationRow(1).value());
     ASSERT_TRUE(e.setSpeedPosition(2));
     ASSERT_TRUE(e.setStatic(true));
     ASSERT_TRUE(e.setPausePosition(5));
     ASSERT_TRUE(e.commit());
 
-    ASSERT_TRUE(e.createRow(TLedProgram::mbdate));
+    ASSERT_TRUE(e.createRow(TLedProgram::mbdate).value());
     ASSERT_TRUE(e.setClockSize(ClockSize::Small));
     ASSERT_TRUE(e.commit());
-    ASSERT_TRUE(e.createRow(TLedProgram::mbtime));
+    ASSERT_TRUE(e.createRow(TLedProgram::mbtime).value());
     ASSERT_TRUE(e.setClockSize(ClockSize::Large));
     ASSERT_TRUE(e.setCross(false));
     ASSERT_TRUE(e.commit());
-    ASSERT_TRUE(e.createRow(TLedProgram::mbtemp));
+    ASSERT_TRUE(e.createRow(TLedProgram::mbtemp).value());
     ASSERT_TRUE(e.commit());
     e.toggleOpeningHoursFlag(5);
 

@@ -7,7 +7,7 @@
 #include "core/link/JobObserver.h"
 #include "core/link/ServiceSends.h"
 #include "core/link/Transport.h"
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 #include "gui/periphery/Ttessmoor.h"
 #include "sim/SimHarness.h"
 #include "support/TempDir.h"

@@ -3,8 +3,8 @@
 // window, the signs' state and the history entry afterwards; and stopping a running job.
 
 #include "gui/sendflow/SendFlow.h"
-#include "core/animations/ProgramEditor.h"
 #include "core/app/DeviceProfiles.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/program/HistoryStore.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/services/LinkWorker.h"
@@ -122,14 +122,14 @@ void SendFlowTest::twoSignsThroughTheWindows() {
 
     // The program: a text row and two animations.
     halvane::program::VariantTextRenderer renderer(context.programFolder);
-    halvane::animations::ProgramEditor editor(context, renderer);
+    halvane::editing::ProgramEditor editor(context, renderer);
     editor.setSignTypeId(2);
     editor.selectProgram(halvane::program::kNormalProgram);
-    QVERIFY(editor.createRow(halvane::program::TLedProgram::mbtext));
-    QVERIFY(editor.setText("PHARMACIE"));
+    QVERIFY(editor.createRow(halvane::program::TLedProgram::mbtext).value());
+    QVERIFY(editor.setText("PHARMACIE").value());
     QVERIFY(editor.commit());
-    QVERIFY(editor.createAnimationRow(0) && editor.commit());
-    QVERIFY(editor.createAnimationRow(3) && editor.commit());
+    QVERIFY(editor.createAnimationRow(0).value() && editor.commit());
+    QVERIFY(editor.createAnimationRow(3).value() && editor.commit());
 
     services::LinkWorker worker;
     QWidget mainWindow;

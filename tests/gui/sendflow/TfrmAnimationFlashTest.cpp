@@ -2,7 +2,7 @@
 // question, the settings of an entry, and OK replacing the program's animation rows.
 
 #include "gui/sendflow/TfrmAnimationFlash.h"
-#include "core/program/ProgramFixture.h"
+#include "core/editing/ProgramFixture.h"
 #include "gui/support/Screenshot.h"
 
 #include <QGroupBox>
@@ -102,7 +102,7 @@ void TfrmAnimationFlashTest::specialProgramLimitRefusesWithItsText() {
 void TfrmAnimationFlashTest::okReplacesTheAnimationRows() {
     ProgramFixture f;
     f.editor->selectProgram(halvane::program::kNormalProgram);
-    QVERIFY(f.editor->createAnimationRow(4) && f.editor->commit());
+    QVERIFY(f.editor->createAnimationRow(4).value() && f.editor->commit());
     QVERIFY(f.addRow(halvane::program::TLedProgram::mbtime));
     TfrmAnimationFlash dialog(*f.context);
     dialog.prepare(halvane::program::kNormalProgram, *f.editor);

@@ -6,6 +6,9 @@
 // byte), a sleep on the injected clock until that time has passed since the line was last
 // idle. On a device with a real line the second wait is already over when tcdrain returns; a
 // pseudo-terminal has no line rate, so there it supplies the line time.
+//
+// It belongs to the link, whose SerialPort it implements; the platform namespace marks it as
+// code for one kind of system, beside the platform layer's own POSIX files.
 
 #include "core/app/Clock.h"
 #include "core/link/SerialPort.h"

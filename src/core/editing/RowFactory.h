@@ -12,8 +12,10 @@
 #include <string>
 
 namespace halvane::animations {
-
 struct AnimationWorkspace;
+}
+
+namespace halvane::editing {
 
 struct NewRowRequest {
     int chooserPosition = 0;           // 0 text, 1 five-by-seven, 2 animation, 3 date, 4 time,
@@ -24,7 +26,7 @@ struct NewRowRequest {
 
 class RowFactory {
   public:
-    RowFactory(AnimationWorkspace& context, int signTypeId)
+    RowFactory(animations::AnimationWorkspace& context, int signTypeId)
         : context_(context), signTypeId_(signTypeId) {}
 
     // Append a pending row to the normal / special program. Nothing (and no change) when the
@@ -43,7 +45,7 @@ class RowFactory {
     // for text rows, named after their bitmap). Nothing when the kind cannot be made.
     std::optional<std::string> labelFor(const program::RowKind& kind,
                                         const NewRowRequest& request) const;
-    AnimationWorkspace& context_;
+    animations::AnimationWorkspace& context_;
     int signTypeId_;
 };
 
@@ -53,4 +55,4 @@ std::string todayDateSample(int year, int month, int day);
 // for its date, time and temperature rows (the date of `now`).
 std::string sampleText(const program::RowKind& kind, const app::LocalTime& now);
 
-} // namespace halvane::animations
+} // namespace halvane::editing

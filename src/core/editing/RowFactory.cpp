@@ -1,4 +1,4 @@
-#include "core/animations/RowFactory.h"
+#include "core/editing/RowFactory.h"
 
 #include "core/animations/AnimationLanguageTexts.h"
 #include "core/animations/AnimationWorkspace.h"
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace halvane::animations {
+namespace halvane::editing {
 
 namespace {
 
@@ -82,7 +82,8 @@ std::optional<std::string> RowFactory::labelFor(const program::RowKind& kind,
     }
     if (kind.hasBitmaps)
         return std::string(); // named after the row's bitmap
-    const AnimationLanguageTexts texts(context_.programFolder, context_.settings.language());
+    const animations::AnimationLanguageTexts texts(context_.programFolder,
+                                                   context_.settings.language());
     return texts.kindCaption(kind.chooserPosition);
 }
 
@@ -135,4 +136,4 @@ Result<std::optional<int>> RowFactory::appendRow(program::DisplayProgram& progra
     return std::optional<int>(row);
 }
 
-} // namespace halvane::animations
+} // namespace halvane::editing

@@ -1,13 +1,14 @@
 #pragma once
 // A program folder with a settings file and a language file, and an editor over it.
 
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 #include "core/services/AppContext.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -24,24 +25,29 @@ inline void PrintTo(const DisplayItem& r, std::ostream* os) {
 namespace halvane::test {
 
 // Records every rendering; a text longer than maxLength bytes must be shortened to its
-// longest prefix of whole characters within maxLength bytes.
+// longest prefix of whole characters within maxLength bytes. With a failure set, every
+// rendering fails with it, as on a full disk.
 class RecordingRenderer final : public program::TextRowRenderer {
   public:
     std::size_t maxLength = 1000;
     int passes = 0;
-    program::TextRenderOutcome renderTextRow(program::DisplayItem& row,
-                                             const program::TextEditorStyle& style) override {
+    std::optional<Error> failure;
+    Result<program::TextRenderOutcome>
+    renderTextRow(program::DisplayItem& row, const program::TextEditorStyle& style) override {
         ++passes;
+        if (failure)
+            return *failure;
         if (row.datastring.size() > maxLength) {
             std::size_t end = maxLength;
             while (end > 0 && (static_cast<unsigned char>(row.datastring[end]) & 0xC0) == 0x80)
                 --end;
-            return {program::TextRenderStatus::MustShorten, row.datastring.substr(0, end)};
+            return program::TextRenderOutcome{program::TextRenderStatus::MustShorten,
+                                              row.datastring.substr(0, end)};
         }
         row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
-        return {};
+        return program::TextRenderOutcome{};
     }
 };
 
@@ -63,18 +69,20 @@ class ProgramFixture {
         context = std::make_unique<services::AppContext>(folder.path(), clock);
         EXPECT_TRUE(GetAnimationList(context->animationCatalogue, context->settings, folder.path(),
                                      2, false));
-        editor = std::make_unique<animations::ProgramEditor>(*context, renderer);
+        editor = std::make_unique<editing::ProgramEditor>(*context, renderer);
         editor->setSignTypeId(2);
     }
 
     // Creates and commits one row of a kind in the active program.
-    bool addRow(program::TLedProgram kind) { return editor->createRow(kind) && editor->commit(); }
+    bool addRow(program::TLedProgram kind) {
+        return editor->createRow(kind).value() && editor->commit();
+    }
 
     TempDir folder;
     app::VirtualClock clock;
     RecordingRenderer renderer;
     std::unique_ptr<services::AppContext> context;
-    std::unique_ptr<animations::ProgramEditor> editor;
+    std::unique_ptr<editing::ProgramEditor> editor;
 };
 
 } // namespace halvane::test

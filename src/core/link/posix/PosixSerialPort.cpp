@@ -1,4 +1,4 @@
-#include "core/platform/posix/serial/PosixSerialPort.h"
+#include "core/link/posix/PosixSerialPort.h"
 
 #include "core/platform/PlatformMessages.h"
 

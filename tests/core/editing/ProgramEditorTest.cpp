@@ -20,7 +20,7 @@ TEST(ProgramEditor, NormalProgramCommitsFortyFourRowsAndNoMore) {
     f.editor->selectProgram(kNormalProgram);
     for (int i = 0; i < 44; ++i)
         ASSERT_TRUE(f.addRow(TLedProgram::mbtime)) << i;
-    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtime));
+    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtime).value());
     EXPECT_FALSE(f.editor->commit());
     EXPECT_EQ(f.context->normalProgram.committedCount(), 44);
     EXPECT_EQ(f.context->normalProgram.workingCount(), 44);
@@ -31,7 +31,8 @@ TEST(ProgramEditor, SpecialProgramRefusesTheSeventhCommit) {
     f.editor->selectProgram(kSpecialProgram);
     for (int i = 0; i < 6; ++i)
         ASSERT_TRUE(f.addRow(TLedProgram::mbdate)) << i;
-    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbdate)) << "the factory does not limit it";
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbdate).value())
+        << "the factory does not limit it";
     EXPECT_FALSE(f.editor->commit());
     EXPECT_EQ(f.context->specialProgram.committedCount(), 6);
 }
@@ -40,23 +41,23 @@ TEST(ProgramEditor, AnimationLimitsCountOnlyTheActiveProgram) {
     ProgramFixture f;
     f.editor->selectProgram(kSpecialProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbAnimination));
-    ASSERT_TRUE(f.editor->createAnimationRow(1) && f.editor->commit());
-    EXPECT_FALSE(f.editor->createAnimationRow(2)) << "SpeAniTotal = 2";
+    ASSERT_TRUE(f.editor->createAnimationRow(1).value() && f.editor->commit());
+    EXPECT_FALSE(f.editor->createAnimationRow(2).value()) << "SpeAniTotal = 2";
     EXPECT_FALSE(f.editor->hasPending());
     EXPECT_EQ(f.context->normalProgram.committedCount(), 0);
 
     f.editor->selectProgram(kNormalProgram);
     for (int i = 0; i < 15; ++i)
-        ASSERT_TRUE(f.editor->createAnimationRow(i % 3) && f.editor->commit());
-    EXPECT_FALSE(f.editor->createAnimationRow(0)) << "AniTotal = 15";
+        ASSERT_TRUE(f.editor->createAnimationRow(i % 3).value() && f.editor->commit());
+    EXPECT_FALSE(f.editor->createAnimationRow(0).value()) << "AniTotal = 15";
 }
 
 TEST(ProgramEditor, PressingAKindTwiceLeavesOnePendingRow) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
-    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
-    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime));
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime).value());
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtime).value());
     const DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(p.workingCount(), 2);
     EXPECT_EQ(p.committedCount(), 1);
@@ -134,16 +135,16 @@ TEST(ProgramEditor, FiveBySevenIsOfferedOnlyAboveFamilyOne) {
     ProgramFixture f;
     f.editor->setSignTypeId(1);
     f.editor->selectProgram(kNormalProgram);
-    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtext2));
+    EXPECT_FALSE(f.editor->createRow(TLedProgram::mbtext2).value());
     f.editor->setSignTypeId(3);
-    EXPECT_TRUE(f.editor->createRow(TLedProgram::mbtext2));
+    EXPECT_TRUE(f.editor->createRow(TLedProgram::mbtext2).value());
 }
 
 TEST(ProgramEditor, PropertyEditsFollowTheEncodings) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbtime));
-    ASSERT_TRUE(f.editor->setEntryEffect(16));
+    ASSERT_TRUE(f.editor->setEntryEffect(16).value());
     EXPECT_EQ(f.editor->currentItem().inmodeint, 18);
     EXPECT_EQ(f.editor->currentItem().outmodeint, 18);
     EXPECT_EQ(f.editor->panel().effectPosition, 16);
@@ -166,7 +167,7 @@ TEST(ProgramEditor, InverseKeepsTheBoldNibble) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
-    ASSERT_TRUE(f.editor->setStyle({true, false, false}));
+    ASSERT_TRUE(f.editor->setStyle({true, false, false}).value());
     EXPECT_EQ(f.editor->currentItem().fontbold, 1);
     ASSERT_TRUE(f.editor->setInverse(true));
     EXPECT_EQ(f.editor->currentItem().fontbold, 0x11);
@@ -178,7 +179,7 @@ TEST(ProgramEditor, DateStaticOptionFixesTheEntryModeAndLeavesLargeSize) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbdate));
-    EXPECT_FALSE(f.editor->setEntryEffect(1)) << "the date's effect list is disabled";
+    EXPECT_FALSE(f.editor->setEntryEffect(1).value()) << "the date's effect list is disabled";
     EXPECT_FALSE(f.editor->panel().pauseEnabled);
     ASSERT_TRUE(f.editor->setClockSize(ClockSize::Large));
     ASSERT_TRUE(f.editor->setStatic(true));
@@ -196,17 +197,17 @@ TEST(ProgramEditor, StaticTextHidesTheSpeedAndTextIsShortenedUntilItFits) {
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbtext));
-    ASSERT_TRUE(f.editor->setEntryEffect(0));
+    ASSERT_TRUE(f.editor->setEntryEffect(0).value());
     EXPECT_FALSE(f.editor->setSpeedPosition(2));
     EXPECT_TRUE(f.editor->setPausePosition(2));
-    ASSERT_TRUE(f.editor->setEntryEffect(2));
+    ASSERT_TRUE(f.editor->setEntryEffect(2).value());
     EXPECT_TRUE(f.editor->setSpeedPosition(2));
-    EXPECT_FALSE(f.editor->setEntryEffect(4)) << "text rows offer four effects";
+    EXPECT_FALSE(f.editor->setEntryEffect(4).value()) << "text rows offer four effects";
 
     f.renderer.maxLength = 6;
-    ASSERT_TRUE(f.editor->setText("Pharmacié!"));
+    ASSERT_TRUE(f.editor->setText("Pharmacié!").value());
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharma");
-    ASSERT_TRUE(f.editor->setText("Pharmé"));
+    ASSERT_TRUE(f.editor->setText("Pharmé").value());
     EXPECT_EQ(f.editor->currentItem().datastring, "Pharm") << "a whole UTF-8 character goes";
 }
 
@@ -227,20 +228,20 @@ TEST(ProgramEditor, TextIsKeptToTheTwoHundredCharactersThatAProjectStores) {
     const std::string letters(250, 'a');
     struct Case {
         std::string typed;
-        animations::TextEntryStatus status;
+        editing::TextEntryStatus status;
         std::string kept;
         const char* note;
     } cases[] = {
-        {accented, animations::TextEntryStatus::Kept, accented, ""},
-        {accented + "x", animations::TextEntryStatus::CutToField, accented, "201 characters"},
-        {letters, animations::TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
+        {accented, editing::TextEntryStatus::Kept, accented, ""},
+        {accented + "x", editing::TextEntryStatus::CutToField, accented, "201 characters"},
+        {letters, editing::TextEntryStatus::CutToField, std::string(200, 'a'), "250 characters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         ProgramFixture f;
         f.editor->selectProgram(kNormalProgram);
-        ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
-        const animations::TextEntry entry = f.editor->setText(c.typed);
+        ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext).value());
+        const editing::TextEntry entry = f.editor->setText(c.typed).value();
         EXPECT_TRUE(entry);
         EXPECT_EQ(entry.status, c.status);
         EXPECT_NE(entry.message.find(c.note), std::string::npos) << entry.message;
@@ -262,13 +263,13 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
     };
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
-    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext));
-    ASSERT_TRUE(f.editor->setText("Garde"));
+    ASSERT_TRUE(f.editor->createRow(TLedProgram::mbtext).value());
+    ASSERT_TRUE(f.editor->setText("Garde").value());
     const int passes = f.renderer.passes;
     for (const Case& c : cases) {
-        const animations::TextEntry entry = f.editor->setText(c.typed);
+        const editing::TextEntry entry = f.editor->setText(c.typed).value();
         EXPECT_FALSE(entry) << c.named;
-        EXPECT_EQ(entry.status, animations::TextEntryStatus::Refused);
+        EXPECT_EQ(entry.status, editing::TextEntryStatus::Refused);
         EXPECT_NE(entry.message.find(c.named), std::string::npos) << entry.message;
         // A window shows the same sentence in the user's language, from its key and values.
         EXPECT_EQ(entry.problem.message, entry.message);
@@ -279,8 +280,8 @@ TEST(ProgramEditor, CharactersAProjectCannotStoreAreRefusedByName) {
 
     // Every Windows-1252 character, including those of the bytes 0x80..0x9F, comes back.
     const std::string western = "Œuvre à 5 € – “garde” … ‰ ß ÿ\r\nSuite";
-    const animations::TextEntry entry = f.editor->setText(western);
-    EXPECT_EQ(entry.status, animations::TextEntryStatus::Kept) << entry.message;
+    const editing::TextEntry entry = f.editor->setText(western).value();
+    EXPECT_EQ(entry.status, editing::TextEntryStatus::Kept) << entry.message;
     ASSERT_TRUE(f.editor->commit());
     EXPECT_EQ(savedAndReopenedText(f), western);
 }
@@ -294,11 +295,12 @@ class PassCountingRenderer final : public TextRowRenderer {
         inner_.setRestrictedFamilyInUse(restricted);
     }
     int passes = 0;
-    TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override {
+    Result<TextRenderOutcome> renderTextRow(DisplayItem& row,
+                                            const TextEditorStyle& style) override {
         ++passes;
-        TextRenderOutcome outcome = inner_.renderTextRow(row, style);
-        if (hideFitting_)
-            outcome.fittingText.reset();
+        Result<TextRenderOutcome> outcome = inner_.renderTextRow(row, style);
+        if (outcome && hideFitting_)
+            outcome->fittingText.reset();
         return outcome;
     }
 
@@ -346,14 +348,14 @@ TEST(ProgramEditor, FittingInOnePassGivesTheBitmapsOfShorteningCharacterByCharac
         for (int oneCharacterPerPass = 0; oneCharacterPerPass < 2; ++oneCharacterPerPass) {
             ProgramFixture f;
             PassCountingRenderer renderer(f.folder.path(), c.restricted, oneCharacterPerPass);
-            animations::ProgramEditor editor(*f.context, renderer);
+            editing::ProgramEditor editor(*f.context, renderer);
             editor.setSignTypeId(2);
             editor.selectProgram(kNormalProgram);
-            ASSERT_TRUE(editor.createRow(TLedProgram::mbtext));
-            ASSERT_TRUE(editor.setTextSizeEntry(c.sizeEntry));
-            ASSERT_TRUE(editor.setStyle(c.style));
+            ASSERT_TRUE(editor.createRow(TLedProgram::mbtext).value());
+            ASSERT_TRUE(editor.setTextSizeEntry(c.sizeEntry).value());
+            ASSERT_TRUE(editor.setStyle(c.style).value());
             renderer.passes = 0;
-            ASSERT_TRUE(editor.setText(c.text));
+            ASSERT_TRUE(editor.setText(c.text).value());
             passes[oneCharacterPerPass] = renderer.passes;
             const DisplayItem& row = editor.currentItem();
             text[oneCharacterPerPass] = row.datastring;
@@ -383,12 +385,12 @@ TEST(ProgramEditor, FiveBySevenLinesKeepLettersDigitsAndSpaces) {
     } cases[] = {{"OUVERT", "OUVERT"},     {"ouvert 7", "ouvert 7"},   {"24/24", "2424"},
                  {"Fermé-ici", "Fermici"}, {"ABCDEFGHIJ", "ABCDEFGH"}, {"", ""}};
     for (const Case& c : cases)
-        EXPECT_EQ(animations::filterFiveBySevenLine(c.typed), c.kept) << c.typed;
+        EXPECT_EQ(editing::filterFiveBySevenLine(c.typed), c.kept) << c.typed;
 
     ProgramFixture f;
     f.editor->selectProgram(kNormalProgram);
     ASSERT_TRUE(f.addRow(TLedProgram::mbtext2));
-    ASSERT_TRUE(f.editor->setFiveBySevenLines("OUVERT", "24/24"));
+    ASSERT_TRUE(f.editor->setFiveBySevenLines("OUVERT", "24/24").value());
     EXPECT_EQ(f.editor->currentItem().datastring, "OUVERT\r\n2424");
     EXPECT_EQ(f.editor->currentItem().Font5x7, 1);
 }
@@ -521,7 +523,7 @@ TEST(ProgramEditor, ClearingAndDeleteAll) {
     EXPECT_FALSE(f.editor->mustClearWithoutAsking(kNormalProgram));
     f.editor->setSignTypeId(0);
     EXPECT_TRUE(f.editor->mustClearWithoutAsking(kNormalProgram));
-    f.editor->deleteAll();
+    ASSERT_TRUE(f.editor->deleteAll().ok());
     const DisplayProgram& p = f.context->normalProgram;
     EXPECT_EQ(p.committedCount(), 0);
     EXPECT_TRUE(p.hasPending()) << "delete all creates an animation row";
@@ -531,7 +533,7 @@ TEST(ProgramEditor, ClearingAndDeleteAll) {
 
     f.context->theDateAndTime.setWindow(10, 2025, 3, 14, 2025, 4, 2, 8, 30, 18, 0);
     f.editor->selectProgram(kSpecialProgram);
-    f.editor->deleteAll();
+    ASSERT_TRUE(f.editor->deleteAll().ok());
     EXPECT_EQ(f.context->theDateAndTime.flag[10], 1) << "the special program clears rows 0..6";
 }
 

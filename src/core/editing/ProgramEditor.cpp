@@ -1,9 +1,9 @@
-#include "core/animations/ProgramEditor.h"
+#include "core/editing/ProgramEditor.h"
 
 #include "core/animations/AnimationMessages.h"
 #include "core/animations/AnimationWorkspace.h"
-#include "core/animations/RowFactory.h"
 #include "core/app/TextEncoding.h"
+#include "core/editing/RowFactory.h"
 #include "core/program/Captions.h"
 #include "core/program/RowKinds.h"
 #include "core/program/SpeedTable.h"
@@ -13,7 +13,10 @@
 #include <stdexcept>
 #include <utility>
 
-namespace halvane::animations {
+namespace halvane::editing {
+
+// The sentences of text entry are kept with the other sentences about program rows.
+namespace messages = animations::messages;
 
 namespace {
 
@@ -70,6 +73,13 @@ std::string describeCharacter(std::uint32_t codePoint) {
     return "\"" + shown + "\" (" + hex + ")";
 }
 
+// An edit that was done once its text row was rendered.
+Result<bool> renderedThenDone(const Result<void>& rendered) {
+    if (!rendered)
+        return rendered.error();
+    return true;
+}
+
 TextEntry textEntry(TextEntryStatus status, Error problem) {
     std::string message = problem.message;
     return {status, std::move(message), std::move(problem)};
@@ -112,7 +122,8 @@ std::string filterFiveBySevenLine(std::string_view typed) {
     return kept;
 }
 
-ProgramEditor::ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer)
+ProgramEditor::ProgramEditor(animations::AnimationWorkspace& context,
+                             program::TextRowRenderer& renderer)
     : context_(context), renderer_(renderer) {}
 
 void ProgramEditor::setSignTypeId(int signTypeId) {
@@ -162,11 +173,13 @@ void ProgramEditor::clearProgram(int programIndex, int dateWindowRows) {
         currentRow_ = -1;
 }
 
-void ProgramEditor::startProgram(int programIndex, bool clear) {
+Result<void> ProgramEditor::startProgram(int programIndex, bool clear) {
     selectProgram(programIndex);
     if (clear)
         clearProgram(programIndex);
-    createRow(program::TLedProgram::mbtext);
+    if (auto created = createRow(program::TLedProgram::mbtext); !created)
+        return created.error();
+    return {};
 }
 
 int ProgramEditor::effectEntriesFor(program::TLedProgram kind) const {
@@ -190,7 +203,7 @@ int ProgramEditor::animationLimit() const {
                                  : context_.settings.getInt("system", "AniTotal");
 }
 
-bool ProgramEditor::createRow(program::TLedProgram kind) {
+Result<bool> ProgramEditor::createRow(program::TLedProgram kind) {
     if (context_.ActiveProgram < 0)
         return false;
     if (kind == program::TLedProgram::mbAnimination)
@@ -204,7 +217,7 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
-        throw ErrorException(added.error());
+        return added.error();
     const std::optional<int> created = *added;
     if (!created)
         return false;
@@ -223,7 +236,7 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
     return true;
 }
 
-bool ProgramEditor::createAnimationRow(int catalogueIndex) {
+Result<bool> ProgramEditor::createAnimationRow(int catalogueIndex) {
     if (context_.ActiveProgram < 0)
         return false;
     if (program().committedAnimationCount() >= animationLimit())
@@ -236,7 +249,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
-        throw ErrorException(added.error());
+        return added.error();
     const std::optional<int> created = *added;
     if (!created)
         return false;
@@ -356,7 +369,7 @@ PropertyPanel ProgramEditor::panel() const {
     return panel;
 }
 
-bool ProgramEditor::setEntryEffect(int listPosition) {
+Result<bool> ProgramEditor::setEntryEffect(int listPosition) {
     if (!hasCurrent())
         return false;
     const PropertyPanel p = panel();
@@ -365,7 +378,7 @@ bool ProgramEditor::setEntryEffect(int listPosition) {
     program::DisplayItem& item = current();
     item.inmodeint = item.outmodeint = program::entryModeCodeForPosition(listPosition);
     if (currentKind_ == program::TLedProgram::mbtext && !isStaticTextMode(item.inmodeint))
-        renderCurrentText();
+        return renderedThenDone(renderCurrentText());
     return true;
 }
 
@@ -423,26 +436,24 @@ bool ProgramEditor::setClockSize(program::ClockSize size) {
     return true;
 }
 
-bool ProgramEditor::setTextSizeEntry(int entry) {
+Result<bool> ProgramEditor::setTextSizeEntry(int entry) {
     if (!hasCurrent() || !panel().textSizeList || entry < -1 || entry >= program::kTextSizeEntries)
         return false;
     program::DisplayItem& item = current();
     const program::TextSizeValues v = program::textSizeValues(entry);
     item.showlab_1 = v.sizeCode;
     item.fontsize = v.fontsize;
-    renderCurrentText();
-    return true;
+    return renderedThenDone(renderCurrentText());
 }
 
-bool ProgramEditor::setStyle(const program::TextEditorStyle& style) {
+Result<bool> ProgramEditor::setStyle(const program::TextEditorStyle& style) {
     if (!hasCurrent() || !panel().styleButtons)
         return false;
     style_ = style;
-    renderCurrentText();
-    return true;
+    return renderedThenDone(renderCurrentText());
 }
 
-TextEntry ProgramEditor::setText(std::string text) {
+Result<TextEntry> ProgramEditor::setText(std::string text) {
     if (!hasCurrent() || currentKind_ != program::TLedProgram::mbtext)
         return textEntry(TextEntryStatus::NotOffered,
                          keyedError(ErrorKind::RefusedInput, {}, messages::kTextRowNotSelected));
@@ -457,29 +468,32 @@ TextEntry ProgramEditor::setText(std::string text) {
                                  {std::to_string(characters), std::to_string(kTextFieldLength)}));
     }
     current().datastring = std::move(text);
-    renderCurrentText();
+    if (auto rendered = renderCurrentText(); !rendered)
+        return rendered.error();
     return entry;
 }
 
-bool ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view line2) {
+Result<bool> ProgramEditor::setFiveBySevenLines(std::string_view line1, std::string_view line2) {
     if (!hasCurrent() || currentKind_ != program::TLedProgram::mbtext2)
         return false;
     current().datastring = filterFiveBySevenLine(line1) + "\r\n" + filterFiveBySevenLine(line2);
-    renderCurrentText();
-    return true;
+    return renderedThenDone(renderCurrentText());
 }
 
-void ProgramEditor::renderCurrentText() {
+Result<void> ProgramEditor::renderCurrentText() {
     program::DisplayItem& item = current();
     if (!program::isTextCode(item.nameint))
-        return;
+        return {};
     // The outline size draws with a bold font.
     if (item.hasOutlineSize())
         style_.bold = true;
     for (;;) {
-        const program::TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);
+        const Result<program::TextRenderOutcome> rendered = renderer_.renderTextRow(item, style_);
+        if (!rendered)
+            return rendered.error();
+        const program::TextRenderOutcome& outcome = *rendered;
         if (outcome.status != program::TextRenderStatus::MustShorten || item.datastring.empty())
-            return;
+            return {};
         // The renderer measured every prefix in one pass and names the longest that fits, so
         // the text goes there at once and the next pass renders it. Without such a prefix the
         // text loses one character per pass until it fits.
@@ -544,12 +558,14 @@ bool ProgramEditor::deleteCurrentRow() {
     return true;
 }
 
-void ProgramEditor::deleteAll() {
+Result<void> ProgramEditor::deleteAll() {
     if (context_.ActiveProgram < 0)
-        return;
+        return {};
     clearProgram(context_.ActiveProgram,
                  program().isSpecial() ? kSpecialClearedDateWindows : program::kProgramRowSlots);
-    createRow(program::TLedProgram::mbAnimination);
+    if (auto created = createRow(program::TLedProgram::mbAnimination); !created)
+        return created.error();
+    return {};
 }
 
 bool ProgramEditor::toggleOpeningHoursFlag(int index) {
@@ -577,4 +593,4 @@ bool ProgramEditor::copyDateWindow(int source, int target) {
     return true;
 }
 
-} // namespace halvane::animations
+} // namespace halvane::editing

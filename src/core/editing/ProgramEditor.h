@@ -3,6 +3,11 @@
 // command line) turn user actions into these calls and read the panel state back. Limits are
 // silent: a refused action returns false and changes nothing. Text entry is the exception: it
 // says why it refuses or cuts a text, since the user must change what was typed.
+//
+// An edit that writes a row's bitmaps into the program folder can fail (a full disk, a
+// read-only folder, a font that cannot be opened): such an edit returns a Result whose Error
+// says why, for the window to show before it carries on. A Result<bool> that holds a value
+// tells whether the edit was done, so callers read value(), not the Result's own truth.
 
 #include "core/Result.h"
 #include "core/program/DisplayProgram.h"
@@ -14,8 +19,10 @@
 #include <string>
 
 namespace halvane::animations {
-
 struct AnimationWorkspace;
+}
+
+namespace halvane::editing {
 
 // What the property area shows for the current row and which controls are enabled.
 struct PropertyPanel {
@@ -77,7 +84,7 @@ std::string filterFiveBySevenLine(std::string_view typed);
 
 class ProgramEditor {
   public:
-    ProgramEditor(AnimationWorkspace& context, program::TextRowRenderer& renderer);
+    ProgramEditor(animations::AnimationWorkspace& context, program::TextRowRenderer& renderer);
 
     // The sign family of the signs in use (SignTypeId of the device selection, program-wide);
     // new rows record it.
@@ -100,15 +107,17 @@ class ProgramEditor {
     // [0, dateWindowRows), resets the random-play answer.
     void clearProgram(int program, int dateWindowRows = program::kProgramRowSlots);
     // Start (after the questions): select the program, clear it when asked, create a text row.
-    void startProgram(int program, bool clear);
+    Result<void> startProgram(int program, bool clear);
 
     // Kind buttons: replaces a pending row and creates one of the kind; an animation is
     // created from catalogue entry 0. False when refused (full, no catalogue, limit, or the
     // five-by-seven kind for a family that does not offer it).
-    bool createRow(program::TLedProgram kind);
+    // A text row's bitmap that cannot be written is the Error; the program is then left
+    // without the row.
+    Result<bool> createRow(program::TLedProgram kind);
     // The animation list: creates an animation row for a 0-based catalogue entry, while the
     // committed animation rows are below the program's limit.
-    bool createAnimationRow(int catalogueIndex);
+    Result<bool> createAnimationRow(int catalogueIndex);
     bool hasPending() const;
     // OK: commits the pending row. False when none is pending or the program is full.
     bool commit();
@@ -121,21 +130,22 @@ class ProgramEditor {
     PropertyPanel panel() const;
 
     // Property edits of the current row. False when the control is not offered for the row's
-    // kind or the value is out of range; nothing changes then.
-    bool setEntryEffect(int listPosition);
+    // kind or the value is out of range; nothing changes then. The edits that render a text row
+    // again fail with the Error of its bitmaps; the row keeps the new setting.
+    Result<bool> setEntryEffect(int listPosition);
     bool setSpeedPosition(int position);
     bool setPausePosition(int position);
     bool setStatic(bool on);
     bool setCross(bool on);
     bool setInverse(bool on);
     bool setClockSize(program::ClockSize size);
-    bool setTextSizeEntry(int entry);
-    bool setStyle(const program::TextEditorStyle& style);
+    Result<bool> setTextSizeEntry(int entry);
+    Result<bool> setStyle(const program::TextEditorStyle& style);
     // Text of a text row: refused when a character cannot be stored, cut to the text field's
     // 200 characters, then rendered at once and shortened to what the width limit holds.
-    TextEntry setText(std::string text);
+    Result<TextEntry> setText(std::string text);
     // Lines of a five-by-seven row, filtered as the line editors do.
-    bool setFiveBySevenLines(std::string_view line1, std::string_view line2);
+    Result<bool> setFiveBySevenLines(std::string_view line1, std::string_view line2);
     const program::TextEditorStyle& style() const { return style_; }
 
     // Moves the current committed row up (-1) or down (+1). False at either end.
@@ -144,7 +154,7 @@ class ProgramEditor {
     bool deleteCurrentRow();
     // Clears the active program (special: date windows of rows 0..6) and creates an animation
     // row, as "delete all" does after its question.
-    void deleteAll();
+    Result<void> deleteAll();
 
     // Opening-hours flag of row `index`: toggles it (always checked in the special program).
     // Returns true when the warning window must be shown for this click.
@@ -164,10 +174,10 @@ class ProgramEditor {
     program::DisplayItem& current();
     bool hasCurrent() const;
     int animationLimit() const;
-    void renderCurrentText();
+    Result<void> renderCurrentText();
     void setCaptionAt(int index, std::string caption);
 
-    AnimationWorkspace& context_;
+    animations::AnimationWorkspace& context_;
     program::TextRowRenderer& renderer_;
     int currentRow_ = -1;
     program::TLedProgram currentKind_ = program::TLedProgram::mbtext;
@@ -175,4 +185,4 @@ class ProgramEditor {
     bool warningPending_ = true;
 };
 
-} // namespace halvane::animations
+} // namespace halvane::editing
