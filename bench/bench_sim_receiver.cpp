@@ -41,7 +41,7 @@ sim::SignState receivedState(const link::Bytes& stream) {
     config.address = kSign;
     sim::SignState sign(config);
     sim::FrameReceiver receiver;
-    receiver.feed(stream, 0);
+    receiver.feed(stream, sim::Arrival{0, 0});
     for (const auto& frame : receiver.take(true)) {
         if (frame.kind == sim::ReceivedKind::Preamble)
             sign.lineOpened();

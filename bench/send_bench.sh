@@ -5,7 +5,11 @@
 # frame (wire time of its bytes at 9600 baud 8N1, its 0xF0 pauses, the simulator's latency and
 # the answer's wire time: the application lets its bytes leave the line before every pause, so
 # none of these overlap) plus the pause before every opening and the bytes no answer follows;
-# their ratio; and the sending process's CPU time as a share of the wall time.
+# their ratio; and the sending process's CPU time as a share of the wall time. It also prints
+# the frames that broke a rule of the line (the simulator's violations), the pauses the
+# simulator read too late to judge, and the frames the application sent more than once: a
+# resent frame is waste, not part of the bound, and the ratio is not reported (exit status 1)
+# while any frame was refused or resent, since the run did not show the line at its best.
 #
 #   bench/send_bench.sh [BUILD_DIR]
 set -eu
@@ -35,16 +39,21 @@ PY
 
 "$CLI" --home "$WORK/home" compose "$WORK/program.json" --program normal --out "$WORK/p.db" >/dev/null
 "$CLI" --home "$WORK/home" profiles add LD010-0001 >/dev/null
-"$SIM" --link "$WORK/sign" --sign LD010-0001 --latency 20 --log "$WORK/log.txt" >/dev/null &
+"$SIM" --link "$WORK/sign" --sign LD010-0001 --latency 20 --log "$WORK/log.txt" \
+    --state "$WORK/state.json" >/dev/null &
 SIM_PID=$!
 while [ ! -e "$WORK/sign" ]; do sleep 0.05; done
 
 /usr/bin/time -f "%e %U %S" -o "$WORK/time.txt" \
     "$CLI" --home "$WORK/home" --port "$WORK/sign" send "$WORK/p.db" --sign LD010-0001 \
     --random no >"$WORK/result.txt"
+# The simulator writes its final state when it stops.
+kill "$SIM_PID" 2>/dev/null || true
+wait "$SIM_PID" 2>/dev/null || true
+SIM_PID=""
 
-python3 - "$WORK/log.txt" "$WORK/time.txt" "$WORK/result.txt" <<'PY'
-import re, sys
+python3 - "$WORK/log.txt" "$WORK/time.txt" "$WORK/result.txt" "$WORK/state.json" <<'PY'
+import json, re, sys
 BYTE_S = 10 / 9600            # 8N1: ten bits per byte
 LATENCY_S = 0.020             # the simulator's --latency
 F0_PAUSE_S = 0.005            # before every 0xF0 byte, once the bytes before it have left the line
@@ -73,6 +82,9 @@ for line in open(sys.argv[1]):
     events.append((direction, what, data))
 
 frames = []        # bound of each answered frame
+seen = set()       # the bytes of every frame received, to find those sent again
+resent = 0
+resent_answer = False  # the answer to a resent frame is waste as well
 openings = 0.0     # the pauses before the openings
 unanswered = 0.0   # bytes no answer follows (upload trailers, "Startdisplay")
 carried = 0.0      # a preamble's time, carried into the frame that follows it
@@ -81,6 +93,9 @@ first_pause = None # the pause before the first opening, spent before the first 
 current = None     # the bound of the last frame received, until its answer shows
 for direction, what, data in events:
     if direction == "tx":
+        if resent_answer:
+            resent_answer = False
+            continue
         if current is not None:
             frames.append(current + LATENCY_S + len(data) * BYTE_S)
             current = None
@@ -88,6 +103,16 @@ for direction, what, data in events:
     if current is not None:
         unanswered += current  # the previous frame got no answer
         current = None
+    resent_answer = False
+    if what in ("command", "item", "escaped", "bad-check"):
+        if tuple(data) in seen:
+            # Sent again: neither it nor its opening belongs to the bound.
+            resent += 1
+            resent_answer = True
+            carried = 0.0
+            pending_open = False
+            continue
+        seen.add(tuple(data))
     cost = len(data) * BYTE_S + F0_PAUSE_S * data.count(0xF0)
     if what == "preamble":
         pending_open = True
@@ -111,16 +136,32 @@ wall, user, system = map(float, open(sys.argv[2]).read().split()[-3:])
 framed = sum(frames)
 bound = framed + openings + unanswered
 ok = open(sys.argv[3]).read().count("SendingOk")
+state = json.load(open(sys.argv[4]))
+violations = len(state["violations"])
+unmeasured = len(state.get("not_measurable", []))
 print(f"steps ok: {ok}")
 print(f"wall time: {wall:.2f} s")
 print(f"lower bound: {bound:.2f} s ({len(frames)} answered frames {framed:.2f} s, "
       f"pauses before openings {openings:.2f} s, unanswered bytes {unanswered:.2f} s)")
-print(f"ratio: {wall / bound:.3f} (goal <= 1.03)")
+print(f"violations: {violations}" +
+      "".join(f"\n  {v['rule']} at byte {v['at_byte']}: {v['detail']}" for v in state["violations"]))
+print(f"not measurable: {unmeasured}")
+print(f"resent frames: {resent}")
+valid = violations == 0 and resent == 0
+if valid:
+    print(f"ratio: {wall / bound:.3f} (goal <= 1.03)")
+else:
+    print(f"ratio: not reported: {violations} frames broke a rule of the line and "
+          f"{resent} were sent again")
 # The same without the sender's start-up (reading the project, rendering the text rows): from
 # the first byte the sign received to the last close of the line.
 if first_ms is not None and last_closed_ms is not None and first_pause is not None:
     on_line = last_closed_ms - first_ms
-    print(f"on the line: {on_line:.2f} s for a bound of {bound - first_pause:.2f} s, "
-          f"ratio {on_line / (bound - first_pause):.3f}")
+    if valid:
+        print(f"on the line: {on_line:.2f} s for a bound of {bound - first_pause:.2f} s, "
+              f"ratio {on_line / (bound - first_pause):.3f}")
+    else:
+        print(f"on the line: {on_line:.2f} s (ratio not reported)")
 print(f"cpu share: {100 * (user + system) / wall:.1f} %")
+sys.exit(0 if valid else 1)
 PY

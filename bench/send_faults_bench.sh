@@ -18,6 +18,9 @@ trap cleanup EXIT INT TERM
 over=0
 for fault in silent drop-ack=1 wrong-ack=2 flood noise=3 hangup-after=1 bad-crc; do
     rm -rf "$WORK/home" "$WORK/sign"
+    for sign in LD010-0001 HD310-0001; do
+        "$CLI" --home "$WORK/home" profiles add "$sign" >/dev/null
+    done
     "$SIM" --link "$WORK/sign" --sign LD010-0001 --sign HD310-0001 --instant \
         --fault "$fault" >/dev/null &
     SIM_PID=$!

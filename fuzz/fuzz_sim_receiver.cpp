@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FrameReceiver receiver;
     // The first byte chooses how the input is split into reads, as the line delivers it.
     const std::size_t chunk = size > 0 ? 1 + data[0] % 64 : 1;
-    std::int64_t now = 0;
+    std::int64_t nowUs = 0;
     for (std::size_t at = size > 0 ? 1 : 0; at < size; at += chunk) {
         const std::size_t n = std::min(chunk, size - at);
-        receiver.feed(ByteView(data + at, n), now++);
+        receiver.feed(ByteView(data + at, n), Arrival{nowUs, nowUs + 500});
+        nowUs += 1000;
         for (const ReceivedFrame& frame : receiver.take(false)) {
             signs[0].apply(frame);
             (void)answerFor(signs[0], frame);

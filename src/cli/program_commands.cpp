@@ -9,6 +9,7 @@
 #include "core/app/ModelRules.h"
 #include "core/bytes/Sha256.h"
 #include "core/program/ProjectFiles.h"
+#include "core/program/RowKinds.h"
 #include "core/program/TextBitmapFiles.h"
 #include "core/program/VariantTextRenderer.h"
 #include "core/render/BmpCodec.h"
@@ -80,8 +81,7 @@ class RowComposer {
         const std::string kindText = value<std::string>(row, "kind", "a text");
         const std::optional<program::TLedProgram> kind = program::kindFromName(kindText);
         if (!kind)
-            fail("unknown kind \"" + kindText +
-                 "\" (text, five_by_seven, animation, date, time, temperature)");
+            fail("unknown kind \"" + kindText + "\" (" + program::editorKindNames() + ")");
         kind_ = *kind;
         for (const auto& [key, unused] : row.items())
             if (!allowedKeys(kind_).count(key))

@@ -3,6 +3,7 @@
 #include "CliCommands.h"
 
 #include "core/bytes/Hex.h"
+#include "core/program/RowPreview.h"
 #include "core/render/BitmapPacking.h"
 #include "core/render/BmpCodec.h"
 #include "core/render/FiveBySeven.h"
@@ -158,6 +159,18 @@ struct PreviewOptions {
     int ticks = 0;
 };
 
+// "text, five_by_seven, date, time or temperature": the kinds the preview cross plays.
+std::string playedKindNames() {
+    std::vector<std::string> names;
+    for (const program::RowKind& kind : program::rowKinds())
+        if (kind.hasBitmaps || kind.clockFrame)
+            names.emplace_back(kind.name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
+
 app::LocalTime parseAt(const std::string& text) {
     app::LocalTime t;
     char extra = 0;
@@ -179,28 +192,33 @@ void runPreview(const PreviewOptions& o) {
         throw UsageError("--speed must be at least 1 and --pause not negative");
     if (o.size != 32 && o.size != 48 && o.size != 64)
         throw UsageError("--size must be 32, 48 or 64");
+    // The kinds the cross plays: those with bitmaps and those the sign draws from its clock.
+    const program::RowKind* kind = program::rowKindNamed(o.kind);
+    if (!kind || !(kind->hasBitmaps || kind->clockFrame))
+        throw UsageError("--kind must be " + playedKindNames());
+    std::optional<Bitmap> bitmap;
+    if (kind->hasBitmaps) {
+        if (o.bmp.empty())
+            throw UsageError("--kind " + o.kind + " needs --bmp FILE");
+        auto read = readBmpFile(o.bmp);
+        if (!read)
+            throw CommandFailed(read.error().message);
+        bitmap = std::move(read).value();
+    }
     app::SystemClock system;
     app::VirtualClock clock(o.at.empty() ? system.localNow() : parseAt(o.at));
     CrossPicture picture;
     PreviewEngine engine(picture, clock);
-    engine.setInverse(o.inverse);
-    engine.setCrossOption(o.cross);
-    if (o.kind == "text") {
-        if (o.bmp.empty())
-            throw UsageError("--kind text needs --bmp FILE");
-        const auto bitmap = readBmpFile(o.bmp);
-        if (!bitmap)
-            throw CommandFailed(bitmap.error().message);
-        engine.startTextRowPreview(*bitmap, o.effect, o.speed, o.pause);
-    } else if (o.kind == "time" || o.kind == "date" || o.kind == "temperature") {
-        const ClockFrameKind kind = o.kind == "time"   ? ClockFrameKind::Time
-                                    : o.kind == "date" ? ClockFrameKind::Date
-                                                       : ClockFrameKind::Temperature;
-        engine.startClockFramePreview(kind, o.size, o.effect, o.speed, o.pause, o.staticForm,
-                                      localeDateSeparator());
-    } else {
-        throw UsageError("--kind must be text, time, date or temperature");
-    }
+    program::RowPreviewSettings row;
+    row.kind = kind;
+    row.inEffect = o.effect;
+    row.speed = o.speed;
+    row.pause = o.pause;
+    row.sizeCode = o.size;
+    row.isStatic = o.staticForm;
+    row.inverse = o.inverse;
+    row.crossOption = o.cross;
+    program::RowPreview(engine, {}).start(row, bitmap ? &*bitmap : nullptr, localeDateSeparator());
     for (int i = 0; i < o.ticks; ++i) {
         const auto interval = engine.nextIntervalMs();
         if (!interval)
@@ -215,8 +233,8 @@ void addPreview(CLI::App& app) {
     auto o = std::make_shared<PreviewOptions>();
     CLI::App* cmd = app.add_subcommand(
         "preview", "play a row on the preview cross for N ticks and print the cross");
-    cmd->add_option("--kind", o->kind, "text, time, date or temperature");
-    cmd->add_option("--bmp", o->bmp, "the text row's LD0 bitmap (kind text)");
+    cmd->add_option("--kind", o->kind, playedKindNames());
+    cmd->add_option("--bmp", o->bmp, "the text row's LD0 bitmap (kinds text and five_by_seven)");
     cmd->add_option("--effect", o->effect, "in-effect 0-18 (default 1)");
     cmd->add_option("--size", o->size, "size code of time/date/temperature: 32, 48, 64");
     cmd->add_option("--speed", o->speed, "speed (interval factor, default 1)");

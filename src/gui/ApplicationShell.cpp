@@ -73,13 +73,10 @@ QString shellUsage() {
         "  HistoryShow     open the history window once started\n");
 }
 
-int runApplication(int argc, char** argv) {
-    // Options that need no window are answered before any window system is touched, so they
-    // work on a machine without a display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const ShellOptions options = parseShellOptions(arguments);
+namespace {
+
+// The options answered without any window: their exit status, or nothing to go on.
+std::optional<int> answerWithoutWindow(const ShellOptions& options) {
     if (!options.error.isEmpty()) {
         std::cerr << "halvane: " << options.error.toStdString() << "\n";
         return 2;
@@ -92,6 +89,53 @@ int runApplication(int argc, char** argv) {
         std::cout << shellUsage().toStdString();
         return 0;
     }
+    return std::nullopt;
+}
+
+// The main window answers a second start: it comes to the front and takes its messages.
+void connectToInstance(Ttpform* main, SingleInstance& instance) {
+    QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
+        main->showNormal();
+        main->raise();
+        main->activateWindow();
+    });
+    QObject::connect(&instance, &SingleInstance::messageReceived, main,
+                     &Ttpform::handleShellMessage);
+    QObject::connect(main, &Ttpform::shellMessageHandled, main,
+                     [](const QString& text, const QString& what) {
+                         std::cerr << "halvane: message \"" << text.toStdString()
+                                   << "\": " << what.toStdString() << "\n";
+                     });
+}
+
+// After the loop: the upgrader an upgrade asked for.
+void launchUpgrader(const Ttpform& main, const std::filesystem::path& folder) {
+    if (const auto& package = main.upgraderPackage()) {
+        if (const auto started =
+                platform::startDetachedProgram(folder / "UpGrade.exe", {*package}, folder);
+            !started)
+            std::cerr << "halvane: the upgrader could not be started: " << started.error().message
+                      << "\n";
+    }
+}
+
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv) {
+    // Options that need no window are answered before any window system is touched, so they
+    // work on a machine without a display.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ShellOptions options = parseShellOptions(arguments);
+    if (const auto status = answerWithoutWindow(options))
+        return *status;
 
     const auto opened = app::openProgramFolder(options.home, app::currentExecutableFolder(argv[0]));
     if (!opened) {
@@ -110,8 +154,7 @@ int runApplication(int argc, char** argv) {
         return 1;
     }
 
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (!hasDisplay()) {
         std::cerr << "halvane: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
                      "empty); start it in a desktop session, or use halvane-cli\n";
         return 1;
@@ -147,18 +190,7 @@ int runApplication(int argc, char** argv) {
     auto* main = windows.get<Ttpform>(QStringLiteral("Ttpform"));
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->setStartParameter(options.parameter);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, main, [main] {
-        main->showNormal();
-        main->raise();
-        main->activateWindow();
-    });
-    QObject::connect(&instance, &SingleInstance::messageReceived, main,
-                     &Ttpform::handleShellMessage);
-    QObject::connect(main, &Ttpform::shellMessageHandled, main,
-                     [](const QString& text, const QString& what) {
-                         std::cerr << "halvane: message \"" << text.toStdString()
-                                   << "\": " << what.toStdString() << "\n";
-                     });
+    connectToInstance(main, instance);
     main->show();
     if (options.open) {
         const QString file = *options.open;
@@ -168,14 +200,7 @@ int runApplication(int argc, char** argv) {
         std::cerr << "halvane: ready (" << folder.path.string() << ")\n";
 
     const int status = QApplication::exec();
-
-    if (const auto& package = main->upgraderPackage()) {
-        if (const auto started = platform::startDetachedProgram(folder.path / "UpGrade.exe",
-                                                                {*package}, folder.path);
-            !started)
-            std::cerr << "halvane: the upgrader could not be started: " << started.error().message
-                      << "\n";
-    }
+    launchUpgrader(*main, folder.path);
     delete main;
     return status;
 }

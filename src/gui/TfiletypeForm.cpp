@@ -3,7 +3,7 @@
 #include "ui_TfiletypeForm.h"
 
 #include "core/animations/AnimationLanguageTexts.h"
-#include "core/program/KindCodes.h"
+#include "core/program/RowKinds.h"
 
 #include <QFileDialog>
 
@@ -50,18 +50,11 @@ void TfiletypeForm::showEvent(QShowEvent* event) {
     // The kind captions of the current language; the picture kind only when it offers one.
     const animations::AnimationLanguageTexts texts(context_.app().programFolder,
                                                    context_.app().settings.language());
-    const QStringList builtIn = {QStringLiteral("Texte"),     QStringLiteral("Texte 5x7"),
-                                 QStringLiteral("Animation"), QStringLiteral("Date"),
-                                 QStringLiteral("Heure"),     QStringLiteral("Température")};
     ui_->ComboBox1->blockSignals(true);
     ui_->ComboBox1->clear();
-    for (int position = 0; position <= program::chooser_position::kPicture; ++position) {
-        const auto caption = texts.kindCaption(position);
-        if (caption)
+    for (const program::RowKind& kind : program::rowKinds())
+        if (const auto caption = texts.kindCaption(kind.chooserPosition))
             ui_->ComboBox1->addItem(toQString(*caption));
-        else if (position < builtIn.size())
-            ui_->ComboBox1->addItem(builtIn[position]);
-    }
     ui_->ComboBox1->blockSignals(false);
     ui_->ComboBox1->setCurrentIndex(0);
     kindChanged(0);
@@ -73,19 +66,20 @@ void TfiletypeForm::showEvent(QShowEvent* event) {
 }
 
 void TfiletypeForm::kindChanged(int index) {
-    ui_->ComboBox2->setEnabled(index == program::chooser_position::kAnimation);
-    const bool picture = index == program::chooser_position::kPicture;
+    const program::RowKind* kind = program::rowKindAt(index);
+    ui_->ComboBox2->setEnabled(kind && kind->editorKind == program::TLedProgram::mbAnimination);
+    const bool picture = kind && kind->pictureFile;
     ui_->Edit2->setEnabled(picture);
     ui_->Button2->setEnabled(picture);
     updateOk();
 }
 
 void TfiletypeForm::updateOk() {
-    const int kind = ui_->ComboBox1->currentIndex();
-    bool ok = kind >= 0;
-    if (kind == program::chooser_position::kAnimation)
+    const program::RowKind* kind = program::rowKindAt(ui_->ComboBox1->currentIndex());
+    bool ok = kind != nullptr;
+    if (kind && kind->editorKind == program::TLedProgram::mbAnimination)
         ok = ui_->ComboBox2->currentIndex() >= 0;
-    else if (kind == program::chooser_position::kPicture)
+    else if (kind && kind->pictureFile)
         ok = !ui_->Edit2->text().isEmpty();
     ui_->Button1->setEnabled(ok);
 }

@@ -1,23 +1,23 @@
 #pragma once
-// The main window: the start area (Area_A: start, open, guide, the kind buttons), the property
-// area (Area_B: the preview cross, the animation picture and the properties of the selected
-// row) and the list area (Area_C: the normal and the special program). Every editing rule is
-// the core ProgramEditor's; this class turns widget events into editor calls and shows the
-// editor's state back.
+// The main window: a shell that owns the menus, the status bar and the layout of three areas
+// (Ttpform.ui), over the views of gui/main/: the start area (Area_A), the cross preview and
+// the properties of the selected row (Area_B), and the lists of the normal and the special
+// program (Area_C). Every editing rule is the core ProgramEditor's; the shell turns the views'
+// signals into editor calls and shows the editor's state back in the views.
 
 #include "gui/GuiContext.h"
 
 #include "core/animations/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
-#include "core/schedule/BrightnessProfileEditor.h"
 #include "core/services/HistoryService.h"
+#include "gui/main/StatusLine.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
 
+#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,19 +26,21 @@ namespace Ui {
 class tpform;
 }
 
-class QAbstractButton;
 class QLabel;
-class QListWidget;
 class QMenu;
-class QMovie;
 class QProgressBar;
-class QPushButton;
-class QToolButton;
 
 namespace halvane::gui {
 
 class CrossPreview;
+class CrossPreviewView;
+class ProgramEditing;
+class ProgramLifecycle;
+class ProgramListView;
+class RowPropertiesPanel;
 class SendFlow;
+class SendStatusBar;
+class StartArea;
 class TfrmMessage;
 class Windows;
 
@@ -62,10 +64,10 @@ class Ttpform final : public QMainWindow {
     void setFileChooser(FileChooser chooser) { fileChooser_ = std::move(chooser); }
 
     animations::ProgramEditor& editor() { return editor_; }
-    CrossPreview* cross() const { return cross_; }
+    CrossPreview* cross() const;
     // The send-flow windows (port dialog, master/slave dialog, progress, port error ...).
     SendFlow& sendFlow() { return *flow_; }
-    QProgressBar* sendProgress() const { return progress_; }
+    QProgressBar* sendProgress() const;
 
     // A text handed over by a second start of the program.
     void handleShellMessage(const QString& text);
@@ -88,14 +90,9 @@ class Ttpform final : public QMainWindow {
     // The upgrader to launch after the loop, if an upgrade asked for it.
     const std::optional<std::string>& upgraderPackage() const;
 
-    // The texts the main window writes into its status line and its hint line: the key of each
-    // in section "NewMessage" of the language files, and the English text shown until a
-    // language gives one. "%1", "%2" … stand for what the text names (a file, a button).
-    struct StatusText {
-        const char* key;
-        const char* english;
-    };
-    static const std::vector<StatusText>& statusTexts();
+    // The texts the main window writes into its status line and its hint line.
+    using StatusText = StatusLine::Text;
+    static const std::vector<StatusText>& statusTexts() { return StatusLine::texts(); }
 
   signals:
     void shellMessageHandled(const QString& text, const QString& what);
@@ -104,56 +101,30 @@ class Ttpform final : public QMainWindow {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void firstShow();
-    void wire();
+    void buildViews();
+    void orderTabs();
+    void buildStatusBar();
+    void startTimers();
+    void setDefaultHandlers();
+    void createSendFlow();
+    void wireViews();
+    void wireShortcuts();
     void wireMenu();
+    void firstShow();
+    void enableMenuWindows();
+    void linkRowWindows();
+    void linkServiceWindows();
+    void linkScheduleWindows();
+    void linkHistoryWindow();
     bool ask(const QString& key, const QString& fallback, bool defaultYes);
     void notice(const QString& text);
-    // The status line shows a text of statusTexts(); it is shown again in the new language
-    // whenever a language is applied, so no text of the previous language stays.
-    void noticeText(const char* key, const QStringList& arguments = {});
-    void showStatus(std::function<QString()> text);
-    QString statusText(const char* key, const QStringList& arguments = {}) const;
+    void inform(const QString& text);
     void languageApplied();
     QString hintLine() const;
-    void inform(const QString& text);
-    bool refreshSignChoice();
-    // Rebuilds the animation list (its names follow the language) for the confirmed signs.
-    void reloadAnimationList();
-    void setListControls(int program, bool enabled);
-    bool editorSucceeds(const std::function<bool()>& edit);
-    void showProgramChanged(int program, bool sendable);
-    void kindButton(program::TLedProgram kind);
-    void afterRowCreated(program::TLedProgram kind);
-    void colourKindButton(program::TLedProgram kind);
-    void commitRow();
-    void selectRowOf(int program, int index);
-    void deleteRow(int program);
-    void deleteAllRows(int program);
-    void moveRow(int program, int direction);
-    void toggleProgramPreview(int program);
-    void showNextPreviewRow();
-    void refreshLists();
-    void refreshPanel();
-    void startRowPreview();
-    void fillEffectList(const animations::PropertyPanel& panel);
-    void textChanged();
-    void linesChanged();
-    bool fiveBySevenKey(QObject* editor, QKeyEvent* event);
-    void applyQuickBrightness(int buttonIndex);
-    void markBrightness(int levelIndex);
-    void refreshBrightness();
     void openFaq();
     void openAnimationDialog();
-    void animationsApplied(int program, int appended, bool anyChecked);
-    void openSaved();
-    void deleteProfiles();
-    QListWidget* listOf(int program) const;
-    int programOfList(QObject* list) const;
-    QString defaultProjectFolder(int program) const;
 
     GuiContext& context_;
     services::AppContext& app_;
@@ -161,18 +132,18 @@ class Ttpform final : public QMainWindow {
     std::unique_ptr<Ui::tpform> ui_;
     program::VariantTextRenderer renderer_;
     animations::ProgramEditor editor_;
-    schedule::BrightnessProfileEditor brightness_;
-    CrossPreview* cross_ = nullptr;
-    QMovie* movie_ = nullptr;
+    StartArea* startArea_ = nullptr;
+    CrossPreviewView* crossView_ = nullptr;
+    RowPropertiesPanel* properties_ = nullptr;
+    std::array<ProgramListView*, 2> lists_{};
+    ProgramEditing* editing_ = nullptr;
+    ProgramLifecycle* lifecycle_ = nullptr;
     TfrmMessage* warning_ = nullptr;
     SendFlow* flow_ = nullptr;
-    QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
-    QToolButton* stopSend_ = nullptr;
+    std::unique_ptr<StatusLine> statusLine_;
+    SendStatusBar* sendStatus_ = nullptr;
     QMenu* TimeBetwween = nullptr;
-    // The status texts of the current language by key, and what the status line shows.
-    std::map<std::string, QString> statusTexts_;
-    std::function<QString()> statusSource_;
 
     QTimer Timer1;
     QTimer tmrStartCmd;
@@ -184,10 +155,6 @@ class Ttpform final : public QMainWindow {
     FileChooser fileChooser_;
     QString startParameter_;
     bool shownOnce_ = false;
-    bool updating_ = false;
-    bool Ctrlpress = false;
-    int Ctrlindex = -1;
-    int previewProgram_ = -1;
     int portNumber_ = 1;
 };
 

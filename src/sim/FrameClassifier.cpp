@@ -64,6 +64,12 @@ ReceivedFrame command(const LineEvent& event) {
         return bad(event, "unknown-command", "unknown command");
     if (event.trailer != wire::kCommandTrailer)
         return bad(event, "trailer", "command frame ended by FF 27 instead of FF 28");
+    if (event.lengthProblem && event.command == 0xF8)
+        return bad(event, "random-list-count",
+                   "count byte says " + std::to_string(event.body.size() >= 2 ? event.body[1] : 0) +
+                       " animations where " +
+                       std::to_string(event.body.size() >= 3 ? event.body.size() - 3 : 0) +
+                       " follow");
     if (event.lengthProblem)
         return bad(event, "length", *event.lengthProblem);
     ReceivedFrame frame;
@@ -177,6 +183,11 @@ std::vector<ReceivedFrame> classifyEvent(const LineEvent& event) {
         break;
     case Kind::Escaped:
         frame = escaped(event);
+        break;
+    case Kind::Truncated:
+        frame = bad(event, "truncated-frame",
+                    "frame cut short after " + std::to_string(event.bytes.size()) +
+                        " bytes: the line fell quiet before its end");
         break;
     case Kind::Frame:
         frame = event.trailer == wire::kItemTrailer && !isKnownCommand(event.command) ? item(event)

@@ -69,9 +69,9 @@ LineEvent FrameCutter::take(LineEvent::Kind kind, std::size_t count) {
 
 // A frame starting at the front: tries the lengths its command gives, then those of an item
 // frame, and only then cuts at the first trailer.
-std::optional<LineEvent> FrameCutter::frame(bool& needMore) {
+std::optional<LineEvent> FrameCutter::frame(bool& needMore, bool final) {
     if (buffer_.size() < kFrameHeader) {
-        needMore = true;
+        needMore = !final;
         return std::nullopt;
     }
     const std::uint8_t command = buffer_[kFrameHeader - 1];
@@ -81,6 +81,8 @@ std::optional<LineEvent> FrameCutter::frame(bool& needMore) {
     // The length a wrong frame should have had; kNone while none is known.
     constexpr std::size_t kNone = static_cast<std::size_t>(-1);
     std::size_t expected = kNone;
+    // A length that bytes still to come could settle: wait for them while the line is busy.
+    bool unsettled = false;
 
     bool waitForCount = false;
     if (auto length = fixedBodyLength(command, body, waitForCount)) {
@@ -90,14 +92,13 @@ std::optional<LineEvent> FrameCutter::frame(bool& needMore) {
             bodyLength = length;
             break;
         case Match::NeedMore:
-            needMore = true;
-            return std::nullopt;
+            unsettled = true;
+            break;
         case Match::No:
             break;
         }
     } else if (waitForCount) {
-        needMore = true;
-        return std::nullopt;
+        unsettled = true;
     }
     auto firstTrailer = [&](std::size_t limit) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i + 1 < std::min(body.size(), limit); ++i)
@@ -106,17 +107,16 @@ std::optional<LineEvent> FrameCutter::frame(bool& needMore) {
                 return i;
         return std::nullopt;
     };
-    if (!bodyLength) {
+    if (!bodyLength && !unsettled) {
         // A trailer before an item frame could end: a short frame.
         if (auto at = firstTrailer(kItemFixedBytes)) {
             bodyLength = at;
             trailer = body[*at + 1];
         } else if (body.size() <= kItemKindOffset) {
-            needMore = true;
-            return std::nullopt;
+            unsettled = true;
         }
     }
-    if (!bodyLength) {
+    if (!bodyLength && !unsettled) {
         // An item frame: its kind says how much content follows.
         const std::uint8_t kind = body[kItemKindOffset];
         const bool bitmap = kind >= 0xF5 && kind <= 0xF7;
@@ -136,18 +136,22 @@ std::optional<LineEvent> FrameCutter::frame(bool& needMore) {
                 break;
             }
             if (m == Match::NeedMore) {
-                needMore = true;
-                return std::nullopt;
+                unsettled = true;
+                break;
             }
         }
         if (!bodyLength && expected == kNone && !isKnownCommand(command))
             expected = lengths[0];
     }
+    if (unsettled && !final) {
+        needMore = true;
+        return std::nullopt;
+    }
     if (!bodyLength) {
         // Cut at the first trailer of either kind.
         bodyLength = firstTrailer(body.size());
         if (!bodyLength) {
-            needMore = true;
+            needMore = !final;
             return std::nullopt;
         }
         trailer = body[*bodyLength + 1];
@@ -204,7 +208,7 @@ std::optional<LineEvent> FrameCutter::next() {
             return take(LineEvent::Kind::Preamble, 3);
         if (buffer_[1] == wire::kCommandTrailer)
             return take(LineEvent::Kind::Trailer, 2);
-        return frame(needMore);
+        return frame(needMore, false);
     }
     if (needMore)
         return std::nullopt;
@@ -226,16 +230,34 @@ std::optional<LineEvent> FrameCutter::next() {
     return std::nullopt;
 }
 
-std::optional<LineEvent> FrameCutter::flush() {
-    if (buffer_.empty())
-        return std::nullopt;
+std::size_t FrameCutter::nextMarker() const {
     std::size_t end = 1;
     for (; end < buffer_.size(); ++end) {
         bool more = false;
         if (markerAt(end, more))
             break;
     }
-    return take(LineEvent::Kind::Other, end);
+    return end;
+}
+
+std::optional<LineEvent> FrameCutter::flush() {
+    if (buffer_.empty())
+        return std::nullopt;
+    const bool frameStart =
+        buffer_.size() >= 2 && buffer_[0] == wire::kMark && buffer_[1] == wire::kFrameStart;
+    if (frameStart) {
+        bool needMore = false;
+        if (std::optional<LineEvent> event = frame(needMore, true))
+            return event;
+    }
+    if (frameStart || buffer_[0] == wire::kDelimiter) {
+        LineEvent event = take(LineEvent::Kind::Truncated, nextMarker());
+        if (frameStart && event.bytes.size() >= kFrameHeader - 1)
+            event.address.assign(event.bytes.begin() + 2,
+                                 event.bytes.begin() + 2 + wire::kAddressLength);
+        return event;
+    }
+    return take(LineEvent::Kind::Other, nextMarker());
 }
 
 } // namespace halvane::sim

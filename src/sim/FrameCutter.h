@@ -13,7 +13,8 @@
 namespace halvane::sim {
 
 struct LineEvent {
-    enum class Kind { Preamble, Trailer, Frame, Escaped, Other };
+    // Truncated: the start of a frame (FF 00 or 7E) that the line left unfinished.
+    enum class Kind { Preamble, Trailer, Frame, Escaped, Truncated, Other };
     Kind kind = Kind::Other;
     Bytes bytes;            // as received
     std::size_t offset = 0; // of the first byte, counted from the start of the stream
@@ -45,15 +46,20 @@ class FrameCutter {
     void feed(ByteView bytes) { buffer_.insert(buffer_.end(), bytes.begin(), bytes.end()); }
     // The next complete event, or nothing while more bytes are needed.
     std::optional<LineEvent> next();
-    // Gives up on what is held at the front (the line has been quiet): the bytes up to the
-    // next place a frame could start come out as Other.
+    // Gives up on what is held at the front (the line has been quiet). A frame whose length was
+    // still open (a bitmap that could yet be the larger size, a random list whose count asks for
+    // more) ends at its trailer and says that its length is wrong; a frame start without any
+    // trailer comes out as Truncated; other bytes up to the next place a frame could start come
+    // out as Other.
     std::optional<LineEvent> flush();
     std::size_t held() const { return buffer_.size(); }
 
   private:
     enum class Match { Yes, No, NeedMore };
     Match trailerAt(std::size_t bodyLength, std::uint8_t trailer) const;
-    std::optional<LineEvent> frame(bool& needMore);
+    // final: the line has been quiet, so no more bytes come to settle a length.
+    std::optional<LineEvent> frame(bool& needMore, bool final);
+    std::size_t nextMarker() const;
     LineEvent take(LineEvent::Kind kind, std::size_t count);
     bool markerAt(std::size_t i, bool& needMore) const;
 

@@ -6,50 +6,52 @@
 
 namespace halvane::sim {
 
-void FrameReceiver::feed(ByteView bytes, std::int64_t nowMs) {
+void FrameReceiver::feed(ByteView bytes, Arrival arrival) {
     cutter_.feed(bytes);
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    arrivalMs_.insert(arrivalMs_.end(), bytes.size(), nowMs);
-    // Bytes queue behind those still on the line, or start now when it is idle.
-    lineFree_ = std::max(lineFree_, nowMs * kLineUnitsPerMs);
+    const std::int64_t latest = arrival.latestUs * kLineUnitsPerUs;
+    const std::int64_t earliest = std::min(arrival.earliestUs, arrival.latestUs) * kLineUnitsPerUs;
+    // Bytes queue behind those still on the line, or start when they came while it was idle.
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        lineFree_ += kLineUnitsPerByte;
-        lineDone_.push_back(lineFree_);
+        lineFree_.measured = std::max(lineFree_.measured, latest) + kLineUnitsPerByte;
+        lineFree_.earliest = std::max(lineFree_.earliest, earliest) + kLineUnitsPerByte;
+        times_.push_back({latest, lineFree_});
     }
-    if (!bytes.empty())
-        lastByteMs_ = lineUnitsToMsRoundedUp(lineFree_);
 }
 
 void FrameReceiver::consume(const LineEvent& event, std::vector<ReceivedFrame>& frames) {
-    const std::int64_t firstByteMs = arrivalMs_.empty() ? lastByteMs_ : arrivalMs_.front();
-    const auto count = static_cast<std::ptrdiff_t>(std::min(event.bytes.size(), pending_.size()));
-    const std::int64_t lastByteDone =
-        count > 0 ? lineDone_[static_cast<std::size_t>(count - 1)] : lastByteMs_ * kLineUnitsPerMs;
-    const std::optional<std::int64_t> previousDone = consumedDone_;
-    const std::int64_t firstStart =
-        count > 0 ? lineDone_[0] - kLineUnitsPerByte : lastByteMs_ * kLineUnitsPerMs;
-    std::vector<std::int64_t> gapsBeforeF0;
-    if (event.kind == LineEvent::Kind::Frame)
-        for (std::ptrdiff_t i = 0; i < count; ++i) {
-            if (pending_[static_cast<std::size_t>(i)] != 0xF0)
-                continue;
-            const std::optional<std::int64_t> before =
-                i == 0 ? previousDone : std::optional(lineDone_[static_cast<std::size_t>(i - 1)]);
-            if (before)
-                gapsBeforeF0.push_back(lineDone_[static_cast<std::size_t>(i)] - kLineUnitsPerByte -
-                                       *before);
-        }
-    if (count > 0)
-        consumedDone_ = lineDone_[static_cast<std::size_t>(count - 1)];
-    pending_.erase(pending_.begin(), pending_.begin() + count);
-    arrivalMs_.erase(arrivalMs_.begin(), arrivalMs_.begin() + count);
-    lineDone_.erase(lineDone_.begin(), lineDone_.begin() + count);
+    const std::size_t count = std::min(event.bytes.size(), pending_.size());
+    const std::optional<LineMoment> previousDone = consumedDone_;
+    LineMoment lastDone{lineFree_};
+    std::int64_t firstStart = lineFree_.measured;
+    std::int64_t firstArrival = lineFree_.measured;
+    std::vector<QuietLine> quietBeforeF0;
+    if (count > 0) {
+        lastDone = times_[count - 1].done;
+        firstStart = times_[0].done.measured - kLineUnitsPerByte;
+        firstArrival = times_[0].latestArrival;
+        if (event.kind == LineEvent::Kind::Frame)
+            for (std::size_t i = 0; i < count; ++i) {
+                if (pending_[i] != 0xF0)
+                    continue;
+                const std::optional<LineMoment> before =
+                    i == 0 ? previousDone : std::optional(times_[i - 1].done);
+                if (before)
+                    quietBeforeF0.push_back(
+                        quietBetween(*before, times_[i].done.measured - kLineUnitsPerByte,
+                                     times_[i].latestArrival));
+            }
+        consumedDone_ = lastDone;
+    }
+    const auto taken = static_cast<std::ptrdiff_t>(count);
+    pending_.erase(pending_.begin(), pending_.begin() + taken);
+    times_.erase(times_.begin(), times_.begin() + taken);
     for (ReceivedFrame& frame : classifyEvent(event)) {
-        frame.firstByteMs = firstByteMs;
-        frame.lastByteDone = lastByteDone;
+        frame.lastByteDone = lastDone;
         frame.firstByteStart = firstStart;
+        frame.firstByteArrival = firstArrival;
         frame.previousByteDone = previousDone;
-        frame.gapsBeforeF0 = gapsBeforeF0;
+        frame.quietBeforeF0 = quietBeforeF0;
         if (frame.kind == ReceivedKind::Skipped && !frames.empty() &&
             frames.back().kind == ReceivedKind::Skipped) {
             frames.back().raw.insert(frames.back().raw.end(), frame.raw.begin(), frame.raw.end());

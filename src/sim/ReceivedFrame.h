@@ -11,12 +11,47 @@
 
 namespace halvane::sim {
 
-// Line time is counted in 1/24 ms: a byte takes 10 bits / 9600 baud = 25/24 ms, exactly.
-inline constexpr std::int64_t kLineUnitsPerMs = 24;
-inline constexpr std::int64_t kLineUnitsPerByte = 25;
+// Line time is counted in 1/24 microseconds: a byte takes 10 bits / 9600 baud = 25/24 ms,
+// exactly, and the simulator reads its clock in microseconds.
+inline constexpr std::int64_t kLineUnitsPerUs = 24;
+inline constexpr std::int64_t kLineUnitsPerMs = 1000 * kLineUnitsPerUs;
+inline constexpr std::int64_t kLineUnitsPerByte = 25 * 1000;
 
 inline std::int64_t lineUnitsToMsRoundedUp(std::int64_t units) {
     return (units + kLineUnitsPerMs - 1) / kLineUnitsPerMs;
+}
+
+// When bytes reached the simulator. It cannot see them arrive, only find them when it reads:
+// they came after the last read that found the line empty and before the read that found them.
+// Both are microseconds of the simulator's clock.
+struct Arrival {
+    std::int64_t earliestUs = 0;
+    std::int64_t latestUs = 0;
+};
+
+// A moment of the modelled line (line units): as measured from the moments the simulator read
+// the bytes, and as early as it can have been had every byte arrived the moment after the
+// simulator last found the line empty.
+struct LineMoment {
+    std::int64_t measured = 0;
+    std::int64_t earliest = 0;
+};
+
+// The quiet line before a byte (line units): as measured, and the most it can have been. The two
+// differ only by how late the simulator read the bytes around it; on an idle machine by less
+// than a millisecond.
+struct QuietLine {
+    std::int64_t measured = 0;
+    std::int64_t atMost = 0;
+};
+
+// The quiet line between `before` and a byte that began on the line at `measuredStart` and
+// had arrived by `latestArrival`.
+inline QuietLine quietBetween(LineMoment before, std::int64_t measuredStart,
+                              std::int64_t latestArrival) {
+    const std::int64_t measured = measuredStart - before.measured;
+    const std::int64_t atMost = latestArrival - before.earliest;
+    return {measured, atMost > measured ? atMost : measured};
 }
 
 // One program item frame: a display item or one bitmap frame of a text item.
@@ -62,13 +97,14 @@ enum class ReceivedKind {
 struct ReceivedFrame {
     ReceivedKind kind = ReceivedKind::Skipped;
     Bytes raw; // the bytes as they came, for the log
-    std::int64_t firstByteMs = 0;
-    std::int64_t lastByteDone = 0;   // when its last byte had come in over the line (line units)
-    std::int64_t firstByteStart = 0; // when its first byte began on the line (line units)
-    // When the byte before it had come in (line units); nothing for the first byte received.
-    std::optional<std::int64_t> previousByteDone;
-    // The quiet line time before each 0xF0 byte of the frame (line units).
-    std::vector<std::int64_t> gapsBeforeF0;
+    // Line times (line units) of the frame's first and last byte, and of the byte before it
+    // (nothing for the first byte received).
+    LineMoment lastByteDone;
+    std::int64_t firstByteStart = 0;   // as measured
+    std::int64_t firstByteArrival = 0; // the latest it can have arrived
+    std::optional<LineMoment> previousByteDone;
+    // The quiet line before each 0xF0 byte of the frame.
+    std::vector<QuietLine> quietBeforeF0;
     std::string address;                  // Command, Item, Escaped; BadCheck when known
     std::uint8_t command = 0;             // Command and Escaped
     Bytes body;                           // Command: the body without its checksum

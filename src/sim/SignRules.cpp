@@ -1,6 +1,7 @@
 #include "sim/SignRules.h"
 
 #include "sim/FrameCutter.h"
+#include "sim/TimeRules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -31,10 +32,6 @@ bool isDigit(std::uint8_t b) {
 
 bool allDigits(const Bytes& b) {
     return !b.empty() && std::all_of(b.begin(), b.end(), isDigit);
-}
-
-int twoDigits(std::uint8_t a, std::uint8_t b) {
-    return (a - '0') * 10 + (b - '0');
 }
 
 std::string hexByte(std::uint8_t b) {
@@ -126,6 +123,10 @@ void RuleChecker::check(ReceivedFrame& frame, const SignState* sign) {
 
 void RuleChecker::checkCommand(ReceivedFrame& frame) {
     const Bytes& b = frame.body;
+    auto report = [&](std::optional<TimeProblem> problem) {
+        if (problem)
+            frame.violate(std::move(problem->rule), std::move(problem->detail));
+    };
     auto pairEqual = [&] {
         if (b.size() == 2 && b[0] != b[1])
             frame.violate("pair-equal",
@@ -171,40 +172,13 @@ void RuleChecker::checkCommand(ReceivedFrame& frame) {
         if (b.size() != 1 || b[0] < '0' || b[0] > '3')
             frame.violate("brightness-level", "level \"" + textOf(b) + "\" is not 0..3");
         break;
-    case 0xDA: {
-        if (b.size() != 13)
-            break;
-        if ((b[0] >> 4) > 5 || (b[0] & 0x0F) > 9)
-            frame.violate("clock-bcd", "seconds byte " + hexByte(b[0]) + " is not BCD 00..59");
-        const Bytes digits(b.begin() + 1, b.end());
-        if (!allDigits(digits)) {
-            frame.violate("clock-digits", "date and time are not all ASCII digits");
-            break;
-        }
-        const int month = twoDigits(b[4], b[5]);
-        const int day = twoDigits(b[6], b[7]);
-        const int hour = twoDigits(b[9], b[10]);
-        const int minute = twoDigits(b[11], b[12]);
-        if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59)
-            frame.violate("clock-digits", "date or time out of range");
-        if (b[8] < '1' || b[8] > '7')
-            frame.violate("clock-weekday", "day of week '" +
-                                               std::string(1, static_cast<char>(b[8])) +
-                                               "' is not 1..7");
+    case 0xDA:
+        report(clockProblem(b));
         break;
-    }
     case 0xA5:
-    case 0xA6: {
-        bool ok = b.size() == 4 && allDigits(b);
-        if (ok) {
-            const int hours = twoDigits(b[0], b[1]);
-            const int minutes = twoDigits(b[2], b[3]);
-            ok = (hours < 24 && minutes < 60) || (hours == 24 && minutes == 0);
-        }
-        if (!ok)
-            frame.violate("switch-time", "\"" + textOf(b) + "\" is not HHMM or 2400");
+    case 0xA6:
+        report(switchTimeProblem(b));
         break;
-    }
     case 0xDB:
     case 0xDD: {
         const std::size_t length = frame.command == 0xDB ? 112 : 72;
@@ -212,6 +186,7 @@ void RuleChecker::checkCommand(ReceivedFrame& frame) {
             frame.violate("schedule-digits", "schedule of " + std::to_string(b.size()) +
                                                  " bytes where " + std::to_string(length) +
                                                  " ASCII digits belong");
+        report(frame.command == 0xDB ? weekScheduleProblem(b) : specialPeriodProblem(b));
         break;
     }
     case 0xF8:

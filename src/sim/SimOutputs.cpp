@@ -22,10 +22,11 @@ std::string fileNameOf(const std::string& address) {
 
 std::optional<std::string> writeStateFile(const fs::path& file, int startDisplayCount,
                                           const std::vector<Violation>& violations,
+                                          const std::vector<Violation>& notMeasurable,
                                           const std::vector<SignState>& signs) {
     // Addresses and texts come from the line: bytes that are not UTF-8 are replaced rather
     // than failing the whole file.
-    std::string text = stateToJson(startDisplayCount, signs, violations)
+    std::string text = stateToJson(startDisplayCount, signs, violations, notMeasurable)
                            .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     text.push_back('\n');
     return writeFileAtomically(file, text);

@@ -15,6 +15,7 @@ namespace halvane::sim {
 // Each returns an error text (which file, what went wrong) or nothing.
 std::optional<std::string> writeStateFile(const std::filesystem::path& file, int startDisplayCount,
                                           const std::vector<Violation>& violations,
+                                          const std::vector<Violation>& notMeasurable,
                                           const std::vector<SignState>& signs);
 // One 1-bit BMP (black and red) per text item: "<address>-normal-<sequence>.bmp" /
 // "<address>-special-<sequence>.bmp"; pictures of earlier uploads are removed first.

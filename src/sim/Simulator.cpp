@@ -16,8 +16,8 @@ constexpr std::int64_t kHangupGraceMs = 200;
 
 Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& out,
                      std::ostream& errors)
-    : options_(std::move(options)), clock_(clock), out_(out), errors_(errors),
-      faults_(options_.faults),
+    : options_(std::move(options)), clock_(clock), createdUs_(clock.steadyUs()), out_(out),
+      errors_(errors), faults_(options_.faults),
       rules_(options_.library.empty()
                  ? shippedAnimationCodes()
                  : std::set<int>(options_.library.begin(), options_.library.end())) {
@@ -27,8 +27,8 @@ Simulator::Simulator(SimOptions options, const SimClock& clock, std::ostream& ou
         log_ = FrameLog(*options_.logFile);
 }
 
-void Simulator::receive(ByteView bytes, std::int64_t nowMs) {
-    receiver_.feed(bytes, nowMs);
+void Simulator::receive(ByteView bytes, Arrival arrival) {
+    receiver_.feed(bytes, arrival);
 }
 
 void Simulator::processReceived(std::int64_t nowMs, bool final) {
@@ -52,6 +52,15 @@ void Simulator::record(std::vector<Violation> found, const std::string& address,
     }
 }
 
+void Simulator::noteNotMeasurable(const ReceivedFrame& frame, std::string rule, std::string detail,
+                                  std::int64_t nowMs) {
+    Violation entry{frame.address, std::move(rule), std::move(detail), frame.offset};
+    log_.note("not measurable " + entry.rule + " [" + entry.sign + "] at byte " +
+                  std::to_string(entry.atByte) + ": " + entry.detail,
+              nowMs);
+    notMeasurable_.push_back(std::move(entry));
+}
+
 void Simulator::finishLine(std::int64_t nowMs) {
     rules_.finish();
     record(rules_.takeLineViolations(), {}, nowMs);
@@ -70,23 +79,63 @@ bool isShortStepCommand(std::uint8_t command) {
     return command == 0xA2 || command == 0xA8 || command == 0xA9;
 }
 
-} // namespace
-
 constexpr std::int64_t kF0ToleranceCap = 4 * kLineUnitsPerMs;
+
+enum class Judgement { Kept, NotMeasurable, Broken };
+
+// A pause is kept when it measured long enough; broken only when it would be too short even had
+// the simulator read every byte around it the moment it arrived. In between, the simulator's
+// own lateness decides, and it cannot tell.
+Judgement judge(QuietLine quiet, std::int64_t needed, std::int64_t tolerance) {
+    if (quiet.measured + tolerance >= needed)
+        return Judgement::Kept;
+    if (quiet.atMost + tolerance >= needed)
+        return Judgement::NotMeasurable;
+    return Judgement::Broken;
+}
+
+std::string wholeMs(std::int64_t units) {
+    return std::to_string(units / kLineUnitsPerMs);
+}
+
+std::string notMeasurableDetail(QuietLine quiet, int neededMs, const char* what) {
+    return std::string(what) + " quiet for " + wholeMs(quiet.measured) + " ms as read, but up to " +
+           wholeMs(quiet.atMost) + " ms had the simulator read at once; " +
+           std::to_string(neededMs) + " ms needed";
+}
+
+} // namespace
 
 // Pauses measured on the modelled line: before each opening (from the end of the last byte
 // received or answered), and before each 0xF0 byte of a frame.
-void Simulator::checkTiming(ReceivedFrame& frame) {
+void Simulator::checkTiming(ReceivedFrame& frame, std::int64_t nowMs) {
     const std::int64_t tolerance = std::int64_t{options_.timingToleranceMs} * kLineUnitsPerMs;
-    std::optional<std::int64_t> reference = frame.previousByteDone;
-    if (answerDone_ && (!reference || *answerDone_ > *reference))
-        reference = answerDone_;
-    const std::optional<std::int64_t> gap =
-        reference ? std::optional(frame.firstByteStart - *reference) : std::nullopt;
-    auto require = [&](std::int64_t quiet, int ms, const char* rule) {
-        if (quiet + tolerance < std::int64_t{ms} * kLineUnitsPerMs)
-            frame.violate(rule, "line quiet for " + std::to_string(quiet / kLineUnitsPerMs) +
+    std::optional<QuietLine> gap;
+    // An answer still to come when the frame began (a slow sign's, long after the application
+    // stopped waiting for it) is no pause the application could have kept.
+    const bool answerBefore = answerDone_ && *answerDone_ <= frame.firstByteStart;
+    if (frame.previousByteDone || answerBefore) {
+        // The application pauses from the answer it received, which left when the simulator
+        // sent it: that moment has no uncertainty of its own.
+        LineMoment reference = frame.previousByteDone.value_or(LineMoment{});
+        if (answerBefore) {
+            reference.measured = std::max(reference.measured, *answerDone_);
+            reference.earliest = std::max(reference.earliest, *answerDone_);
+        }
+        gap = quietBetween(reference, frame.firstByteStart, frame.firstByteArrival);
+    }
+    auto require = [&](QuietLine quiet, int ms, const char* rule) {
+        switch (judge(quiet, std::int64_t{ms} * kLineUnitsPerMs, tolerance)) {
+        case Judgement::Kept:
+            return;
+        case Judgement::NotMeasurable:
+            noteNotMeasurable(frame, rule, notMeasurableDetail(quiet, ms, "line"), nowMs);
+            return;
+        case Judgement::Broken:
+            frame.violate(rule, "line quiet for " + wholeMs(quiet.measured) +
                                     " ms before the frame, " + std::to_string(ms) + " ms needed");
+            return;
+        }
     };
     switch (frame.kind) {
     case ReceivedKind::Preamble:
@@ -99,7 +148,7 @@ void Simulator::checkTiming(ReceivedFrame& frame) {
         openingGap_.reset();
         return;
     case ReceivedKind::Command:
-    case ReceivedKind::Item:
+    case ReceivedKind::Item: {
         if (openingGap_ &&
             !(frame.kind == ReceivedKind::Command && isShortStepCommand(frame.command))) {
             const bool longPause =
@@ -109,14 +158,23 @@ void Simulator::checkTiming(ReceivedFrame& frame) {
         openingGap_.reset();
         // A missing pause before an F0 byte measures nothing at all on the modelled line, so
         // this check keeps its meaning however large a tolerance the caller grants.
-        for (std::int64_t quiet : frame.gapsBeforeF0)
-            if (quiet + std::min(tolerance, kF0ToleranceCap) < 5 * kLineUnitsPerMs) {
+        const std::int64_t f0Tolerance = std::min(tolerance, kF0ToleranceCap);
+        std::optional<QuietLine> unsure;
+        for (QuietLine quiet : frame.quietBeforeF0) {
+            const Judgement judgement = judge(quiet, 5 * kLineUnitsPerMs, f0Tolerance);
+            if (judgement == Judgement::Broken) {
                 frame.violate("pause-f0", "byte F0 after " +
-                                              std::to_string(quiet * 1000 / kLineUnitsPerMs) +
+                                              std::to_string(quiet.measured / kLineUnitsPerUs) +
                                               " microseconds of quiet line, 5 ms needed");
-                break;
+                return;
             }
+            if (judgement == Judgement::NotMeasurable && !unsure)
+                unsure = quiet;
+        }
+        if (unsure)
+            noteNotMeasurable(frame, "pause-f0", notMeasurableDetail(*unsure, 5, "byte F0"), nowMs);
         return;
+    }
     default:
         return;
     }
@@ -129,7 +187,7 @@ void Simulator::handleFrame(ReceivedFrame frame, std::int64_t nowMs) {
         if (sign.address() == frame.address)
             addressed = &sign;
     if (!options_.instant)
-        checkTiming(frame);
+        checkTiming(frame, nowMs);
     rules_.check(frame, addressed);
     record(rules_.takeLineViolations(), {}, nowMs);
     record(frame.violations, frame.address, nowMs);
@@ -193,9 +251,9 @@ void Simulator::queueAnswer(const std::string& address, Bytes answer, const Rece
     // Realtime: the sign starts answering its latency after the frame's last byte came in over
     // the line, and the answer takes its own wire time to reach the application.
     if (!options_.instant) {
-        const std::int64_t starts =
-            std::max(nowMs * kLineUnitsPerMs,
-                     frame.lastByteDone + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
+        const std::int64_t starts = std::max(
+            nowMs * kLineUnitsPerMs,
+            frame.lastByteDone.measured + std::int64_t{options_.latencyMs} * kLineUnitsPerMs);
         const std::int64_t done =
             starts + static_cast<std::int64_t>(shaped->size()) * kLineUnitsPerByte;
         answerDone_ = done + std::int64_t{faults_.settings().slowMs} * kLineUnitsPerMs;
@@ -232,7 +290,8 @@ void Simulator::writeOutputs() {
             errors_ << "halvane-sign-sim: " << *failure << "\n";
     };
     if (options_.stateFile)
-        report(writeStateFile(*options_.stateFile, startDisplay_, violations_, signs_));
+        report(writeStateFile(*options_.stateFile, startDisplay_, violations_, notMeasurable_,
+                              signs_));
     if (options_.viewDir)
         report(writeSignViews(*options_.viewDir, signs_));
     if (options_.dumpDir)
@@ -241,13 +300,30 @@ void Simulator::writeOutputs() {
         printTextBars(out_, signs_);
 }
 
+namespace {
+// While the application holds the line the serving loop looks at it at least this often, and
+// while nobody does, at least this often: a byte found at a look came after the look before,
+// so these bound how late the simulator can have read it when the machine is idle.
+constexpr std::int64_t kLookWhileOpenUs = 1000;
+constexpr std::int64_t kLookWhileClosedUs = 10000;
+} // namespace
+
+std::int64_t Simulator::lookAgainWithinUs(bool applicationPresent) const {
+    if (options_.instant)
+        return -1; // nothing is timed
+    return applicationPresent ? kLookWhileOpenUs : kLookWhileClosedUs;
+}
+
 int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
+    // The last moment the line was seen empty: what is found later arrived after it. At first,
+    // when the simulator was made: the line did not exist before.
+    std::int64_t emptyAtUs = createdUs_;
     for (;;) {
-        std::int64_t now = clock_.steadyMs();
-        int timeout = -1;
-        auto limitTo = [&](std::int64_t at) {
-            int ms = static_cast<int>(std::clamp<std::int64_t>(at - now, 0, 60000));
-            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        const std::int64_t nowUs = clock_.steadyUs();
+        std::int64_t timeoutUs = lookAgainWithinUs(line.applicationPresent());
+        auto limitTo = [&](std::int64_t atMs) {
+            const std::int64_t us = std::clamp<std::int64_t>(atMs * 1000 - nowUs, 0, 60'000'000);
+            timeoutUs = timeoutUs < 0 ? us : std::min(timeoutUs, us);
         };
         if (auto due = nextAnswerDueMs())
             limitTo(*due);
@@ -256,19 +332,24 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
         if (hangupAtMs_ && line.isOpen())
             limitTo(*hangupAtMs_);
         if (!line.isOpen())
-            timeout = -1;
+            timeoutUs = -1;
 
-        if (line.wait(timeout, stop.fd()) == PseudoTerminal::Wait::Stop)
+        if (line.wait(timeoutUs, stop.fd()) == PseudoTerminal::Wait::Stop)
             break;
-        now = clock_.steadyMs();
+        // The clock is read the moment the wait ends and again right after the read, before
+        // anything else: the bytes found arrived between the last look and this read.
+        const std::int64_t lookedUs = clock_.steadyUs();
         Bytes incoming;
-        PseudoTerminal::Read read = line.read(incoming);
+        const bool closed = line.read(incoming);
+        const std::int64_t readUs = clock_.steadyUs();
         if (!incoming.empty())
-            receive(incoming, now);
+            receive(incoming, Arrival{emptyAtUs, readUs});
+        emptyAtUs = lookedUs; // the read emptied the line after this moment
+        const std::int64_t now = readUs / 1000;
         bool stale = receiver_.hasPendingBytes() &&
                      now - receiver_.lastByteMs() >= options_.incompleteFrameMs;
         processReceived(now, stale);
-        if (read == PseudoTerminal::Read::Closed)
+        if (closed)
             lineClosed(now);
 
         for (Answer& answer : takeDueAnswers(now)) {
@@ -278,19 +359,19 @@ int Simulator::serve(PseudoTerminal& line, StopSignal& stop) {
         if (!hangupAtMs_ && options_.faults.hangupAfter > 0 &&
             framesCounted_ >= options_.faults.hangupAfter && pending_.empty())
             hangupAtMs_ = now + kHangupGraceMs;
-        if (line.isOpen() && hangUpDue(now, read == PseudoTerminal::Read::Closed)) {
+        if (line.isOpen() && hangUpDue(now, closed)) {
             line.hangUp();
             log_.note("line hung up by fault hangup-after", now);
         }
     }
 
     // Stopping: what the application wrote before the signal still counts.
-    std::int64_t now = clock_.steadyMs();
     Bytes incoming;
     line.read(incoming);
-    receive(incoming, now);
-    processReceived(now, true);
-    finishLine(now);
+    const std::int64_t nowUs = clock_.steadyUs();
+    receive(incoming, Arrival{emptyAtUs, nowUs});
+    processReceived(nowUs / 1000, true);
+    finishLine(nowUs / 1000);
     writeOutputs();
     return 0;
 }

@@ -24,11 +24,15 @@ class Simulator {
     Simulator(SimOptions options, const SimClock& clock, std::ostream& out, std::ostream& errors);
 
     // Serves the line until a stop signal; then takes in what is still waiting and writes the
-    // state, the views and the dumps a last time. Returns the exit code.
+    // state, the views and the dumps a last time. Returns the exit code. The line must have
+    // been made after the simulator: nothing can have arrived on it before.
     int serve(PseudoTerminal& line, StopSignal& stop);
 
     const std::vector<SignState>& signs() const { return signs_; }
     const std::vector<Violation>& violations() const { return violations_; }
+    // Pauses the simulator could not judge because it read the bytes around them too late:
+    // neither kept nor broken, and the frame is taken in.
+    const std::vector<Violation>& notMeasurable() const { return notMeasurable_; }
     int startDisplayCount() const { return startDisplay_; }
 
     // The answers due by now, with the sign that sends each; for the serving loop and tests.
@@ -37,7 +41,7 @@ class Simulator {
         std::string address;
         Bytes bytes;
     };
-    void receive(ByteView bytes, std::int64_t nowMs);
+    void receive(ByteView bytes, Arrival arrival);
     void processReceived(std::int64_t nowMs, bool final);
     std::vector<Answer> takeDueAnswers(std::int64_t nowMs);
     std::optional<std::int64_t> nextAnswerDueMs() const;
@@ -47,14 +51,20 @@ class Simulator {
   private:
     void handleFrame(ReceivedFrame frame, std::int64_t nowMs);
     void record(std::vector<Violation> found, const std::string& address, std::int64_t nowMs);
+    void noteNotMeasurable(const ReceivedFrame& frame, std::string rule, std::string detail,
+                           std::int64_t nowMs);
     void finishLine(std::int64_t nowMs);
-    void checkTiming(ReceivedFrame& frame);
+    void checkTiming(ReceivedFrame& frame, std::int64_t nowMs);
+    // How long the serving loop may wait before it looks at the line again (negative: until
+    // something happens), so that it can tell how late it read any byte.
+    std::int64_t lookAgainWithinUs(bool applicationPresent) const;
     void queueAnswer(const std::string& address, Bytes answer, const ReceivedFrame& frame,
                      std::int64_t nowMs);
     bool hangUpDue(std::int64_t nowMs, bool lineClosedNow) const;
 
     SimOptions options_;
     const SimClock& clock_;
+    std::int64_t createdUs_;
     std::ostream& out_;
     std::ostream& errors_;
     std::vector<SignState> signs_;
@@ -62,10 +72,11 @@ class Simulator {
     FaultInjector faults_;
     RuleChecker rules_;
     std::vector<Violation> violations_;
-    // Line time (1/24 ms) when the last answer had gone out, and the quiet time before the
-    // last preamble, checked once the frame it opens shows which pause it needed.
+    std::vector<Violation> notMeasurable_;
+    // Line time when the last answer had gone out, and the quiet time before the last
+    // preamble, checked once the frame it opens shows which pause it needed.
     std::optional<std::int64_t> answerDone_;
-    std::optional<std::int64_t> openingGap_;
+    std::optional<QuietLine> openingGap_;
     FrameLog log_;
     std::deque<Answer> pending_;
     int startDisplay_ = 0;

@@ -96,14 +96,19 @@ nlohmann::json signToJson(const SignState& sign) {
 }
 
 nlohmann::json stateToJson(int startDisplayCount, const std::vector<SignState>& signs,
-                           const std::vector<Violation>& violations) {
+                           const std::vector<Violation>& violations,
+                           const std::vector<Violation>& notMeasurable) {
+    auto listOf = [](const std::vector<Violation>& entries) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Violation& v : entries)
+            list.push_back(
+                {{"sign", v.sign}, {"rule", v.rule}, {"detail", v.detail}, {"at_byte", v.atByte}});
+        return list;
+    };
     nlohmann::json j;
     j["startdisplay"] = startDisplayCount;
-    nlohmann::json list = nlohmann::json::array();
-    for (const Violation& v : violations)
-        list.push_back(
-            {{"sign", v.sign}, {"rule", v.rule}, {"detail", v.detail}, {"at_byte", v.atByte}});
-    j["violations"] = std::move(list);
+    j["violations"] = listOf(violations);
+    j["not_measurable"] = listOf(notMeasurable);
     j["signs"] = nlohmann::json::object();
     for (const SignState& sign : signs)
         j["signs"][sign.address()] = signToJson(sign);

@@ -165,8 +165,9 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: halvane-make-docs FAQ_SOURCE_FOLDER OUTPUT_FOLDER\n"
-                             "Writes OUTPUT_FOLDER/FAQ/FAQ_{fr,en,hol,it}.pdf from "
-                             "FAQ_SOURCE_FOLDER/FAQ_*.txt and OUTPUT_FOLDER/FAQ/Help/Fr/N.png.\n");
+                             "Writes OUTPUT_FOLDER/FAQ/FAQ_<language>.pdf for each "
+                             "FAQ_SOURCE_FOLDER/FAQ_<language>.txt and "
+                             "OUTPUT_FOLDER/FAQ/Help/Fr/N.png.\n");
         return 2;
     }
     const QDir sources(args[1]);
@@ -176,9 +177,16 @@ int main(int argc, char** argv) {
                      qPrintable(out.path()));
         return 1;
     }
-    for (const char* language : {"fr", "en", "hol", "it"}) {
-        const QString name = QStringLiteral("FAQ_%1").arg(QLatin1String(language));
-        if (!writePdf(sources.filePath(name + QStringLiteral(".txt")),
+    // One document per source, so a language brings its document by bringing its source.
+    const QStringList faqSources =
+        sources.entryList({QStringLiteral("FAQ_*.txt")}, QDir::Files, QDir::Name);
+    if (faqSources.isEmpty()) {
+        std::fprintf(stderr, "halvane-make-docs: no FAQ_*.txt in %s\n", qPrintable(sources.path()));
+        return 1;
+    }
+    for (const QString& source : faqSources) {
+        const QString name = source.chopped(4); // without ".txt"
+        if (!writePdf(sources.filePath(source),
                       out.filePath(QStringLiteral("FAQ/") + name + QStringLiteral(".pdf"))))
             return 1;
     }

@@ -7,6 +7,7 @@
 #include "GifWriter.h"
 
 #include "core/animations/AnimationCatalogue.h"
+#include "core/app/Languages.h"
 #include "core/app/Settings.h"
 #include "core/render/FiveBySeven.h"
 #include "core/render/LedCanvas.h"
@@ -161,8 +162,9 @@ std::vector<Bitmap> abstractFrames(int number) {
     return frames;
 }
 
-// Words of the language-specific animations: French (also the default), English, Dutch,
-// Italian. Two lines of at most eight characters each, drawn with the five-by-seven glyphs.
+// Words of the language-specific animations, one column per row of the language table (French,
+// English, Dutch, Italian). Two lines of at most eight characters each, drawn with the
+// five-by-seven glyphs.
 struct Words {
     const char* text[4];
 };
@@ -186,7 +188,7 @@ const Words kWords[] = {
 
 // The bar shows the word, wiping in column by column and then blinking once; the arms above
 // and below keep the animation's own pattern.
-std::vector<Bitmap> wordFrames(int number, int wordIndex, int language) {
+std::vector<Bitmap> wordFrames(int number, int wordIndex, std::size_t language) {
     const Words& words = kWords[static_cast<std::size_t>(wordIndex) % std::size(kWords)];
     const Bitmap text = render::PainText2Bmp(render::splitFiveBySevenText(words.text[language]),
                                              render::ModelVariant::LD0);
@@ -276,24 +278,29 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Language folders of the language-specific previews, after the French default.
-    const char* folders[] = {"English", "Belgium", "Italian"};
+    const auto languages = halvane::app::languages();
+    for (std::size_t language = std::size(Words{}.text); language < languages.size(); ++language)
+        if (!languages[language].animationPreviews.empty()) {
+            std::cerr << "halvane-make-previews: no words for the previews of "
+                      << languages[language].name << "\n";
+            return 1;
+        }
     Output out{argv[2]};
     int wordIndex = 0;
     for (int number : catalogue.numbers) {
         const std::string name = std::to_string(number) + ".gif";
-        const fs::path video = "video";
         if (!catalogue.isLanguageSpecific(number)) {
+            const fs::path video = "video";
             if (!out.writePair(video / name, video / "Ani_Static" / name, abstractFrames(number)))
                 return 1;
             continue;
         }
-        if (!out.writePair(video / name, video / "Ani_Static" / name,
-                           wordFrames(number, wordIndex, 0)))
-            return 1;
-        for (int language = 1; language <= 3; ++language) {
-            const fs::path folder = video / "SAnimination" / folders[language - 1];
-            if (!out.writePair(folder / name, folder / "S" / name,
+        for (std::size_t language = 0; language < languages.size(); ++language) {
+            const halvane::app::Language& row = languages[language];
+            if (row.animationPreviews.empty())
+                continue;
+            if (!out.writePair(fs::path(row.animationPreviews) / name,
+                               fs::path(row.staticAnimationPreviews) / name,
                                wordFrames(number, wordIndex, language)))
                 return 1;
         }

@@ -90,6 +90,30 @@ TEST(CliPreview, PrintsTheCrossAfterTicks) {
     ASSERT_EQ(inverse.exitCode, 0) << inverse.err;
     EXPECT_EQ(lines(inverse.out)[0], "                ################                ");
     EXPECT_EQ(runCli(home.path(), {"preview", "--kind", "text", "--ticks", "1"}).exitCode, 2);
+    // Animations play beside the cross, not on it.
+    EXPECT_EQ(runCli(home.path(), {"preview", "--kind", "animation", "--ticks", "1"}).exitCode, 2);
+}
+
+TEST(CliPreview, AFiveBySevenRowShowsItsBitmapAsItStands) {
+    TempDir home;
+    const std::string out = home.path().string();
+    ASSERT_EQ(runCli(home.path(),
+                     {"render5x7", "--line1", "OPEN", "--out", out, "--base", "Text2.0_1.bmp"})
+                  .exitCode,
+              0);
+    const CliResult r = runCli(home.path(), {"preview", "--kind", "five_by_seven", "--bmp",
+                                             out + "/Text2.0_1_LD0.bmp", "--ticks", "1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 48u);
+    int lit = 0;
+    for (int row = 16; row < 32; ++row)
+        for (const char c : rows[static_cast<std::size_t>(row)])
+            lit += c == '#' ? 1 : 0;
+    EXPECT_GT(lit, 20) << r.out;
+    EXPECT_EQ(runCli(home.path(), {"preview", "--kind", "five_by_seven", "--ticks", "1"}).exitCode,
+              2)
+        << "the row's bitmap is needed";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // sign holds afterwards, the job kinds, the special program, and misbehaving signs.
 
 #include "core/app/IniFile.h"
+#include "e2e/CliHarness.h"
 #include "sim/SimHarness.h"
 #include "support/TempDir.h"
 
@@ -20,32 +21,14 @@
 namespace halvane {
 namespace {
 
+using test::addProfiles;
+using test::cli;
+using test::CliRun;
+using test::readText;
 using test::TempDir;
 
 constexpr const char* kLd = "LD010-0001";
 constexpr const char* kHd = "HD310-0001";
-
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct CliRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-CliRun cli(const TempDir& dir, const std::string& arguments) {
-    const std::string command = std::string(HALVANE_CLI) + " --home " + (dir / "home").string() +
-                                " " + arguments + " >" + (dir / "out").string() + " 2>" +
-                                (dir / "err").string() + " </dev/null";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readText(dir / "out"),
-            readText(dir / "err")};
-}
 
 const char* kProgram = R"({"rows": [
   {"kind": "animation", "number": 3},
@@ -62,14 +45,6 @@ void compose(const TempDir& dir, const std::string& program = "normal") {
     const CliRun r = cli(dir, "compose " + (dir / "p.json").string() + " --program " + program +
                                   " --out " + (dir / "p.db").string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-}
-
-// Makes the signs known to the program folder, as the user does before the first send.
-void addProfiles(const TempDir& dir, const std::vector<std::string>& signs) {
-    for (const std::string& sign : signs) {
-        const CliRun r = cli(dir, "profiles add " + sign);
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
 }
 
 int countLines(const std::string& text, const std::string& needle) {

@@ -54,6 +54,14 @@ std::vector<CommandCase> commandCases() {
         {"style 595", kSetStyle, styleBody(1), {0x02}, "/style", 2},
         {"rotation index 2", kRotate, rotateBody(2), {0x03}, "/rotation", 3},
         {"random switch on", kRandomSwitch, randomSwitchBody(true), {0x01}, "/random_switch", 1},
+        // Taken in (answered) since the day exists and is a Thursday; the state keeps the
+        // clock of the case below, which comes after it.
+        {"clock on a leap day, a Thursday",
+         kSetClock,
+         clockBody(app::LocalTime{2024, 2, 29, 23, 59, 30, 4}),
+         {kAckOk},
+         "",
+         nullptr},
         {"clock", kSetClock, clock, {kAckOk}, "/clock", "07303234303331303730393035"},
         {"normal schedule",
          kNormalSchedule,
@@ -163,8 +171,12 @@ TEST(SimCommands, WrongChecksumGetsNoAnswerAndChangesNothing) {
 
 TEST(SimCommands, ScheduleWhoseChecksumIsFFIsReadToItsTrailer) {
     // A week schedule whose digits sum to 0xFF puts that checksum right before the FF 28
-    // trailer: 112 zeros sum to 0x00 (mod 256), 28 nines and a three add 0xFF.
-    std::string digits = std::string(28, '9') + "3" + std::string(83, '0');
+    // trailer: 112 zeros sum to 0x00 (mod 256); ten times 19:59 and one 09:06 add 0xFF, and
+    // every time stays a time of day.
+    std::string digits = "0906";
+    for (int i = 0; i < 10; ++i)
+        digits += "1959";
+    digits += std::string(68, '0');
     ASSERT_EQ(digits.size(), 112u);
     ASSERT_EQ(byteSum(bytesOf(digits)), 0xFF);
 

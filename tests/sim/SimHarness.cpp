@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <iostream>
 #include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -106,6 +107,19 @@ int SimProcess::stop() {
         pid_ = -1;
     }
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
+void SimProcess::pause() {
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGSTOP);
+    int status = 0;
+    ::waitpid(pid_, &status, WUNTRACED);
+}
+
+void SimProcess::resume() {
+    if (pid_ > 0)
+        ::kill(pid_, SIGCONT);
 }
 
 std::string SimProcess::output() {
@@ -295,6 +309,12 @@ void expectNoViolations(const std::filesystem::path& stateFile) {
     const nlohmann::json state = readJson(stateFile);
     ASSERT_TRUE(state.contains("violations")) << stateFile;
     EXPECT_TRUE(state["violations"].empty()) << state["violations"].dump(2);
+    // Pauses the simulator read too late to judge break no rule; a busy machine makes them.
+    if (const auto& unjudged = state.value("not_measurable", nlohmann::json::array());
+        !unjudged.empty())
+        std::cout << "note: " << unjudged.size()
+                  << " pauses not measurable (the simulator read late), first: "
+                  << unjudged.front().dump() << "\n";
 }
 
 } // namespace halvane::test

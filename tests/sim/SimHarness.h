@@ -41,6 +41,10 @@ class SimProcess {
     const std::string& linkPath() const { return link_; }
     // SIGTERM, then waits for the exit; returns the exit status. Idempotent.
     int stop();
+    // SIGSTOP, returning once the simulator has stopped: bytes written meanwhile wait on the
+    // line until resume(), as they would for a simulator the machine left without a turn.
+    void pause();
+    void resume();
     // Everything the simulator printed on stdout after its "ready" line (after stop()).
     std::string output();
 
@@ -95,7 +99,8 @@ link::Bytes itemBody(std::uint8_t kind, std::uint8_t part, link::ByteView conten
 
 nlohmann::json readJson(const std::filesystem::path& file);
 
-// Fails the test when the simulator's state file lists frames that broke the line's rules.
+// Fails the test when the simulator's state file lists frames that broke the line's rules, and
+// tells how many pauses it could not judge.
 void expectNoViolations(const std::filesystem::path& stateFile);
 
 } // namespace halvane::test

@@ -6,8 +6,11 @@
 #include "core/link/Checksum.h"
 #include "core/link/CommandFrame.h"
 #include "core/link/CommandSet.h"
+#include "core/link/EscapedFrame.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace halvane;
 using namespace halvane::link;
@@ -42,7 +45,150 @@ struct RuleCase {
     const char* rule;
     bool refused; // the sign stays silent on it
     std::vector<std::string> extraArgs;
+    // Where the breach is reported: the stream offset of the frame that breaks the rule.
+    std::optional<std::size_t> atByte = std::nullopt;
 };
+
+// A clock body written out field by field, so a case can give it a date no calendar has.
+Bytes clock(const std::string& year3, const std::string& month, const std::string& day,
+            char weekday, const std::string& hour = "09", const std::string& minute = "05") {
+    Bytes body{0x07};
+    append(body, text(year3 + month + day + weekday + hour + minute));
+    return body;
+}
+
+// The week form with one day's four times replaced.
+std::string week(int day, const std::string& times) {
+    std::string digits;
+    for (int d = 1; d <= 7; ++d)
+        digits += d == day ? times : "0900120014001800";
+    return digits;
+}
+
+// The special form with one of its six points replaced.
+std::string specialPeriods(int point, const std::string& value) {
+    std::string digits;
+    for (int p = 1; p <= 6; ++p)
+        digits += p == point ? value : "202412240800";
+    return digits;
+}
+
+// A random list whose count byte says `count` while `list` follows, with a right checksum.
+Bytes randomList(std::uint8_t count, const Bytes& list) {
+    Bytes body{0x00, count};
+    append(body, list);
+    body.push_back(byteSum(body));
+    return body;
+}
+
+// Frames whose checks need whole bytes at once, and what the line cut short: each is reported
+// by rule at its frame's offset instead of being dropped in silence.
+std::vector<RuleCase> contentCases() {
+    Bytes truncated = buildCommandExchange(kLd, kNormalBrightness, text("2"));
+    truncated.resize(12);
+    Bytes halfEscaped = buildEscapedFrame(kLd, kVersionQuery);
+    halfEscaped.resize(9);
+    auto upload = [](std::uint8_t command, const std::string& digits) {
+        return opened({buildCommandFrame(kLd, command, digitsWithSumBody(digits))});
+    };
+    return {
+        {"command frame cut short", kLd, truncated, "truncated-frame", true, {}, 3},
+        {"escaped frame cut short", kLd, halfEscaped, "truncated-frame", true, {}, 0},
+        {"95 bitmap bytes to LD",
+         kLd,
+         opened({item(kLd, 1, 0xF5, 0x10, Bytes(95, 0x81))}),
+         "bitmap-frame-size",
+         true,
+         {},
+         3},
+        {"215 bitmap bytes to HD",
+         kHd,
+         opened({item(kHd, 1, 0xF5, 0x10, Bytes(215, 0x81))}),
+         "bitmap-frame-size",
+         true,
+         {},
+         3},
+        {"random list counting more than it holds",
+         kLd,
+         buildCommandExchange(kLd, kRandomList, randomList(5, {3, 7, 12})),
+         "random-list-count",
+         true,
+         {},
+         3},
+        {"random list counting less than it holds",
+         kLd,
+         buildCommandExchange(kLd, kRandomList, randomList(2, {3, 7, 12})),
+         "random-list-count",
+         true,
+         {},
+         3},
+        {"clock of a Sunday sent as a Wednesday",
+         kLd,
+         buildCommandExchange(kLd, kSetClock, clock("024", "03", "10", '3')),
+         "clock-weekday",
+         true,
+         {},
+         3},
+        {"clock of 31 February",
+         kLd,
+         buildCommandExchange(kLd, kSetClock, clock("024", "02", "31", '6')),
+         "clock-date",
+         true,
+         {},
+         3},
+        {"clock of 29 February in a common year",
+         kLd,
+         buildCommandExchange(kLd, kSetClock, clock("023", "02", "29", '3')),
+         "clock-date",
+         true,
+         {},
+         3},
+        {"clock of 29 February 2100, not a leap year",
+         kLd,
+         buildCommandExchange(kLd, kSetClock, clock("100", "02", "29", '1')),
+         "clock-date",
+         true,
+         {},
+         3},
+        {"week schedule ending at 24:00",
+         kLd,
+         upload(kNormalSchedule, week(3, "0900120014002400")),
+         "schedule-time",
+         true,
+         {},
+         3},
+        {"week schedule starting at minute 60",
+         kLd,
+         upload(kNormalSchedule, week(7, "0960120014001800")),
+         "schedule-time",
+         true,
+         {},
+         3},
+        {"switch-off at 25:00", kLd, upload(kSwitchOffTime, "2500"), "switch-time", true, {}, 3},
+        {"switch-on at 07:75", kLd, upload(kSwitchOnTime, "0775"), "switch-time", true, {}, 3},
+        {"special period on 30 February",
+         kLd,
+         upload(kSpecialSchedule, specialPeriods(2, "202502300800")),
+         "special-period",
+         true,
+         {},
+         3},
+        {"special period in month 13",
+         kLd,
+         upload(kSpecialSchedule, specialPeriods(1, "202413010800")),
+         "special-period",
+         true,
+         {},
+         3},
+        {"special period at 24:30",
+         kLd,
+         upload(kSpecialSchedule, specialPeriods(6, "202412242430")),
+         "special-period",
+         true,
+         {},
+         3},
+    };
+}
 
 std::vector<RuleCase> ruleCases() {
     const Bytes bitmap96(96, 0x81);
@@ -157,7 +303,10 @@ std::vector<RuleCase> ruleCases() {
 }
 
 TEST(SimRules, MalformedFramesAreRefusedAndNamedByRule) {
-    for (const RuleCase& c : ruleCases()) {
+    std::vector<RuleCase> cases = ruleCases();
+    for (RuleCase& c : contentCases())
+        cases.push_back(std::move(c));
+    for (const RuleCase& c : cases) {
         test::TempDir dir;
         const auto state = dir / "state.json";
         // "--realtime" is no simulator option: it marks the cases run without --instant.
@@ -175,7 +324,7 @@ TEST(SimRules, MalformedFramesAreRefusedAndNamedByRule) {
         const nlohmann::json violations = test::readJson(state)["violations"];
         bool named = false;
         for (const auto& v : violations)
-            named = named || v["rule"] == c.rule;
+            named = named || (v["rule"] == c.rule && (!c.atByte || v["at_byte"] == *c.atByte));
         EXPECT_TRUE(named) << c.name << ": " << violations.dump();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/animations/AnimationLanguageTexts.h"
 #include "core/animations/AnimationMessages.h"
+#include "core/app/Languages.h"
 #include "core/app/Settings.h"
 
 #include <charconv>
@@ -175,7 +176,7 @@ Result<void> GetAnimationList(AnimationCatalogue& catalogue, const app::Settings
 
     const std::string language = settings.language();
     const AnimationLanguageTexts texts(programFolder, language);
-    const bool byNumber = language == "FRANCAIS";
+    const bool byNumber = app::languageOrOther(language).animationNamesByNumber;
     for (int i = 0; i < rebuilt.size(); ++i) {
         const int k = byNumber ? rebuilt.numbers[static_cast<std::size_t>(i)] - 1 : i;
         rebuilt.names.push_back(texts.animationName(k));
@@ -192,20 +193,16 @@ std::optional<std::filesystem::path> animationPreviewPath(const AnimationCatalog
     if (!number)
         return std::nullopt;
     const std::string file = std::to_string(*number) + "." + std::string(extension);
-    const std::filesystem::path video = "video";
-    if (!catalogue.isLanguageSpecific(*number) || language == "FRANCAIS")
+    if (!catalogue.isLanguageSpecific(*number)) {
+        const std::filesystem::path video = "video";
         return isStatic ? video / "Ani_Static" / file : video / file;
-    const char* folder = nullptr;
-    if (language == "ENGLISH")
-        folder = "English";
-    else if (language == "NEDERLANDS")
-        folder = "Belgium";
-    else if (language == "ITALIANO")
-        folder = "Italian";
-    if (folder == nullptr)
+    }
+    const app::Language& shown = app::languageOrOther(language);
+    const std::string_view folder =
+        isStatic ? shown.staticAnimationPreviews : shown.animationPreviews;
+    if (folder.empty())
         return std::nullopt;
-    const std::filesystem::path base = video / "SAnimination" / folder;
-    return isStatic ? base / "S" / file : base / file;
+    return std::filesystem::path(folder) / file;
 }
 
 } // namespace halvane::animations

@@ -1,15 +1,9 @@
 #include "core/animations/AnimationLanguageTexts.h"
 
 #include "core/i18n/LanguageFiles.h"
+#include "core/program/RowKinds.h"
 
 namespace halvane::animations {
-
-namespace {
-
-constexpr const char* kBuiltInKindCaptions[] = {"Texte", "Texte 5x7", "Animation",
-                                                "Date",  "Heure",     "Température"};
-
-} // namespace
 
 AnimationLanguageTexts::AnimationLanguageTexts(const std::filesystem::path& programFolder,
                                                std::string_view language) {
@@ -25,12 +19,14 @@ std::string AnimationLanguageTexts::animationName(int index) const {
 }
 
 std::optional<std::string> AnimationLanguageTexts::kindCaption(int chooserPosition) const {
-    auto text = translation("filetypeForm.ComboBox1Items." + std::to_string(chooserPosition));
-    if (text)
+    const program::RowKind* kind = program::rowKindAt(chooserPosition);
+    if (!kind)
+        return std::nullopt;
+    if (auto text = translation(std::string(kind->captionKey)))
         return text;
-    if (chooserPosition >= 0 && chooserPosition < 6)
-        return kBuiltInKindCaptions[chooserPosition];
-    return std::nullopt;
+    if (kind->builtInCaption.empty())
+        return std::nullopt;
+    return std::string(kind->builtInCaption);
 }
 
 std::string AnimationLanguageTexts::outlineSizeCaption() const {

@@ -5,6 +5,7 @@
 #include "core/animations/RowFactory.h"
 #include "core/app/TextEncoding.h"
 #include "core/program/Captions.h"
+#include "core/program/RowKinds.h"
 #include "core/program/SpeedTable.h"
 #include "core/render/Utf8Text.h"
 
@@ -194,11 +195,12 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
         return false;
     if (kind == program::TLedProgram::mbAnimination)
         return createAnimationRow(0);
-    if (kind == program::TLedProgram::mbtext2 && !fiveBySevenOffered())
+    const program::RowKind& rowKind = program::rowKindOf(kind);
+    if (rowKind.fiveBySeven && !fiveBySevenOffered())
         return false;
 
     RowFactory factory(context_, signTypeId());
-    const NewRowRequest request{chooserPositionOf(kind), 0, {}};
+    const NewRowRequest request{rowKind.chooserPosition, 0, {}};
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
@@ -210,21 +212,14 @@ bool ProgramEditor::createRow(program::TLedProgram kind) {
     currentKind_ = kind;
     style_ = {};
     program::DisplayItem& item = current();
-    switch (kind) {
-    case program::TLedProgram::mbdate:
-    case program::TLedProgram::mbtime:
-    case program::TLedProgram::mbtemp: {
+    // Rows the sign draws start at the medium size, shown inverse.
+    if (rowKind.clockFrame) {
         const program::ClockSizeValues medium = clockSizeValues(program::ClockSize::Medium);
-        item.showlab = static_cast<std::uint8_t>((medium.sizeClass << 4) | (item.showlab & 0x0F));
+        item.setSizeClass(medium.sizeClass);
         item.showlab_1 = medium.sizeCode;
         item.fontsize = medium.fontsize;
-        item.fontbold = (item.fontbold & 0x0F) | 0x10;
-        break;
     }
-    default:
-        item.fontbold &= 0x0F;
-        break;
-    }
+    item.setInverse(rowKind.clockFrame.has_value());
     return true;
 }
 
@@ -234,7 +229,10 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     if (program().committedAnimationCount() >= animationLimit())
         return false;
     RowFactory factory(context_, signTypeId());
-    const NewRowRequest request{program::chooser_position::kAnimation, catalogueIndex, {}};
+    const NewRowRequest request{
+        program::rowKindOf(program::TLedProgram::mbAnimination).chooserPosition,
+        catalogueIndex,
+        {}};
     const auto added =
         program().isSpecial() ? factory.addlistview3(request) : factory.AddListview1(request);
     if (!added)
@@ -245,7 +243,7 @@ bool ProgramEditor::createAnimationRow(int catalogueIndex) {
     currentRow_ = *created;
     currentKind_ = program::TLedProgram::mbAnimination;
     style_ = {};
-    current().fontbold &= 0x0F;
+    current().setInverse(false);
     return true;
 }
 
@@ -276,7 +274,7 @@ bool ProgramEditor::selectRow(int index) {
     const program::DisplayItem& item = row(index);
     currentKind_ =
         program::ledProgramOfCode(item.nameint).value_or(program::TLedProgram::mbAnimination);
-    style_ = {(item.fontbold & 0x0F) == 1, item.fontItalic == 1, item.fontunderline == 1};
+    style_ = {item.bold(), item.fontItalic == 1, item.fontunderline == 1};
     return true;
 }
 
@@ -307,14 +305,14 @@ PropertyPanel ProgramEditor::panel() const {
     panel.kind = currentKind_;
     panel.speedPosition = program::Speedchange(0, item.inspeed);
     panel.pausePosition = program::Speedchange(1, item.stoptime);
-    panel.isStatic = item.Check_BB == 1;
-    panel.cross = (item.showlab & 0x0F) == 1;
-    panel.inverse = (item.fontbold & 0x10) != 0;
+    panel.isStatic = item.isStatic();
+    panel.cross = item.crossOption();
+    panel.inverse = item.inverse();
     panel.text = item.datastring;
     panel.effectEntries = effectEntriesFor(currentKind_);
     panel.effectPosition =
         panel.effectEntries > 0 ? program::entryListPositionForCode(item.inmodeint) : -1;
-    const bool large = item.showlab_1 == 0x40;
+    const bool large = item.clockSize() == program::ClockSize::Large;
     switch (currentKind_) {
     case program::TLedProgram::mbAnimination:
         panel.staticOffered = true;
@@ -392,7 +390,7 @@ bool ProgramEditor::setStatic(bool on) {
     item.Check_BB = on ? 1 : 0;
     if (currentKind_ == program::TLedProgram::mbdate) {
         item.inmodeint = on ? 1 : 3;
-        if (item.showlab_1 == 0x40)
+        if (item.clockSize() == program::ClockSize::Large)
             setClockSize(program::ClockSize::Medium);
     }
     return true;
@@ -402,7 +400,7 @@ bool ProgramEditor::setCross(bool on) {
     if (!hasCurrent() || !panel().crossOffered)
         return false;
     program::DisplayItem& item = current();
-    item.showlab = static_cast<std::uint8_t>((item.showlab & 0xF0) | (on ? 1 : 0));
+    item.setCrossOption(on);
     return true;
 }
 
@@ -410,7 +408,7 @@ bool ProgramEditor::setInverse(bool on) {
     if (!hasCurrent() || !panel().inverseOffered)
         return false;
     program::DisplayItem& item = current();
-    item.fontbold = on ? ((item.fontbold & 0x0F) | 0x10) : (item.fontbold & 0x0F);
+    item.setInverse(on);
     return true;
 }
 
@@ -419,7 +417,7 @@ bool ProgramEditor::setClockSize(program::ClockSize size) {
         return false;
     program::DisplayItem& item = current();
     const program::ClockSizeValues v = clockSizeValues(size);
-    item.showlab = static_cast<std::uint8_t>((v.sizeClass << 4) | (item.showlab & 0x0F));
+    item.setSizeClass(v.sizeClass);
     item.showlab_1 = v.sizeCode;
     item.fontsize = v.fontsize;
     return true;
@@ -476,7 +474,7 @@ void ProgramEditor::renderCurrentText() {
     if (!program::isTextCode(item.nameint))
         return;
     // The outline size draws with a bold font.
-    if (item.showlab_1 == 0xA0)
+    if (item.hasOutlineSize())
         style_.bold = true;
     for (;;) {
         const program::TextRenderOutcome outcome = renderer_.renderTextRow(item, style_);

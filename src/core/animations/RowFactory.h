@@ -3,7 +3,9 @@
 // defaults, its caption and, for text rows, a fresh bitmap base file.
 
 #include "core/Result.h"
+#include "core/app/Clock.h"
 #include "core/program/DisplayProgram.h"
+#include "core/program/RowKinds.h"
 
 #include <filesystem>
 #include <optional>
@@ -37,11 +39,18 @@ class RowFactory {
   private:
     Result<std::optional<int>> appendRow(program::DisplayProgram& program,
                                          const NewRowRequest& request);
+    // The row's caption after its number: the animation's name or the kind's caption (empty
+    // for text rows, named after their bitmap). Nothing when the kind cannot be made.
+    std::optional<std::string> labelFor(const program::RowKind& kind,
+                                        const NewRowRequest& request) const;
     AnimationWorkspace& context_;
     int signTypeId_;
 };
 
 // The date sample of a new date row: today as DD/MM/YYYY.
 std::string todayDateSample(int year, int month, int day);
+// The text a new row of the kind starts with: blank text, or the sample of what the sign draws
+// for its date, time and temperature rows (the date of `now`).
+std::string sampleText(const program::RowKind& kind, const app::LocalTime& now);
 
 } // namespace halvane::animations

@@ -75,7 +75,7 @@ class Settings {
 
     IniEntries section(std::string_view section) const { return file_.readSection(section); }
 
-    // Interface language ("FRANCAIS", "ENGLISH", "ITALIANO", "NEDERLANDS", or another name).
+    // Interface language: a name of the language table (Languages.h) or any other name.
     std::string language() const { return getString("Language", "Language"); }
 
     int commPort() const { return getInt("system", "commport"); }

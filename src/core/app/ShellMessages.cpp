@@ -1,5 +1,7 @@
 #include "core/app/ShellMessages.h"
 
+#include "core/app/Languages.h"
+
 #include <charconv>
 #include <string>
 
@@ -49,12 +51,8 @@ ShellAction shellActionOf(std::string_view message) {
 }
 
 std::optional<std::filesystem::path> faqDocumentPath(std::string_view language) {
-    const char* file = language == "FRANCAIS"     ? "FAQ_fr.pdf"
-                       : language == "ENGLISH"    ? "FAQ_en.pdf"
-                       : language == "NEDERLANDS" ? "FAQ_hol.pdf"
-                       : language == "ITALIANO"   ? "FAQ_it.pdf"
-                                                  : nullptr;
-    if (!file)
+    const std::string_view file = languageOrOther(language).faqFile;
+    if (file.empty())
         return std::nullopt;
     return std::filesystem::path("FAQ") / file;
 }

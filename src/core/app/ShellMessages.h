@@ -28,9 +28,8 @@ inline bool isHistoryStartParameter(std::string_view parameter) {
     return parameter == "HistoryShow";
 }
 
-// The question-and-answer document of a language, relative to the program folder:
-// FAQ/FAQ_fr.pdf, FAQ_en.pdf, FAQ_hol.pdf, FAQ_it.pdf for FRANCAIS, ENGLISH, NEDERLANDS,
-// ITALIANO; nothing for another language.
+// The question-and-answer document of a language, relative to the program folder (FAQ/ and
+// the file the language table names); nothing for a language without one.
 std::optional<std::filesystem::path> faqDocumentPath(std::string_view language);
 
 } // namespace halvane::app

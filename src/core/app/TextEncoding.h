@@ -26,6 +26,15 @@ std::string encodeText(std::string_view utf8, TextEncoding encoding);
 // Appends the UTF-8 form of one code point.
 void appendUtf8(std::string& out, std::uint32_t codePoint);
 
+// The one UTF-8 decoder of the program, strict: a byte that does not start a well-formed
+// sequence (stray continuation, truncated, overlong, a surrogate, beyond U+10FFFF) yields
+// U+FFFD and is passed over alone, so every byte counts once and nothing is read past the end.
+// Decodes the sequence at text[i] and advances i.
+std::uint32_t nextCodePoint(std::string_view text, std::size_t& i);
+// Code points of UTF-8 text (renderers and editors count characters, not bytes), and back.
+std::u32string decodeUtf8(std::string_view text);
+std::string encodeUtf8(std::u32string_view text);
+
 bool isValidUtf8(std::string_view bytes);
 std::string windows1252ToUtf8(std::string_view bytes);
 std::string utf8ToWindows1252(std::string_view utf8);

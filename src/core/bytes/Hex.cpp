@@ -25,6 +25,17 @@ std::string toHex(std::span<const std::uint8_t> bytes, HexCase letters,
     return out;
 }
 
+std::string hexNumber(std::uint32_t value) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    if (digits.size() < 2)
+        digits.insert(digits.begin(), '0');
+    return "0x" + digits;
+}
+
 std::string hexByte(std::uint8_t byte) {
     return {kUpperDigits[byte >> 4], kUpperDigits[byte & 0x0F]};
 }

@@ -21,6 +21,10 @@ std::string toHex(std::span<const std::uint8_t> bytes, HexCase letters = HexCase
 // The two upper-case digits of one byte ("0A").
 std::string hexByte(std::uint8_t byte);
 
+// A number as it is written in messages: "0x", then upper-case digits, at least two
+// ("0x0A", "0x150").
+std::string hexNumber(std::uint32_t value);
+
 // The value of one hexadecimal digit of either case, or -1.
 int hexDigitValue(char c);
 

@@ -1,5 +1,6 @@
 #include "core/i18n/LanguageFiles.h"
 
+#include "core/app/Languages.h"
 #include "core/i18n/I18nMessages.h"
 
 #include <algorithm>
@@ -104,10 +105,10 @@ std::string LanguageFile::translation(std::string_view key, std::string_view cur
 }
 
 LanguageExtras languageExtras(std::string_view name) {
+    const app::Language& language = app::languageOrOther(name);
     LanguageExtras extras;
-    extras.setsYesNoCaptions =
-        name == "FRANCAIS" || name == "ENGLISH" || name == "ITALIANO" || name == "NEDERLANDS";
-    extras.okButtonFontSize = name == "ITALIANO" ? 7 : 8;
+    extras.setsYesNoCaptions = language.setsYesNoCaptions;
+    extras.okButtonFontSize = language.okButtonFontSize;
     return extras;
 }
 

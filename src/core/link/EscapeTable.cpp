@@ -1,5 +1,7 @@
 #include "core/link/EscapeTable.h"
 
+#include "core/bytes/Hex.h"
+
 #include "core/link/LinkMessages.h"
 
 #include <array>
@@ -17,11 +19,6 @@ constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 7> kTable = {{
     {0xA5, 0xE6},
     {0xA6, 0xE7},
 }};
-
-std::string hexByte(std::uint8_t b) {
-    const std::uint8_t one[1] = {b};
-    return "0x" + toHex(one);
-}
 
 } // namespace
 
@@ -66,7 +63,7 @@ Result<Bytes> unescapeBytes(ByteView bytes) {
         const auto plain = byteOfEscapeCode(bytes[i + 1]);
         if (!plain)
             return keyedError(ErrorKind::Damaged, "", messages::kFrameEscapeUnknown,
-                              {hexByte(bytes[i + 1]), std::to_string(i + 1)});
+                              {bytes::hexNumber(bytes[i + 1]), std::to_string(i + 1)});
         result.push_back(*plain);
         ++i;
     }

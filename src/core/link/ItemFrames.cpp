@@ -1,5 +1,6 @@
 #include "core/link/ItemFrames.h"
 
+#include "core/app/Languages.h"
 #include "core/link/Checksum.h"
 #include "core/link/CommandFrame.h"
 #include "core/render/BitmapPacking.h"
@@ -30,13 +31,7 @@ std::string animationProblem(int position, const std::vector<int>& catalogueNumb
 } // namespace
 
 int languageOffset(std::string_view language) {
-    if (language == "FRANCAIS")
-        return 0;
-    if (language == "ENGLISH")
-        return 2;
-    if (language == "NEDERLANDS")
-        return 3;
-    return 1;
+    return app::languageOrOther(language).animationCodeAdjustment;
 }
 
 std::optional<std::uint8_t> animationDeviceCode(int kindCode, bool fpFamilyInTargets,

@@ -41,7 +41,7 @@ inline constexpr int kKindTemperature = program::kind_code::kTemperature;
 inline constexpr int kKindText = program::kind_code::kText;
 inline constexpr int kKindFiveBySeven = program::kind_code::kFiveBySeven;
 
-// L of the language adjustment: 0 FRANCAIS, 2 ENGLISH, 3 NEDERLANDS, 1 for anything else.
+// L of the language adjustment, as the language table gives it (1 for a language outside it).
 int languageOffset(std::string_view language);
 
 // Highest animation number a sign holds.

@@ -82,4 +82,12 @@ bool parseHistoryTime(std::string_view text, app::LocalTime& t) {
     return true;
 }
 
+std::string withoutQuotes(std::string_view text) {
+    std::string out;
+    for (const char c : text)
+        if (c != '\'')
+            out.push_back(c);
+    return out;
+}
+
 } // namespace halvane::program

@@ -123,4 +123,8 @@ std::string formatHistoryTime(const app::LocalTime& t);
 // Reads that form back; false when the text has another form.
 bool parseHistoryTime(std::string_view text, app::LocalTime& t);
 
+// An entry's name as the history stores it, without apostrophes: the entries of the old
+// program were written that way, and the names of new and imported entries keep the same form.
+std::string withoutQuotes(std::string_view text);
+
 } // namespace halvane::program

@@ -92,14 +92,6 @@ std::int64_t boolValue(bool b) {
     return b ? -1 : 0;
 }
 
-std::string withoutQuotes(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\'')
-            out.push_back(c);
-    return out;
-}
-
 // The rows of `table` that belong to entry `id`, in the order they were inserted.
 Statement selectRows(Database& db, const std::string& table) {
     return Statement(db, "SELECT * FROM " + table + " WHERE ID = ?1 ORDER BY rowid");

@@ -1,5 +1,6 @@
 #pragma once
-// What a row is: the KindCode byte stored in nameint, and the editor's kind enumeration.
+// What a row is: the KindCode byte stored in nameint, and the editor's kind enumeration. What
+// each kind means is the table of RowKinds.h; the functions here read it.
 
 #include <cstdint>
 #include <optional>
@@ -35,13 +36,9 @@ inline bool isAnimationCode(std::uint8_t code) {
     return code <= kind_code::kLastAnimation;
 }
 // Rows that own bitmaps rendered from text.
-inline bool isTextCode(std::uint8_t code) {
-    return code == kind_code::kText || code == kind_code::kFiveBySeven;
-}
-// Rows whose showlab high nibble carries a size class.
-inline bool isClockCode(std::uint8_t code) {
-    return code == kind_code::kDate || code == kind_code::kTime || code == kind_code::kTemperature;
-}
+bool isTextCode(std::uint8_t code);
+// Rows the sign draws from its clock and sensor (date, time, temperature).
+bool isClockCode(std::uint8_t code);
 
 // The code the type chooser gives a position (animationPosition is the 0-based entry of the
 // animation chooser). Modulo 256 as the chooser computes it.

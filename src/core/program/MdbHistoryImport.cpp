@@ -62,14 +62,6 @@ std::optional<std::int64_t> integerOf(std::string_view text) {
     return value;
 }
 
-std::string withoutQuotes(std::string_view text) {
-    std::string out;
-    for (char c : text)
-        if (c != '\'')
-            out.push_back(c);
-    return out;
-}
-
 // Access Yes/No columns print as 1/0 (or TRUE/FALSE); text columns written by the old
 // program hold -1/0.
 bool truthOf(std::string_view text) {

@@ -36,7 +36,7 @@ TextSizeValues textSizeValues(int entry) {
     case 2:
         return {16, 0x90};
     case 3:
-        return {17, 0xA0};
+        return {17, kOutlineSizeCode};
     default:
         return {8, 0x50};
     }

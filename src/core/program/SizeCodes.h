@@ -18,6 +18,9 @@ ClockSizeValues clockSizeValues(ClockSize size);
 // The size button lit for a stored size code (0x20, 0x30, 0x40); nothing for other codes.
 std::optional<ClockSize> clockSizeOfCode(std::uint8_t sizeCode);
 
+// The outline size of text rows: drawn with a bold font.
+inline constexpr std::uint8_t kOutlineSizeCode = 0xA0;
+
 // Entries of the text size list: 0 small, 1 medium, 2 large, 3 outline; -1 = none selected.
 inline constexpr int kTextSizeEntries = 4;
 struct TextSizeValues {

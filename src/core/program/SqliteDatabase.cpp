@@ -48,8 +48,9 @@ Database::Database(const std::filesystem::path& path, bool create, bool readOnly
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw Error(keyedError(kindOf(rc, path, message), path.string(),
-                               messages::kHistoryDatabaseCannotOpen, {path.string(), message}));
+        throw ErrorException(keyedError(kindOf(rc, path, message), path.string(),
+                                        messages::kHistoryDatabaseCannotOpen,
+                                        {path.string(), message}));
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, busyTimeoutMs);
@@ -64,7 +65,7 @@ void Database::fail(int code, std::string_view doing) const {
     const std::string detail = sqlite3_errmsg(db_);
     const ErrorKind kind = kindOf(code, path_, detail);
     const auto failure = [&](const MessageTemplate& sentence) {
-        return Error(keyedError(kind, file, sentence, {file, detail}));
+        return ErrorException(keyedError(kind, file, sentence, {file, detail}));
     };
     switch (code & 0xFF) {
     case SQLITE_BUSY:
@@ -82,8 +83,8 @@ void Database::fail(int code, std::string_view doing) const {
     case SQLITE_CANTOPEN:
         throw failure(messages::kHistoryDatabaseCannotOpenBecause);
     default:
-        throw Error(keyedError(kind, file, messages::kHistoryDatabaseFailed,
-                               {file, std::string(doing), detail}));
+        throw ErrorException(keyedError(kind, file, messages::kHistoryDatabaseFailed,
+                                        {file, std::string(doing), detail}));
     }
 }
 

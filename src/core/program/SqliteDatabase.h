@@ -17,13 +17,13 @@ struct sqlite3_stmt;
 
 namespace halvane::program::sqlite {
 
-// Raised by this layer, which only the history store uses: it catches it at its public
-// functions and returns error() (the kind, the database file and the sentence).
-using Error = halvane::ErrorException;
+// Failures of this layer are thrown as halvane::ErrorException, which only the history store
+// sees: it catches it at its public functions and returns error() (the kind, the database file
+// and the sentence).
 
 class Database {
   public:
-    // Opens (creating when `create`) the file; read-only when `readOnly`. Throws Error.
+    // Opens (creating when `create`) the file; read-only when `readOnly`. Throws ErrorException.
     Database(const std::filesystem::path& path, bool create, bool readOnly, int busyTimeoutMs);
     ~Database();
     Database(const Database&) = delete;

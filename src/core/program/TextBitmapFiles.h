@@ -35,4 +35,9 @@ inline std::filesystem::path placeholderBitmapPath(const std::filesystem::path& 
     return programFolder / "1.bmp";
 }
 
+// Removes the bitmaps of the program folder itself ("*.bmp" in any case, not in its
+// subfolders): the text rows' files and "1.bmp" last only as long as the run that made them.
+// A file that cannot be removed stays.
+void removeRunBitmaps(const std::filesystem::path& programFolder);
+
 } // namespace halvane::program

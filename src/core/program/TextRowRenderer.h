@@ -39,7 +39,7 @@ class TextRowRenderer {
 class StyleOnlyRenderer final : public TextRowRenderer {
   public:
     TextRenderOutcome renderTextRow(DisplayItem& row, const TextEditorStyle& style) override {
-        row.fontbold = (row.fontbold & 0xF0) | (style.bold ? 1 : 0);
+        row.setBold(style.bold);
         row.fontItalic = style.italic ? 1 : 0;
         row.fontunderline = style.underline ? 1 : 0;
         return {};

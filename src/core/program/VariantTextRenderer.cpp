@@ -1,5 +1,7 @@
 #include "core/program/VariantTextRenderer.h"
 
+#include "core/program/KindCodes.h"
+
 #include "core/render/FiveBySeven.h"
 #include "core/render/FontLocator.h"
 #include "core/render/TextRendering.h"
@@ -17,7 +19,8 @@ VariantTextRenderer::~VariantTextRenderer() = default;
 
 TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
                                                      const TextEditorStyle& style) {
-    if (!render::kindHasBitmaps(row.nameint))
+    // Rows the sign draws itself get no bitmaps.
+    if (isClockCode(row.nameint))
         return {};
     if (row.Font5x7 != 0) {
         const render::FiveBySevenRowRendering rendering =
@@ -50,7 +53,7 @@ TextRenderOutcome VariantTextRenderer::renderTextRow(DisplayItem& row,
     if (rendering.mustShorten)
         return {TextRenderStatus::MustShorten, rendering.fittingText};
 
-    row.fontbold = (row.fontbold & 0xF0) | (rendering.style.bold ? 1 : 0);
+    row.setBold(rendering.style.bold);
     row.fontItalic = rendering.style.italic ? 1 : 0;
     row.fontunderline = rendering.style.underline ? 1 : 0;
     const auto report = render::writeVariantBitmaps(row.dirstr, rendering.variants,

@@ -1,5 +1,5 @@
 #pragma once
-// Preview frames of rows the sign draws itself (date 238, time 239, temperature 240): the
+// Preview frames of rows the sign draws itself (date, time, temperature): the
 // current time, the current date or a sample temperature in the row's size, as a 16-row pixel
 // matrix for the preview engine.
 

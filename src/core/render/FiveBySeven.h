@@ -1,5 +1,5 @@
 #pragma once
-// Two-line five-by-seven text rows (`KindCode` 246): each character copied cell by cell from
+// Two-line five-by-seven text rows: each character copied cell by cell from
 // the variant's glyph table into a picture exactly one screen wide, lines centred on an
 // 8-character grid. Only black and pure red are ever drawn.
 

@@ -7,10 +7,6 @@
 
 namespace halvane::render {
 
-bool kindHasBitmaps(int kindCode) {
-    return kindCode < 238 || kindCode > 240;
-}
-
 int widthLimit(bool restrictedFamilyInUse) {
     return restrictedFamilyInUse ? 720 : 1080;
 }

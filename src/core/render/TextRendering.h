@@ -1,5 +1,5 @@
 #pragma once
-// TrueType text rows (`KindCode` 241): the editor's text rendered once per model variant.
+// TrueType text rows: the editor's text rendered once per model variant.
 //
 // Fitting the width limit is a result, not a side effect: when the text is too wide for the
 // limiting variants, nothing is rendered and the result says the text must lose its last
@@ -14,9 +14,6 @@
 #include <vector>
 
 namespace halvane::render {
-
-// Row kinds drawn by the sign itself (date 238, time 239, temperature 240) get no bitmaps.
-bool kindHasBitmaps(int kindCode);
 
 // `WidthLimit`: 720 px when a sign of a restricted family is in use, else 1080 px.
 int widthLimit(bool restrictedFamilyInUse);

@@ -1,19 +1,16 @@
 #include "core/schedule/BrightnessDialogModel.h"
 
+#include "core/app/Languages.h"
+
 #include <stdexcept>
 
 namespace halvane::schedule {
 
 std::optional<int> brightnessInformationPage(const std::string& language) {
-    if (language == "FRANCAIS")
-        return 0;
-    if (language == "ENGLISH")
-        return 1;
-    if (language == "ITALIANO")
-        return 2;
-    if (language == "NEDERLANDS")
-        return 3;
-    return std::nullopt;
+    const int page = app::languageOrOther(language).brightnessPage;
+    if (page < 0)
+        return std::nullopt;
+    return page;
 }
 
 void BrightnessDialogModel::show(const app::Settings& settings, int activeProgram) {

@@ -59,7 +59,8 @@ class BrightnessDialogModel {
     std::string supportAddress_;
 };
 
-// The page for a language name; nothing for a language without a page of its own.
+// The page for a language name (the language table's brightness page); nothing for a language
+// without a page of its own.
 std::optional<int> brightnessInformationPage(const std::string& language);
 
 // Where the support-page address lives and its value when the settings file has none.

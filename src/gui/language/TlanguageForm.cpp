@@ -1,5 +1,6 @@
 #include "gui/language/TlanguageForm.h"
 
+#include "core/app/Languages.h"
 #include "core/app/Settings.h"
 #include "core/i18n/LanguageFiles.h"
 #include "gui/language/LanguageApplier.h"
@@ -28,7 +29,9 @@ void TlanguageForm::showEvent(QShowEvent* event) {
     for (const std::string& name :
          i18n::ListLanguages(i18n::languageFolder(applier_.programFolder())))
         ui->languagecombobox->addItem(QString::fromStdString(name));
-    ui->languagecombobox->setCurrentIndex(ui->languagecombobox->findText("FRANCAIS"));
+    const std::string_view proposed = app::proposedLanguage();
+    ui->languagecombobox->setCurrentIndex(ui->languagecombobox->findText(
+        QString::fromUtf8(proposed.data(), static_cast<qsizetype>(proposed.size()))));
     languagecomboboxChange();
     QDialog::showEvent(event);
 }

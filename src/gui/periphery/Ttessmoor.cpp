@@ -1,5 +1,6 @@
 #include "gui/periphery/Ttessmoor.h"
 
+#include "core/app/Languages.h"
 #include "core/app/Settings.h"
 #include "core/link/ServiceSends.h"
 #include "ui_Ttessmoor.h"
@@ -140,11 +141,8 @@ void Ttessmoor::loadContactDetails() {
 
 void Ttessmoor::showEvent(QShowEvent* event) {
     loadContactDetails();
-    const QString language =
-        QString::fromStdString(app::Settings(programFolder_).getString("Language", "Language"));
-    const QStringList names = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
     const QList<QFrame*> panels = {ui->Panel1, ui->Panel2, ui->Panel3, ui->Panel4};
-    const int shown = names.indexOf(language);
+    const int shown = app::languageOrOther(app::Settings(programFolder_).language()).helpPage;
     for (int i = 0; i < panels.size(); ++i)
         panels[i]->setVisible(shown < 0 || shown == i);
     // One panel: the window is that panel's height plus the margins (5 above, 5 below).

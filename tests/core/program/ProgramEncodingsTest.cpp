@@ -4,6 +4,8 @@
 #include "core/program/SpeedTable.h"
 #include "core/program/TextBitmapFiles.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace halvane::program {
@@ -95,6 +97,19 @@ TEST(Captions, SplitKeepsPrefixNumberAndLabel) {
     EXPECT_EQ(withDatePrefix("1/1 To 2/2  12:Heart", "5/6 To 7/8  "), "5/6 To 7/8  12:Heart");
     EXPECT_EQ(withDatePrefix("1/1 To 2/2  12:Heart", ""), "12:Heart");
     EXPECT_EQ(withLabelOf("2:Heart", "3:Time"), "2:Time");
+}
+
+TEST(TextBitmapFiles, TheRunsBitmapsGoAndEverythingElseStays) {
+    test::TempDir folder;
+    for (const char* name :
+         {"Texte.0_1.bmp", "Texte.0_1_LD0.BMP", "1.bmp", "notes.txt", "Data1/kept.bmp"})
+        folder.write(name, "x");
+    removeRunBitmaps(folder.path());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Texte.0_1.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "Texte.0_1_LD0.BMP"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "1.bmp"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "Data1" / "kept.bmp"));
 }
 
 TEST(TextBitmapFiles, VariantPathsDropTheBaseExtension) {

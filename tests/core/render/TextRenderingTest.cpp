@@ -244,12 +244,7 @@ TEST(TextRenderingRules, OnlyTheFourDesignedFontSizesHaveASizeClass) {
         EXPECT_EQ(textSizeClassFromFontSize(other), std::nullopt) << other;
 }
 
-TEST(TextRenderingRules, KindsWithoutBitmapsAndLimitingVariants) {
-    EXPECT_FALSE(kindHasBitmaps(238));
-    EXPECT_FALSE(kindHasBitmaps(239));
-    EXPECT_FALSE(kindHasBitmaps(240));
-    EXPECT_TRUE(kindHasBitmaps(241));
-    EXPECT_TRUE(kindHasBitmaps(246));
+TEST(TextRenderingRules, WidthLimitsAndLimitingVariants) {
     EXPECT_EQ(widthLimit(true), 720);
     EXPECT_EQ(widthLimit(false), 1080);
     for (ModelVariant v : kModelVariants) {

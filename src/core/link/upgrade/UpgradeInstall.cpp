@@ -3,22 +3,13 @@
 
 #include "core/app/AtomicFile.h"
 #include "core/app/IniFile.h"
+#include "core/app/Languages.h"
 #include "core/app/Settings.h"
 
 namespace halvane::link::upgrade {
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string& nameFor(const TAnmiConfigIniOptions& options, const std::string& language) {
-    if (language == "ENGLISH")
-        return options.CountryENGLISH;
-    if (language == "FRANCAIS")
-        return options.CountryFRANCAIS;
-    if (language == "ITALIANO")
-        return options.CountryITALIANO;
-    return options.CountryNEDERLANDS;
-}
 
 void copyMovie(const fs::path& from, const fs::path& to, std::vector<Error>& problems) {
     std::error_code ec;
@@ -37,12 +28,6 @@ void copyMovie(const fs::path& from, const fs::path& to, std::vector<Error>& pro
 
 } // namespace
 
-const std::vector<std::string>& animationNameLanguages() {
-    static const std::vector<std::string> languages = {"ENGLISH", "FRANCAIS", "ITALIANO",
-                                                       "NEDERLANDS"};
-    return languages;
-}
-
 std::string animationNameKey(int number) {
     return "filetypeForm.ComboBox2Items." + std::to_string(number - 1);
 }
@@ -55,12 +40,13 @@ std::vector<Error> installAnimationExtras(const fs::path& programFolder, app::Se
     const fs::path languageFolder = programFolder / "language";
     std::error_code ec;
     fs::create_directories(languageFolder, ec);
-    for (const auto& language : animationNameLanguages()) {
-        const fs::path file = findIgnoringCase(languageFolder, language + ".ini")
-                                  .value_or(languageFolder / (language + ".ini"));
+    for (const app::Language& language : app::languages()) {
+        const std::string fileName = std::string(language.name) + ".ini";
+        const fs::path file =
+            findIgnoringCase(languageFolder, fileName).value_or(languageFolder / fileName);
         app::IniFile ini(file);
         if (auto written = ini.writeString("Translations", animationNameKey(animation.number),
-                                           nameFor(options, language));
+                                           options.countryName(language.upgradeCountryKey));
             !written)
             problems.push_back(written.error());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What an animation of an upgrade package leaves in the program folder besides the sign: its
-// names in the four language files, the program's caption, and its preview movies.
+// names in the files of the known languages (the language table), the program's caption, and its
+// preview movies.
 
 #include "core/Result.h"
 #include "core/link/upgrade/UpgradeOptions.h"
@@ -15,9 +16,6 @@ class Settings;
 }
 
 namespace halvane::link::upgrade {
-
-// The language files that receive animation names, in the program folder's language/.
-const std::vector<std::string>& animationNameLanguages();
 
 // Key of animation n's name in section Translations of a language file.
 std::string animationNameKey(int number);

@@ -1,6 +1,7 @@
 #include "core/link/upgrade/UpgradeOptions.h"
 
 #include "core/app/AtomicFile.h"
+#include "core/app/Languages.h"
 #include "core/app/TextEncoding.h"
 #include "core/link/upgrade/UpgradeMessages.h"
 
@@ -16,7 +17,7 @@ int readInt(const app::IniDocument& ini, const char* section, const char* key, i
     return app::parseIniInteger(*text).value_or(fallback);
 }
 
-std::string readText(const app::IniDocument& ini, const char* section, const char* key,
+std::string readText(const app::IniDocument& ini, const char* section, std::string_view key,
                      const std::string& fallback) {
     return ini.value(section, key).value_or(fallback);
 }
@@ -128,10 +129,10 @@ void TAnmiConfigIniOptions::LoadSettings(const app::IniDocument* ini) {
     const TAnmiConfigIniOptions defaults;
     settingStaticFrame = readInt(*ini, "setting", "StaticFrame", defaults.settingStaticFrame);
     settingMirrorID = readInt(*ini, "setting", "MirrorID", defaults.settingMirrorID);
-    CountryENGLISH = readText(*ini, "Country", "ENGLISH", defaults.CountryENGLISH);
-    CountryFRANCAIS = readText(*ini, "Country", "FRANCAIS", defaults.CountryFRANCAIS);
-    CountryITALIANO = readText(*ini, "Country", "ITALIANO", defaults.CountryITALIANO);
-    CountryNEDERLANDS = readText(*ini, "Country", "NEDERLANDS", defaults.CountryNEDERLANDS);
+    countryNames.clear();
+    for (const app::Language& language : app::languages())
+        countryNames[std::string(language.upgradeCountryKey)] =
+            readText(*ini, "Country", language.upgradeCountryKey, kDefaultCountryName);
 }
 
 void TAnmiConfigIniOptions::SaveSettings(app::IniDocument* ini) const {
@@ -139,10 +140,15 @@ void TAnmiConfigIniOptions::SaveSettings(app::IniDocument* ini) const {
         return;
     ini->setValue("setting", "StaticFrame", std::to_string(settingStaticFrame));
     ini->setValue("setting", "MirrorID", std::to_string(settingMirrorID));
-    ini->setValue("Country", "ENGLISH", CountryENGLISH);
-    ini->setValue("Country", "FRANCAIS", CountryFRANCAIS);
-    ini->setValue("Country", "ITALIANO", CountryITALIANO);
-    ini->setValue("Country", "NEDERLANDS", CountryNEDERLANDS);
+    for (const app::Language& language : app::languages())
+        ini->setValue("Country", language.upgradeCountryKey,
+                      countryName(language.upgradeCountryKey));
+}
+
+const std::string& TAnmiConfigIniOptions::countryName(std::string_view key) const {
+    static const std::string defaultName = kDefaultCountryName;
+    const auto found = countryNames.find(key);
+    return found == countryNames.end() ? defaultName : found->second;
 }
 
 Result<void> TAnmiConfigIniOptions::LoadFromFile(const std::filesystem::path& fileName) {

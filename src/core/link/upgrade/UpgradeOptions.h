@@ -10,8 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace halvane::link::upgrade {
 
@@ -57,10 +60,12 @@ class TAnmiConfigIniOptions {
   public:
     int settingStaticFrame = 3;
     int settingMirrorID = 126;
-    std::string CountryENGLISH = "Animation 126";
-    std::string CountryFRANCAIS = "Animation 126";
-    std::string CountryITALIANO = "Animation 126";
-    std::string CountryNEDERLANDS = "Animation 126";
+    // The animation's name by key of section [Country], one per language of the language
+    // table (its upgrade key); a key the file does not give keeps the default name.
+    std::map<std::string, std::string, std::less<>> countryNames;
+
+    static constexpr const char* kDefaultCountryName = "Animation 126";
+    const std::string& countryName(std::string_view key) const;
 
     void LoadSettings(const app::IniDocument* ini);
     void SaveSettings(app::IniDocument* ini) const;

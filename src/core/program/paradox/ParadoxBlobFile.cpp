@@ -2,6 +2,8 @@
 
 #include "core/program/paradox/ParadoxBytes.h"
 
+#include "core/bytes/Hex.h"
+
 #include <sstream>
 
 namespace halvane::program::paradox {
@@ -14,12 +16,6 @@ constexpr int kSlotsPerBlock = 64;
 constexpr unsigned kFirstDataUnit = 0x15; // data area starts at 0x150
 constexpr unsigned kUnitsPerBlock = 0x100;
 constexpr std::size_t kSlotTable = 12;
-
-std::string hex(std::uint32_t v) {
-    std::ostringstream s;
-    s << "0x" << std::hex << std::uppercase << v;
-    return s.str();
-}
 
 [[noreturn]] void fail(const std::string& what) {
     throw FormatError(FilePart::Blob, what);
@@ -102,8 +98,8 @@ void checkBlobFileHeader(std::string_view mb) {
 Blob readBlobFromFile(std::string_view mb, std::uint32_t reference, std::uint32_t length) {
     const std::uint32_t offset = reference & ~std::uint32_t{0xFF};
     const unsigned index = reference & 0xFF;
-    const std::string where =
-        "BLOB pointer " + hex(reference) + " (length " + std::to_string(length) + ")";
+    const std::string where = "BLOB pointer " + halvane::bytes::hexNumber(reference) + " (length " +
+                              std::to_string(length) + ")";
     if (offset == 0 || offset + 3 > mb.size())
         fail(where + " is out of range: the BLOB file holds " + std::to_string(mb.size()) +
              " bytes");

@@ -4,6 +4,8 @@
 #include "core/program/paradox/ParadoxBlobFile.h"
 #include "core/program/paradox/ParadoxBytes.h"
 
+#include "core/bytes/Hex.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -25,12 +27,6 @@ constexpr std::size_t kMaxFieldNameLength = 25;
 constexpr char kSortOrderName[] = "ANSIINTL";
 constexpr unsigned kSortOrderId = 0x62;
 constexpr unsigned kCodePage = 1252;
-
-std::string hex(unsigned v) {
-    std::ostringstream s;
-    s << "0x" << std::hex << std::uppercase << v;
-    return s.str();
-}
 
 [[noreturn]] void failTable(const std::string& what) {
     throw FormatError(FilePart::Table, what);
@@ -215,7 +211,7 @@ Header decodeHeader(std::string_view db) {
         failTable("wrong header: file type " + std::to_string(fileType) +
                   " is not a Paradox data table");
     if (version < 3 || version > kVersion7)
-        failTable("wrong header: unknown file version " + hex(version));
+        failTable("wrong header: unknown file version " + halvane::bytes::hexNumber(version));
     if (blockKiB < 1 || blockKiB > 32)
         failTable("wrong header: block size code " + std::to_string(blockKiB) + " is not valid");
     h.blockSize = std::size_t{blockKiB} * 1024;
@@ -244,7 +240,7 @@ Header decodeHeader(std::string_view db) {
         const unsigned sizeByte = u8(header, pos + 2 * i + 1);
         if (!isKnownType(code))
             failTable("wrong header: field " + std::to_string(i + 1) + " has unknown type " +
-                      hex(code));
+                      halvane::bytes::hexNumber(code));
         f.type = static_cast<FieldType>(code);
         const int fixed = fixedSize(f.type);
         f.size = fixed != 0 && f.type == FieldType::Bcd ? fixed : static_cast<int>(sizeByte);
