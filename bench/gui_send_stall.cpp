@@ -3,9 +3,13 @@
 // emulated sign on a pseudo-terminal with the window's send button, through the whole send
 // flow (the brightness and opening-hours dialogs validated at once, "save first?" answered No,
 // the other questions Yes, the progress window following the job). A 2 ms timer measures how
-// late the event loop serves it; the longest delay is the longest stall a user could notice
-// (goal: 50 ms at most). The plan is made on the window's thread between the questions and the
-// job, so its time shows as a stall of its own.
+// late the event loop serves it; the longest delay is the longest stall a user could notice.
+// The press of the send button counts: the plan is made on the window's thread between the
+// questions and the job (its frames and the history's program copy are made on the link
+// worker), so what it takes there shows as a stall of its own.
+//
+// Goal: no stall longer than 50 ms. Exit status 0 when the send succeeded within the goal, 1
+// when the send failed, 2 when it succeeded but a stall went over the goal.
 //
 //   build/bench/gui_send_stall [--instant]     (--instant: the simulator answers at once)
 
@@ -38,6 +42,8 @@
 using namespace halvane;
 
 namespace {
+
+constexpr qint64 kGoalMs = 50; // the longest stall a user may meet during a send
 
 void click(QWidget& window, const char* name) {
     auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
@@ -168,8 +174,9 @@ int main(int argc, char** argv) {
     std::printf("send time: %.1f s%s\n", sendTime.elapsed() / 1000.0,
                 instant ? " (instant sign)" : "");
     std::printf("event-loop probes: %lld\n", static_cast<long long>(ticks));
-    std::printf("longest event-loop stall: %lld ms (goal <= 50 ms)\n",
-                static_cast<long long>(longest));
+    std::printf("longest event-loop stall: %lld ms (goal <= %lld ms: %s)\n",
+                static_cast<long long>(longest), static_cast<long long>(kGoalMs),
+                longest <= kGoalMs ? "met" : "MISSED");
     std::printf("the send button's call (dialogs answered, plan made): %lld ms\n",
                 static_cast<long long>(startMs));
     std::sort(stalls.rbegin(), stalls.rend());
@@ -184,5 +191,7 @@ int main(int argc, char** argv) {
     sim.waitForFinished(5000);
     main->close();
     delete main;
-    return success ? 0 : 1;
+    if (!success)
+        return 1;
+    return longest <= kGoalMs ? 0 : 2;
 }

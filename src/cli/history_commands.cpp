@@ -23,18 +23,48 @@ std::string joined(const std::vector<std::string>& items) {
 }
 
 // The entry's type in words, for messages.
-std::string typeWords(const std::string& type) {
-    if (type == "0")
+std::string typeWords(const program::HistoryListEntry& entry) {
+    const std::optional<program::HistoryEntryType> type = entry.type();
+    if (!type)
+        return "of type " + entry.ID;
+    switch (*type) {
+    case program::HistoryEntryType::Clock:
         return "a clock setting";
-    if (type == "1")
+    case program::HistoryEntryType::Brightness:
         return "a brightness send";
-    if (type == "2")
+    case program::HistoryEntryType::Schedule:
         return "an opening-hours send";
-    if (type == "4")
+    case program::HistoryEntryType::NormalProgram:
         return "a normal program send";
-    if (type == "5")
+    case program::HistoryEntryType::SpecialProgram:
         return "a special program send";
-    return "of type " + type;
+    }
+    return "of type " + entry.ID;
+}
+
+// The command that sends what the replayed entry sent, to its signs: the send the program's
+// history window offers after a replay.
+std::string sendCommandOf(const services::OfferedSend& send, const std::string& project) {
+    std::string command = "send";
+    switch (send.kind) {
+    case app::SendJobKind::Full:
+        command += " " + project + " --program " + (send.specialProgram ? "special" : "normal");
+        break;
+    case app::SendJobKind::Clock:
+        command += " --kind clock";
+        break;
+    case app::SendJobKind::Brightness:
+        command +=
+            std::string(" --kind brightness") + (send.specialProgram ? " --program special" : "");
+        break;
+    case app::SendJobKind::Schedule:
+        command +=
+            std::string(" --kind schedule") + (send.specialProgram ? " --program special" : "");
+        break;
+    }
+    for (const std::string& sign : send.signs)
+        command += " --sign " + sign;
+    return command;
 }
 
 // Prints what the replay read, and only that: a part it could not read is left out, and the
@@ -105,7 +135,8 @@ void addHistoryCommands(CLI::App& app, CliGlobals& globals) {
     });
 
     auto* replay = history->add_subcommand(
-        "replay", "restore an entry's settings and write its program to a project table");
+        "replay", "restore an entry's settings, write its program to a project table and print "
+                  "the send command that sends it again (resend=)");
     auto replayId = std::make_shared<std::int64_t>(0);
     auto out = std::make_shared<std::string>();
     replay->add_option("ID", *replayId, "entry id")->required();
@@ -120,11 +151,13 @@ void addHistoryCommands(CLI::App& app, CliGlobals& globals) {
             throw CommandFailed(error ? error->message : std::string());
         }
         if (r.error && r.error->kind == ErrorKind::RefusedInput)
-            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry.ID) +
+            throw UsageError("entry " + std::to_string(entry.Bianhao) + " (" + typeWords(entry) +
                              ") " + r.error->message);
         printReplay(r.details.summary, r.details.replay);
         if (r.error)
             throw CommandFailed(r.error->message);
+        if (r.send)
+            std::cout << "resend=" << sendCommandOf(*r.send, *out) << "\n";
     });
 
     history->add_subcommand("delete-all", "delete every entry and the program copies in temp/")

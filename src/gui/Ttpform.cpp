@@ -204,24 +204,7 @@ void Ttpform::createSendFlow() {
         return question_(text, defaultAnswer);
     };
     flow_->warn = [this](const QString& text) { inform(text); };
-    flow_->brightnessDialog = [this] {
-        auto* dialog = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright"));
-        return dialog && dialog->exec() == QDialog::Accepted;
-    };
-    flow_->scheduleDialog = [this](bool special) {
-        QDialog* dialog =
-            special ? static_cast<QDialog*>(windows_.get<TnewTime>(QStringLiteral("TnewTime")))
-                    : windows_.get<TtimeForm>(QStringLiteral("TtimeForm"));
-        return dialog && dialog->exec() == QDialog::Accepted;
-    };
     flow_->onFaqRequested = [this] { openFaq(); };
-    // After a history replay the next device selection offers the entry's signs.
-    flow_->historySigns = [this]() -> std::optional<std::vector<std::string>> {
-        const program::openHistory& replayed = app_.SysopenHistory;
-        if (!replayed.openFlog || replayed.SnOfLed.Sn.empty())
-            return std::nullopt;
-        return replayed.SnOfLed.Sn;
-    };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -284,25 +267,22 @@ void Ttpform::wireMenu() {
         QAction* action;
         const char* className;
         bool modal;
-        std::optional<app::SendJobKind> kind;
     };
     const MenuWindow entries[] = {
-        {ui_->BrightMenu, "TfrmNewBright", true, app::SendJobKind::Brightness},
-        {ui_->HourMenu, "TtimeForm", false, app::SendJobKind::Schedule},
-        {ui_->mnuHistory, "TfrmHistory", false, std::nullopt},
-        {ui_->mnuUpgrade, "TfrmUpgrade", true, std::nullopt},
-        {ui_->TESSMOOR1, "Ttessmoor", false, std::nullopt},
-        {ui_->mnuLanguage, "TlanguageForm", false, std::nullopt},
-        {ui_->TESSMOOR12, "Ttessmoor", false, std::nullopt},
-        {ui_->mnuSetAnimation, "TnameForm", true, std::nullopt},
-        {ui_->mnuSkin, "TsknForm", false, std::nullopt},
+        {ui_->mnuHistory, "TfrmHistory", false}, {ui_->mnuUpgrade, "TfrmUpgrade", true},
+        {ui_->TESSMOOR1, "Ttessmoor", false},    {ui_->mnuLanguage, "TlanguageForm", false},
+        {ui_->TESSMOOR12, "Ttessmoor", false},   {ui_->mnuSetAnimation, "TnameForm", true},
+        {ui_->mnuSkin, "TsknForm", false},
     };
     for (const MenuWindow& entry : entries)
-        connect(entry.action, &QAction::triggered, this, [this, entry] {
-            if (entry.kind)
-                app_.sendJobKind = *entry.kind;
-            showWindow(entry.className, entry.modal);
-        });
+        connect(entry.action, &QAction::triggered, this,
+                [this, entry] { showWindow(entry.className, entry.modal); });
+    // BRIGHTNESS CONTROL and WORKING HOURS CONTROL: a send of their kind that begins with its
+    // dialog.
+    connect(ui_->BrightMenu, &QAction::triggered, this,
+            [this] { openKindSend(app::SendJobKind::Brightness); });
+    connect(ui_->HourMenu, &QAction::triggered, this,
+            [this] { openKindSend(app::SendJobKind::Schedule); });
     connect(ui_->TimeMenu, &QAction::triggered, this,
             [this] { flow_->startKindSend(app::SendJobKind::Clock); });
     connect(ui_->mnuPortCom, &QAction::triggered, this, [this] { flow_->showPortDialog(); });
@@ -445,41 +425,30 @@ void Ttpform::linkServiceWindows() {
 }
 
 void Ttpform::linkScheduleWindows() {
-    // The schedule windows validated from the menu run the send path with their kind.
-    if (auto* bright = windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")))
-        connect(bright, &TfrmNewBright::brightnessJobRequested, this,
-                [this] { sendActive(app::SendJobKind::Brightness); });
-    if (auto* hours = windows_.get<TtimeForm>(QStringLiteral("TtimeForm")))
-        connect(hours, &TtimeForm::scheduleJobRequested, this,
-                [this] { sendActive(app::SendJobKind::Schedule); });
-    if (auto* periods = windows_.get<TnewTime>(QStringLiteral("TnewTime")))
-        connect(periods, &TnewTime::scheduleJobRequested, this,
-                [this] { sendActive(app::SendJobKind::Schedule); });
+    // The dialogs a send asks.
+    flow_->setDialogs(windows_.get<TfrmNewBright>(QStringLiteral("TfrmNewBright")),
+                      windows_.get<TtimeForm>(QStringLiteral("TtimeForm")),
+                      windows_.get<TnewTime>(QStringLiteral("TnewTime")));
 }
 
 void Ttpform::linkHistoryWindow() {
-    // The history window's replay starts the send of the entry's type as its menu item or
-    // button would; a replayed program is shown in its list.
+    // A replayed program is shown in its list; the entry's signs are offered to the next
+    // sends' device selection until the history window shows again; the replay button starts
+    // the send the entry offers.
     auto* history = windows_.get<TfrmHistory>(QStringLiteral("TfrmHistory"));
     if (!history)
         return;
-    connect(history, &TfrmHistory::sendRequested, this, [this](const QString& type) {
-        if (type == QLatin1String("0"))
-            ui_->TimeMenu->trigger();
-        else if (type == QLatin1String("1"))
-            ui_->BrightMenu->trigger();
-        else if (type == QLatin1String("2"))
-            ui_->HourMenu->trigger();
-        else if (type == QLatin1String("4"))
-            lists_[0]->sendButton()->click();
-        else if (type == QLatin1String("5"))
-            lists_[1]->sendButton()->click();
-    });
     connect(history, &TfrmHistory::programReplayed, this, [this](int program) {
         editor_.selectProgram(program);
         editing_->refreshLists();
         editing_->refreshPanel();
     });
+    connect(history, &TfrmHistory::entryReplayed, this, [this](const services::OfferedSend& offer) {
+        flow_->session().offerSigns(offer.signs);
+    });
+    connect(history, &TfrmHistory::offerWithdrawn, this,
+            [this] { flow_->session().withdrawOffer(); });
+    connect(history, &TfrmHistory::sendRequested, this, &Ttpform::sendOffered);
 }
 
 void Ttpform::closeEvent(QCloseEvent* event) {
@@ -579,6 +548,29 @@ void Ttpform::sendActive(app::SendJobKind kind) {
         flow_->startProgramSend(program == program::kSpecialProgram);
     else
         flow_->startKindSend(kind);
+}
+
+void Ttpform::openKindSend(app::SendJobKind kind) {
+    if (!flow_->openKindDialog(kind, [this, kind] { sendActive(kind); }))
+        statusLine_->noticeText("WindowMissing");
+}
+
+void Ttpform::sendOffered(const services::OfferedSend& offer) {
+    // As the entry's menu item or send button does.
+    switch (offer.kind) {
+    case app::SendJobKind::Clock:
+        flow_->startKindSend(app::SendJobKind::Clock);
+        break;
+    case app::SendJobKind::Brightness:
+    case app::SendJobKind::Schedule:
+        openKindSend(offer.kind);
+        break;
+    case app::SendJobKind::Full:
+        editor_.selectProgram(offer.specialProgram ? program::kSpecialProgram
+                                                   : program::kNormalProgram);
+        sendActive(app::SendJobKind::Full);
+        break;
+    }
 }
 
 void Ttpform::handleShellMessage(const QString& text) {

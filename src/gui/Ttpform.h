@@ -9,6 +9,7 @@
 
 #include "core/editing/ProgramEditor.h"
 #include "core/program/VariantTextRenderer.h"
+#include "core/services/HistoryService.h"
 #include "gui/main/StatusLine.h"
 
 #include <QMainWindow>
@@ -76,6 +77,10 @@ class Ttpform final : public QMainWindow {
 
     // The send flow of the program being edited (the send buttons and "SET TIME").
     void sendActive(app::SendJobKind kind);
+    // A brightness or schedule send that begins with its dialog (their menu entries).
+    void openKindSend(app::SendJobKind kind);
+    // The send a replayed history entry offers, started as its menu entry or button does.
+    void sendOffered(const services::OfferedSend& offer);
     // Saves the program being edited into its family's project folder ("Enregistrer").
     bool saveProgram();
     // Opens a saved program ("Guide" after the question which program).

@@ -78,6 +78,11 @@ TEST(CliHistory, ListShowReplayAndDeleteAll) {
     const auto replay = runCli(home.path(), {"history", "replay", std::to_string(special), "--out",
                                              (home / "restored.db").string()});
     EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    // The send that sends it again, as the history window offers it.
+    EXPECT_NE(replay.out.find("resend=send " + (home / "restored.db").string() +
+                              " --program special --sign LD010-0001 --sign HD020-0002\n"),
+              std::string::npos)
+        << replay.out;
     const auto restored = program::readProjectTable(home / "restored.db");
     ASSERT_TRUE(restored.ok()) << errorText(restored);
     EXPECT_EQ(restored.value(), twoRows());

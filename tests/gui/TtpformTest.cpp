@@ -6,6 +6,7 @@
 #include "gui/support/Screenshot.h"
 
 #include "gui/CrossPreview.h"
+#include "gui/sendflow/SendFlow.h"
 
 #include "core/animations/AnimationCatalogue.h"
 #include "core/render/PreviewEngine.h"
@@ -419,14 +420,19 @@ class TtpformTest : public QObject {
 
     void scheduleMenuEntriesOpenTheirWindowsWithTheirJobKind() {
         AppFixture f;
+        const halvane::services::SendSession& session = f.main().sendFlow().session();
         f.child<QAction>("BrightMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TfrmNewBright"))->isVisible());
-        QCOMPARE(f.app().sendJobKind, halvane::app::SendJobKind::Brightness);
+        QCOMPARE(session.kind(), halvane::app::SendJobKind::Brightness);
+        QVERIFY(session.pending());
         f.windows.find(QStringLiteral("TfrmNewBright"))->close();
+        QCOMPARE(session.state(), halvane::services::SendSession::State::Cancelled);
         f.child<QAction>("HourMenu")->trigger();
         QVERIFY(f.windows.find(QStringLiteral("TtimeForm"))->isVisible());
-        QCOMPARE(f.app().sendJobKind, halvane::app::SendJobKind::Schedule);
+        QCOMPARE(session.kind(), halvane::app::SendJobKind::Schedule);
+        QVERIFY(session.pending());
         f.windows.find(QStringLiteral("TtimeForm"))->close();
+        QCOMPARE(session.state(), halvane::services::SendSession::State::Cancelled);
     }
 
     void faqNamesAMissingDocument() {

@@ -1,8 +1,8 @@
 #pragma once
 // The send job record: which signs the next job talks to and the bodies it carries for the
 // brightness and the schedule. One program-wide instance lives in AppContext; the device
-// selection fills the targets, the brightness and schedule dialogs fill the bodies, and the
-// send job reads them.
+// selection fills the targets, a send's preparation fills the bodies from the settings, and
+// the send plan carries a copy to the job.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +11,7 @@
 
 namespace halvane::app {
 
-// What the next send job does; back to Full after every job.
+// What a send job does.
 enum class SendJobKind : std::uint8_t { Full = 0, Clock = 1, Brightness = 2, Schedule = 3 };
 
 // One target sign of the job.
@@ -27,7 +27,7 @@ struct SendDatabase {
     std::vector<SendTarget> targets; // in selection order; `Count` is its size
 
     // Brightness command byte (0xDC normal, 0xDE special program) followed by the level
-    // character '0'..'3'. Empty until the brightness dialog sets it.
+    // character '0'..'3'. Empty until a send sets it.
     std::vector<std::uint8_t> Brightness;
     std::string Timeness;  // weekly schedule digits (week or special form)
     std::string TimeStop;  // switch-off time digits, or "2400"

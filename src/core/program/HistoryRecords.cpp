@@ -24,6 +24,30 @@ bool parseHistoryType(std::string_view text, HistoryEntryType& type) {
     }
 }
 
+std::optional<HistoryEntryType> historyTypeOf(std::string_view text) {
+    HistoryEntryType type{};
+    if (!parseHistoryType(text, type))
+        return std::nullopt;
+    return type;
+}
+
+HistoryEntryParts historyEntryParts(HistoryEntryType type) {
+    using Table = HistoryProgramTable;
+    switch (type) {
+    case HistoryEntryType::Clock:
+        return {true, Table::None, Table::None, false};
+    case HistoryEntryType::Brightness:
+        return {false, Table::EitherProgram, Table::None, false};
+    case HistoryEntryType::Schedule:
+        return {false, Table::None, Table::EitherProgram, false};
+    case HistoryEntryType::NormalProgram:
+        return {true, Table::Normal, Table::Normal, true};
+    case HistoryEntryType::SpecialProgram:
+        return {true, Table::Special, Table::Special, true};
+    }
+    return {};
+}
+
 std::string formatHistoryTime(const app::LocalTime& t) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,

@@ -1,11 +1,14 @@
 #pragma once
-// The records of the send history: what the dialogs collect before a send (SaveHistory), what a
-// replayed entry gives back (openHistory), and the rows of the entry list.
+// The records of the send history: what the dialogs collect before a send (SaveHistory, kept by
+// the send session), what a replayed entry gives back (openHistory), and the rows of the entry
+// list.
 
 #include "core/app/Clock.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvane::program {
@@ -23,6 +26,36 @@ enum class HistoryEntryType : int {
 std::string historyTypeText(HistoryEntryType type);
 // Accepts exactly those texts.
 bool parseHistoryType(std::string_view text, HistoryEntryType& type);
+// The same, as a value: nothing for any other text (an entry of another program's history).
+std::optional<HistoryEntryType> historyTypeOf(std::string_view text);
+
+// Which program's table keeps a part of an entry.
+enum class HistoryProgramTable {
+    None,          // the entry has no such part
+    Normal,        // Bright, NormalTimePeriod
+    Special,       // Bright2, SpecialTimePeriod
+    EitherProgram, // the table of the program the send was for (brightness and schedule sends)
+};
+
+// The parts an entry of a type holds besides its signs (every entry holds those), in the order
+// a replay reads them after the signs. The one rule the recording, the replay, the history
+// window's details and the CLI follow.
+struct HistoryEntryParts {
+    bool clock = false;                                         // SYNtime
+    HistoryProgramTable brightness = HistoryProgramTable::None; // Bright / Bright2
+    HistoryProgramTable schedule = HistoryProgramTable::None;   // NormalTimePeriod (week schedule)
+                                                                // / SpecialTimePeriod (periods)
+    bool program = false;                                       // Program and the copy in temp/
+};
+HistoryEntryParts historyEntryParts(HistoryEntryType type);
+// Whether a part kept in `table` may be in the normal program's table (Bright,
+// NormalTimePeriod), or in the special program's (Bright2, SpecialTimePeriod).
+inline bool mayBeInNormalTable(HistoryProgramTable table) {
+    return table == HistoryProgramTable::Normal || table == HistoryProgramTable::EitherProgram;
+}
+inline bool mayBeInSpecialTable(HistoryProgramTable table) {
+    return table == HistoryProgramTable::Special || table == HistoryProgramTable::EitherProgram;
+}
 
 struct TimePeriod {
     std::string time1, time2, time3, time4, time5, time6, time7;
@@ -38,7 +71,7 @@ struct SnStruct {
     int total = 0;
 };
 
-// Collected by the dialogs before a send; the send flow records an entry from it.
+// Collected by the dialogs before a send (the send session keeps it).
 struct SaveHistory {
     bool SaveFlog = false;
     bool SnyTime = false;
@@ -57,7 +90,7 @@ struct SaveHistory {
     std::string Path;
 };
 
-// What a replayed entry restores (the history window's SysopenHistory).
+// What a replayed entry restores.
 struct openHistory {
     bool openFlog = false;
     std::uint8_t Style = 0;
@@ -78,6 +111,9 @@ struct HistoryListEntry {
     std::string Datatime; // "yyyy-mm-dd hh:mm:ss", local time of the send
     std::string Name;
     std::int64_t Bianhao = 0; // the entry's key
+
+    // The entry's type; nothing when ID names none.
+    std::optional<HistoryEntryType> type() const { return historyTypeOf(ID); }
 
     bool operator==(const HistoryListEntry&) const = default;
 };

@@ -303,37 +303,26 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) 
             written = {table, paradox::blobFilePath(table)};
         };
 
-        switch (input.type) {
-        case HistoryEntryType::Clock:
-            insertTime();
-            insertSigns();
-            break;
-        case HistoryEntryType::Brightness:
-            insertBright(input.specialProgram ? "Bright2" : "Bright");
-            insertSigns();
-            break;
-        case HistoryEntryType::Schedule:
-            if (input.specialProgram)
+        // A brightness or schedule send keeps its values in the table of the program it was
+        // for.
+        const auto ofProgram = [&](HistoryProgramTable table) {
+            return table == HistoryProgramTable::Special ||
+                   (table == HistoryProgramTable::EitherProgram && input.specialProgram);
+        };
+        const HistoryEntryParts parts = historyEntryParts(input.type);
+        if (parts.schedule != HistoryProgramTable::None) {
+            if (ofProgram(parts.schedule))
                 insertSchedule("SpecialTimePeriod", input.specialSchedule);
             else
                 insertSchedule("NormalTimePeriod", input.normalSchedule);
-            insertSigns();
-            break;
-        case HistoryEntryType::NormalProgram:
-            insertSchedule("NormalTimePeriod", input.normalSchedule);
-            insertBright("Bright");
-            insertSigns();
-            insertTime();
-            insertProgramCopy();
-            break;
-        case HistoryEntryType::SpecialProgram:
-            insertSchedule("SpecialTimePeriod", input.specialSchedule);
-            insertBright("Bright2");
-            insertSigns();
-            insertTime();
-            insertProgramCopy();
-            break;
         }
+        if (parts.brightness != HistoryProgramTable::None)
+            insertBright(ofProgram(parts.brightness) ? "Bright2" : "Bright");
+        insertSigns();
+        if (parts.clock)
+            insertTime();
+        if (parts.program)
+            insertProgramCopy();
         tx.commit();
         return RecordedEntry{id, std::move(notices)};
     });
@@ -349,15 +338,18 @@ Result<RecordedEntry> HistoryStore::recordEntry(const HistoryEntryInput& input) 
 // ---- replay ------------------------------------------------------------------------------
 
 HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_view type) {
+    if (const std::optional<HistoryEntryType> kind = historyTypeOf(type))
+        return GetdateFromAccess(bianhao, *kind);
+    HistoryReplay replay;
+    replay.error = keyedError(ErrorKind::Damaged, "List", messages::kHistoryEntryUnknownType,
+                              {std::to_string(bianhao), std::string(type)});
+    return replay;
+}
+
+HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, HistoryEntryType kind) {
     HistoryReplay replay;
     openHistory& r = replay.record;
     HistoryReadParts& read = replay.read;
-    HistoryEntryType kind{};
-    if (!parseHistoryType(type, kind)) {
-        replay.error = keyedError(ErrorKind::Damaged, "List", messages::kHistoryEntryUnknownType,
-                                  {std::to_string(bianhao), std::string(type)});
-        return replay;
-    }
     const std::string number = std::to_string(bianhao);
     // Every part is read into locals and checked before it reaches the record, so that a part
     // that fails leaves nothing of itself behind.
@@ -419,38 +411,27 @@ HistoryReplay HistoryStore::GetdateFromAccess(std::int64_t bianhao, std::string_
             read.program = true;
         };
 
-        switch (kind) {
-        case HistoryEntryType::Clock:
+        // A brightness or schedule send of either program keeps its values in the table of
+        // that program (Bright2, SpecialTimePeriod for the special program).
+        const auto special = [&](HistoryProgramTable table, const char* normalTable,
+                                 const char* specialTable) {
+            if (table != HistoryProgramTable::EitherProgram)
+                return table == HistoryProgramTable::Special;
+            return !hasRow(*db_, normalTable, bianhao) && hasRow(*db_, specialTable, bianhao);
+        };
+        const HistoryEntryParts parts = historyEntryParts(kind);
+        if (parts.clock)
             readTime();
-            break;
-        case HistoryEntryType::Brightness:
-            // A brightness send of the special program keeps its values in Bright2.
-            if (hasRow(*db_, "Bright", bianhao) || !hasRow(*db_, "Bright2", bianhao))
-                readBright("Bright");
-            else
-                readBright("Bright2");
-            break;
-        case HistoryEntryType::Schedule:
-            // A schedule send of the special program keeps its periods in SpecialTimePeriod.
-            if (hasRow(*db_, "NormalTimePeriod", bianhao) ||
-                !hasRow(*db_, "SpecialTimePeriod", bianhao))
-                readWeekSchedule();
-            else
+        if (parts.brightness != HistoryProgramTable::None)
+            readBright(special(parts.brightness, "Bright", "Bright2") ? "Bright2" : "Bright");
+        if (parts.schedule != HistoryProgramTable::None) {
+            if (special(parts.schedule, "NormalTimePeriod", "SpecialTimePeriod"))
                 readSpecialPeriods();
-            break;
-        case HistoryEntryType::NormalProgram:
-            readTime();
-            readBright("Bright");
-            readWeekSchedule();
-            readProgramPath();
-            break;
-        case HistoryEntryType::SpecialProgram:
-            readTime();
-            readBright("Bright2");
-            readSpecialPeriods();
-            readProgramPath();
-            break;
+            else
+                readWeekSchedule();
         }
+        if (parts.program)
+            readProgramPath();
     } catch (...) {
         replay.error = caughtError(db_->path());
     }
@@ -464,9 +445,9 @@ Result<HistoryStore::CurrentPrograms> HistoryStore::findCurrentPrograms() {
         Statement s(*db_, "SELECT * FROM List ORDER BY Datatime DESC, Bianhao DESC");
         while (s.step() && !(found.normal && found.special)) {
             HistoryListEntry e{s.text(0), s.text(1), s.text(2), s.integer(3)};
-            if (e.ID == "4" && !found.normal)
+            if (e.type() == HistoryEntryType::NormalProgram && !found.normal)
                 found.normal = e;
-            else if (e.ID == "5" && !found.special)
+            else if (e.type() == HistoryEntryType::SpecialProgram && !found.special)
                 found.special = e;
         }
         return found;
@@ -481,9 +462,11 @@ Result<std::vector<HistoryReplay>> HistoryStore::restoreCurrentPrograms(HistoryR
     const bool normal = which != HistoryRestore::SpecialProgram;
     const bool special = which != HistoryRestore::NormalProgram;
     if (normal && current->normal)
-        replays.push_back(GetdateFromAccess(current->normal->Bianhao, "4"));
+        replays.push_back(
+            GetdateFromAccess(current->normal->Bianhao, HistoryEntryType::NormalProgram));
     if (special && current->special)
-        replays.push_back(GetdateFromAccess(current->special->Bianhao, "5"));
+        replays.push_back(
+            GetdateFromAccess(current->special->Bianhao, HistoryEntryType::SpecialProgram));
     return replays;
 }
 

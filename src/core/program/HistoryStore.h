@@ -24,7 +24,7 @@
 //   if (!opened.ok()) report(opened.error());            // then send anyway
 //   else if (auto id = (*opened)->recordEntry(input); !id.ok()) report(id.error());
 //
-//   HistoryReplay r = store.GetdateFromAccess(entry.Bianhao, entry.ID);
+//   HistoryReplay r = store.GetdateFromAccess(entry.Bianhao, entry.ID);  // the stored type
 //   // apply r.record to AppContext / settings (see HistoryReplay), even when !r.ok()
 #include "core/Result.h"
 #include "core/app/Clock.h"
@@ -56,10 +56,10 @@ struct RecordedEntry {
 inline constexpr const char* kHistoryFileName = "history.db";
 inline constexpr const char* kHistoryTempFolder = "temp";
 
-// What the send flow records for each entry. Which parts are stored depends
-// on the type: 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4 NormalTimePeriod,
-// Bright, Sn, SYNtime, Program + the program copy; 5 SpecialTimePeriod, Bright2, Sn, SYNtime,
-// Program + the program copy.
+// What the send flow records for each entry. Which parts are stored depends on the type
+// (historyEntryParts): 0 SYNtime + Sn; 1 Bright + Sn; 2 NormalTimePeriod + Sn; 4
+// NormalTimePeriod, Bright, Sn, SYNtime, Program + the program copy; 5 SpecialTimePeriod,
+// Bright2, Sn, SYNtime, Program + the program copy.
 // A brightness or schedule send of the special program (types 1 and 2 with specialProgram)
 // keeps its values where type 5 keeps them, in Bright2 and SpecialTimePeriod, so that its
 // replay restores the special program's brightness or special periods.
@@ -89,8 +89,8 @@ struct HistoryReadParts {
     bool program = false;           // Path and programTable
 };
 
-// The result of replaying an entry. `record` is the history window's SysopenHistory: openFlog
-// set, Style = type, SnOfLed always, then by type
+// The result of replaying an entry. `record`: openFlog set, Style = type, SnOfLed always, then
+// by type (historyEntryParts)
 //   0: TimeofLed
 //   1: Bright, BrightAuto      -> caller stores them as bright / brightauto, or as Sbright /
 //                                 Sbrightauto when they came from Bright2
@@ -153,7 +153,10 @@ class HistoryStore {
     // row names it, and a notice says so.
     Result<RecordedEntry> recordEntry(const HistoryEntryInput& input);
 
-    // Replays entry `bianhao` of type `type` ("0".."5" as listed).
+    // Replays entry `bianhao` of its type: its signs, then the parts historyEntryParts names.
+    HistoryReplay GetdateFromAccess(std::int64_t bianhao, HistoryEntryType type);
+    // The same for the type as stored in the list ("0".."5"); a text that names no type is
+    // reported as a damaged entry.
     HistoryReplay GetdateFromAccess(std::int64_t bianhao, std::string_view type);
 
     // Newest type 4 and type 5 entries, by Datatime then Bianhao, newest first.

@@ -47,11 +47,6 @@ struct ProgramWorkspace {
     // Random play of the random group: 0 not asked, 1 accepted, 2 refused.
     int RandomAnswer = 0;
 
-    // What the dialogs collected for the next history entry, and what the last replayed
-    // history entry restored.
-    SaveHistory saveHistory;
-    openHistory SysopenHistory;
-
     // Results of the last confirmed device selection (family, flags, synchronisation).
     app::DeviceSelectionResults deviceSelection;
 

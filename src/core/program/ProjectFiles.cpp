@@ -55,12 +55,13 @@ Result<Bytes> placeholderBitmap(const ProgramWorkspace& context) {
                       {path.string()});
 }
 
-// A variant bitmap that is missing or is not a bitmap is saved as the placeholder.
-Bytes loadBitmapOr(const std::string& path, const Bytes& placeholder) {
+// A variant bitmap that is missing or is not a bitmap is saved as the placeholder (the second
+// only when checked now).
+Bytes loadBitmapOr(const std::string& path, const Bytes& placeholder, PictureCheck check) {
     auto bytes = readBytes(path);
     if (!bytes)
         return placeholder;
-    if (!render::decodeBmp(*bytes, path))
+    if (check == PictureCheck::Now && !render::decodeBmp(*bytes, path))
         return placeholder;
     return *bytes;
 }
@@ -123,8 +124,20 @@ int brightnessByteFromSettings(const ProgramWorkspace& context, int program) {
     return automatic * 16 + level;
 }
 
-Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path& tableFile,
-                         int signTypeId) {
+Result<std::vector<std::uint8_t>> placeholderPicture(const ProgramWorkspace& context) {
+    return placeholderBitmap(context);
+}
+
+void replacePicturesNotBitmaps(std::vector<ProjectRecord>& records, const Bytes& placeholder) {
+    for (ProjectRecord& record : records)
+        for (Bytes& picture : record.pictures)
+            if (picture != placeholder && !render::decodeBmp(picture, record.dirtext))
+                picture = placeholder;
+}
+
+Result<std::vector<ProjectRecord>> projectRecordsOf(ProgramWorkspace& context,
+                                                    const std::filesystem::path& tableFile,
+                                                    int signTypeId, PictureCheck check) {
     DisplayProgram* active = activeProgram(context);
     if (!active)
         return noActiveProgram(tableFile);
@@ -152,8 +165,9 @@ Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path&
             // project continues the numbering of base files.
             row.outmodeint = lowByte(context.TextBitmapCounter);
             for (std::size_t v = 0; v < kTextBitmapVariantCodes.size(); ++v)
-                record.pictures[v] = loadBitmapOr(
-                    variantBitmapPath(record.dirtext, kTextBitmapVariantCodes[v]), placeholder);
+                record.pictures[v] =
+                    loadBitmapOr(variantBitmapPath(record.dirtext, kTextBitmapVariantCodes[v]),
+                                 placeholder, check);
         } else {
             record.pictures.fill(placeholder);
         }
@@ -182,7 +196,15 @@ Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path&
         record.GB_HDID = program.isSpecial() ? signTypeId : row.GBHDarray;
         records.push_back(std::move(record));
     }
-    return writeProjectTable(tableFile, records);
+    return records;
+}
+
+Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path& tableFile,
+                         int signTypeId) {
+    const auto records = projectRecordsOf(context, tableFile, signTypeId);
+    if (!records)
+        return records.error();
+    return writeProjectTable(tableFile, *records);
 }
 
 Result<ProjectReading> readProject(const ProgramWorkspace& context, const DisplayProgram& target,

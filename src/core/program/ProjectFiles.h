@@ -30,6 +30,22 @@ struct ProgramWorkspace;
 // Fails as writeProjectTable does, or when the placeholder bitmap cannot be made.
 Result<void> SaveNewDATA(ProgramWorkspace& context, const std::filesystem::path& tableFile,
                          int signTypeId);
+// Whether projectRecordsOf checks that the text rows' pictures are bitmaps (decoding each one),
+// or leaves that to replacePicturesNotBitmaps, for a caller that does it on another thread.
+enum class PictureCheck { Now, Later };
+// The records SaveNewDATA writes, the text rows' pictures read from their bitmaps now, for a
+// caller that writes them later (`tableFile` names the table in errors). Text rows keep the
+// bitmap counter in their exit mode, as a save leaves them.
+Result<std::vector<ProjectRecord>> projectRecordsOf(ProgramWorkspace& context,
+                                                    const std::filesystem::path& tableFile,
+                                                    int signTypeId,
+                                                    PictureCheck check = PictureCheck::Now);
+// The picture saved in place of a missing or damaged one ("1.bmp", made when missing).
+Result<std::vector<std::uint8_t>> placeholderPicture(const ProgramWorkspace& context);
+// Every picture of `records` that is not a bitmap replaced by `placeholder`: the check
+// PictureCheck::Later left undone.
+void replacePicturesNotBitmaps(std::vector<ProjectRecord>& records,
+                               const std::vector<std::uint8_t>& placeholder);
 
 struct OpenedProject {
     int rows = 0;         // rows read into the program

@@ -3,10 +3,9 @@
 // 0 automatic, 1 low, 2 normal, 3 high), "OK", and an information page in the user's language.
 // Nothing reaches the settings file before "OK"; closing without it drops the change.
 //
-// Send-job hand-over: pressLevelButton() and ok() return the new Brightness value (command
-// character and level digit) for SendDatabase when they change it. After ok() the caller
-// starts the send path when SendJobKind was 2 and sets SendJobKind to 0. close() says whether
-// a running full send job must stop (SendJobCancelled, SendJobKind 0) and gives the history
+// Hand-over to the send that opened the dialog: pressLevelButton() and ok() return the new
+// Brightness value (command character and level digit) when they change it; close() says
+// whether the dialog was left without "OK" (the send is then cancelled) and gives the history
 // entry its Bright and BrightAuto values.
 
 #include "core/app/Settings.h"

@@ -31,7 +31,6 @@ HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context
     HistorySettingsRestore result;
     const program::HistoryReadParts& read = replay.read;
     const program::openHistory& record = replay.record;
-    context.SysopenHistory = record;
 
     if (read.brightness) {
         const int program =

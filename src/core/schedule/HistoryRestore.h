@@ -28,9 +28,8 @@ struct HistorySettingsRestore {
     bool ok() const { return !error.has_value(); }
 };
 
-// Writes what `replay` read into the settings of `context` and keeps the record as the last
-// replayed entry (SysopenHistory). Whether the replay itself stopped early is the caller's to
-// report: only what it read is restored.
+// Writes what `replay` read into the settings of `context`. Whether the replay itself stopped
+// early is the caller's to report: only what it read is restored.
 HistorySettingsRestore restoreHistorySettings(program::ProgramWorkspace& context,
                                               const program::HistoryReplay& replay);
 

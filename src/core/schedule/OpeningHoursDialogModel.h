@@ -3,10 +3,9 @@
 // and closing do to the week schedule, the settings file and the program-wide records. The
 // window keeps one instance for the whole run and forwards its events here.
 //
-// Send-job hand-over: validate() returns the three bodies for SendDatabase; the caller starts
-// the send path when SendJobKind was 3 and then sets SendJobKind to 0. close() tells whether
-// the dialog was left without validation, in which case the caller sets SendJobCancelled and
-// SendJobKind to 0.
+// Hand-over to the send that opened the dialog: validate() returns the three schedule bodies;
+// close() tells whether the dialog was left without validation (the send is then cancelled)
+// and gives the history entry its schedule text.
 
 #include "core/program/ProgramWorkspace.h"
 #include "core/schedule/WeekSchedule.h"

@@ -2,10 +2,9 @@
 // The special-periods dialog (TnewTime) without its widgets. The window keeps one instance for
 // the whole run and forwards its events here.
 //
-// Send-job hand-over: validate() returns Timeness (special form) for SendDatabase and the
-// caller sets SendJobKind to 0; the send job that showed the dialog goes on. close() tells
-// whether the dialog was left without validation: the caller then sets SendJobCancelled and
-// SendJobKind to 0.
+// Hand-over to the send that opened the dialog: validate() returns Timeness (special form);
+// close() tells whether the dialog was left without validation (the send is then cancelled)
+// and gives the history entry its period text.
 
 #include "core/program/ProgramWorkspace.h"
 #include "core/schedule/SpecialPeriods.h"

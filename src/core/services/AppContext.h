@@ -29,9 +29,9 @@ struct AppContext : animations::AnimationWorkspace {
     i18n::MessageTexts messageTexts;
     // The serial port for the link: ManualPort, the device found by detection, the port cache.
     link::PortSelection portSelection;
-    // The send job record and its kind (targets filled by the device selection).
+    // The send job record (targets filled by the device selection). What a send collects
+    // across its windows is its own (SendSession).
     app::SendDatabase sendDatabase;
-    app::SendJobKind sendJobKind = app::SendJobKind::Full;
 
     // Set when an upgrade package asks for the external upgrader: the package name it is
     // started with when the program ends.

@@ -1,5 +1,7 @@
 #include "core/services/HistoryService.h"
 
+#include "core/app/AtomicFile.h"
+#include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
 #include "core/services/ServiceMessages.h"
 
@@ -125,7 +127,7 @@ HistoryEntryDetails showEntry(AppContext& context, std::int64_t id) {
     const auto outcomes = (*store)->GetOutcomes(id);
     if (outcomes.ok())
         details.summary.outcomes = outcomesFrom(*outcomes);
-    details.replay = (*store)->GetdateFromAccess(found->Bianhao, found->ID);
+    details.replay = (*store)->GetdateFromAccess(found->Bianhao, found->ID); // as stored
     if (!details.replay.ok())
         details.error = details.replay.error;
     else if (!outcomes.ok())
@@ -159,7 +161,10 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         result.error = result.details.error;
         return result;
     }
-    result.holdsProgram = entry.ID == "4" || entry.ID == "5";
+    const std::optional<program::HistoryEntryType> type = entry.type();
+    result.holdsProgram = type && program::historyEntryParts(*type).program;
+    if (type)
+        result.send = offeredSendOf(*type, result.details.replay);
     if (result.holdsProgram && !programOut) {
         result.error = keyedError(ErrorKind::RefusedInput, "", messages::kHistoryReplayNeedsOut);
         return result;
@@ -209,6 +214,154 @@ ReplayedEntry replayEntry(AppContext& context, std::int64_t id,
         if (auto written = writeProjectTable(*programOut, *program); !written)
             result.error = written.error();
     }
+    return result;
+}
+
+OfferedSend offeredSendOf(program::HistoryEntryType type, const program::HistoryReplay& replay) {
+    OfferedSend send;
+    switch (type) {
+    case program::HistoryEntryType::Clock:
+        send.kind = app::SendJobKind::Clock;
+        break;
+    case program::HistoryEntryType::Brightness:
+        send.kind = app::SendJobKind::Brightness;
+        send.specialProgram = replay.read.specialBrightness;
+        break;
+    case program::HistoryEntryType::Schedule:
+        send.kind = app::SendJobKind::Schedule;
+        send.specialProgram = replay.read.specialPeriods;
+        break;
+    case program::HistoryEntryType::NormalProgram:
+    case program::HistoryEntryType::SpecialProgram:
+        send.kind = app::SendJobKind::Full;
+        send.specialProgram = type == program::HistoryEntryType::SpecialProgram;
+        break;
+    }
+    if (replay.read.signs)
+        send.signs = replay.record.SnOfLed.Sn;
+    return send;
+}
+
+namespace {
+
+// A folder of its own for the program copy of one replay, removed with the object.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::error_code ec;
+        const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+        if (!ec) {
+            path_ = base / ("halvane-replay-" + app::newTempTag());
+            std::filesystem::create_directories(path_, ec);
+        }
+        if (ec) {
+            error_ = keyedError(app::writeErrorKind(ec), path_.string(),
+                                messages::kHistoryNoTempFolder, {ec.message()});
+            path_.clear();
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::optional<Error>& error() const { return error_; }
+
+  private:
+    std::filesystem::path path_;
+    std::optional<Error> error_;
+};
+
+} // namespace
+
+std::vector<std::string> EditorReplay::problems(const i18n::MessageTexts& texts) const {
+    std::vector<std::string> lines;
+    if (replayed.error)
+        lines.push_back(replayErrorText(texts, replayed));
+    if (openError)
+        lines.push_back(i18n::errorText(texts, *openError));
+    return lines;
+}
+
+EditorReplay replayIntoEditor(AppContext& context, std::int64_t id) {
+    EditorReplay result;
+    // The service writes the entry's program copy into a folder of its own; the editor then
+    // opens it as a project.
+    std::optional<ScratchFolder> scratch;
+    std::optional<std::filesystem::path> programOut;
+    {
+        const HistoryEntryDetails details = showEntry(context, id);
+        const auto type = details.summary.entry.type();
+        if (type && program::historyEntryParts(*type).program) {
+            scratch.emplace();
+            if (scratch->error()) {
+                result.replayed.details = details;
+                result.replayed.holdsProgram = true;
+                result.replayed.error = scratch->error();
+                return result;
+            }
+            programOut = scratch->path() / (std::to_string(id) + ".db");
+        }
+    }
+    result.replayed = replayEntry(context, id, programOut);
+    if (!result.replayed.holdsProgram || !programOut)
+        return result;
+    const auto type = result.replayed.details.summary.entry.type();
+    const int shown = type == program::HistoryEntryType::SpecialProgram ? program::kSpecialProgram
+                                                                        : program::kNormalProgram;
+    context.ActiveProgram = shown;
+    program::DisplayProgram& target = context.displayProgram(shown);
+    if (target.workingCount() > 0)
+        target.clearItems();
+    std::error_code ec;
+    if (!result.replayed.error && std::filesystem::exists(*programOut, ec))
+        if (auto opened = OpenNewDATA(context, *programOut); !opened)
+            result.openError = opened.error();
+    result.program = shown;
+    result.rows = target.workingCount();
+    return result;
+}
+
+CurrentProgramsRestore restoreCurrentPrograms(AppContext& context, program::HistoryRestore which) {
+    CurrentProgramsRestore result;
+    std::optional<program::HistoryStore::CurrentPrograms> current;
+    {
+        auto store = program::HistoryStore::open(context.programFolder, context.clock);
+        if (!store.ok()) {
+            result.error = store.error();
+            return result;
+        }
+        auto found = (*store)->findCurrentPrograms();
+        if (!found.ok()) {
+            result.error = found.error();
+            return result;
+        }
+        current = *found;
+    }
+    std::vector<std::int64_t> entries;
+    if (which != program::HistoryRestore::SpecialProgram && current->normal)
+        entries.push_back(current->normal->Bianhao);
+    if (which != program::HistoryRestore::NormalProgram && current->special)
+        entries.push_back(current->special->Bianhao);
+    if (entries.empty() && which != program::HistoryRestore::BothPrograms)
+        return result;
+    // Restoring one program leaves the other one empty.
+    const auto empty = [&](int program) {
+        if (context.displayProgram(program).workingCount() > 0) {
+            context.displayProgram(program).clearItems();
+            result.emptied.push_back(program);
+        }
+    };
+    if (which == program::HistoryRestore::NormalProgram)
+        empty(program::kSpecialProgram);
+    if (which == program::HistoryRestore::SpecialProgram)
+        empty(program::kNormalProgram);
+    for (const std::int64_t id : entries)
+        result.replays.push_back(replayIntoEditor(context, id));
     return result;
 }
 

@@ -205,13 +205,21 @@ LinkJob sendJob(SendPlan plan, LinkSetup setup) {
     auto shared = std::make_shared<SendPlan>(std::move(plan));
     return LinkJob{
         "send", [shared, setup](LinkJobRun& run) {
-            const SendPlan& plan = *shared;
+            SendPlan& plan = *shared;
             JobOutcome out;
             out.job = "send";
             if (plan.problem || plan.cancelled) {
                 out.refused =
                     plan.problem ? *plan.problem
                                  : keyedError(ErrorKind::Stopped, "", messages::kLinkSendCancelled);
+                return out;
+            }
+            // The frames and the program copy are made here, off the window's thread.
+            try {
+                packPlan(plan, setup.programFolder);
+            } catch (const std::exception& e) {
+                out.refused =
+                    errorFromException(ErrorKind::Damaged, "", messages::kLinkNothingSent, e);
                 return out;
             }
             const auto planned = link::plannedSteps(plan.input);

@@ -71,7 +71,8 @@ struct LinkJob {
 
 // --- jobs ---------------------------------------------------------------------------------
 
-// The send job of a plan: port, history entry, every sign's steps, the entry's outcome.
+// The send job of a plan: its packing (packPlan), port, history entry, every sign's steps, the
+// entry's outcome.
 LinkJob sendJob(SendPlan plan, LinkSetup link);
 // One exchange with a sign through the senders (port dialog buttons, master, clock ...):
 // `step` names it in the outcome; detect false keeps the port as it stands (rotation).

@@ -10,6 +10,7 @@
 #include "core/program/KindCodes.h"
 #include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
+#include "core/services/BitmapSnapshot.h"
 #include "core/services/SendBodies.h"
 #include "core/services/ServiceMessages.h"
 
@@ -30,11 +31,30 @@ SendPlan problem(bool badRequest, Error why, std::vector<Error> notices = {}) {
     return plan;
 }
 
-SendPlan problem(bool badRequest, const MessageTemplate& sentence, std::vector<std::string> args,
-                 std::vector<Error> notices) {
-    return problem(badRequest, keyedError(ErrorKind::Damaged, "", sentence, std::move(args)),
-                   std::move(notices));
-}
+// The interface language's messages (the questions' texts, the random-play question, the
+// entry's name), read when first needed: a full send reads them once its dialogs are answered,
+// so that the first dialog comes up without waiting for the file. Its problem (a file missing)
+// leads the notices, as when it was read first.
+class PlanLanguage {
+  public:
+    PlanLanguage(AppContext& ctx, std::vector<Error>& notices) : ctx_(ctx), notices_(notices) {}
+
+    const i18n::LanguageFile& read() {
+        if (!file_) {
+            file_ = i18n::LanguageFile::load(i18n::languageFolder(ctx_.programFolder),
+                                             ctx_.settings.language());
+            if (file_->problem())
+                notices_.insert(notices_.begin(), *file_->problem());
+            ctx_.messageTexts.apply(*file_);
+        }
+        return *file_;
+    }
+
+  private:
+    AppContext& ctx_;
+    std::vector<Error>& notices_;
+    std::optional<i18n::LanguageFile> file_;
+};
 
 program::HistoryEntryType historyTypeOf(app::SendJobKind kind, bool special) {
     switch (kind) {
@@ -51,13 +71,17 @@ program::HistoryEntryType historyTypeOf(app::SendJobKind kind, bool special) {
                    : program::HistoryEntryType::NormalProgram;
 }
 
-// The rows of the active program as the history copy stores them (the same mapping a save
-// does), through a scratch table in temp/.
-std::vector<program::ProjectRecord> projectRecords(AppContext& ctx, int signTypeId) {
-    const auto folder = ctx.programFolder / "temp";
-    std::filesystem::create_directories(folder);
-    const auto table = folder / ".send-copy.db";
-    if (auto saved = SaveNewDATA(ctx, table, signTypeId); !saved)
+// The scratch table the program copy goes through: in temp/, as a save's files do.
+std::filesystem::path scratchCopyTable(const std::filesystem::path& programFolder) {
+    return programFolder / "temp" / ".send-copy.db";
+}
+
+// The rows as the history copy stores them: written as a save writes them and read back.
+std::vector<program::ProjectRecord> storedForm(const std::vector<program::ProjectRecord>& rows,
+                                               const std::filesystem::path& programFolder) {
+    const auto table = scratchCopyTable(programFolder);
+    std::filesystem::create_directories(table.parent_path());
+    if (auto saved = program::writeProjectTable(table, rows); !saved)
         throw ErrorException(saved.error());
     auto read = program::readProjectTable(table);
     std::error_code ec;
@@ -117,6 +141,72 @@ void noteBorrowedBitmaps(const link::SendJobInput& input, std::vector<Error>& no
                                      {b.signs, b.model, b.variant}));
 }
 
+// The signs a request names, chosen as the device selection window leaves them: the window
+// shows with the first sign checked, and its check rule keeps every sign of that sign's family
+// checked and no other. Why the request cannot be sent, if it cannot.
+std::optional<Error> chooseSigns(AppContext& ctx, const SendRequest& request,
+                                 std::vector<Error>& notices) {
+    app::DeviceProfiles profiles(ctx.programFolder);
+    if (request.signs->empty())
+        return keyedError(ErrorKind::Damaged, "", messages::kLinkNoSignGiven);
+    if (auto unknown = unknownSign(profiles, *request.signs))
+        return unknown;
+    app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
+    selection.chooseSynchronisation(request.synchronise);
+    if (request.synchronise && !selection.synchronisationYes())
+        notices.push_back(keyedError(ErrorKind::RefusedInput, "", messages::kLinkSyncNotPossible));
+    for (const Error& p : selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
+        notices.push_back(p);
+    std::string leftOut;
+    for (const app::DeviceSelection::Entry& entry : selection.entries())
+        if (!entry.checked)
+            leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
+    if (!leftOut.empty())
+        notices.push_back(
+            keyedError(ErrorKind::RefusedInput, "", messages::kLinkOtherFamilyLeftOut, {leftOut}));
+    return std::nullopt;
+}
+
+// "Save the program first?" answered Yes: the active program saved as a project table in its
+// family folder; the notice says where, or why not.
+void saveBeforeSending(AppContext& ctx, const SendRequest& request, std::vector<Error>& notices) {
+    const int family = static_cast<int>(ctx.deviceSelection.signTypeId);
+    const auto folder = ctx.programFolder / program::projectFamilyFolder(ctx.ActiveProgram, family);
+    const std::string name =
+        request.project.empty() ? std::string("program.db") : request.project.filename().string();
+    try {
+        std::filesystem::create_directories(folder);
+        if (auto saved = SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId); !saved)
+            notices.push_back(keyedError(saved.error().kind, saved.error().file,
+                                         messages::kLinkProgramNotSaved, {saved.error().message})
+                                  .because(0, saved.error()));
+        else
+            notices.push_back(keyedError(ErrorKind::Io, (folder / name).string(),
+                                         messages::kLinkProgramSaved, {(folder / name).string()}));
+    } catch (const std::exception& e) {
+        notices.push_back(errorFromException(ErrorKind::Io, "", messages::kLinkProgramNotSaved, e));
+    }
+}
+
+// The history's program copy of a full send: the rows as a save maps them, pictures read now;
+// packPlan checks the pictures and gives the rows their stored form. Why no copy can be kept,
+// in the plan, if it cannot.
+void takeProgramCopy(AppContext& ctx, SendPlan& plan, program::HistorySend& sent) {
+    auto rows =
+        program::projectRecordsOf(ctx, scratchCopyTable(ctx.programFolder),
+                                  ctx.deviceSelection.signTypeId, program::PictureCheck::Later);
+    auto placeholder =
+        rows ? program::placeholderPicture(ctx) : Result<std::vector<std::uint8_t>>(rows.error());
+    if (rows && placeholder) {
+        sent.program = std::move(*rows);
+        plan.copyPlaceholder = std::move(*placeholder);
+        return;
+    }
+    const Error& why = rows ? placeholder.error() : rows.error();
+    plan.historyProblem =
+        keyedError(ErrorKind::Io, "", messages::kLinkCopyNotKept, {why.message}).because(0, why);
+}
+
 } // namespace
 
 std::vector<std::string> SendPlan::signs() const {
@@ -143,54 +233,35 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     const bool special = request.specialProgram;
     ctx.ActiveProgram = special ? program::kSpecialProgram : program::kNormalProgram;
 
-    // Messages of the interface language, for the random-play question and the entry's name.
-    const auto languages = i18n::languageFolder(ctx.programFolder);
-    const i18n::LanguageFile language =
-        i18n::LanguageFile::load(languages, ctx.settings.language());
-    if (language.problem())
-        notices.push_back(*language.problem());
-    ctx.messageTexts.apply(language);
+    PlanLanguage language(ctx, notices);
+    // A plan refused before the questions, with every notice (the language's first).
+    const auto refuse = [&](bool badRequest, Error why) {
+        language.read();
+        return problem(badRequest, std::move(why), notices);
+    };
 
     // The bodies the settings give; a schedule that cannot be sent as stored stops the job
     // before anything is recorded or sent.
     const SettingsBodies bodies = bodiesFromSettings(ctx, special);
     if (bodies.scheduleProblem &&
         (kind == app::SendJobKind::Full || kind == app::SendJobKind::Schedule))
-        return problem(false, messages::kLinkNothingSent, {bodies.scheduleProblem->message},
-                       notices);
+        return refuse(false, keyedError(ErrorKind::Damaged, "", messages::kLinkNothingSent,
+                                        {bodies.scheduleProblem->message}));
 
     // Targets and the master/slave choice, as the device selection window leaves them: the
     // window shows with the first sign checked, and its check rule keeps every sign of that
     // sign's family checked and no other.
-    if (request.signs) {
-        app::DeviceProfiles profiles(ctx.programFolder);
-        if (request.signs->empty())
-            return problem(true, messages::kLinkNoSignGiven, {}, notices);
-        if (auto unknown = unknownSign(profiles, *request.signs))
-            return problem(true, *unknown, notices);
-        app::DeviceSelection selection = app::DeviceSelection::fromSigns(*request.signs);
-        selection.chooseSynchronisation(request.synchronise);
-        if (request.synchronise && !selection.synchronisationYes())
-            notices.push_back(
-                keyedError(ErrorKind::RefusedInput, "", messages::kLinkSyncNotPossible));
-        for (const Error& p : selection.confirm(profiles, ctx.deviceSelection, ctx.sendDatabase))
-            notices.push_back(p);
-        std::string leftOut;
-        for (const app::DeviceSelection::Entry& entry : selection.entries())
-            if (!entry.checked)
-                leftOut += (leftOut.empty() ? "" : ", ") + entry.serial;
-        if (!leftOut.empty())
-            notices.push_back(keyedError(ErrorKind::RefusedInput, "",
-                                         messages::kLinkOtherFamilyLeftOut, {leftOut}));
-    }
+    if (request.signs)
+        if (auto refused = chooseSigns(ctx, request, notices))
+            return refuse(true, *refused);
     if (ctx.sendDatabase.targets.empty())
-        return problem(true, messages::kLinkNoSignChosen, {}, notices);
+        return refuse(true, keyedError(ErrorKind::Damaged, "", messages::kLinkNoSignChosen));
 
     // The program: required for a full send.
     if (kind == app::SendJobKind::Full) {
         if (!request.project.empty()) {
             if (auto opened = OpenNewDATA(ctx, request.project); !opened)
-                return problem(true, opened.error(), notices);
+                return refuse(true, opened.error());
         }
         // Animation rows hold catalogue positions: the catalogue of the chosen signs says which
         // animation each position is.
@@ -198,7 +269,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
                 GetAnimationList(ctx.animationCatalogue, ctx.settings, ctx.programFolder,
                                  ctx.deviceSelection.signTypeId, ctx.deviceSelection.fpPresent);
             !listed)
-            return problem(false, listed.error(), notices);
+            return refuse(false, listed.error());
     }
     program::DisplayProgram& program = ctx.displayProgram(ctx.ActiveProgram);
 
@@ -217,34 +288,15 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     SendPlan plan;
     // The questions of the full job, in the order the send workflow asks them.
     if (kind == app::SendJobKind::Full) {
-        if (!questions.brightness() || !questions.schedule(special)) {
+        const bool answered = questions.brightness() && questions.schedule(special);
+        language.read();
+        if (!answered) {
             plan.cancelled = true;
             plan.notices = notices;
             return plan;
         }
-        if (questions.saveFirst()) {
-            const int family = static_cast<int>(ctx.deviceSelection.signTypeId);
-            const auto folder =
-                ctx.programFolder / program::projectFamilyFolder(ctx.ActiveProgram, family);
-            const std::string name = request.project.empty() ? std::string("program.db")
-                                                             : request.project.filename().string();
-            try {
-                std::filesystem::create_directories(folder);
-                if (auto saved = SaveNewDATA(ctx, folder / name, ctx.deviceSelection.signTypeId);
-                    !saved)
-                    notices.push_back(keyedError(saved.error().kind, saved.error().file,
-                                                 messages::kLinkProgramNotSaved,
-                                                 {saved.error().message})
-                                          .because(0, saved.error()));
-                else
-                    notices.push_back(keyedError(ErrorKind::Io, (folder / name).string(),
-                                                 messages::kLinkProgramSaved,
-                                                 {(folder / name).string()}));
-            } catch (const std::exception& e) {
-                notices.push_back(
-                    errorFromException(ErrorKind::Io, "", messages::kLinkProgramNotSaved, e));
-            }
-        }
+        if (questions.saveFirst())
+            saveBeforeSending(ctx, request, notices);
         if (!questions.confirmSend()) {
             plan.cancelled = true;
             plan.notices = notices;
@@ -252,6 +304,7 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         }
     }
 
+    language.read();
     link::SendJobInput& input = plan.input;
     input.kind = kind;
     input.specialProgram = special;
@@ -285,9 +338,12 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
         }
         input.randomPlay = *memory.answer();
     }
-    // The frames of every sign, text rows packed from their bitmaps now: the job reads no file.
-    if (!request.deferUploads)
-        link::planUploads(input);
+    // The text rows' bitmaps as they are now: the frames are packed from these.
+    std::vector<std::string> models;
+    for (const app::SendTarget& t : input.database.targets)
+        models.push_back(app::modelString(t.Number));
+    if (kind == app::SendJobKind::Full)
+        plan.bitmaps = BitmapSnapshot::take(ctx.programFolder / "temp", input.rows, models);
 
     // The history entry, with the program copy of a full send.
     program::HistorySend sent;
@@ -301,16 +357,32 @@ SendPlan prepareSend(AppContext& ctx, const SendRequest& request) {
     sent.scheduleText = bodies.scheduleText;
     if (kind == app::SendJobKind::Full) {
         sent.projectStem = request.project.stem().string();
+        takeProgramCopy(ctx, plan, sent);
+    }
+    plan.history = historyEntryFor(sent, ctx.messageTexts, language.read());
+    plan.notices = std::move(notices);
+    return plan;
+}
+
+void packPlan(SendPlan& plan, const std::filesystem::path& programFolder) {
+    if (plan.packed || plan.problem || plan.cancelled)
+        return;
+    link::planUploads(plan.input);
+    if (plan.bitmaps)
+        for (auto& [sign, upload] : plan.input.uploads)
+            for (auto& [row, why] : upload.problems)
+                why = plan.bitmaps->withProgramNames(std::move(why));
+    plan.bitmaps.reset();
+    if (!plan.historyProblem && !plan.history.program.empty()) {
         try {
-            sent.program = projectRecords(ctx, ctx.deviceSelection.signTypeId);
+            program::replacePicturesNotBitmaps(plan.history.program, plan.copyPlaceholder);
+            plan.history.program = storedForm(plan.history.program, programFolder);
         } catch (const std::exception& e) {
             plan.historyProblem =
                 errorFromException(ErrorKind::Io, "", messages::kLinkCopyNotKept, e);
         }
     }
-    plan.history = historyEntryFor(sent, ctx.messageTexts, language);
-    plan.notices = std::move(notices);
-    return plan;
+    plan.packed = true;
 }
 
 } // namespace halvane::services

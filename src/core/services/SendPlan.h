@@ -4,16 +4,20 @@
 // the device selection applied, the project opened, the bodies taken from the settings, the
 // text rows' exit mode set to their entry mode, and everything the job needs copied into one
 // self-contained SendPlan: the targets and the master address, the bodies, the rows and their
-// date windows, the item frames of every sign already built (text rows packed from their
-// bitmaps), and the history entry to record.
+// date windows, the text rows' bitmaps as they are now (BitmapSnapshot), and the history entry
+// to record with the rows of its program copy.
 //
-// Running a plan (LinkWorker, sendJob) never touches AppContext, the settings file or the
-// program folder's bitmaps, so the user may go on editing while it runs.
+// What takes time and asks nothing is left for the link worker (packPlan, which the send job
+// runs first): packing every sign's item frames from the bitmaps and writing the program copy
+// the way the history stores it. Running a plan (LinkWorker, sendJob) never touches
+// AppContext, the settings file or the program folder's bitmaps, so the user may go on editing
+// while it runs.
 
 #include "core/link/SendJob.h"
 #include "core/program/HistoryStore.h"
 #include "core/services/AppContext.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,10 +67,9 @@ struct SendRequest {
     bool synchronise = false;
     // Who answers the job's questions; null: every default answer.
     SendQuestions* questions = nullptr;
-    // Leave input.uploads empty: the caller packs the frames (link::planUploads on the plan's
-    // self-contained input) off its own thread before the job runs.
-    bool deferUploads = false;
 };
+
+class BitmapSnapshot;
 
 struct SendPlan {
     // Set when no plan was made; nothing else is then meaningful. Kind RefusedInput: the
@@ -77,12 +80,18 @@ struct SendPlan {
     // A question was answered No (or a dialog closed): nothing is sent, nothing recorded.
     bool cancelled = false;
 
-    // What the job sends; input.uploads holds the frames of every target.
+    // What the job sends; input.uploads holds the frames of every target once packed.
     link::SendJobInput input;
+    // The bitmaps input.rows read when the frames are packed (nothing when no row has one).
+    std::shared_ptr<const BitmapSnapshot> bitmaps;
     // The entry recorded before the first byte (when recordHistory), or why none can be.
     bool recordHistory = true;
     program::HistoryEntryInput history;
     std::optional<Error> historyProblem;
+    // What stands in the program copy for a text row's picture that is not a bitmap.
+    std::vector<std::uint8_t> copyPlaceholder;
+    // Whether packPlan has run.
+    bool packed = false;
 
     // What the user should be told about the preparation (signs left out, a language file
     // missing, the program saved ...), in order; each with its language key.
@@ -96,9 +105,16 @@ struct SendPlan {
 // when there is none.
 std::vector<std::string> signsInUse(const AppContext& context);
 
-// Makes the plan (see above). Changes the context as the send workflow does: active program,
-// device selection results and send record, the bodies, the program's exit modes, schedule
-// text and synchronisation flag, the remembered random-play answer.
+// Makes the plan (see above), not packed yet. Changes the context as the send workflow does:
+// active program, device selection results and send record, the bodies, the program's exit
+// modes, schedule text and synchronisation flag, the remembered random-play answer.
 SendPlan prepareSend(AppContext& context, const SendRequest& request);
+
+// The part of a plan that needs neither the context nor an answer, for the link worker: the
+// item frames of every target (input.uploads) packed from the plan's bitmaps, and the history
+// entry's program copy as the history stores it (through a scratch table in programFolder's
+// temp/; when that fails, historyProblem says why). Nothing for a plan already packed, one with
+// a problem or a cancelled one. Throws only on programming errors.
+void packPlan(SendPlan& plan, const std::filesystem::path& programFolder);
 
 } // namespace halvane::services

@@ -26,6 +26,9 @@ inline constexpr MessageTemplate kHistoryReadFailedAfter{"HistoryReadFailedAfter
                                                          "%1; restored before that: %2"};
 inline constexpr MessageTemplate kHistoryProgramCannotRead{
     "HistoryProgramCannotRead", "the program of entry %1 cannot be read: %2"};
+inline constexpr MessageTemplate kHistoryNoTempFolder{
+    "HistoryNoTempFolder", "No temporary folder could be made for the program of the entry (%1); "
+                           "free some disk space and replay it again."};
 
 // Link jobs
 inline constexpr MessageTemplate kLinkJobRunning{
@@ -103,6 +106,7 @@ inline const std::vector<MessageTemplate>& all() {
         kHistoryReadFailedNothingRestored,
         kHistoryReadFailedAfter,
         kHistoryProgramCannotRead,
+        kHistoryNoTempFolder,
         // Link jobs
         kLinkJobRunning,
         kLinkJobFailed,

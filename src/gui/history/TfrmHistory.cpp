@@ -4,9 +4,7 @@
 
 #include "core/app/ShellMessages.h"
 #include "core/program/MdbHistoryImport.h"
-#include "core/program/ProjectFiles.h"
 #include "core/program/ProjectTable.h"
-#include "core/schedule/HistoryRestore.h"
 #include "core/services/HistoryService.h"
 #include "core/services/JobOutcome.h"
 #include "gui/sendflow/FlowTexts.h"
@@ -18,7 +16,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidgetItem>
-#include <QTemporaryDir>
 
 namespace halvane::gui {
 namespace {
@@ -94,8 +91,6 @@ const std::vector<FlowTextKey>& TfrmHistory::messageKeys() {
         {"HistoryOutcomeFailed", "failed"},
         {"HistoryOutcomeStopped", "stopped"},
         {"HistoryAtStep", "at %1"},
-        {"HistoryNoTempFolder", "No temporary folder could be made for the program of the entry "
-                                "(%1); free some disk space and replay it again."},
         {"HistoryDeleteAll", "Delete the whole history?"},
         {"HistoryDeleteAllWarning",
          "Every entry and every program copy kept with it is deleted. This cannot be undone."},
@@ -109,21 +104,26 @@ const std::vector<FlowTextKey>& TfrmHistory::messageKeys() {
     return keys;
 }
 
-QString historyKindText(const i18n::MessageTexts& texts, const std::string& type) {
+QString historyKindText(const i18n::MessageTexts& texts, const program::HistoryListEntry& entry) {
     const auto text = [&](const char* key) {
         return flowText(texts, TfrmHistory::messageKeys(), key);
     };
-    if (type == "0")
+    const std::optional<program::HistoryEntryType> type = entry.type();
+    if (!type)
+        return text("HistoryKindUnknown").arg(q(entry.ID));
+    switch (*type) {
+    case program::HistoryEntryType::Clock:
         return text("HistoryKindClock");
-    if (type == "1")
+    case program::HistoryEntryType::Brightness:
         return text("HistoryKindBrightness");
-    if (type == "2")
+    case program::HistoryEntryType::Schedule:
         return text("HistoryKindOpeningHours");
-    if (type == "4")
+    case program::HistoryEntryType::NormalProgram:
         return text("HistoryKindNormal");
-    if (type == "5")
+    case program::HistoryEntryType::SpecialProgram:
         return text("HistoryKindSpecial");
-    return text("HistoryKindUnknown").arg(q(type));
+    }
+    return text("HistoryKindUnknown").arg(q(entry.ID));
 }
 
 TfrmHistory::TfrmHistory(services::AppContext& context, QWidget* parent)
@@ -184,7 +184,7 @@ void TfrmHistory::languageApplied() {
 }
 
 void TfrmHistory::showEvent(QShowEvent* event) {
-    context_.SysopenHistory.openFlog = false;
+    emit offerWithdrawn();
     ShowAllList();
     QDialog::showEvent(event);
 }
@@ -218,7 +218,7 @@ void TfrmHistory::ShowAllList() {
     for (const program::HistoryListEntry& entry : list) {
         const program::SnStruct signs = store->GetSn(entry.Bianhao).valueOr({});
         const QString cells[ColumnCount] = {q(entry.Datatime),
-                                            historyKindText(context_.messageTexts, entry.ID),
+                                            historyKindText(context_.messageTexts, entry),
                                             q(joined(signs.Sn, ", ")), q(entry.Name)};
         for (int column = 0; column < ColumnCount; ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
@@ -267,10 +267,11 @@ void TfrmHistory::showDetails() {
                                                                   : QString());
         return;
     }
-    const std::string type =
-        ui_->dbgrd1->item(row, DateColumn)->data(kTypeRole).toString().toStdString();
+    program::HistoryListEntry entry;
+    entry.ID = ui_->dbgrd1->item(row, DateColumn)->data(kTypeRole).toString().toStdString();
+    entry.Bianhao = *id;
     QStringList lines;
-    lines << text("HistorySent").arg(historyKindText(context_.messageTexts, type))
+    lines << text("HistorySent").arg(historyKindText(context_.messageTexts, entry))
           << text("HistoryDate").arg(ui_->dbgrd1->item(row, DateColumn)->text())
           << text("HistoryLabel").arg(ui_->dbgrd1->item(row, NameColumn)->text());
     auto store = openStore();
@@ -288,42 +289,8 @@ void TfrmHistory::showDetails() {
                                                   ? QLatin1Char(' ') + text("HistorySynchronised")
                                                   : QString());
     lines << QString();
-    const auto brightness = [&](const Result<std::string>& value) {
-        if (!value.ok())
-            return;
-        const auto parts = q(*value).split(',');
-        if (parts.size() == 2)
-            lines << (parts[1].trimmed() == "1" || parts[1].trimmed() == "-1"
-                          ? text("HistoryBrightnessAuto").arg(parts[0])
-                          : text("HistoryBrightness").arg(parts[0]));
-    };
-    if (type == "1" || type == "4")
-        brightness(store->GetBright(*id));
-    if (type == "1" || type == "5")
-        brightness(store->GetBright2(*id));
-    if (type == "2" || type == "4")
-        if (auto week = store->GetNormalTimePeriod(*id); week.ok())
-            lines << text("HistoryOpeningHours");
-    if (type == "2" || type == "5")
-        if (auto special = store->GetSpecialTimePeriod(*id); special.ok())
-            lines << text("HistorySpecialPeriods")
-                  << specialPeriodLines(context_.messageTexts, *special);
-    if (type == "0" || type == "4" || type == "5")
-        if (auto time = store->GettimeField(*id); time.ok())
-            lines << text("HistoryClockSet").arg(q(program::formatHistoryTime(*time)));
-    if (type == "4" || type == "5") {
-        const program::HistoryReplay replay = store->GetdateFromAccess(*id, type);
-        if (replay.read.program) {
-            const auto table = program::readProjectTable(replay.programTable);
-            lines << (table.ok() ? text("HistoryProgramRows")
-                                       .arg(QString::number(table->size()),
-                                            q(replay.programTable.filename().string()))
-                                 : text("HistoryProgramUnreadable")
-                                       .arg(errorSentence(context_.messageTexts, table.error())));
-        } else {
-            lines << text("HistoryProgramNoCopy");
-        }
-    }
+    if (const std::optional<program::HistoryEntryType> type = entry.type())
+        addPartLines(*store, *id, *type, lines);
     lines << QString();
     const auto outcomes = store->GetOutcomes(*id);
     if (!outcomes.ok() || outcomes->empty()) {
@@ -346,55 +313,68 @@ void TfrmHistory::showDetails() {
     ui_->mmoDetail->setPlainText(lines.join('\n'));
 }
 
-int TfrmHistory::replay(std::int64_t id, const std::string& type,
-                        std::vector<std::string>& problems) {
-    const bool holdsProgram = type == "4" || type == "5";
-    // The service writes the entry's program copy here; the editor then opens it as a project.
-    QTemporaryDir scratch;
-    std::optional<std::filesystem::path> programOut;
-    if (holdsProgram) {
-        if (!scratch.isValid()) {
-            problems.push_back(
-                text("HistoryNoTempFolder").arg(scratch.errorString()).toStdString());
-            return 0;
-        }
-        programOut =
-            std::filesystem::path(scratch.path().toStdString()) / (std::to_string(id) + ".db");
+void TfrmHistory::addPartLines(program::HistoryStore& store, std::int64_t id,
+                               program::HistoryEntryType type, QStringList& lines) const {
+    const auto brightness = [&](const Result<std::string>& value) {
+        if (!value.ok())
+            return;
+        const auto parts = q(*value).split(',');
+        if (parts.size() == 2)
+            lines << (parts[1].trimmed() == "1" || parts[1].trimmed() == "-1"
+                          ? text("HistoryBrightnessAuto").arg(parts[0])
+                          : text("HistoryBrightness").arg(parts[0]));
+    };
+    const program::HistoryEntryParts parts = program::historyEntryParts(type);
+    if (program::mayBeInNormalTable(parts.brightness))
+        brightness(store.GetBright(id));
+    if (program::mayBeInSpecialTable(parts.brightness))
+        brightness(store.GetBright2(id));
+    if (program::mayBeInNormalTable(parts.schedule))
+        if (auto week = store.GetNormalTimePeriod(id); week.ok())
+            lines << text("HistoryOpeningHours");
+    if (program::mayBeInSpecialTable(parts.schedule))
+        if (auto special = store.GetSpecialTimePeriod(id); special.ok())
+            lines << text("HistorySpecialPeriods")
+                  << specialPeriodLines(context_.messageTexts, *special);
+    if (parts.clock)
+        if (auto time = store.GettimeField(id); time.ok())
+            lines << text("HistoryClockSet").arg(q(program::formatHistoryTime(*time)));
+    if (!parts.program)
+        return;
+    const program::HistoryReplay replay = store.GetdateFromAccess(id, type);
+    if (!replay.read.program) {
+        lines << text("HistoryProgramNoCopy");
+        return;
     }
-    const services::ReplayedEntry replayed = services::replayEntry(context_, id, programOut);
-    if (replayed.error)
-        problems.push_back(services::replayErrorText(context_.messageTexts, replayed));
-    if (!holdsProgram)
-        return 0;
-    // A program entry whose copy cannot be read leaves its program empty.
-    const int program = type == "5" ? program::kSpecialProgram : program::kNormalProgram;
-    context_.ActiveProgram = program;
-    program::DisplayProgram& target = context_.displayProgram(program);
-    if (target.workingCount() > 0)
-        target.clearItems();
-    std::error_code ec;
-    if (!replayed.error && std::filesystem::exists(*programOut, ec)) {
-        if (auto opened = OpenNewDATA(context_, *programOut); !opened)
-            problems.push_back(i18n::errorText(context_.messageTexts, opened.error()));
-    }
-    emit programReplayed(program);
-    return target.workingCount();
+    const auto table = program::readProjectTable(replay.programTable);
+    lines << (table.ok() ? text("HistoryProgramRows")
+                               .arg(QString::number(table->size()),
+                                    q(replay.programTable.filename().string()))
+                         : text("HistoryProgramUnreadable")
+                               .arg(errorSentence(context_.messageTexts, table.error())));
+}
+
+void TfrmHistory::announce(const services::EditorReplay& replayed,
+                           std::vector<std::string>& problems) {
+    for (const std::string& problem : replayed.problems(context_.messageTexts))
+        problems.push_back(problem);
+    if (replayed.program)
+        emit programReplayed(*replayed.program);
+    if (replayed.replayed.send)
+        emit entryReplayed(*replayed.replayed.send);
 }
 
 void TfrmHistory::btn1Click() {
-    const int row = ui_->dbgrd1->currentRow();
-    const auto id = entryAt(row);
+    const auto id = entryAt(ui_->dbgrd1->currentRow());
     if (!id)
         return;
-    const std::string type =
-        ui_->dbgrd1->item(row, DateColumn)->data(kTypeRole).toString().toStdString();
     std::vector<std::string> problems;
-    replay(*id, type, problems);
-    // The device selection of the coming send offers the entry's signs.
-    context_.SysopenHistory.openFlog = true;
+    const services::EditorReplay replayed = services::replayIntoEditor(context_, *id);
+    announce(replayed, problems);
     showStatus(problems);
     close();
-    emit sendRequested(q(type));
+    if (replayed.replayed.send)
+        emit sendRequested(*replayed.replayed.send);
 }
 
 QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
@@ -406,41 +386,27 @@ QString TfrmHistory::restoreCurrent(program::HistoryRestore which) {
                          : which == program::HistoryRestore::SpecialProgram
                              ? QStringLiteral("no special program in the history")
                              : QStringLiteral("no program in the history");
-    auto store = openStore();
-    if (!store)
+    const services::CurrentProgramsRestore restore =
+        services::restoreCurrentPrograms(context_, which);
+    if (restore.error) {
+        showStatus({i18n::errorText(context_.messageTexts, *restore.error)});
+        return q(restore.error->message);
+    }
+    if (restore.replays.empty() && which != program::HistoryRestore::BothPrograms)
         return none;
-    const auto current = store->findCurrentPrograms();
-    store.reset();
-    if (!current.ok()) {
-        showStatus({i18n::errorText(context_.messageTexts, current.error())});
-        return q(current.error().message);
-    }
-    std::vector<std::pair<std::int64_t, std::string>> entries;
-    if (which != program::HistoryRestore::SpecialProgram && current->normal)
-        entries.emplace_back(current->normal->Bianhao, "4");
-    if (which != program::HistoryRestore::NormalProgram && current->special)
-        entries.emplace_back(current->special->Bianhao, "5");
-    if (entries.empty() && which != program::HistoryRestore::BothPrograms)
-        return none;
-    // Restoring one program leaves the other one empty.
-    if (which == program::HistoryRestore::NormalProgram &&
-        context_.specialProgram.workingCount() > 0) {
-        context_.specialProgram.clearItems();
-        emit programReplayed(program::kSpecialProgram);
-    }
-    if (which == program::HistoryRestore::SpecialProgram &&
-        context_.normalProgram.workingCount() > 0) {
-        context_.normalProgram.clearItems();
-        emit programReplayed(program::kNormalProgram);
-    }
+    for (const int program : restore.emptied)
+        emit programReplayed(program);
     std::vector<std::string> problems;
     QStringList restored;
-    for (const auto& [id, type] : entries) {
-        const int rows = replay(id, type, problems);
+    for (const services::EditorReplay& replayed : restore.replays) {
+        announce(replayed, problems);
         restored << QStringLiteral("restored the %1 of entry %2 (%3 row(s))")
-                        .arg(type == "5" ? QStringLiteral("special program")
-                                         : QStringLiteral("normal program"),
-                             QString::number(id), QString::number(rows));
+                        .arg(replayed.replayed.details.summary.entry.type() ==
+                                     program::HistoryEntryType::SpecialProgram
+                                 ? QStringLiteral("special program")
+                                 : QStringLiteral("normal program"),
+                             QString::number(replayed.replayed.details.summary.entry.Bianhao),
+                             QString::number(replayed.rows));
     }
     showStatus(problems);
     close();

@@ -7,6 +7,7 @@
 
 #include "core/program/HistoryStore.h"
 #include "core/services/AppContext.h"
+#include "core/services/HistoryService.h"
 #include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
@@ -55,10 +56,14 @@ class TfrmHistory : public QDialog {
   signals:
     // A program was replayed into the editor (0 normal, 1 special): the main window shows it.
     void programReplayed(int program);
-    // The replay button ran for an entry of this type ("0" clock, "1" brightness, "2" opening
-    // hours, "4" normal program, "5" special program): the main window starts that send, whose
-    // device selection offers the entry's signs.
-    void sendRequested(const QString& type);
+    // An entry was replayed (by the replay button or a restore): the next sends' device
+    // selection offers its signs, until the window is shown again.
+    void entryReplayed(const halvane::services::OfferedSend& offer);
+    // The replay button ran: the main window starts the send the entry offers (the clock,
+    // brightness, opening hours, normal or special program), as its menu entry or button would.
+    void sendRequested(const halvane::services::OfferedSend& offer);
+    // The window was shown: the signs a replay offered are no longer offered.
+    void offerWithdrawn();
     // Entries were added by an import.
     void historyImported(int count);
 
@@ -78,9 +83,12 @@ class TfrmHistory : public QDialog {
   private:
     std::unique_ptr<program::HistoryStore> openStore();
     void showDetails();
-    // Replays one entry into the context through the history service: settings, and the
-    // program for types 4 and 5. Returns the number of program rows restored.
-    int replay(std::int64_t id, const std::string& type, std::vector<std::string>& problems);
+    // The detail lines of the parts an entry of `type` holds (brightness, schedule, clock,
+    // program copy), as far as they can be read.
+    void addPartLines(program::HistoryStore& store, std::int64_t id, program::HistoryEntryType type,
+                      QStringList& lines) const;
+    // Tells the main window what a replay did: the program it shows and the signs it offers.
+    void announce(const services::EditorReplay& replayed, std::vector<std::string>& problems);
     // Button1..3; says what was restored.
     QString restoreCurrent(program::HistoryRestore which);
     void showStatus(const std::vector<std::string>& problems);
@@ -94,7 +102,10 @@ class TfrmHistory : public QDialog {
     std::unique_ptr<Ui::frmHistory> ui_;
 };
 
-// The kind of an entry in words ("Normal program" ...) in the language of `texts`.
-QString historyKindText(const i18n::MessageTexts& texts, const std::string& type);
+// The kind of an entry in words ("Normal program" ...) in the language of `texts`; an entry of
+// no known type is shown with its type as stored.
+QString historyKindText(const i18n::MessageTexts& texts, const program::HistoryListEntry& entry);
 
 } // namespace halvane::gui
+
+Q_DECLARE_METATYPE(halvane::services::OfferedSend)

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -50,10 +51,16 @@ QByteArray brightnessPictureSvg(int levelIndex, const QColor& colour) {
 QIcon brightnessButtonIcon(int levelIndex, bool selected, const QPalette& palette, int size) {
     const QColor colour = selected ? palette.color(QPalette::Active, QPalette::Highlight)
                                    : palette.color(QPalette::Active, QPalette::WindowText);
+    // Drawn once per picture, colour and size: the windows ask again at every show and choice,
+    // and a send waits for the brightness window to come up.
+    static QHash<QString, QIcon> drawn;
+    const QString key = QStringLiteral("%1/%2/%3").arg(levelIndex).arg(colour.rgba()).arg(size);
+    if (const auto found = drawn.constFind(key); found != drawn.constEnd())
+        return *found;
     const QByteArray svg = brightnessPictureSvg(levelIndex, colour);
     if (svg.isEmpty())
         return {};
-    QIcon icon;
+    QIcon& icon = drawn[key];
     // Sharp at the usual scale factors; Qt picks the nearest one.
     for (const int scale : {1, 2, 3}) {
         QPixmap pixmap = renderSvg(svg, size * scale);

@@ -46,6 +46,7 @@ TfrmNewBright::TfrmNewBright(services::AppContext& context, Tbrightform& brightf
 TfrmNewBright::~TfrmNewBright() = default;
 
 void TfrmNewBright::showEvent(QShowEvent* event) {
+    answer_ = {};
     model_.show(context_.settings, brightform_.activeProgram());
     brightform_.syncRadioButtons();
     ui_->PageControl1->setCurrentIndex(model_.page());
@@ -80,7 +81,7 @@ void TfrmNewBright::BitmapSeltct(int levelIndex) {
 }
 
 void TfrmNewBright::levelButtonClick(int levelIndex) {
-    context_.sendDatabase.Brightness = bytesOf(model_.pressLevelButton(levelIndex));
+    answer_.brightness = bytesOf(model_.pressLevelButton(levelIndex));
     brightform_.syncRadioButtons();
     BitmapSeltct(levelIndex);
 }
@@ -97,7 +98,7 @@ void TfrmNewBright::Button1Click() {
     const schedule::BrightnessOk result = model_.ok(context_.settings);
     brightform_.syncRadioButtons();
     if (result.brightness)
-        context_.sendDatabase.Brightness = bytesOf(*result.brightness);
+        answer_.brightness = bytesOf(*result.brightness);
     if (result.writeError)
         QMessageBox::warning(
             this, windowTitle(),
@@ -106,10 +107,6 @@ void TfrmNewBright::Button1Click() {
                         flowText(context_.messageTexts, messageKeys(), "FileWritableOkAgain")}
                 .join(QLatin1Char('\n')));
     accept();
-    const bool send = context_.sendJobKind == app::SendJobKind::Brightness;
-    context_.sendJobKind = app::SendJobKind::Full;
-    if (send)
-        emit brightnessJobRequested();
 }
 
 void TfrmNewBright::done(int result) {
@@ -119,13 +116,10 @@ void TfrmNewBright::done(int result) {
     const int stored = brightnessLevelIndex(brightform_.editor().loadedProfile());
     if (schedule::isBrightnessLevelIndex(stored))
         BitmapSeltct(stored);
-    context_.saveHistory.Bright = static_cast<std::uint8_t>(closed.historyBright);
-    context_.saveHistory.BrightAuto = static_cast<std::uint8_t>(closed.historyBrightAuto);
+    answer_.bright = closed.historyBright;
+    answer_.brightAuto = closed.historyBrightAuto;
+    answer_.validated = !closed.sendJobCancelled;
     QDialog::done(result);
-    if (closed.sendJobCancelled) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        emit sendJobCancelled();
-    }
 }
 
 } // namespace halvane::gui

@@ -1,17 +1,14 @@
 #pragma once
 // The brightness window: four picture buttons (automatic, low, normal, high) and an
-// information page in the user's language. Nothing is stored before "OK"; closing without it
-// drops the choice.
-//
-// Used two ways by the main window:
-//  - "BRIGHTNESS CONTROL": set AppContext::sendJobKind to Brightness and show() it; after "OK"
-//    it emits brightnessJobRequested() and the main window starts the send path with
-//    AppContext::sendDatabase.Brightness.
-//  - the full send job: exec() it; Accepted means "OK", anything else stops the job
-//    (sendJobCancelled() is emitted as well).
+// information page in the user's language, for the program being edited. Nothing is stored
+// before "OK"; closing without it drops the choice. When it closes, answer() hands back the
+// choice (whether "OK" validated it, the brightness body, the stored profile for the history
+// entry); whoever opened it decides what follows (the send flow goes on with a brightness
+// send or a full send, or cancels it).
 
 #include "core/schedule/BrightnessDialogModel.h"
 #include "core/services/AppContext.h"
+#include "core/services/SendSession.h"
 #include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
@@ -41,13 +38,11 @@ class TfrmNewBright : public QDialog {
     static const std::vector<FlowTextKey>& messageKeys();
 
     schedule::BrightnessDialogModel& model() { return model_; }
+    // The choice as the window left it when it last closed (or as it stands while it shows).
+    const services::BrightnessAnswer& answer() const { return answer_; }
 
     // BitmapSeltct: button n shows its selected picture, the others their normal one.
     void BitmapSeltct(int levelIndex);
-
-  signals:
-    void brightnessJobRequested();
-    void sendJobCancelled();
 
   public slots:
     void done(int result) override;
@@ -65,6 +60,7 @@ class TfrmNewBright : public QDialog {
     schedule::BrightnessDialogModel model_;
     std::unique_ptr<Ui::frmNewBright> ui_;
     std::array<QToolButton*, 4> buttons_{};
+    services::BrightnessAnswer answer_;
 };
 
 } // namespace halvane::gui

@@ -70,8 +70,10 @@ QString TnewTime::text(const char* key) const {
 
 void TnewTime::showEvent(QShowEvent* event) {
     std::optional<schedule::SpecialDateProblem> problem;
-    if (!model_.dialogPending())
+    if (!model_.dialogPending()) {
+        answer_ = {};
         problem = model_.show();
+    }
     refreshFromModel();
     QDialog::showEvent(event);
     if (problem) {
@@ -159,7 +161,7 @@ void TnewTime::Button1Click() {
         return;
     }
     const schedule::SpecialValidation result = model_.validate();
-    context_.sendDatabase.Timeness = result.timeness;
+    answer_.timeness = result.timeness;
     if (result.writeError)
         QMessageBox::warning(this, windowTitle(),
                              QStringList{text("SpecialPeriodsNotSaved"),
@@ -167,20 +169,13 @@ void TnewTime::Button1Click() {
                                          text("FileWritableValidateAgain")}
                                  .join(QLatin1Char('\n')));
     accept();
-    const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
-    context_.sendJobKind = app::SendJobKind::Full;
-    if (send)
-        emit scheduleJobRequested();
 }
 
 void TnewTime::done(int result) {
     const schedule::SpecialDialogClose closed = model_.close();
-    context_.saveHistory.SpecilPeriod = closed.historySpecialPeriodText;
+    answer_.periodText = closed.historySpecialPeriodText;
+    answer_.validated = !closed.sendJobCancelled;
     QDialog::done(result);
-    if (closed.sendJobCancelled) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        emit sendJobCancelled();
-    }
 }
 
 std::optional<QString> TnewTime::Writeini(const QString& specialPeriodText) {

@@ -4,12 +4,13 @@
 // does not exist, and the points are kept in time order after every choice. A row whose flag
 // is set is locked and sends its start point twice.
 //
-// The full send job exec()s it: Accepted means validated (Timeness in sendDatabase), anything
-// else stops the job (sendJobCancelled() is emitted as well). When shown with sendJobKind
-// Schedule, "VALIDER" emits scheduleJobRequested() like the opening-hours window.
+// When it closes, answer() hands back whether "VALIDER" validated it, the periods' body and the
+// period text for the history entry; whoever opened it decides what follows (the send flow
+// goes on with a full send of the special program, or cancels it).
 
 #include "core/schedule/SpecialPeriodsDialogModel.h"
 #include "core/services/AppContext.h"
+#include "core/services/SendSession.h"
 #include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
@@ -47,10 +48,8 @@ class TnewTime : public QDialog {
     std::optional<QString> Writeini(const QString& specialPeriodText);
 
     schedule::SpecialPeriodsDialogModel& model() { return model_; }
-
-  signals:
-    void scheduleJobRequested();
-    void sendJobCancelled();
+    // The periods as the window left them when it last closed.
+    const services::SpecialPeriodsAnswer& answer() const { return answer_; }
 
   public slots:
     void done(int result) override;
@@ -78,6 +77,7 @@ class TnewTime : public QDialog {
     QMenu* pm2_ = nullptr;
     QLineEdit* listTarget_ = nullptr;
     bool refreshing_ = false;
+    services::SpecialPeriodsAnswer answer_;
 };
 
 } // namespace halvane::gui

@@ -70,8 +70,10 @@ TtimeForm::~TtimeForm() = default;
 
 void TtimeForm::showEvent(QShowEvent* event) {
     // FormShow: the fields come from the settings file each time.
-    if (!model_.showing())
+    if (!model_.showing()) {
+        answer_ = {};
         model_.show();
+    }
     refreshFromModel();
     QDialog::showEvent(event);
 }
@@ -178,9 +180,7 @@ const std::vector<FlowTextKey>& TtimeForm::messageKeys() {
 
 void TtimeForm::Button9Click() {
     const schedule::WeekValidation result = model_.validate();
-    context_.sendDatabase.Timeness = result.bodies.timeness;
-    context_.sendDatabase.TimeStop = result.bodies.timeStop;
-    context_.sendDatabase.TimeStart = result.bodies.timeStart;
+    answer_.bodies = result.bodies;
     if (result.writeError)
         QMessageBox::warning(
             this, windowTitle(),
@@ -189,21 +189,14 @@ void TtimeForm::Button9Click() {
                         flowText(context_.messageTexts, messageKeys(), "FileWritableValidateAgain")}
                 .join(QLatin1Char('\n')));
     accept();
-    const bool send = context_.sendJobKind == app::SendJobKind::Schedule;
-    context_.sendJobKind = app::SendJobKind::Full;
-    if (send)
-        emit scheduleJobRequested();
 }
 
 void TtimeForm::done(int result) {
     // FormClose, whatever closed the window.
     const schedule::WeekDialogClose closed = model_.close();
-    context_.saveHistory.NormalPeriod.time1 = closed.historyScheduleText;
+    answer_.scheduleText = closed.historyScheduleText;
+    answer_.validated = !closed.sendJobCancelled;
     QDialog::done(result);
-    if (closed.sendJobCancelled) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        emit sendJobCancelled();
-    }
 }
 
 std::optional<QString> TtimeForm::Writeini(const QString& weekScheduleText) {

@@ -2,16 +2,13 @@
 // The opening-hours window: the week schedule of the normal program, two periods per day
 // chosen from hour and minute lists, the non-stop choice for all days and the switch-off
 // option. One instance lives for the whole run; every show reloads it from the settings file.
-//
-// Used two ways by the main window:
-//  - "WORKING HOURS CONTROL": set AppContext::sendJobKind to Schedule and show() it; after
-//    "Valider" it emits scheduleJobRequested() and the main window starts the send path with
-//    the bodies left in AppContext::sendDatabase.
-//  - the full send job: exec() it; Accepted means validated (bodies in sendDatabase), anything
-//    else means the job stops (sendJobCancelled() is emitted as well).
+// When it closes, answer() hands back whether "Valider" validated it, the schedule bodies and
+// the schedule text for the history entry; whoever opened it decides what follows (the send
+// flow goes on with a schedule send or a full send, or cancels it).
 
 #include "core/schedule/OpeningHoursDialogModel.h"
 #include "core/services/AppContext.h"
+#include "core/services/SendSession.h"
 #include "gui/sendflow/FlowTexts.h"
 
 #include <QDialog>
@@ -49,12 +46,8 @@ class TtimeForm : public QDialog {
     schedule::OpeningHoursDialogModel& model() { return model_; }
     // The warning window shown when the user changes the all-days non-stop box.
     TfrmNonStopMsg& nonStopMessage() { return *nonStopMsg_; }
-
-  signals:
-    // "Valider" while sendJobKind was Schedule: send the schedule to the chosen signs.
-    void scheduleJobRequested();
-    // Closed without "Valider": a running full send job stops.
-    void sendJobCancelled();
+    // The schedule as the window left it when it last closed.
+    const services::WeekScheduleAnswer& answer() const { return answer_; }
 
   public slots:
     void done(int result) override;
@@ -84,6 +77,7 @@ class TtimeForm : public QDialog {
     QMenu* pm6_ = nullptr;
     QLineEdit* listTarget_ = nullptr;
     TfrmNonStopMsg* nonStopMsg_ = nullptr;
+    services::WeekScheduleAnswer answer_;
 };
 
 } // namespace halvane::gui

@@ -1,9 +1,11 @@
 #include "gui/sendflow/SendFlow.h"
 
-#include "core/app/DeviceProfiles.h"
 #include "core/link/PortDialogModel.h"
 #include "core/services/LinkConnection.h"
 #include "core/services/ServiceMessages.h"
+#include "gui/schedule/TfrmNewBright.h"
+#include "gui/schedule/TnewTime.h"
+#include "gui/schedule/TtimeForm.h"
 #include "gui/sendflow/JobEventBridge.h"
 #include "gui/sendflow/TFRegeditShow.h"
 #include "gui/sendflow/TForm1.h"
@@ -13,11 +15,8 @@
 #include "gui/sendflow/TfrmPortErr.h"
 #include "gui/sendflow/Tsetform.h"
 
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QWidget>
-
-#include <thread>
 
 namespace halvane::gui {
 
@@ -41,13 +40,31 @@ const char* stepOf(link::PortDialogButton button) {
 
 } // namespace
 
-// The send job's questions, asked with the application's windows.
+// The send job's questions, asked with the application's windows; the dialogs hand their
+// answers to the session.
 class SendFlow::Questions : public services::SendQuestions {
   public:
     explicit Questions(SendFlow& flow) : flow_(flow) {}
-    bool brightness() override { return !flow_.brightnessDialog || flow_.brightnessDialog(); }
+    bool brightness() override {
+        TfrmNewBright* dialog = flow_.brightness_;
+        if (!dialog)
+            return true;
+        dialog->exec();
+        return flow_.session_.answerBrightness(dialog->answer());
+    }
     bool schedule(bool specialProgram) override {
-        return !flow_.scheduleDialog || flow_.scheduleDialog(specialProgram);
+        if (specialProgram) {
+            TnewTime* dialog = flow_.specialPeriods_;
+            if (!dialog)
+                return true;
+            dialog->exec();
+            return flow_.session_.answerSpecialPeriods(dialog->answer());
+        }
+        TtimeForm* dialog = flow_.openingHours_;
+        if (!dialog)
+            return true;
+        dialog->exec();
+        return flow_.session_.answerWeekSchedule(dialog->answer());
     }
     bool saveFirst() override {
         return flow_.ask(flow_.message("SystemMSG", "Halvane"),
@@ -68,7 +85,7 @@ class SendFlow::Questions : public services::SendQuestions {
 };
 
 SendFlow::SendFlow(services::AppContext& context, services::LinkWorker& worker, QWidget* parent)
-    : QObject(parent), context_(context), worker_(worker), parent_(parent),
+    : QObject(parent), context_(context), worker_(worker), parent_(parent), session_(context),
       bridge_(std::make_unique<JobEventBridge>()), questions_(std::make_unique<Questions>(*this)) {
     ask = [this](const QString& caption, const QString& text, bool defaultAnswer) {
         QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
@@ -187,7 +204,14 @@ QString SendFlow::message(const char* key, const char* fallback) const {
 }
 
 bool SendFlow::busy() const {
-    return running_ || packing_ || worker_.busy();
+    return running_ || worker_.busy();
+}
+
+void SendFlow::setDialogs(TfrmNewBright* brightness, TtimeForm* openingHours,
+                          TnewTime* specialPeriods) {
+    brightness_ = brightness;
+    openingHours_ = openingHours;
+    specialPeriods_ = specialPeriods;
 }
 
 bool SendFlow::masterMenuVisible(const app::Settings& settings) {
@@ -195,112 +219,101 @@ bool SendFlow::masterMenuVisible(const app::Settings& settings) {
 }
 
 bool SendFlow::chooseTargets() {
-    const std::optional<std::vector<std::string>> history =
-        historySigns ? historySigns() : std::nullopt;
-    const std::vector<std::string> profiles = app::DeviceProfiles(context_.programFolder).list();
-    if (history || profiles.size() > 1) {
-        if (!deviceSelectionWindow().choose(history))
-            return false; // closed without "OK": the send is cancelled
-        if (!deviceSelectionWindow().problems().empty()) {
-            QStringList lines;
-            for (const std::string& p : deviceSelectionWindow().problems())
-                lines << QString::fromStdString(p);
-            warn(lines.join(QLatin1Char('\n')));
-        }
+    if (!session_.deviceSelectionNeeded()) {
+        session_.takeOnlySign();
         return true;
     }
-    if (profiles.size() == 1)
-        selectSingleSign(profiles.front(), context_.deviceSelection, context_.sendDatabase);
+    if (!deviceSelectionWindow().choose(session_.offeredSigns())) {
+        session_.cancel(); // closed without "OK"
+        return false;
+    }
+    if (!deviceSelectionWindow().problems().empty()) {
+        QStringList lines;
+        for (const std::string& p : deviceSelectionWindow().problems())
+            lines << QString::fromStdString(p);
+        warn(lines.join(QLatin1Char('\n')));
+    }
     return true;
 }
 
-std::optional<services::SendPlan> SendFlow::prepare(app::SendJobKind kind, bool specialProgram) {
-    context_.sendJobKind = kind;
-    if (!chooseTargets()) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        return std::nullopt;
-    }
-    services::SendRequest request;
-    request.kind = kind;
-    request.specialProgram = specialProgram;
-    request.synchronise = context_.deviceSelection.synchronisationChosen;
-    request.questions = questions_.get();
-    request.deferUploads = true;
-    services::SendPlan plan = services::prepareSend(context_, request);
-    if (!plan.problem && !plan.cancelled)
-        packUploads(plan);
-    return plan;
+bool SendFlow::refusedWhileBusy() {
+    if (!busy())
+        return false;
+    warn(message("SendAlreadyRunning",
+                 "A transmission is already running. Wait until it has finished."));
+    session_.cancel();
+    return true;
 }
 
-void SendFlow::packUploads(services::SendPlan& plan) {
-    // Packing every sign's frames reads the text rows' bitmaps: it runs on a thread of its own
-    // while the window keeps repainting. No user input is taken meanwhile, so no row and no
-    // bitmap changes under it.
-    QEventLoop loop;
-    std::optional<Error> failure;
-    std::thread packer([&plan, &loop, &failure] {
-        try {
-            link::planUploads(plan.input);
-        } catch (const std::exception& e) {
-            failure =
-                errorFromException(ErrorKind::Damaged, "", services::messages::kLinkNothingSent, e);
-        }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    packing_ = true;
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    packer.join();
-    packing_ = false;
-    if (failure)
-        plan.problem = std::move(*failure);
-}
-
-bool SendFlow::startProgramSend(bool specialProgram) {
-    if (busy()) {
-        warn(message("SendAlreadyRunning",
-                     "A transmission is already running. Wait until it has finished."));
+bool SendFlow::sendSession(bool okEnabled, bool withNotes) {
+    if (!chooseTargets())
+        return false;
+    const services::SendPlan& plan = session_.prepare(*questions_);
+    if (plan.problem) {
+        warn(errorSentence(context_.messageTexts, *plan.problem));
         return false;
     }
-    std::optional<services::SendPlan> plan = prepare(app::SendJobKind::Full, specialProgram);
-    if (!plan)
-        return false;
-    if (plan->problem) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        warn(errorSentence(context_.messageTexts, *plan->problem));
-        return false;
-    }
-    if (plan->cancelled) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        return false;
-    }
-    const std::vector<Error> notices = plan->notices;
-    const bool ok = runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
-                           QStringLiteral("patientez svp..."));
-    for (const Error& n : notices)
-        progressWindow().addNote(errorSentence(context_.messageTexts, n));
+    if (session_.state() != services::SendSession::State::Planned)
+        return false; // cancelled
+    const std::vector<Error> notices = plan.notices;
+    const bool ok = runJob(session_.job(services::linkSetupFrom(context_)),
+                           QStringLiteral("patientez svp..."), okEnabled);
+    if (withNotes)
+        for (const Error& n : notices)
+            progressWindow().addNote(errorSentence(context_.messageTexts, n));
     return ok;
 }
 
+bool SendFlow::startProgramSend(bool specialProgram) {
+    session_.begin(app::SendJobKind::Full, specialProgram);
+    if (refusedWhileBusy())
+        return false;
+    return sendSession(false, true);
+}
+
 bool SendFlow::startKindSend(app::SendJobKind kind) {
+    const bool special = context_.ActiveProgram == program::kSpecialProgram;
     if (kind == app::SendJobKind::Full)
-        return startProgramSend(context_.ActiveProgram == program::kSpecialProgram);
-    if (busy()) {
-        warn(message("SendAlreadyRunning",
-                     "A transmission is already running. Wait until it has finished."));
+        return startProgramSend(special);
+    // A send whose dialog was validated goes on; any other begins here.
+    if (!session_.pending() || session_.kind() != kind)
+        session_.begin(kind, special);
+    if (refusedWhileBusy())
         return false;
+    return sendSession(kind == app::SendJobKind::Brightness, false);
+}
+
+bool SendFlow::openKindDialog(app::SendJobKind kind, std::function<void()> validated) {
+    QDialog* dialog = nullptr;
+    if (kind == app::SendJobKind::Brightness)
+        dialog = brightness_;
+    else if (kind == app::SendJobKind::Schedule)
+        dialog = openingHours_;
+    if (!dialog)
+        return false;
+    session_.begin(kind, context_.ActiveProgram == program::kSpecialProgram);
+    // Only this opening's close answers: the same dialog asked again by another send (a full
+    // send's exec) belongs to that send.
+    connect(
+        dialog, &QDialog::finished, this,
+        [this, kind, validated = std::move(validated)] {
+            if (!session_.pending() || session_.kind() != kind)
+                return;
+            const bool ok = kind == app::SendJobKind::Brightness
+                                ? session_.answerBrightness(brightness_->answer())
+                                : session_.answerWeekSchedule(openingHours_->answer());
+            if (ok && validated)
+                validated();
+        },
+        Qt::SingleShotConnection);
+    if (kind == app::SendJobKind::Brightness) {
+        dialog->open();
+    } else {
+        dialog->show();
+        dialog->raise();
+        dialog->activateWindow();
     }
-    std::optional<services::SendPlan> plan =
-        prepare(kind, context_.ActiveProgram == program::kSpecialProgram);
-    if (!plan)
-        return false;
-    if (plan->problem || plan->cancelled) {
-        context_.sendJobKind = app::SendJobKind::Full;
-        if (plan->problem)
-            warn(errorSentence(context_.messageTexts, *plan->problem));
-        return false;
-    }
-    return runJob(services::sendJob(std::move(*plan), services::linkSetupFrom(context_)),
-                  QStringLiteral("patientez svp..."), kind == app::SendJobKind::Brightness);
+    return true;
 }
 
 bool SendFlow::runJob(services::LinkJob job, const QString& text, bool okEnabled,
@@ -336,7 +349,6 @@ void SendFlow::onJobEnded(const services::JobOutcome& outcome) {
         services::rememberDetectedPort(context_, *outcome.detectedPort);
     detectionWindow().finished();
     progressWindow().finishJob(outcome);
-    context_.sendJobKind = app::SendJobKind::Full;
     auto done = std::move(done_);
     done_ = {};
     if (done)
@@ -364,8 +376,6 @@ void SendFlow::showMasterDialog() {
 bool SendFlow::mayCloseMainWindow() {
     if (!busy())
         return true;
-    if (packing_)
-        return false; // the job starts in a moment; it can be stopped then
     if (!ask(message("SystemMSG", "Halvane"),
              message("SendStopAndClose",
                      "A transmission is running. Stop it and close the program?"),

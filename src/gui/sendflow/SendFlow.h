@@ -2,16 +2,20 @@
 // The send buttons' whole flow and the link windows around it.
 //
 //   startProgramSend(special)   button6 (normal program) / cxButton5 (special program)
-//   startKindSend(kind)         menu "SET TIME" (Clock), "BRIGHTNESS CONTROL" (Brightness),
-//                               "WORKING HOURS CONTROL" (Schedule)
+//   startKindSend(kind)         menu "SET TIME" (Clock); a brightness or schedule send whose
+//                               dialog was validated
+//   openKindDialog(kind, ...)   menu "BRIGHTNESS CONTROL" (Brightness), "WORKING HOURS
+//                               CONTROL" (Schedule): the dialog first, without blocking
 //
-// A send: the device selection window when more than one sign is known or the program came
-// from a history record (closing it without "OK" cancels), else the only sign; then the plan
-// is made on this thread (services::prepareSend) with its questions answered by the windows
-// (brightness and schedule dialogs through the hooks below, "save first?", "send now?", the
-// random-play question while it is still unasked); then the job runs on the link worker while
-// the progress window follows its events, the detection window shows while a sign's port is
-// searched, and a port error opens the port error window. The job records the history entry.
+// Every send is one services::SendSession: begun with its kind and program, it collects what
+// the windows hand back. The device selection window shows when more than one sign is known
+// or a replayed history entry offers its signs (closing it without "OK" cancels), else the
+// only sign is taken; then the plan is made on this thread with its questions answered by the
+// windows (the brightness and schedule dialogs, "save first?", "send now?", the random-play
+// question while it is still unasked); then the session's job runs on the link worker, which
+// packs the plan's frames first, while the progress window follows its events, the detection
+// window shows while a sign's port is searched, and a port error opens the port error window.
+// The job records the history entry.
 //
 // The port dialog and the master/slave dialog run their exchanges through runJob as well.
 // Nothing here waits for the sign: every event comes back through queued signals.
@@ -20,6 +24,7 @@
 #include "core/services/JobOutcome.h"
 #include "core/services/LinkWorker.h"
 #include "core/services/SendPlan.h"
+#include "core/services/SendSession.h"
 #include "gui/sendflow/FlowTexts.h"
 
 #include <QObject>
@@ -27,7 +32,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +45,11 @@ class TFormSetMain;
 class TForm1;
 class Tformerror;
 class TfrmAnimationFlash;
+class TfrmNewBright;
 class TfrmPortErr;
 class Tsetform;
+class TnewTime;
+class TtimeForm;
 
 // A plain QObject (no signals of its own): what the main window learns comes through the
 // callbacks below.
@@ -53,15 +60,15 @@ class SendFlow : public QObject {
     // Stops a running job and waits for it, so that no event outlives the windows.
     ~SendFlow() override;
 
+    // The dialogs a send asks, which live in the window table: the brightness window, the
+    // opening-hours window (normal program) and the special-periods window (special program).
+    // A send without them takes their answers as validated.
+    void setDialogs(TfrmNewBright* brightness, TtimeForm* openingHours, TnewTime* specialPeriods);
+    // The send being prepared, and the signs a replayed history entry offers to the device
+    // selection (offerSigns / withdrawOffer).
+    services::SendSession& session() { return session_; }
+
     // --- hooks the main window sets ---
-    // The brightness dialog of a full send; false when it was closed without validation.
-    std::function<bool()> brightnessDialog;
-    // The opening-hours (normal) or special-periods (special) dialog of a full send.
-    std::function<bool(bool specialProgram)> scheduleDialog;
-    // The signs of the history record the displayed program was opened from, if it was. Asked
-    // at every send: a value (even empty) shows the device selection with those signs checked;
-    // nothing leaves the choice to the known profiles. Set by whoever replays history entries.
-    std::function<std::optional<std::vector<std::string>>()> historySigns;
     // Yes/No questions (caption, text, default answer); default: a message box on top.
     std::function<bool(const QString& caption, const QString& text, bool defaultAnswer)> ask;
     // Messages that end an action (no plan, a refused job); default: a warning box.
@@ -71,6 +78,11 @@ class SendFlow : public QObject {
     // False when nothing was started (cancelled, refused, nothing to send).
     bool startProgramSend(bool specialProgram);
     bool startKindSend(app::SendJobKind kind);
+    // A brightness or schedule send of the program being edited that begins with its dialog,
+    // shown without blocking. Validated, `validated` carries the send on (the main window's
+    // checks, then startKindSend); closed otherwise, the send is cancelled. False when the
+    // dialog is not there.
+    bool openKindDialog(app::SendJobKind kind, std::function<void()> validated);
     // Runs any link job with the progress window ("patientez svp..." / Sending in green).
     // done gets the outcome on this thread when the job has ended.
     bool runJob(services::LinkJob job, const QString& text, bool okEnabled = false,
@@ -101,10 +113,6 @@ class SendFlow : public QObject {
     TfrmAnimationFlash& animationDialog();
     JobEventBridge& events() { return *bridge_; }
 
-    // Prepares a send as the buttons do, without starting it (the plan's problem or
-    // cancellation tells why there is nothing to run).
-    std::optional<services::SendPlan> prepare(app::SendJobKind kind, bool specialProgram);
-
     // A job was handed to the worker (the progress window is showing).
     std::function<void()> onJobStarted;
     // A job ended (sent, failed or stopped), with its outcome.
@@ -116,13 +124,19 @@ class SendFlow : public QObject {
     class Questions;
     void onJobEnded(const services::JobOutcome& outcome);
     void onPortError(const Error& error);
+    bool refusedWhileBusy();
+    // The session's send from its device selection to its job on the worker.
+    bool sendSession(bool okEnabled, bool withNotes);
     bool chooseTargets();
-    void packUploads(services::SendPlan& plan);
     QString message(const char* key, const char* fallback) const;
 
     services::AppContext& context_;
     services::LinkWorker& worker_;
     QWidget* parent_;
+    services::SendSession session_;
+    TfrmNewBright* brightness_ = nullptr;
+    TtimeForm* openingHours_ = nullptr;
+    TnewTime* specialPeriods_ = nullptr;
     std::unique_ptr<JobEventBridge> bridge_;
     std::unique_ptr<Questions> questions_;
     Tformerror* progress_ = nullptr;
@@ -134,7 +148,6 @@ class SendFlow : public QObject {
     TfrmAnimationFlash* animations_ = nullptr;
     std::function<void(const services::JobOutcome&)> done_;
     bool running_ = false;
-    bool packing_ = false; // the plan's frames are being packed
 };
 
 } // namespace halvane::gui

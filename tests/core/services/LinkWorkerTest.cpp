@@ -59,7 +59,9 @@ TEST(LinkWorker, APlanSendsWhatWasPlannedAfterTheContextAndBitmapsChanged) {
     rig.composeProgram();
     const SendPlan plan = prepareSend(*rig.context, fullSend({kFirst}));
     ASSERT_FALSE(plan.problem) << plan.problem->message;
-    const auto planned = plan.input.uploads.at(kFirst).frames;
+    SendPlan packed = plan; // what the job will pack
+    packPlan(packed, rig.folder.path());
+    const auto planned = packed.input.uploads.at(kFirst).frames;
     ASSERT_FALSE(planned.empty());
     ASSERT_TRUE(std::any_of(planned.begin(), planned.end(), [](const link::ItemFrame& f) {
         return std::find(f.bytes.begin(), f.bytes.end(), link::kWireBitmap) != f.bytes.end();

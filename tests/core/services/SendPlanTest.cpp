@@ -84,27 +84,51 @@ TEST(SendPlan, TheRandomAnswerIsTheOneTheAnimationDialogKeeps) {
     EXPECT_EQ(questions.randomQuestions, 1);
 }
 
-// A caller that packs the frames off its own thread gets a plan without them, and packing the
-// plan's input afterwards gives the frames a plan made in one go holds.
-TEST(SendPlan, DeferredUploadsArePackedFromThePlansOwnInput) {
+// A plan is made without its frames; they are packed later (on the link worker) from the
+// bitmaps as they were when the plan was made: a text row edited meanwhile (its bitmap
+// replaced whole, as the renderer writes it) or a bitmap removed changes nothing of what is
+// packed, and the program folder keeps no private copy afterwards.
+TEST(SendPlan, FramesArePackedLaterFromTheBitmapsAsThePlanFoundThem) {
     ServicesRig rig({kFirst});
     rig.composeProgram();
     ScriptedQuestions questions;
-    const SendPlan whole = prepareSend(*rig.context, fullSend(questions));
-    SendRequest request = fullSend(questions);
-    request.deferUploads = true;
-    SendPlan deferred = prepareSend(*rig.context, request);
-    ASSERT_FALSE(deferred.problem);
-    EXPECT_TRUE(deferred.input.uploads.empty());
-    link::planUploads(deferred.input);
-    ASSERT_EQ(deferred.input.uploads.size(), whole.input.uploads.size());
-    for (const auto& [sign, upload] : whole.input.uploads) {
-        const auto& packed = deferred.input.uploads.at(sign).frames;
-        ASSERT_EQ(packed.size(), upload.frames.size()) << sign;
-        ASSERT_FALSE(packed.empty()) << sign;
-        for (std::size_t i = 0; i < packed.size(); ++i)
-            EXPECT_EQ(packed[i].bytes, upload.frames[i].bytes) << sign << " frame " << i;
-    }
+    SendPlan reference = prepareSend(*rig.context, fullSend(questions));
+    ASSERT_FALSE(reference.problem);
+    EXPECT_TRUE(reference.input.uploads.empty()) << "packed later";
+    packPlan(reference, rig.folder.path());
+    const auto& frames = reference.input.uploads.at(kFirst).frames;
+    ASSERT_FALSE(frames.empty());
+
+    SendPlan plan = prepareSend(*rig.context, fullSend(questions));
+    render::Bitmap other(96, 16);
+    other.setPixel(1, 1, render::kPureRed);
+    const auto bitmap = rig.folder / "row1_LD0.bmp";
+    ASSERT_TRUE(render::writeBmpFile(bitmap, other, render::BmpDepth::FourBit16Colour));
+    packPlan(plan, rig.folder.path());
+    ASSERT_EQ(plan.input.uploads.at(kFirst).frames.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(plan.input.uploads.at(kFirst).frames[i].bytes, frames[i].bytes) << i;
+
+    SendPlan removed = prepareSend(*rig.context, fullSend(questions));
+    std::filesystem::remove(bitmap);
+    packPlan(removed, rig.folder.path());
+    EXPECT_TRUE(removed.input.uploads.at(kFirst).problems.empty());
+    EXPECT_FALSE(removed.input.uploads.at(kFirst).frames.empty());
+
+    // A bitmap missing when the plan is made is reported under the program's own name.
+    SendPlan missing = prepareSend(*rig.context, fullSend(questions));
+    packPlan(missing, rig.folder.path());
+    ASSERT_EQ(missing.input.uploads.at(kFirst).problems.size(), 1u);
+    EXPECT_NE(missing.input.uploads.at(kFirst).problems[0].second.find(bitmap.string()),
+              std::string::npos)
+        << missing.input.uploads.at(kFirst).problems[0].second;
+
+    for (const SendPlan* made : {&reference, &plan, &removed, &missing})
+        EXPECT_FALSE(made->bitmaps);
+    std::size_t leftOver = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.folder / "temp"))
+        leftOver += entry.path().filename().string().rfind(".send-", 0) == 0;
+    EXPECT_EQ(leftOver, 0u) << "the private copies are removed once packed";
 }
 
 // What the user is told while the send goes on: each notice with its key and values, so that
@@ -176,8 +200,9 @@ TEST(SendPlan, ModelsWithoutTheirOwnBitmapsBorrowTheirFamilysOnce) {
     ScriptedQuestions questions;
     SendRequest request = fullSend(questions);
     request.signs = signs;
-    const SendPlan plan = prepareSend(*rig.context, request);
+    SendPlan plan = prepareSend(*rig.context, request);
     ASSERT_FALSE(plan.problem) << plan.problem->message;
+    packPlan(plan, rig.folder.path());
     ASSERT_EQ(plan.notices.size(), 1u);
     EXPECT_EQ(plan.notices[0].key, "SendBorrowedBitmaps");
     EXPECT_EQ(plan.notices[0].args,

@@ -110,8 +110,7 @@ class HistoryAndUpgradeWiringTest : public QObject {
         QCOMPARE(f.app().specialProgram.workingCount(), 3);
         QCOMPARE(f.captions("ListView3").size(), 3);
         // The next send's device selection offers the entry's signs.
-        QVERIFY(f.main().sendFlow().historySigns);
-        QCOMPARE(f.main().sendFlow().historySigns(),
+        QCOMPARE(f.main().sendFlow().session().offeredSigns(),
                  std::optional<std::vector<std::string>>({"LD010-0001", "LD010-0002"}));
 
         f.main().handleShellMessage("Hello");
@@ -121,7 +120,7 @@ class HistoryAndUpgradeWiringTest : public QObject {
         auto* history = f.windows.find("TfrmHistory");
         QVERIFY(history->isVisible());
         // Showing the history window again clears the mark: the profiles are offered again.
-        QVERIFY(!f.main().sendFlow().historySigns());
+        QVERIFY(!f.main().sendFlow().session().offeredSigns());
         history->close();
     }
 };

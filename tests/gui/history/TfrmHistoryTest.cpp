@@ -217,7 +217,9 @@ class TfrmHistoryTest : public QObject {
 
         QCOMPARE(f.specialSettings(), f.expectedSpecialSettings());
         QCOMPARE(send.size(), 1);
-        QCOMPARE(send.at(0).at(0).toString(), "5");
+        const auto offered = send.at(0).at(0).value<halvane::services::OfferedSend>();
+        QCOMPARE(offered.kind, halvane::app::SendJobKind::Full);
+        QVERIFY(offered.specialProgram);
         QCOMPARE(replayed.size(), 1);
         QCOMPARE(replayed.at(0).at(0).toInt(), int(halvane::program::kSpecialProgram));
         QCOMPARE(f.w.context.ActiveProgram, int(halvane::program::kSpecialProgram));
@@ -225,9 +227,7 @@ class TfrmHistoryTest : public QObject {
                  qPrintable(window.findChild<QLabel*>("lblStatus")->text()));
         QCOMPARE(f.w.context.specialProgram.workingCount(), 3);
         // The next device selection offers the entry's signs.
-        QVERIFY(f.w.context.SysopenHistory.openFlog);
-        QCOMPARE(f.w.context.SysopenHistory.SnOfLed.Sn,
-                 (std::vector<std::string>{"LD010-0001", "LD010-0002"}));
+        QCOMPARE(offered.signs, (std::vector<std::string>{"LD010-0001", "LD010-0002"}));
         QVERIFY(window.isHidden());
     }
 

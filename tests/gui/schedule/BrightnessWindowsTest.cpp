@@ -54,7 +54,8 @@ void BrightnessWindowsTest::withoutBrightSectionShowsAutomaticAndOkWritesOnlyThe
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("1"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "bright")), QString("<missing>"));
     const std::vector<std::uint8_t> automatic{0xDC, '0'};
-    QVERIFY(fixture.context.sendDatabase.Brightness == automatic);
+    QVERIFY(window.answer().validated);
+    QVERIFY(window.answer().brightness == automatic);
 }
 
 void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
@@ -62,7 +63,6 @@ void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
     fixture.context.ActiveProgram = halvane::program::kNormalProgram;
     Tbrightform brightform(fixture.context);
     TfrmNewBright window(fixture.context, brightform);
-    QSignalSpy cancelSpy(&window, &TfrmNewBright::sendJobCancelled);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(isChecked(window, "btn10"));
@@ -75,14 +75,14 @@ void BrightnessWindowsTest::lowThenCloseLeavesTheFileAndCancels() {
     test::saveScreenshot(window, "TfrmNewBright-low");
     window.close();
 
-    QCOMPARE(cancelSpy.count(), 1);
+    QVERIFY(!window.answer().validated); // a send that asked for it is cancelled
     QCOMPARE(fixture.settingsText(), before);
     // The radio buttons are back at the stored profile.
     QVERIFY(isChecked(brightform, "RadioButton2"));
     QVERIFY(isChecked(brightform, "RadioButton5"));
     QVERIFY(!isChecked(brightform, "RadioButton3"));
-    QCOMPARE(int(fixture.context.saveHistory.Bright), 3);
-    QCOMPARE(int(fixture.context.saveHistory.BrightAuto), 2);
+    QCOMPARE(window.answer().bright, 3);
+    QCOMPARE(window.answer().brightAuto, 2);
     brightform.show();
     QVERIFY(QTest::qWaitForWindowExposed(&brightform));
     test::saveScreenshot(brightform, "Tbrightform");
@@ -129,10 +129,8 @@ void BrightnessWindowsTest::picturesFollowThePalette() {
 void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     WindowContext fixture("[Language]\nLanguage=FRANCAIS\n");
     fixture.context.ActiveProgram = halvane::program::kSpecialProgram;
-    fixture.context.sendJobKind = halvane::app::SendJobKind::Brightness;
     Tbrightform brightform(fixture.context);
     TfrmNewBright window(fixture.context, brightform);
-    QSignalSpy sendSpy(&window, &TfrmNewBright::brightnessJobRequested);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::mouseClick(window.findChild<QToolButton*>("btn10"), Qt::LeftButton);
@@ -153,13 +151,14 @@ void BrightnessWindowsTest::highForTheSpecialProgramIsStoredAndSentToTheSign() {
     QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());
-    QCOMPARE(sendSpy.count(), 1);
-    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
+    // Validated: the brightness send that opened it goes on.
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QVERIFY(window.answer().validated);
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbrightauto")), QString("2"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "Sbright")), QString("3"));
     QCOMPARE(QString::fromStdString(fixture.setting("bright", "brightauto")), QString("<missing>"));
     const std::vector<std::uint8_t> high{0xDE, '3'};
-    QVERIFY(fixture.context.sendDatabase.Brightness == high);
+    QVERIFY(window.answer().brightness == high);
 
     // The brightness job to an emulated sign.
     test::SimSign sign(fixture);

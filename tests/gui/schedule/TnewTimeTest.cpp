@@ -91,7 +91,7 @@ void TnewTimeTest::periodAcrossTheYearEnd() {
 
     QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
-    const std::string& timeness = fixture.context.sendDatabase.Timeness;
+    const std::string& timeness = window.answer().timeness;
     QCOMPARE(timeness.size(), std::size_t{72});
     QCOMPARE(QString::fromStdString(timeness.substr(0, 24)), QString("202612241800202701020930"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeYear1")),
@@ -99,7 +99,7 @@ void TnewTimeTest::periodAcrossTheYearEnd() {
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeYear2")),
              QString("02-01-2027"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTime3")), QString("09"));
-    QCOMPARE(fixture.context.saveHistory.SpecilPeriod.size(), std::size_t{87});
+    QCOMPARE(window.answer().periodText.size(), std::size_t{87});
 
     // The periods as stored, sent to an emulated sign.
     test::SimSign sign(fixture);
@@ -166,7 +166,7 @@ void TnewTimeTest::flaggedRowIsLockedAndSendsItsStartTwice() {
     test::saveScreenshot(window, "TnewTime-row-locked");
 
     QTest::mouseClick(window.findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    const std::string& timeness = fixture.context.sendDatabase.Timeness;
+    const std::string& timeness = window.answer().timeness;
     QCOMPARE(QString::fromStdString(timeness.substr(24, 24)), QString("202612200815202612200815"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeCheck2")), QString("1"));
 }
@@ -174,12 +174,11 @@ void TnewTimeTest::flaggedRowIsLockedAndSendsItsStartTwice() {
 void TnewTimeTest::closingWithoutValidatingCancels() {
     WindowContext fixture;
     TnewTime window(fixture.context);
-    QSignalSpy cancelSpy(&window, &TnewTime::sendJobCancelled);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     typeDate(window, 1, "24122026");
     window.close();
-    QCOMPARE(cancelSpy.count(), 1);
+    QVERIFY(!window.answer().validated); // the send that asked for it is cancelled
     QCOMPARE(QString::fromStdString(fixture.setting("time", "SpecialTimeYear1")),
              QString("<missing>"));
 }
@@ -188,7 +187,6 @@ void TnewTimeTest::unreadableStoredDateIsToldWithTheDateForm() {
     WindowContext fixture("[time]\nSpecialTimeYear2=31-02-2027\n");
     const std::string before = fixture.settingsText();
     TnewTime window(fixture.context);
-    QSignalSpy cancelSpy(&window, &TnewTime::sendJobCancelled);
     bool seen = false;
     QString message;
     test::answerNextModal(
@@ -204,7 +202,7 @@ void TnewTimeTest::unreadableStoredDateIsToldWithTheDateForm() {
     QVERIFY2(message.startsWith("dd-MM-yyyy") && message.contains("SpecialTimeYear2"),
              qPrintable(message));
     window.close();
-    QCOMPARE(cancelSpy.count(), 1);
+    QVERIFY(!window.answer().validated); // the send that asked for it is cancelled
     QCOMPARE(fixture.settingsText(), before);
 }
 

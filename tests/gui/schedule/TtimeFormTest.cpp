@@ -187,10 +187,7 @@ void TtimeFormTest::nonStopWarningShowsUntilOk() {
 
 void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
     WindowContext fixture("[time]\nnon-stop1=1\n");
-    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
     TtimeForm window(fixture.context);
-    QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
-    QSignalSpy cancelSpy(&window, &TtimeForm::sendJobCancelled);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Monday non-stop in the file: every day shows non-stop, without a warning.
@@ -198,40 +195,34 @@ void TtimeFormTest::validateWritesAndAsksForTheScheduleJob() {
     QTest::mouseClick(window.findChild<QPushButton*>("Button9"), Qt::LeftButton);
 
     QVERIFY(!window.isVisible());
-    QCOMPARE(sendSpy.count(), 1);
-    QCOMPARE(cancelSpy.count(), 0);
-    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
+    // Validated: the schedule send that opened it goes on with these bodies.
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QVERIFY(window.answer().validated);
     std::string week;
     for (int d = 0; d < 7; ++d)
         week += "0000235923590000";
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.Timeness),
-             QString::fromStdString(week));
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStop), QString("2400"));
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStart), QString("2400"));
+    QCOMPARE(QString::fromStdString(window.answer().bodies.timeness), QString::fromStdString(week));
+    QCOMPARE(QString::fromStdString(window.answer().bodies.timeStop), QString("2400"));
+    QCOMPARE(QString::fromStdString(window.answer().bodies.timeStart), QString("2400"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "non-stop7")), QString("1"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "starth3.2")), QString("09"));
     QCOMPARE(QString::fromStdString(fixture.setting("time", "NormalCheck")), QString("0"));
-    QCOMPARE(fixture.context.saveHistory.NormalPeriod.time1.size(), std::size_t{128});
+    QCOMPARE(window.answer().scheduleText.size(), std::size_t{128});
 }
 
 void TtimeFormTest::closingWithoutValidatingWritesNothingAndCancels() {
     WindowContext fixture(kMondayHalfPastNine);
-    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
-    fixture.context.sendDatabase.Timeness = "before";
     TtimeForm window(fixture.context);
-    QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
-    QSignalSpy cancelSpy(&window, &TtimeForm::sendJobCancelled);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(chooseFromList(window, "Edit1", "10"));
     const std::string before = fixture.settingsText();
     window.close();
 
-    QCOMPARE(sendSpy.count(), 0);
-    QCOMPARE(cancelSpy.count(), 1);
-    QVERIFY(fixture.context.sendJobKind == halvane::app::SendJobKind::Full);
+    // Not validated: the send that opened it is cancelled, and no bodies are handed back.
+    QVERIFY(!window.answer().validated);
     QCOMPARE(fixture.settingsText(), before);
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.Timeness), QString("before"));
+    QVERIFY(window.answer().bodies.timeness.empty());
     // The next show reloads the stored hours.
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -270,9 +261,7 @@ void TtimeFormTest::writeiniWhileHiddenWritesAndTheNextShowShowsIt() {
 
 void TtimeFormTest::validatedWeekReachesTheSign() {
     WindowContext fixture;
-    fixture.context.sendJobKind = halvane::app::SendJobKind::Schedule;
     TtimeForm window(fixture.context);
-    QSignalSpy sendSpy(&window, &TtimeForm::scheduleJobRequested);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Monday 08:30-12:30 and 14:30-19:15, switched off from 19:15 to 07:00.
@@ -285,11 +274,11 @@ void TtimeFormTest::validatedWeekReachesTheSign() {
     QTest::mouseClick(chk1, Qt::LeftButton, {}, QPoint(8, chk1->height() / 2));
     QVERIFY(chooseFromList(window, "rzdt1", "7"));
     QTest::mouseClick(window.findChild<QPushButton*>("Button9"), Qt::LeftButton);
-    QCOMPARE(sendSpy.count(), 1);
-    const std::string timeness = fixture.context.sendDatabase.Timeness;
+    QVERIFY(window.answer().validated);
+    const std::string timeness = window.answer().bodies.timeness;
     QCOMPARE(QString::fromStdString(timeness.substr(0, 16)), QString("0830123014301915"));
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStop), QString("1915"));
-    QCOMPARE(QString::fromStdString(fixture.context.sendDatabase.TimeStart), QString("0700"));
+    QCOMPARE(QString::fromStdString(window.answer().bodies.timeStop), QString("1915"));
+    QCOMPARE(QString::fromStdString(window.answer().bodies.timeStart), QString("0700"));
 
     // What the window asked for, sent to an emulated sign.
     test::SimSign sign(fixture);

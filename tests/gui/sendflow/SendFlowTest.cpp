@@ -234,11 +234,7 @@ void SendFlowTest::aReplayedEntryAsksForItsSigns() {
     QWidget mainWindow;
     SendFlow flow(w.context, worker, &mainWindow);
     flow.warn = [](const QString& text) { QFAIL(qPrintable(text)); };
-    int asked = 0;
-    flow.historySigns = [&]() -> std::optional<std::vector<std::string>> {
-        ++asked;
-        return std::vector<std::string>{"LD010-0001"};
-    };
+    flow.session().offerSigns({"LD010-0001"});
     QStringList shown;
     bool seen = false;
     halvane::test::answerNextModal(
@@ -254,8 +250,11 @@ void SendFlowTest::aReplayedEntryAsksForItsSigns() {
         &seen);
     QVERIFY(!flow.startKindSend(halvane::app::SendJobKind::Clock));
     QVERIFY(seen);
-    QCOMPARE(asked, 1);
     QCOMPARE(shown, QStringList{"LD010-0001"});
+    QCOMPARE(flow.session().state(), services::SendSession::State::Cancelled);
+    // Withdrawn, the offer no longer stands between the one sign and the send.
+    flow.session().withdrawOffer();
+    QVERIFY(!flow.session().deviceSelectionNeeded());
     QVERIFY(!flow.busy());
     QVERIFY(!flow.progressWindow().isVisible());
 }
