@@ -52,9 +52,9 @@ for run in range(runs):
                             stderr=subprocess.DEVNULL)
     while not os.path.exists(link):
         time.sleep(0.02)
-    # A full send of this program takes about 8 s on the line: stop anywhere in it after its
-    # history entry was written (the first tenth of a second).
-    moment = random.uniform(0.3, 7.8)
+    # A full send of this program takes about 8 s on the line: stop anywhere in it, the
+    # program's start and the send's preparation included.
+    moment = random.uniform(0.05, 7.8) if run % 2 else random.uniform(0.05, 1.0)
     send = subprocess.Popen([cli, "--home", home, "--port", link, "send",
                              os.path.join(work, "p.db"), "--sign", "LD010-0001", "--random", "no"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -68,6 +68,10 @@ for run in range(runs):
     simp.wait()
     if code == 0:
         print("run %d: the send had already ended at %.2f s; not counted" % (run, moment))
+        continue
+    if code == -signal.SIGINT:
+        # Ctrl+C before the program had set up its handler: it ended at once, as it should.
+        latencies.append((ended - asked) * 1000)
         continue
     if code != 130:
         sys.exit("run %d: exit status %d, not 130" % (run, code))

@@ -7,28 +7,28 @@ namespace halvane::sim {
 
 namespace {
 
-int positiveNumber(const std::string& spec, std::string_view text, int low, int high) {
+int positiveNumber(const std::string& fault, std::string_view text, int low, int high) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < low || value > high)
-        throw std::invalid_argument("fault \"" + spec + "\": the value must be a number from " +
+        throw std::invalid_argument("fault \"" + fault + "\": the value must be a number from " +
                                     std::to_string(low) + " to " + std::to_string(high));
     return value;
 }
 
 } // namespace
 
-void addFault(FaultSettings& faults, const std::string& spec) {
-    auto equals = spec.find('=');
-    std::string name = spec.substr(0, equals);
+void addFault(FaultSettings& faults, const std::string& fault) {
+    auto equals = fault.find('=');
+    std::string name = fault.substr(0, equals);
     std::string_view value = equals == std::string::npos
                                  ? std::string_view{}
-                                 : std::string_view(spec).substr(equals + 1);
+                                 : std::string_view(fault).substr(equals + 1);
     bool hasValue = equals != std::string::npos;
     auto number = [&](int low, int high) {
         if (!hasValue)
-            throw std::invalid_argument("fault \"" + spec + "\" needs a value: " + name + "=N");
-        return positiveNumber(spec, value, low, high);
+            throw std::invalid_argument("fault \"" + fault + "\" needs a value: " + name + "=N");
+        return positiveNumber(fault, value, low, high);
     };
     auto flag = [&] {
         if (hasValue)
@@ -55,7 +55,7 @@ void addFault(FaultSettings& faults, const std::string& spec) {
         faults.escaped.status = static_cast<std::uint8_t>(number(0, 255));
     else
         throw std::invalid_argument(
-            "unknown fault \"" + spec +
+            "unknown fault \"" + fault +
             "\"; known: silent, drop-ack=N, wrong-ack=N, noise=N, flood, hangup-after=N, "
             "slow=MS, bad-crc, status=N");
 }

@@ -23,7 +23,7 @@ struct FaultSettings {
 
 // Adds one "--fault" value ("silent", "drop-ack=3", ...). Throws std::invalid_argument with a
 // message naming the bad value.
-void addFault(FaultSettings& faults, const std::string& spec);
+void addFault(FaultSettings& faults, const std::string& fault);
 
 // Turns an answer into what is actually sent, counting answers for the every-Nth faults.
 class FaultInjector {

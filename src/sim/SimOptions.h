@@ -35,6 +35,6 @@ struct SimOptions {
 
 // "SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]". Throws std::invalid_argument
 // with a message that names the bad part.
-SignConfig parseSignSpec(const std::string& spec);
+SignConfig parseSignOption(const std::string& option);
 
 } // namespace halvane::sim

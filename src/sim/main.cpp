@@ -18,16 +18,17 @@ int main(int argc, char** argv) {
                          "print the program's version and exit");
     SimOptions options;
     std::string link;
-    std::vector<std::string> signSpecs;
-    std::vector<std::string> faultSpecs;
+    std::vector<std::string> signOptions;
+    std::vector<std::string> faults;
     std::string stateFile, logFile, viewDir, dumpDir;
     CLI::Option* linkOption =
         app.add_option("--link", link, "symbolic link to create for the sign's serial device")
             ->required();
-    app.add_option("--sign", signSpecs,
+    app.add_option("--sign", signOptions,
                    "a sign on the link: SERIAL[,version=HHHHHHHH][,counter=N][,service=A:B:C:D]"
                    " (repeat for several signs)")
-        ->required();
+        ->required()
+        ->type_name("SIGN");
     CLI::Option* stateOption =
         app.add_option("--state", stateFile,
                        "write every sign's state as JSON after each \"Startdisplay\" and on exit");
@@ -43,9 +44,10 @@ int main(int argc, char** argv) {
         ->default_val(20)
         ->check(CLI::Range(0, 600000));
     app.add_flag("--instant", options.instant, "answer at once, without wire time or latency");
-    app.add_option("--fault", faultSpecs,
+    app.add_option("--fault", faults,
                    "misbehave: silent, drop-ack=N, wrong-ack=N, noise=N, flood, hangup-after=N, "
-                   "slow=MS, bad-crc, status=N (repeatable)");
+                   "slow=MS, bad-crc, status=N (repeatable)")
+        ->type_name("FAULT");
     app.add_flag("--lenient", options.lenient,
                  "take in and answer frames that break a rule (the breach is still recorded)");
     app.add_option("--library", options.library,
@@ -74,10 +76,10 @@ int main(int argc, char** argv) {
                                             ": the value is empty; give a path or leave the "
                                             "option out");
         options.link = link;
-        for (const auto& spec : signSpecs)
-            options.signs.push_back(parseSignSpec(spec));
-        for (const auto& spec : faultSpecs)
-            addFault(options.faults, spec);
+        for (const auto& sign : signOptions)
+            options.signs.push_back(parseSignOption(sign));
+        for (const auto& fault : faults)
+            addFault(options.faults, fault);
         if (!stateFile.empty())
             options.stateFile = stateFile;
         if (!logFile.empty())

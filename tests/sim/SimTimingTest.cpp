@@ -122,7 +122,7 @@ TEST(SimTiming, APauseIsBrokenKeptOrNotMeasurableByWhenTheBytesWereRead) {
     for (const TimingCase& c : timingCases()) {
         SCOPED_TRACE(c.name);
         sim::SimOptions options;
-        options.signs.push_back(sim::parseSignSpec(kLd));
+        options.signs.push_back(sim::parseSignOption(kLd));
         FixedClock clock;
         std::ostringstream out;
         std::ostringstream errors;

@@ -10,7 +10,7 @@ namespace halvane::render {
 namespace {
 
 // Builds a BMP file by hand, so the reader is tested against files it did not write.
-struct BmpSpec {
+struct BmpShape {
     int bits = 24;
     int width = 3;
     int height = 2;
@@ -25,7 +25,7 @@ void put(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v, int byte
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::vector<std::uint8_t> makeBmp(const BmpSpec& s) {
+std::vector<std::uint8_t> makeBmp(const BmpShape& s) {
     const int entries = s.bits <= 8 ? (s.paletteEntries < 0 ? 1 << s.bits : s.paletteEntries) : 0;
     const std::size_t stride = (static_cast<std::size_t>(s.width) * s.bits + 31) / 32 * 4;
     const std::size_t offset = 54 + static_cast<std::size_t>(entries) * 4;
@@ -82,7 +82,7 @@ Rgb paletteColour(std::uint32_t index) {
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpShape spec;
     std::function<Rgb(int x, int y)> expected;
 };
 
@@ -131,7 +131,7 @@ TEST(BmpCodec, DecodesEveryDepthAndRowOrder) {
 }
 
 TEST(BmpCodec, IndexedPictureWithoutPaletteReadsAsGreyRamp) {
-    BmpSpec spec{1, 2, 1, false, 0, 0, [](int x, int) { return static_cast<std::uint32_t>(x); }};
+    BmpShape spec{1, 2, 1, false, 0, 0, [](int x, int) { return static_cast<std::uint32_t>(x); }};
     const Bitmap bitmap = decodeBmp(makeBmp(spec), "nopalette.bmp").value();
     EXPECT_EQ(bitmap.pixel(0, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(bitmap.pixel(1, 0), (Rgb{255, 255, 255}));
