@@ -166,7 +166,6 @@ void apply(services::AppContext& context, const halvane::program::HistoryListEnt
         (void)schedule::OpeningHoursDialogModel(context).writeini(replay.record.NormalPeriod.time1);
     if (special)
         (void)schedule::SpecialPeriodsDialogModel(context).writeini(replay.record.SpecilPeriod);
-    context.SysopenHistory = replay.record;
     if (!replay.programTable.empty())
         (void)halvane::program::readProjectTable(replay.programTable);
     // What "history show" prints of the clock must read back as the same time.
